@@ -1,0 +1,37 @@
+// The system clock: today's date and the time of day. SystemClock reads the
+// local time; FixedClock is a clock that tests set.
+#pragma once
+
+namespace platform {
+
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1–12
+  int day = 0;    // 1–31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  LocalTime now() override;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(LocalTime t = {}) : time_(t) {}
+  void set(LocalTime t) { time_ = t; }
+  LocalTime now() override { return time_; }
+
+ private:
+  LocalTime time_;
+};
+
+}  // namespace platform
