@@ -48,6 +48,15 @@ inline constexpr int kMiscFileEntry = 4;
 inline constexpr int kIndexFileEntry = 7;
 inline constexpr int kRelativeFileEntry = 14;
 inline constexpr int kFileNameWidth = 14;  // width of the file-name fields
+// The entries shown in the main form's name fields NFS, MFS, IFS and RFS, in
+// the order of those fields; the carrier holds them at the fields' width.
+inline constexpr int kFormFileEntries[] = {kNameFileEntry, kMiscFileEntry, kIndexFileEntry,
+                                           kRelativeFileEntry};
+constexpr bool is_form_file_entry(int entry) {
+  for (int e : kFormFileEntries)
+    if (e == entry) return true;
+  return false;
+}
 
 struct CommonBlock {
   std::int16_t beep_frequency = 0;

@@ -1,0 +1,153 @@
+#include "frame/common_block.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/common_block_text.h"
+
+namespace frame {
+namespace {
+
+// A carrier assembled byte by byte.
+struct CarrierBuilder {
+  std::string bytes = "VZCB";
+  CarrierBuilder& u16(unsigned v) {
+    bytes.push_back(static_cast<char>(v & 0xFF));
+    bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+    return *this;
+  }
+  CarrierBuilder& text(std::string_view s) {
+    u16(static_cast<unsigned>(s.size()));
+    bytes.append(s);
+    return *this;
+  }
+  CarrierBuilder& numbers(unsigned count, unsigned value) {
+    u16(count);
+    for (unsigned i = 0; i < count; ++i) u16(value + i);
+    return *this;
+  }
+  CarrierBuilder& texts(unsigned count, std::string_view s) {
+    u16(count);
+    for (unsigned i = 0; i < count; ++i) text(s);
+    return *this;
+  }
+};
+
+std::string good_carrier(std::string_view further = "") {
+  CarrierBuilder b;
+  b.u16(1).u16(880).u16(3).u16(0xBEEF).text("\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC");
+  b.numbers(12, 0).numbers(13, 100).texts(5, "P").texts(15, "NAME.DAT      ");
+  b.bytes.append(further);
+  return b.bytes;
+}
+
+TEST(CommonBlock, ParsesEveryMemberAndKeepsTheRestByteForByte) {
+  const std::string further("\x00\x01\xFFtail", 7);
+  const std::string bytes = good_carrier(further);
+  CommonBlock b;
+  std::string what;
+  ASSERT_TRUE(parse_common_block(bytes, &b, &what)) << what;
+  EXPECT_EQ(b.beep_frequency, 880);
+  EXPECT_EQ(b.beep_duration, 3);
+  EXPECT_EQ(static_cast<std::uint16_t>(b.third), 0xBEEF);
+  EXPECT_EQ(b.frame_chars.size(), 8u);
+  EXPECT_EQ(b.slot_foreground(11), 11);
+  EXPECT_EQ(b.slot_background(12), 112);
+  EXPECT_EQ(b.slot_foreground(12), 0);  // beyond the array
+  EXPECT_EQ(b.file_name(kIndexFileEntry), "NAME.DAT      ");
+  EXPECT_EQ(b.file_name(99), "");
+  EXPECT_EQ(b.further, further);
+  EXPECT_EQ(serialize_common_block(b), bytes);
+}
+
+TEST(CommonBlock, ChangedFileNameLeavesEveryOtherByteInPlace) {
+  const std::string bytes = good_carrier("REST");
+  CommonBlock b;
+  ASSERT_TRUE(parse_common_block(bytes, &b, nullptr));
+  store_file_name(&b, kMiscFileEntry, "MISC.DAT");
+  const std::string out = serialize_common_block(b);
+  ASSERT_EQ(out.size(), bytes.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) differing += out[i] != bytes[i];
+  EXPECT_EQ(differing, 4);  // "NAME" became "MISC"; ".DAT" and the padding stay
+}
+
+TEST(CommonBlock, DamagedCarriersAreRefusedWithAReason) {
+  const std::string good = good_carrier();
+  struct Case {
+    std::string bytes;
+    std::string reason;
+  };
+  CarrierBuilder few_colours;
+  few_colours.u16(1).u16(1).u16(1).u16(0).text("12345678").numbers(11, 0);
+  CarrierBuilder few_names;
+  few_names.u16(1).u16(1).u16(1).u16(0).text("12345678").numbers(12, 0).numbers(12, 0);
+  few_names.texts(5, "").texts(14, "X");
+  CarrierBuilder long_text;
+  long_text.u16(1).u16(1).u16(1).u16(0).u16(500).bytes.append("short");
+  const Case cases[] = {
+      {"", "bad magic"},
+      {"VZCA" + good.substr(4), "bad magic"},
+      {"VZCB\x02", "unknown format version"},
+      {std::string("VZCB\x02\x00", 6) + good.substr(6), "unknown format version"},
+      {good.substr(0, 9), "beep members truncated"},
+      {long_text.bytes, "frame characters truncated"},
+      {few_colours.bytes, "too few foreground colours"},
+      {few_names.bytes, "too few file names"},
+      {good.substr(0, good.size() - 3), "file names truncated"},
+  };
+  for (const Case& c : cases) {
+    CommonBlock b;
+    std::string what;
+    EXPECT_FALSE(parse_common_block(c.bytes, &b, &what)) << c.reason;
+    EXPECT_EQ(what, c.reason);
+  }
+}
+
+TEST(CommonBlock, StoreFileNameKeepsTheEntryWidth) {
+  CommonBlock b;
+  b.file_names = {"SCRN:", "", "NAME.DAT      ", "", "ABC"};
+  store_file_name(&b, 2, "NEW");
+  store_file_name(&b, 4, "LONGERNAME");
+  store_file_name(&b, 9, "IGNORED");  // no such entry
+  EXPECT_EQ(b.file_names[2], "NEW           ");
+  EXPECT_EQ(b.file_names[4], "LON");
+  EXPECT_EQ(b.file_names.size(), 5u);
+}
+
+TEST(CommonBlockText, PrintedSettingsReadBackToTheSameCarrier) {
+  CommonBlock b;
+  ASSERT_TRUE(parse_common_block(good_carrier(std::string("\x00\"\\x", 4)), &b, nullptr));
+  CommonBlock again;
+  std::string error;
+  ASSERT_TRUE(parse_common_block_text(common_block_text(b), &again, &error)) << error;
+  EXPECT_EQ(serialize_common_block(again), serialize_common_block(b));
+}
+
+TEST(CommonBlockText, ReadsHandWrittenSettingsOverTheDefaults) {
+  CommonBlock b;
+  std::string error;
+  ASSERT_TRUE(parse_common_block_text("# mine\n"
+                                      "beep 440 5\n"
+                                      "colour 4 30 2   # blinking yellow on green\n"
+                                      "file 7 \"c:index.x\"\n"
+                                      "file 0 \"LPT1:\"\n",
+                                      &b, &error))
+      << error;
+  EXPECT_EQ(b.beep_frequency, 440);
+  EXPECT_EQ(b.slot_foreground(4), 30);
+  EXPECT_EQ(b.slot_background(4), 2);
+  EXPECT_EQ(b.foreground.size(), static_cast<std::size_t>(kMinColourSlots));
+  EXPECT_EQ(b.file_name(kIndexFileEntry), "c:index.x     ");
+  EXPECT_EQ(b.file_name(kListingDeviceEntry), "LPT1:");
+  EXPECT_EQ(b.file_names.size(), static_cast<std::size_t>(kMinFileNames));
+  EXPECT_EQ(b.frame_chars, default_common_block().frame_chars);
+
+  EXPECT_FALSE(parse_common_block_text("beep 440\n", &b, &error));
+  EXPECT_EQ(error, "line 1: cannot read \"beep 440\"");
+  EXPECT_FALSE(parse_common_block_text("\nframe \"abc\n", &b, &error));
+  EXPECT_EQ(error, "line 2: unterminated text");
+  EXPECT_FALSE(parse_common_block_text("slots 3\n", &b, &error));
+}
+
+}  // namespace
+}  // namespace frame

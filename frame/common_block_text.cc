@@ -1,0 +1,221 @@
+#include "frame/common_block_text.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace frame {
+
+namespace {
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+// Splits a line into words; a quoted text is one word, unescaped.
+bool split(std::string_view line, std::vector<std::string>* words, std::vector<bool>* quoted,
+           std::string* error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c != '\\') {
+          w.push_back(c);
+          continue;
+        }
+        if (i >= line.size()) break;
+        c = line[i++];
+        if (c == 'x' || c == 'X') {
+          int v = 0;
+          if (i + 2 > line.size() ||
+              std::from_chars(line.data() + i, line.data() + i + 2, v, 16).ptr !=
+                  line.data() + i + 2) {
+            *error = "bad \\x escape";
+            return false;
+          }
+          w.push_back(static_cast<char>(v));
+          i += 2;
+        } else {
+          w.push_back(c);
+        }
+      }
+      if (!closed) {
+        *error = "unterminated text";
+        return false;
+      }
+      quoted->push_back(true);
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w.push_back(line[i++]);
+      quoted->push_back(false);
+    }
+    words->push_back(std::move(w));
+  }
+  return true;
+}
+
+bool number(const std::string& w, int lo, int hi, int* v) {
+  const char* end = w.data() + w.size();
+  auto r = std::from_chars(w.data(), end, *v);
+  return r.ec == std::errc() && r.ptr == end && *v >= lo && *v <= hi;
+}
+
+template <typename T>
+void grow(std::vector<T>* v, std::size_t n) {
+  if (v->size() < n) v->resize(n);
+}
+
+}  // namespace
+
+CommonBlock default_common_block() {
+  CommonBlock b;
+  b.beep_frequency = 800;
+  b.beep_duration = 2;
+  b.third = 0;
+  b.frame_chars = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC";
+  b.foreground.assign(16, 7);
+  b.background.assign(16, 1);
+  b.foreground[kSlotValue] = 14;
+  b.foreground[kSlotHeading] = 15;
+  b.foreground[kSlotText] = 0;
+  b.background[kSlotText] = 3;
+  b.foreground[kSlotNumeric] = 0;
+  b.background[kSlotNumeric] = 7;
+  b.foreground[kSlotFrame] = 11;
+  b.printer_texts = {std::string("\x1B\x40") + static_cast<char>(80) + static_cast<char>(66), "",
+                     "", "\x0C", ""};
+  b.file_names.assign(kMinFileNames, "");
+  b.file_names[kListingDeviceEntry] = "SCRN:";
+  b.file_names[kNameFileEntry] = "NAME.DAT      ";
+  b.file_names[kMiscFileEntry] = "MISC.DAT      ";
+  b.file_names[kIndexFileEntry] = "INDEX.DAT     ";
+  b.file_names[kRelativeFileEntry] = "RELATIVE.DAT  ";
+  return b;
+}
+
+std::string common_block_text(const CommonBlock& b) {
+  std::ostringstream out;
+  out << "# VORUZAZ common block\n";
+  out << "beep " << b.beep_frequency << ' ' << b.beep_duration << '\n';
+  out << "third " << b.third << '\n';
+  out << "frame " << quote(b.frame_chars) << '\n';
+  const std::size_t slots = std::max(b.foreground.size(), b.background.size());
+  out << "slots " << b.foreground.size();
+  if (b.background.size() != b.foreground.size()) out << ' ' << b.background.size();
+  out << '\n';
+  for (std::size_t k = 0; k < slots; ++k)
+    out << "colour " << k << ' ' << b.slot_foreground(static_cast<int>(k)) << ' '
+        << b.slot_background(static_cast<int>(k)) << '\n';
+  for (std::size_t k = 0; k < b.printer_texts.size(); ++k)
+    out << "printer " << k << ' ' << quote(b.printer_texts[k]) << '\n';
+  for (std::size_t k = 0; k < b.file_names.size(); ++k)
+    out << "file " << k << ' ' << quote(b.file_names[k]) << '\n';
+  if (!b.further.empty()) out << "further " << quote(b.further) << '\n';
+  return out.str();
+}
+
+bool parse_common_block_text(std::string_view text, CommonBlock* out, std::string* error) {
+  CommonBlock b = default_common_block();
+  // Lists given in the text replace the defaults' lists entirely.
+  bool colours_given = false, slots_given = false, printers_given = false, files_given = false;
+  auto start_colours = [&](std::size_t slots) {
+    if (colours_given) return;
+    colours_given = true;
+    b.foreground.assign(slots, 0);
+    b.background.assign(slots, 0);
+  };
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    std::vector<std::string> w;
+    std::vector<bool> q;
+    std::string what;
+    auto fail = [&](const std::string& reason) {
+      if (error) *error = "line " + std::to_string(line_no) + ": " + reason;
+      return false;
+    };
+    if (!split(line, &w, &q, &what)) return fail(what);
+    if (w.empty()) continue;
+    const std::string& key = w[0];
+    int a = 0, c = 0, d = 0;
+    if (key == "beep" && w.size() == 3 && number(w[1], -32768, 32767, &a) &&
+        number(w[2], -32768, 32767, &c)) {
+      b.beep_frequency = static_cast<std::int16_t>(a);
+      b.beep_duration = static_cast<std::int16_t>(c);
+    } else if (key == "third" && w.size() == 2 && number(w[1], -32768, 32767, &a)) {
+      b.third = static_cast<std::int16_t>(a);
+    } else if (key == "frame" && w.size() == 2 && q[1]) {
+      b.frame_chars = w[1];
+    } else if (key == "slots" && (w.size() == 2 || w.size() == 3) &&
+               number(w[1], kMinColourSlots, 255, &a) &&
+               number(w.back(), kMinColourSlots, 255, &c)) {
+      start_colours(a);
+      slots_given = true;
+      b.foreground.resize(a);
+      b.background.resize(c);
+    } else if (key == "colour" && w.size() == 4 && number(w[1], 0, 255, &a) &&
+               number(w[2], -32768, 32767, &c) && number(w[3], -32768, 32767, &d)) {
+      start_colours(kMinColourSlots);
+      // Without a "slots" line the arrays grow to every slot named; with one,
+      // a slot beyond an array's length leaves that array as it is.
+      if (!slots_given) {
+        grow(&b.foreground, a + 1);
+        grow(&b.background, a + 1);
+      }
+      if (a < static_cast<int>(b.foreground.size())) b.foreground[a] = static_cast<std::int16_t>(c);
+      if (a < static_cast<int>(b.background.size())) b.background[a] = static_cast<std::int16_t>(d);
+    } else if (key == "printer" && w.size() == 3 && number(w[1], 0, 255, &a) && q[2]) {
+      if (!printers_given) b.printer_texts.assign(kMinPrinterTexts, "");
+      printers_given = true;
+      grow(&b.printer_texts, a + 1);
+      b.printer_texts[a] = w[2];
+    } else if (key == "file" && w.size() == 3 && number(w[1], 0, 255, &a) && q[2]) {
+      if (!files_given) b.file_names.assign(kMinFileNames, "");
+      files_given = true;
+      grow(&b.file_names, a + 1);
+      std::string name = w[2];
+      if (is_form_file_entry(a) && name.size() < kFileNameWidth) name.resize(kFileNameWidth, ' ');
+      b.file_names[a] = name;
+    } else if (key == "further" && w.size() == 2 && q[1]) {
+      b.further = w[1];
+    } else {
+      return fail("cannot read \"" + std::string(line) + "\"");
+    }
+  }
+  *out = std::move(b);
+  return true;
+}
+
+}  // namespace frame

@@ -1,0 +1,38 @@
+// The readable form of a common block, so that a user can set one up or look
+// into one without a hex editor. One setting per line; "#" starts a comment.
+//
+//   beep <frequency> <duration>     error beep: hertz, ticks of 1/18.2 s
+//   third <n>                       the member no program of ours uses
+//   frame "<8 characters>"          corners and edges of the screen frame
+//   slots <n> [<m>]                 number of colour slots (at least 12), or
+//                                   of foreground and background colours
+//   colour <slot> <fg> <bg>         fg 0–15 (16–31 blinking), bg 0–7
+//   printer <k> "<text>"            printer text k (0: page settings)
+//   file <k> "<text>"               file name k (0 listing device, 2 NAME,
+//                                   4 MISC, 7 INDEX, 14 RELATIVE)
+//   further "<bytes>"               members after the file names, carried
+//
+// Texts are byte strings in code page 437 between double quotes; \" \\ and
+// \xHH stand for a quote, a backslash and any byte. File names 2, 4, 7 and
+// 14 are padded with spaces to the 14-character width of their form fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/common_block.h"
+
+namespace frame {
+
+// The readable form of `block`; parse_common_block_text gives it back.
+std::string common_block_text(const CommonBlock& block);
+// Builds a block from readable settings. Missing settings get defaults (see
+// default_common_block). On a bad line returns false and sets `error` to
+// "line N: <what>".
+bool parse_common_block_text(std::string_view text, CommonBlock* out, std::string* error);
+// A complete block with the usual colours (light grey on blue, yellow
+// values, white headings, black on cyan/grey fields, cyan frame), the
+// double-line frame, an 80-column, 66-line page and the usual file names.
+CommonBlock default_common_block();
+
+}  // namespace frame
