@@ -37,6 +37,10 @@ inline constexpr int kSpace = 32;
 
 // Scan codes of extended keys.
 namespace scan {
+// A key the keyboard sent that has no code of its own here (an unknown escape
+// sequence, Alt+letter, a character that code page 437 lacks). No consumer
+// accepts it, so it gets the error beep wherever a key is refused.
+inline constexpr int kUnknown = 0;
 inline constexpr int kShiftTab = 15;
 inline constexpr int kF1 = 59;
 inline constexpr int kF2 = 60;

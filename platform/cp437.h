@@ -1,0 +1,30 @@
+// Code page 437, the screen's character set, and Unicode. The table is the
+// program's own and pinned: codes below 32 and 127 are their code-page glyphs
+// (0x01 ☺, 0x07 •, 0x1B ←, 0x7F ⌂), not control characters, and 0x00 shows
+// as a blank.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The character the terminal shows for a code page 437 byte. 0x00 is a
+// blank (U+0020); every other byte has a character of its own.
+char32_t cp437_to_unicode(std::uint8_t byte);
+
+// The code page 437 byte of a character, or nullopt when the code page lacks
+// it. The inverse of cp437_to_unicode for every byte but 0x00 (whose blank
+// comes back as 0x20); U+0000 gives 0x00.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
+
+// Appends the UTF-8 form of `c` to `out`.
+void append_utf8(std::string& out, char32_t c);
+
+// Code page 437 text as UTF-8, for text shown outside the screen model
+// (standard error, test output).
+std::string cp437_to_utf8(std::string_view bytes);
+
+}  // namespace platform

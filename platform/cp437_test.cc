@@ -1,0 +1,60 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+struct Glyph {
+  std::uint8_t byte;
+  char32_t unicode;
+};
+
+// Fixed points of the table: the frame characters, accented letters of
+// names, the glyphs of control codes, and the ends of the code page.
+constexpr Glyph kGlyphs[] = {
+    {0xC9, U'╔'}, {0xCD, U'═'}, {0xBB, U'╗'},      {0xBA, U'║'}, {0xC8, U'╚'},  {0xBC, U'╝'},
+    {0xDA, U'┌'}, {0xC4, U'─'}, {0xBF, U'┐'},      {0xB3, U'│'}, {0xC0, U'└'},  {0xD9, U'┘'},
+    {0xCC, U'╠'}, {0xB9, U'╣'}, {0xCB, U'╦'},      {0xCA, U'╩'}, {0xCE, U'╬'},  {0xC5, U'┼'},
+    {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'},      {0xDB, U'█'}, {0x82, U'é'},  {0x81, U'ü'},
+    {0x8E, U'Ä'}, {0x94, U'ö'}, {0x99, U'Ö'},      {0x9A, U'Ü'}, {0x84, U'ä'},  {0x80, U'Ç'},
+    {0x90, U'É'}, {0xA4, U'ñ'}, {0xA5, U'Ñ'},      {0xE1, U'ß'}, {0x9C, U'£'},  {0xE6, U'µ'},
+    {0xF8, U'°'}, {0xFD, U'²'}, {0xFF, U'\u00A0'}, {0x01, U'☺'}, {0x02, U'☻'},  {0x07, U'•'},
+    {0x08, U'◘'}, {0x0D, U'♪'}, {0x10, U'►'},      {0x1A, U'→'}, {0x1B, U'←'},  {0x1F, U'▼'},
+    {0x7F, U'⌂'}, {0x20, U' '}, {0x41, U'A'},      {0x7E, U'~'}, {0x5C, U'\\'},
+};
+
+TEST(Cp437, FixedGlyphs) {
+  for (const Glyph& g : kGlyphs) {
+    EXPECT_EQ(cp437_to_unicode(g.byte), g.unicode) << "byte " << int{g.byte};
+    EXPECT_EQ(unicode_to_cp437(g.unicode), g.byte) << "byte " << int{g.byte};
+  }
+}
+
+TEST(Cp437, NulShowsAsBlank) {
+  EXPECT_EQ(cp437_to_unicode(0x00), U' ');
+  EXPECT_EQ(unicode_to_cp437(U' '), 0x20);
+  EXPECT_EQ(unicode_to_cp437(U'\0'), 0x00);
+}
+
+TEST(Cp437, EveryByteRoundTrips) {
+  for (int b = 1; b < 256; ++b) {
+    const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(b));
+    EXPECT_GE(u, 0x20u) << "byte " << b << " shows as a control character";
+    EXPECT_EQ(unicode_to_cp437(u), b) << "byte " << b;
+  }
+}
+
+TEST(Cp437, CharactersTheCodePageLacks) {
+  for (char32_t c : {U'€', U'ł', U'Œ', U'\u0001', U'\u007F', U'\u0080', U'😀', U'\uFFFD'}) {
+    EXPECT_FALSE(unicode_to_cp437(c).has_value()) << "U+" << std::hex << std::uint32_t{c};
+  }
+}
+
+TEST(Cp437, TextAsUtf8) {
+  EXPECT_EQ(cp437_to_utf8("\xC9\xCD\xBB M\x81ller \x01"), "╔═╗ Müller ☺");
+  EXPECT_EQ(cp437_to_utf8(std::string_view("\0A", 2)), " A");
+}
+
+}  // namespace
+}  // namespace platform
