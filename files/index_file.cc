@@ -1,0 +1,229 @@
+#include "files/index_file.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace files {
+
+using namespace index_layout;
+using frame::KeyList;
+
+namespace {
+
+// Field numbers of the earlier numbering above this one move up by one.
+constexpr int kLastUnmovedField = frame::kFieldBirthYmd + 1;  // 4
+
+std::uint16_t get_u16(const std::uint8_t* rec, int offset) {
+  return static_cast<std::uint16_t>(get_i16(rec, offset));
+}
+
+}  // namespace
+
+platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out) {
+  if (rec[kType] != kTypeLetter) return platform::Status::Damaged("type letter is not \"X\"");
+
+  IndexHeader h;
+  int length = rec[kLengthByte];
+  // The flag counts only above 128, so a byte of exactly 128 announces a
+  // header of 128 bytes, which no key list fills.
+  if (length > kSubstitutionFlag) {
+    h.substitution = true;
+    length -= kSubstitutionFlag;
+  }
+  if (length % 2 != 0 || length < kMinHeaderLength || length > kMaxHeaderLength) {
+    return platform::Status::Damaged("header length byte " + std::to_string(rec[kLengthByte]) +
+                                     " announces a header of " + std::to_string(length) +
+                                     " bytes (14 to 28, even)");
+  }
+  const int n = (length - kKeyList) / 2;
+  h.key_list.count = n;
+  for (int j = 0; j < n; ++j) h.key_list.entries[j] = get_u16(rec, kKeyList + 2 * j);
+
+  if (n > 0 && KeyList::field(h.key_list.entries[n - 1]) != frame::kFieldIdNumber) {
+    h.earlier_numbering = true;
+    for (int j = 0; j < n; ++j) {
+      const int field = KeyList::field(h.key_list.entries[j]);
+      if (field > kLastUnmovedField) {
+        // A field that cannot move up within 1–8 is caught below.
+        const int moved = std::min(field + 1, 0xFF);
+        h.key_list.entries[j] =
+            static_cast<std::uint16_t>(moved * 256 + (h.key_list.entries[j] & 0xFF));
+      }
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    const int field = KeyList::field(h.key_list.entries[j]);
+    if (field < 1 || field > frame::kIndexFields) {
+      return platform::Status::Damaged("key list entry " + std::to_string(j + 1) + " names field " +
+                                       std::to_string(field) + " (1 to 8)");
+    }
+  }
+
+  h.stamp = get_stamp(rec, kStamp);
+  h.creation = get_date(rec, kCreationDate);
+  h.record_count = get_i16(rec, kRecordCount);
+  if (h.record_count < 0) {
+    return platform::Status::Damaged("record count " + std::to_string(h.record_count) +
+                                     " is negative");
+  }
+  *out = h;
+  return platform::Status::Ok();
+}
+
+void encode_index_header(const IndexHeader& h, std::uint8_t* rec) {
+  std::fill(rec, rec + kHeaderRecordLength, 0);
+  const int n = std::clamp(h.key_list.count, 0, frame::kMaxKeyEntries);
+  rec[kType] = kTypeLetter;
+  rec[kLengthByte] =
+      static_cast<std::uint8_t>(header_length(n) + (h.substitution ? kSubstitutionFlag : 0));
+  put_stamp(rec, kStamp, h.stamp);
+  put_date(rec, kCreationDate, h.creation);
+  put_i16(rec, kRecordCount, h.record_count);
+  for (int j = 0; j < n; ++j) {
+    put_i16(rec, kKeyList + 2 * j, static_cast<std::int16_t>(h.key_list.entries[j]));
+  }
+}
+
+long index_file_length(const IndexHeader& h) {
+  const long length = header_length(h.key_list.count) + 2L * h.record_count;
+  return std::max<long>(length, kHeaderRecordLength);
+}
+
+DatePair creation_date(platform::Clock& clock) {
+  const platform::LocalTime t = clock.now();
+  return DatePair{static_cast<std::int16_t>(t.year),
+                  static_cast<std::int16_t>(t.month * 100 + t.day)};
+}
+
+IndexHeader make_index_header(const frame::KeyList& key_list, bool substitution,
+                              const NameHeader& name_header, DatePair creation) {
+  IndexHeader h;
+  h.substitution = substitution;
+  h.key_list = key_list;
+  h.stamp = name_header.stamp;
+  h.creation = creation;
+  h.record_count = name_header.record_count;
+  return h;
+}
+
+IndexFile read_index_header(platform::FileSystem& fs, std::string_view name) {
+  IndexFile result;
+  auto fail = [&](platform::Status why) {
+    result.status = std::move(why);
+    result.file.reset();
+    return std::move(result);
+  };
+  if (!fs.exists(name)) {
+    return fail(platform::Status::NotFound(platform::name_proper(name) + ": no such file"));
+  }
+  platform::Status status;
+  result.file = fs.open(name, kHeaderRecordLength, platform::Access::kReadOnly, &status);
+  if (!result.file) return fail(std::move(status));
+  std::array<std::uint8_t, kHeaderRecordLength> rec{};
+  status = result.file->read(kHeaderRecord, rec.data());
+  if (!status.ok()) return fail(std::move(status));
+  IndexHeader header;
+  status = decode_index_header(rec.data(), &header);
+  if (!status.ok()) return fail(std::move(status));
+  const long size = result.file->size();
+  if (size < index_file_length(header)) {
+    return fail(platform::Status::Damaged("record count " + std::to_string(header.record_count) +
+                                          " needs " + std::to_string(index_file_length(header)) +
+                                          " bytes but the file has " + std::to_string(size)));
+  }
+  result.ok = true;
+  result.header = header;
+  return result;
+}
+
+std::unique_ptr<platform::RecordFile> open_index_entries(platform::FileSystem& fs,
+                                                         std::string_view name,
+                                                         platform::Status* status) {
+  if (!fs.exists(name)) {
+    if (status)
+      *status = platform::Status::NotFound(platform::name_proper(name) + ": no such file");
+    return nullptr;
+  }
+  return fs.open(name, kEntryRecordLength, platform::Access::kReadOnly, status);
+}
+
+platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader& header, long i,
+                                  std::int16_t* person) {
+  if (i < 1 || i > header.record_count) {
+    return platform::Status::Damaged("entry " + std::to_string(i) + " is not in the index");
+  }
+  if (file.record_length() != kEntryRecordLength) {
+    return platform::Status::IoError("the INDEX file is not open for its entries");
+  }
+  std::array<std::uint8_t, kEntryRecordLength> rec{};
+  platform::Status s = file.read(entry_record(header.key_list.count, i), rec.data());
+  if (s.ok()) *person = get_i16(rec.data(), 0);
+  return s;
+}
+
+platform::Status delete_index_file(platform::FileSystem& fs, std::string_view name) {
+  return fs.remove(name);
+}
+
+std::unique_ptr<platform::RecordFile> create_index_file(platform::FileSystem& fs,
+                                                        std::string_view name,
+                                                        platform::Status* status) {
+  delete_index_file(fs, name);  // a missing file is no error
+  return fs.open(name, kHeaderRecordLength, platform::Access::kReadWrite, status);
+}
+
+platform::Status write_index_header(platform::RecordFile& file, const IndexHeader& header) {
+  if (file.record_length() != kHeaderRecordLength) {
+    return platform::Status::IoError("the INDEX file is not open for its header");
+  }
+  std::array<std::uint8_t, kHeaderRecordLength> rec{};
+  encode_index_header(header, rec.data());
+  return file.write(kHeaderRecord, rec.data());
+}
+
+platform::Status write_index_entries(platform::FileSystem& fs, std::string_view name,
+                                     const IndexHeader& header,
+                                     std::span<const std::int16_t> persons) {
+  if (header.record_count < 0 || persons.size() < static_cast<std::size_t>(header.record_count)) {
+    return platform::Status::Damaged("fewer persons than the record count");
+  }
+  // The file was created a moment ago; opening it read-write must not
+  // create a new one without its header.
+  if (!fs.exists(name)) {
+    return platform::Status::NotFound(platform::name_proper(name) + ": no such file");
+  }
+  platform::Status status;
+  auto file = fs.open(name, kEntryRecordLength, platform::Access::kReadWrite, &status);
+  if (!file) return status;
+  const int n = header.key_list.count;
+  std::array<std::uint8_t, kEntryRecordLength> rec{};
+  for (long i = 1; i <= header.record_count; ++i) {
+    put_i16(rec.data(), 0, persons[i - 1]);
+    status = file->write(entry_record(n, i), rec.data());
+    if (!status.ok()) return status;
+  }
+  return platform::Status::Ok();
+}
+
+platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
+                                  const IndexHeader& header,
+                                  std::span<const std::int16_t> persons) {
+  if (header.key_list.count < 0 || header.key_list.count > frame::kMaxKeyEntries) {
+    return platform::Status::Damaged("key list of " + std::to_string(header.key_list.count) +
+                                     " entries (0 to 7)");
+  }
+  if (header.record_count < 0 || persons.size() < static_cast<std::size_t>(header.record_count)) {
+    return platform::Status::Damaged("fewer persons than the record count");
+  }
+  platform::Status status;
+  {
+    auto file = create_index_file(fs, name, &status);
+    if (!file) return status;
+    status = write_index_header(*file, header);
+    if (!status.ok()) return status;
+  }  // closed here, before the file is opened again with 2-byte records
+  return write_index_entries(fs, name, header, persons);
+}
+
+}  // namespace files

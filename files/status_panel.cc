@@ -1,0 +1,77 @@
+#include "files/status_panel.h"
+
+#include <string_view>
+
+#include "forms/form_table.h"
+#include "forms/format.h"
+#include "forms/message_line.h"
+#include "frame/common_block.h"
+#include "platform/keys.h"
+
+namespace files {
+
+namespace {
+
+constexpr int kMismatchColumn = 24;
+constexpr int kMismatchLastColumn = 77;
+constexpr std::string_view kMismatchText = "Index does not match Name file...";
+constexpr int kPartialColumn = 32;
+constexpr int kPartialLastColumn = 78;
+constexpr std::string_view kPartialText = "Partial Index...";
+
+// Writes a file's update date and record count at the next two named items
+// (a date item, then a count item) in their own colours.
+void write_values(forms::FormEngine& form, DatePair date, std::int16_t count) {
+  if (!form.next_named_item().empty())
+    form.screen().write(forms::date_text(date.year, date.month_day));
+  if (!form.next_named_item().empty()) form.screen().write(forms::count_text(count));
+}
+
+}  // namespace
+
+StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
+                             StatusFiles* open_files) {
+  const frame::CommonBlock& common = form.common();
+  StatusRefresh r;
+  StatusFiles files;
+  form.restart(forms::kStatusFirstItem, forms::kStatusItems);
+
+  files.name = open_name_file(form, fs, common.file_name(frame::kNameFileEntry), key_pressed);
+  r.name_ok = files.name.ok;
+  r.name = files.name.header;
+  write_values(form, r.name.update, r.name.record_count);
+
+  files.misc =
+      open_misc_file(form, fs, common.file_name(frame::kMiscFileEntry), r.name.stamp, key_pressed);
+  r.misc_ok = files.misc.ok;
+  r.misc = files.misc.header;
+  write_values(form, r.misc.update, r.misc.record_count);
+
+  files.index = read_index_header(fs, common.file_name(frame::kIndexFileEntry));
+  r.index_read = files.index.ok;
+  r.index = files.index.header;
+  write_values(form, r.index.creation, r.index.record_count);
+
+  form.set_slot(frame::kSlotNormal);
+  bool usable = r.index_read;
+  if (r.name.update.year == 0) usable = false;
+  if (usable) {
+    if (!(r.index.stamp == r.name.stamp)) {
+      usable = false;
+      forms::show_message(form, kMismatchColumn, kMismatchText, kMismatchLastColumn);
+      forms::wait_any_key(form);
+    } else if (r.index.record_count != r.name.record_count) {
+      forms::show_message(form, kPartialColumn, kPartialText, kPartialLastColumn);
+      const platform::Key key = forms::wait_any_key(form);
+      if (key.is_char(platform::chr::kEsc)) usable = false;
+    }
+    forms::clear_message_line(form);
+    usable = usable && r.misc_ok;
+  }
+  r.index_usable = usable;
+
+  if (open_files) *open_files = std::move(files);
+  return r;
+}
+
+}  // namespace files
