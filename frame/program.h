@@ -1,0 +1,52 @@
+// The program-wide state: everything start-up prepares and the commands of
+// the main menu share for the whole run, with the platform services they
+// reach it through. Tests build one on the test console and memory files.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "files/status_panel.h"
+#include "forms/form_engine.h"
+#include "frame/common_block.h"
+#include "frame/index_settings.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/program_starter.h"
+
+namespace frame {
+
+// The sibling programs of the system.
+inline constexpr const char* kInitProgram = "vozavid";
+inline constexpr const char* kMenuProgram = "davivez";
+
+inline constexpr int kMaxPageWidth = 132;
+
+struct Services {
+  platform::Console& console;
+  platform::FileSystem& files;
+  platform::Clock& clock;
+  platform::ProgramStarter& starter;
+  // Writes the common block back for the next program; a failure counts as a
+  // failed hand-over.
+  std::function<platform::Status(const CommonBlock&)> save_common;
+};
+
+struct Program {
+  Program(const Services& services, CommonBlock block);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Services services;
+  CommonBlock common;
+  forms::FormEngine form;  // draws with `common`'s colours
+  IndexSettings settings;
+  KeyList key_list;
+  int last_command_key = 0;  // the last main-menu command, 0 before the first
+  int page_length = 0;
+  int page_width = 0;
+  files::StatusRefresh status;  // what the last status refresh found
+};
+
+}  // namespace frame

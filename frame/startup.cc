@@ -1,0 +1,64 @@
+#include "frame/startup.h"
+
+#include "forms/message_line.h"
+#include "frame/menu.h"
+#include "frame/settings_form.h"
+
+namespace frame {
+
+namespace {
+
+constexpr int kDefaultPageWidth = 80;
+constexpr int kDefaultPageLength = 66;
+constexpr int kPageWidthChar = 2;   // 3rd character of printer text 0
+constexpr int kPageLengthChar = 3;  // 4th character
+
+}  // namespace
+
+Program::Program(const Services& s, CommonBlock block)
+    : services(s), common(std::move(block)), form(s.console, common) {}
+
+void page_settings(const CommonBlock& common, int* width, int* length) {
+  const std::string& text =
+      common.printer_texts.empty() ? std::string() : common.printer_texts.front();
+  auto code = [&](int i, int fallback) {
+    return static_cast<int>(text.size()) > i ? static_cast<unsigned char>(text[i]) : fallback;
+  };
+  *width = std::min(code(kPageWidthChar, kDefaultPageWidth), kMaxPageWidth);
+  *length = code(kPageLengthChar, kDefaultPageLength);
+}
+
+void information_refresh(Program& p) {
+  forms::FormEngine& form = p.form;
+  form.restart(forms::kFirstItem, forms::kFormItemCount);
+  for (int entry : kFormFileEntries) {
+    if (form.next_named_item().empty()) break;
+    // The entry is shown left-aligned in its field; a longer one is cut at
+    // the field's width so that it never spills into the status panel.
+    const int width = static_cast<int>(form.current_item().text.size());
+    std::string shown = p.common.file_name(entry).substr(0, width);
+    shown.resize(width, ' ');
+    form.screen().write(shown);
+  }
+  p.status = files::status_refresh(form, p.services.files, p.last_command_key > 0);
+  if (p.status.index_read) p.key_list = p.status.index.key_list;
+  if (p.last_command_key == 0 && p.status.index_usable) settings_from_key_list(p.key_list, &p.settings);
+  show_settings(p);
+}
+
+void redraw_main_screen(Program& p) {
+  p.form.draw_frame();
+  p.form.draw_all_items();
+  information_refresh(p);
+}
+
+void start_up(Program& p) {
+  page_settings(p.common, &p.page_width, &p.page_length);
+  p.last_command_key = 0;
+  p.settings = default_settings();
+  p.key_list = build_key_list(p.settings);
+  p.form.clear_work_area();
+  redraw_main_screen(p);
+}
+
+}  // namespace frame
