@@ -1,0 +1,36 @@
+// The file inspector: prints a NAME, MISC, RELATIVE or INDEX file readably
+// (its header values, then one line per record with the record's decoded
+// fields) and says what is wrong with a damaged file instead of failing.
+// Texts are printed as UTF-8 (the files hold code page 437).
+//
+// The kind of file is taken from its first byte unless the caller names it:
+// "X" an INDEX file, "M" a MISC file, "W" a RELATIVE file, anything else a
+// NAME file (whose first byte this program does not use).
+//
+// RELATIVE records are printed as the tree walk reaches them: root records,
+// then each tree's block headers and entries level by level; records that
+// no walk reaches are counted at the end.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace files {
+
+enum class FileKind { kName, kMisc, kRelative, kIndex };
+
+// Exit status of the inspector.
+inline constexpr int kInspectReadable = 0;  // the file is sound
+inline constexpr int kInspectDamaged = 1;   // problems were found and reported
+inline constexpr int kInspectUnusable = 2;  // no such file, or it cannot be read
+
+FileKind kind_of_first_byte(int first_byte);
+
+// Prints file `name` on `out` and returns one of the exit statuses above.
+int inspect_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
+                 std::ostream& out);
+
+}  // namespace files

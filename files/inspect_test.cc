@@ -1,0 +1,277 @@
+#include "files/inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "files/test_fixtures.h"
+
+namespace files {
+namespace {
+
+using testing::Bytes;
+using testing::put16;
+using testing::put_text;
+
+struct Inspection {
+  int status;
+  std::string out;
+
+  bool has(std::string_view s) const { return out.find(s) != std::string::npos; }
+};
+
+Inspection inspect(const Bytes& bytes, std::optional<FileKind> kind = std::nullopt) {
+  platform::MemoryFileSystem fs;
+  fs.put("FILE.DAT", bytes);
+  std::ostringstream out;
+  const int status = inspect_file(fs, "FILE.DAT", kind, out);
+  return {status, out.str()};
+}
+
+TEST(InspectKind, FollowsTheTypeLetter) {
+  EXPECT_EQ(kind_of_first_byte('X'), FileKind::kIndex);
+  EXPECT_EQ(kind_of_first_byte('M'), FileKind::kMisc);
+  EXPECT_EQ(kind_of_first_byte('W'), FileKind::kRelative);
+  EXPECT_EQ(kind_of_first_byte(0), FileKind::kName);
+  EXPECT_EQ(kind_of_first_byte('m'), FileKind::kName);
+}
+
+TEST(Inspect, MissingAndEmptyFiles) {
+  platform::MemoryFileSystem fs;
+  std::ostringstream out;
+  EXPECT_EQ(inspect_file(fs, "NONE.DAT", std::nullopt, out), kInspectUnusable);
+  EXPECT_NE(out.str().find("no such file"), std::string::npos);
+  EXPECT_FALSE(fs.has("NONE.DAT"));
+
+  const Inspection empty = inspect({});
+  EXPECT_EQ(empty.status, kInspectDamaged);
+  EXPECT_TRUE(empty.has("the file is empty"));
+}
+
+// --- NAME --------------------------------------------------------------------
+
+Bytes two_persons() {
+  Bytes b = testing::name_file(2, 1993, 314);
+  put16(b, 100 + 1, 1001);
+  b[100 + 37] = 'F';
+  put16(b, 100 + 38, 1850);
+  put16(b, 100 + 40, 600);
+  b[100 + 33] = 16;
+  b[100 + 34] = 128;
+  put16(b, 100 + 15, 1);
+  put_text(b, 100 + 50, "M\x81ller", 20);
+  put_text(b, 100 + 70, "Anna", 30);
+  put16(b, 200 + 1, 1002);
+  b[200 + 37] = 'M';
+  put_text(b, 200 + 50, "Berg", 20);
+  put_text(b, 200 + 70, "Nils", 30);
+  return b;
+}
+
+TEST(InspectName, PrintsTheHeaderAndOneLinePerPerson) {
+  const Inspection r = inspect(two_persons());
+  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  EXPECT_TRUE(r.has("NAME file FILE.DAT, 300 bytes: 3 whole 100-byte records"));
+  EXPECT_TRUE(r.has("record count  2"));
+  EXPECT_TRUE(r.has("file stamp    2211 4433 6655"));
+  EXPECT_TRUE(r.has("update date   14 Mar 1993 (1993, 314)"));
+  // Person 1: the birth date with its "?" mark, the block bit, the surname
+  // in UTF-8.
+  EXPECT_TRUE(r.has("     1   1001   F      Jun 1850?")) << r.out;
+  EXPECT_TRUE(r.has("    *    M\xC3\xBCller")) << r.out;
+  EXPECT_TRUE(r.has("Berg                  Nils"));
+  EXPECT_TRUE(r.has("no problems found"));
+}
+
+TEST(InspectName, ReportsDamage) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string_view report;
+  };
+  Bytes truncated = two_persons();
+  truncated.resize(260);
+  Bytes negative = testing::name_file(-4, 1993, 314, 1);
+  Case cases[] = {
+      {"short header", Bytes(60, 0), "shorter than its 100-byte header record"},
+      {"truncated last person", truncated, "person record 2 is cut short (60 of 100 bytes)"},
+      {"count larger than the file", testing::name_file(9, 1993, 314, 2),
+       "record count 9 but the file holds 2 whole person records"},
+      {"negative count", negative, "record count -4 is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Inspection r = inspect(c.bytes, FileKind::kName);
+    EXPECT_EQ(r.status, kInspectDamaged);
+    EXPECT_TRUE(r.has(c.report)) << r.out;
+  }
+  // The persons the file does hold are still shown.
+  EXPECT_TRUE(inspect(truncated).has("M\xC3\xBCller"));
+}
+
+// --- MISC --------------------------------------------------------------------
+
+TEST(InspectMisc, PrintsTheMarriages) {
+  Bytes b = testing::misc_file(1, 1993, 314);
+  put16(b, 50 + 4, 2);
+  put16(b, 50 + 12, 1875);
+  put16(b, 50 + 14, 1224);
+  put16(b, 50 + 22, 1);
+  const Inspection r = inspect(b);
+  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  EXPECT_TRUE(r.has("type letter   \"M\" (77)"));
+  EXPECT_TRUE(r.has("     1       2       1  24 Dec 1875"));
+}
+
+TEST(InspectMisc, ReportsDamage) {
+  Bytes wrong_type = testing::misc_file(0, 1993, 314);
+  wrong_type[0] = 'Q';
+  Inspection r = inspect(wrong_type, FileKind::kMisc);
+  EXPECT_EQ(r.status, kInspectDamaged);
+  EXPECT_TRUE(r.has("the type letter is not \"M\""));
+
+  r = inspect(testing::misc_file(5, 1993, 314, 1));
+  EXPECT_EQ(r.status, kInspectDamaged);
+  EXPECT_TRUE(r.has("record count 5 but the file holds 1 whole marriage records"));
+
+  r = inspect(Bytes{'M', 0, 0});
+  EXPECT_EQ(r.status, kInspectDamaged);
+  EXPECT_TRUE(r.has("shorter than its 50-byte header record"));
+}
+
+// --- RELATIVE ----------------------------------------------------------------
+
+std::size_t rec(int r) {
+  return 12u * (r - 1);
+}
+
+// Tree 0: progenitor (person 5) with one child (person 6); records 1–7.
+Bytes small_tree() {
+  Bytes b = testing::records(7, 12);
+  b[0] = 'W';
+  b[1] = 3;
+  testing::put_stamp_bytes(b, 2, testing::kStamp);
+  put16(b, rec(2) + 6, 1);
+  put16(b, rec(3) + 10, 4);
+  put16(b, rec(4) + 6, 6);
+  put16(b, rec(4) + 8, 1);
+  put16(b, rec(5) + 4, 5);
+  put16(b, rec(5) + 8, 7);
+  b[rec(5) + 10] = 1;
+  put16(b, rec(6) + 8, 1);
+  put16(b, rec(7) + 2, 5);
+  put16(b, rec(7) + 4, 6);
+  return b;
+}
+
+TEST(InspectRelative, WalksTheTrees) {
+  const Inspection r = inspect(small_tree());
+  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  EXPECT_TRUE(r.has("deepest level 1"));
+  EXPECT_TRUE(r.has("last tree     0 (1 trees)"));
+  EXPECT_TRUE(r.has("record      3  root of tree 0: level 0 at record 4"));
+  EXPECT_TRUE(r.has("record      4  level 0 block header: next level at record 6, 1 entries"));
+  EXPECT_TRUE(r.has("record      5    person      5  parent      0  first child      7"));
+  EXPECT_TRUE(r.has("record      6  level 1 block header: last level, 1 entries"));
+  EXPECT_TRUE(r.has("record      7    person      6  parent      5"));
+  EXPECT_FALSE(r.has("not reached"));
+}
+
+TEST(InspectRelative, ReportsDamageAndStops) {
+  struct Case {
+    const char* what;
+    void (*damage)(Bytes& b);
+    std::string_view report;
+  } cases[] = {
+      {"wrong marker", [](Bytes& b) { b[1] = 2; }, "does not start with \"W\" and the byte 3"},
+      {"negative deepest level", [](Bytes& b) { put16(b, rec(2) + 6, -2); },
+       "deepest level -2 is negative"},
+      {"roots beyond the file", [](Bytes& b) { put16(b, rec(2) + 8, 9); },
+       "root records run to record 12 but the file holds 7 whole records"},
+      {"no level-0 header", [](Bytes& b) { put16(b, rec(3) + 10, 0); },
+       "names no level-0 block header"},
+      {"level-0 header outside", [](Bytes& b) { put16(b, rec(3) + 10, 300); },
+       "block header record 300 lies outside the file"},
+      {"link pointing back", [](Bytes& b) { put16(b, rec(4) + 6, 3); },
+       "next-level link 3 does not point forward"},
+      {"entries past the end", [](Bytes& b) { put16(b, rec(6) + 8, 40); },
+       "its entries run to record 46, past the end of the file"},
+      {"negative entry count", [](Bytes& b) { put16(b, rec(6) + 8, -5); },
+       "entry count -5 is negative"},
+      {"too many levels", [](Bytes& b) { put16(b, rec(2) + 6, 0); },
+       "more levels than the deepest level 0 allows"},
+      {"parent outside", [](Bytes& b) { put16(b, rec(7) + 2, 99); },
+       "parent link 99 lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b = small_tree();
+    c.damage(b);
+    const Inspection r = inspect(b);
+    EXPECT_EQ(r.status, kInspectDamaged);
+    EXPECT_TRUE(r.has(c.report)) << r.out;
+  }
+  EXPECT_TRUE(inspect(Bytes(12, 0), FileKind::kRelative).has("shorter than its two"));
+}
+
+// --- INDEX -------------------------------------------------------------------
+
+TEST(InspectIndex, PrintsTheKeyListAndEntries) {
+  const Inspection r =
+      inspect(testing::index_file(18 + 128, {0x010A, 0x0882}, 3, 1992, 704, {3, 1, 2}));
+  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  EXPECT_TRUE(r.has("length byte   146"));
+  EXPECT_TRUE(r.has("created        4 Jul 1992 (1992, 704)"));
+  EXPECT_TRUE(r.has("header        18 bytes, 2 key list entries (sorted index)"));
+  EXPECT_TRUE(r.has("substitution  yes"));
+  EXPECT_TRUE(r.has("  1  Surname      (field 1)  A  length 10"));
+  EXPECT_TRUE(r.has("  2  ID Number    (field 8)  D  length  2"));
+  EXPECT_TRUE(r.has("     1       3\n     2       1\n     3       2\n"));
+}
+
+TEST(InspectIndex, ShowsTheEarlierNumbering) {
+  const Inspection r = inspect(testing::index_file(18, {0x050A, 0x0702}, 1, 1992, 704, {1}));
+  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  EXPECT_TRUE(r.has("Death Date   (field 6)  A  length 10  (stored as field 5)"));
+  EXPECT_TRUE(r.has("earlier field numbering"));
+}
+
+TEST(InspectIndex, ReportsDamage) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string_view report;
+  } cases[] = {
+      {"short header", Bytes{'X', 14, 0, 0}, "shorter than its 28-byte header record"},
+      {"odd header byte", testing::index_file(17, {}, 1, 1992, 704, {1}),
+       "header length byte 17 announces a header of 17 bytes"},
+      {"header byte 128", testing::index_file(128, {}, 1, 1992, 704, {1}),
+       "header length byte 128 announces a header of 128 bytes"},
+      {"field out of range", testing::index_file(18, {0x0C0A, 0x0802}, 1, 1992, 704, {1}),
+       "key list entry 1 names field 12 (1 to 8)"},
+      {"count beyond the file", testing::index_file(14, {}, 20, 1992, 704, {1, 2}),
+       "record count 20 needs 54 bytes but the file has 28"},
+      {"duplicate person", testing::index_file(14, {}, 3, 1992, 704, {1, 2, 1}),
+       "person 1 is in entries 1 and 3"},
+      {"person out of range", testing::index_file(14, {}, 2, 1992, 704, {1, 7}),
+       "entry 2 holds person number 7, outside 1 to 2"},
+      {"person missing", testing::index_file(14, {}, 2, 1992, 704, {2, 2}),
+       "person 1 is in no entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Inspection r = inspect(c.bytes);
+    EXPECT_EQ(r.status, kInspectDamaged);
+    EXPECT_TRUE(r.has(c.report)) << r.out;
+  }
+}
+
+TEST(InspectIndex, ListsAtMostTenEntryProblems) {
+  const Inspection r = inspect(testing::index_file(14, {}, 30, 1992, 704, std::vector<int>(30, 0)));
+  EXPECT_EQ(r.status, kInspectDamaged);
+  EXPECT_TRUE(r.has("more problems with the entries"));
+}
+
+}  // namespace
+}  // namespace files
