@@ -1,0 +1,93 @@
+#include "platform/cleanup.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSlots = 16;
+
+struct Slot {
+  std::atomic<CleanupFn> fn{nullptr};
+  std::atomic<void*> arg{nullptr};
+};
+
+std::array<Slot, kSlots> g_slots;
+std::atomic<bool> g_installed{false};
+volatile sig_atomic_t g_dying = 0;
+
+constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
+                                 SIGBUS, SIGFPE, SIGILL,  SIGABRT};
+
+void on_fatal_signal(int sig) {
+  if (!g_dying) {
+    g_dying = 1;
+    run_cleanups();
+  }
+  // The default action of the signal: the program ends as it would have
+  // without the handler, with the signal's exit status.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void run_cleanups_at_exit() {
+  run_cleanups();
+}
+
+}  // namespace
+
+int add_cleanup(CleanupFn fn, void* arg) {
+  for (int i = 0; i < kSlots; ++i) {
+    CleanupFn expected = nullptr;
+    // The argument is set before the function so that a signal between the
+    // two never runs a hook with the argument of an earlier one.
+    if (g_slots[i].fn.load() != nullptr) continue;
+    g_slots[i].arg.store(arg);
+    if (g_slots[i].fn.compare_exchange_strong(expected, fn)) return i;
+  }
+  return -1;
+}
+
+void remove_cleanup(int handle) {
+  if (handle < 0 || handle >= kSlots) return;
+  g_slots[handle].fn.store(nullptr);
+}
+
+void run_cleanups() {
+  for (Slot& s : g_slots) {
+    const CleanupFn fn = s.fn.exchange(nullptr);
+    if (fn) fn(s.arg.load());
+  }
+}
+
+void install_fatal_signal_handlers() {
+  if (g_installed.exchange(true)) return;
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal_signal;
+  sigemptyset(&sa.sa_mask);
+  // While one handler runs, the others wait: the clean-up runs once.
+  for (int sig : kFatalSignals) sigaddset(&sa.sa_mask, sig);
+  for (int sig : kFatalSignals) {
+    // A signal the program was started with ignored (nohup) stays ignored.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+  std::atexit(run_cleanups_at_exit);
+}
+
+}  // namespace platform

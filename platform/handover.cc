@@ -1,0 +1,74 @@
+#include "platform/handover.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kDefaultPath = "/bin:/usr/bin";
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string find_program(std::string_view program) {
+  if (program.empty()) return {};
+  const std::string name(program);
+  if (name.find('/') != std::string::npos) return is_executable_file(name) ? name : std::string();
+  const char* env = std::getenv("PATH");
+  const std::string_view path = env ? env : kDefaultPath;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t end = path.find(':', at);
+    if (end == std::string_view::npos) end = path.size();
+    std::string dir(path.substr(at, end - at));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + name;
+    if (is_executable_file(candidate)) return candidate;
+    if (end == path.size()) return {};
+    at = end + 1;
+  }
+}
+
+namespace {
+
+// Execs the program at `path`; returns only when that failed.
+Status exec_path(const std::string& path, const std::string& program) {
+  std::fflush(nullptr);  // what was written to stdout and stderr goes out first
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execv(path.c_str(), argv);
+  return Status::IoError(program + ": " + std::strerror(errno));
+}
+
+Status not_found(const std::string& program) {
+  return Status::NotFound(program + ": not found on PATH");
+}
+
+}  // namespace
+
+Status exec_program(const std::string& program) {
+  const std::string path = find_program(program);
+  if (path.empty()) return not_found(program);
+  return exec_path(path, program);
+}
+
+Status hand_over(Console& console, const std::string& program) {
+  const std::string path = find_program(program);
+  if (path.empty()) return not_found(program);
+  console.suspend();
+  Status failed = exec_path(path, program);
+  console.resume();
+  return failed;
+}
+
+}  // namespace platform

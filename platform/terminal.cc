@@ -1,0 +1,425 @@
+#include "platform/terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cleanup.h"
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kInputFd = 0;
+constexpr int kOutputFd = 1;
+
+// ncurses' own wait for the rest of an escape sequence; the key decoder does
+// the real waiting, but nothing should wait a second for a lone Esc.
+constexpr int kEscDelayMs = 25;
+// poll_key reads the clock on every kPollsPerClockRead-th call and asks the
+// terminal when kCheckIntervalMs have passed since it last did.
+constexpr int kPollsPerClockRead = 64;
+constexpr std::int64_t kCheckIntervalMs = 4;
+// Long work changes counters on the screen between keyboard tests; they are
+// sent at most this often.
+constexpr std::int64_t kProgressIntervalMs = 50;
+
+// What the fatal-signal hook needs to give the terminal back without
+// calling ncurses: the terminal's mode before the program took it, and the
+// control strings that leave the program's screen, prepared beforehand.
+struct SignalRestore {
+  termios shell{};
+  char text[512] = {};
+  std::size_t length = 0;
+  volatile sig_atomic_t taken = 0;  // the program has the terminal
+};
+SignalRestore g_restore;
+
+// SIGWINCH: a flag and a byte in a pipe, so that a wait for input wakes up.
+volatile sig_atomic_t g_resized = 0;
+int g_wake[2] = {-1, -1};
+
+Terminal* g_open = nullptr;
+SCREEN* g_screen = nullptr;
+int g_cleanup_handle = -1;
+
+void restore_from_signal(void*) {
+  if (!g_restore.taken) return;
+  g_restore.taken = 0;
+  ssize_t ignored = write(kOutputFd, g_restore.text, g_restore.length);
+  (void)ignored;
+  tcsetattr(kInputFd, TCSANOW, &g_restore.shell);
+}
+
+void on_resize(int) {
+  const int saved = errno;
+  g_resized = 1;
+  const char byte = 0;
+  ssize_t ignored = write(g_wake[1], &byte, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+void append_capability(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  const std::size_t n = std::strlen(s);
+  if (g_restore.length + n > sizeof g_restore.text) return;
+  std::memcpy(g_restore.text + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+// What endwin() sends, prepared for the signal hook: cursor to the last
+// line, normal attributes, the cursor visible, the shell's screen back.
+void prepare_signal_restore() {
+  g_restore.length = 0;
+  const char* cup = tigetstr("cup");
+  if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+    append_capability(tiparm(cup, LINES > 0 ? LINES - 1 : 0, 0));
+  }
+  append_capability(tigetstr("sgr0"));
+  append_capability(tigetstr("cnorm"));
+  append_capability(tigetstr("rmcup"));
+}
+
+// The program's keyboard mode: bytes as they come, no echo, no flow
+// control, no quit or suspend character; Ctrl+C still makes SIGINT.
+void set_keyboard_mode() {
+  termios t;
+  if (tcgetattr(kInputFd, &t) != 0) return;
+  t.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
+  t.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  t.c_lflag |= ISIG;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(kInputFd, TCSANOW, &t);
+}
+
+// Makes the character set of the locale UTF-8, which the terminal is spoken
+// in (tmux always takes UTF-8 from its panes); a plain C locale would leave
+// ncursesw unable to write the box-drawing characters. Only the character
+// set: number formats and collation stay those of the C locale.
+void set_utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+void install_resize_handler() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = on_resize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void at_exit_restore() {
+  if (g_open) g_open->close();
+}
+
+// Every cell carries A_TOP, an attribute that no terminal shows and ncurses
+// sends nothing for. It keeps ncurses from treating blank cells as erasable:
+// on terminals with bce (xterm-256color, linux) it would otherwise clear runs
+// of coloured blanks with erase sequences, and cells erased so are not
+// blanks to every terminal (tmux leaves them out of a captured pane). With
+// it, ncurses writes the blanks themselves, in the cell's colours.
+constexpr attr_t kRealBlank = A_TOP;
+
+cchar_t cell_char(const Cell& cell, const Palette& palette) {
+  const CellLook look = look_of(cell.attr, palette);
+  attr_t attrs = kRealBlank;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.reverse) attrs |= A_REVERSE;
+  const wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, static_cast<short>(look.pair), nullptr);
+  return cc;
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string* error) {
+  std::unique_ptr<Terminal> t(new Terminal(Unstarted{}));
+  if (!t->start(error)) return nullptr;
+  return t;
+}
+
+Terminal::Terminal() {
+  std::string error;
+  if (start(&error)) return;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+  std::exit(1);
+}
+
+bool Terminal::start(std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (g_open) return fail("the terminal is already in use");
+  if (!isatty(kInputFd) || !isatty(kOutputFd))
+    return fail("standard input and output must be a terminal");
+
+  // Before ncurses starts, so that it leaves these signals to the program.
+  install_fatal_signal_handlers();
+  install_resize_handler();
+  set_utf8_locale();
+  if (tcgetattr(kInputFd, &g_restore.shell) != 0) return fail("cannot read the terminal's mode");
+
+  SCREEN* s = newterm(nullptr, stdout, stdin);
+  if (!s) return fail("the terminal type (TERM) is unknown");
+  g_screen = s;
+  set_term(s);
+  set_escdelay(kEscDelayMs);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the key decoder reads the bytes
+  typeahead(-1);          // never cut an update short for waiting input
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  set_keyboard_mode();
+  def_prog_mode();
+
+  if (has_colors()) {
+    start_color();
+    palette_ = choose_palette(true, COLORS, COLOR_PAIRS);
+    // With pair 0 in use it is black on black like the other pairs.
+    if (palette_.kind != Palette::Kind::kMono && palette_.first_pair == 0) {
+      assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    }
+    for (int pair = std::max(1, palette_.first_pair); pair < pair_count(palette_); ++pair) {
+      const PairColours c = pair_colours(pair, palette_);
+      init_pair(static_cast<short>(pair), static_cast<short>(c.fg), static_cast<short>(c.bg));
+    }
+  }
+  prepare_signal_restore();
+  g_restore.taken = 1;
+  g_cleanup_handle = add_cleanup(restore_from_signal, nullptr);
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    std::atexit(at_exit_restore);
+    at_exit_registered = true;
+  }
+  g_open = this;
+  open_ = true;
+  too_small_ = LINES < kRows || COLS < kCols;
+  clock_ms_ = checked_ms_ = now_ms();
+  erase();
+  return true;
+}
+
+Terminal::~Terminal() {
+  close();
+}
+
+void Terminal::close() {
+  if (!open_) return;
+  open_ = false;
+  remove_cleanup(g_cleanup_handle);
+  g_cleanup_handle = -1;
+  if (!suspended_) endwin();
+  g_restore.taken = 0;
+  delscreen(g_screen);
+  g_screen = nullptr;
+  g_open = nullptr;
+  signal(SIGWINCH, SIG_DFL);
+}
+
+std::int64_t Terminal::now_ms() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Terminal::set_cursor(bool visible) {
+  if (cursor_shown_ == static_cast<int>(visible)) return;
+  curs_set(visible ? 1 : 0);
+  cursor_shown_ = visible;
+}
+
+void Terminal::present() {
+  if (!open_ || suspended_) return;
+  presented_ms_ = clock_ms_;
+  if (too_small_) {
+    // The notice instead of the form, until the terminal is larger.
+    if (!notice_shown_) {
+      erase();
+      draw_notice();
+      notice_shown_ = true;
+    }
+    return;
+  }
+  if (notice_shown_) {
+    erase();
+    clearok(curscr, TRUE);
+    notice_shown_ = false;
+    redraw_ = true;
+  }
+  if (!redraw_ && screen_.generation() == sent_generation_) return;
+  const Frame now = frame_of(screen_);
+  if (redraw_) {
+    for (int i = 0; i < kRows * kCols; ++i) {
+      const cchar_t cc = cell_char(now[i], palette_);
+      mvadd_wch(i / kCols, i % kCols, &cc);
+    }
+  } else {
+    for (int i : changed_cells(sent_, now)) {
+      const cchar_t cc = cell_char(now[i], palette_);
+      mvadd_wch(i / kCols, i % kCols, &cc);
+    }
+  }
+  move(screen_.row() - 1, screen_.col() - 1);
+  set_cursor(screen_.cursor_visible());
+  refresh();
+  sent_ = now;
+  sent_generation_ = screen_.generation();
+  redraw_ = false;
+}
+
+void Terminal::redraw_all() {
+  erase();
+  clearok(curscr, TRUE);
+  redraw_ = true;
+  notice_shown_ = false;
+  cursor_shown_ = -1;
+  present();
+}
+
+void Terminal::draw_notice() {
+  const std::string size = "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+  const std::string notice[] = {"The screen is too small.", "Please enlarge it to 80 x 25.", size};
+  attrset(COLOR_PAIR(pair_number(7, 0, palette_)));
+  int row = 0;
+  for (const std::string& line : notice) {
+    if (row >= LINES) break;
+    mvaddnstr(row++, 0, line.c_str(), std::max(COLS, 0));
+  }
+  attrset(A_NORMAL);
+  set_cursor(false);
+  refresh();
+}
+
+void Terminal::handle_resize() {
+  g_resized = 0;
+  char drain[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+  winsize ws{};
+  if (ioctl(kOutputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resize_term(ws.ws_row, ws.ws_col);
+  }
+  too_small_ = LINES < kRows || COLS < kCols;
+  prepare_signal_restore();
+  redraw_all();
+}
+
+void Terminal::check_input(int timeout_ms) {
+  pollfd fds[2] = {{kInputFd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
+  clock_ms_ = now_ms();
+  if (g_resized) handle_resize();
+  if (n <= 0) return;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buf[256];
+    const ssize_t got = read(kInputFd, buf, sizeof buf);
+    if (got > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), clock_ms_);
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal is gone: end as a hang-up does, cleaning up; and end
+      // anyway when hang-ups are ignored, since no key can come any more.
+      raise(SIGHUP);
+      close();
+      std::exit(128 + SIGHUP);
+    }
+  }
+}
+
+Key Terminal::take_key() {
+  for (;;) {
+    const Key k = decoder_.next(clock_ms_);
+    if (k.none() || !too_small_) return k;
+    ::beep();  // the form is not shown: nothing typed counts
+  }
+}
+
+Key Terminal::poll_key() {
+  if (decoder_.holding()) {
+    const Key k = take_key();
+    if (!k.none()) return k;
+  }
+  if (++polls_ < kPollsPerClockRead) return Key::None();
+  polls_ = 0;
+  if (!open_ || suspended_) return Key::None();
+  const std::int64_t now = now_ms();
+  if (now - checked_ms_ < kCheckIntervalMs) return Key::None();
+  checked_ms_ = now;
+  check_input(0);
+  if (clock_ms_ - presented_ms_ >= kProgressIntervalMs &&
+      screen_.generation() != sent_generation_) {
+    present();
+  }
+  return take_key();
+}
+
+Key Terminal::wait_key() {
+  if (!open_) return Key::None();
+  if (suspended_) resume();
+  present();
+  for (;;) {
+    clock_ms_ = now_ms();
+    const Key k = take_key();
+    if (!k.none()) return k;
+    int timeout = -1;
+    if (decoder_.holding()) {
+      timeout = static_cast<int>(std::max<std::int64_t>(0, decoder_.deadline_ms() - clock_ms_));
+    }
+    check_input(timeout);
+  }
+}
+
+void Terminal::beep(int frequency, int duration) {
+  // A tone of no length or no pitch is silence.
+  if (!open_ || frequency <= 0 || duration <= 0) return;
+  ::beep();
+}
+
+void Terminal::suspend() {
+  if (!open_ || suspended_) return;
+  def_prog_mode();
+  endwin();
+  g_restore.taken = 0;
+  suspended_ = true;
+}
+
+void Terminal::resume() {
+  if (!open_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  g_restore.taken = 1;
+  refresh();
+  // The size may have changed while another program had the terminal.
+  handle_resize();
+}
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+// The terminal backend on a pseudo-terminal: a child process opens a
+// Terminal on the pty's slave side, as the program would on a real terminal;
+// the test types bytes into the master side and reads what the child sends.
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/cleanup.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWaitMs = 5000;  // how long to wait for the child before giving up
+
+class PtyChild {
+ public:
+  // Runs `body` in a child on a pty of the given size. The body writes what
+  // the test should check to the results descriptor it is given.
+  PtyChild(int rows, int cols, const std::function<void(int results)>& body,
+           const char* term = "tmux-256color") {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    std::fflush(nullptr);
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      close(pipe_fds[0]);
+      setenv("TERM", term, 1);
+      body(pipe_fds[1]);
+      _exit(0);
+    }
+    close(pipe_fds[1]);
+    results_ = pipe_fds[0];
+  }
+  ~PtyChild() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (results_ >= 0) close(results_);
+  }
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  int master() const { return master_; }
+  const std::string& output() const { return output_; }
+  const std::string& results() const { return results_text_; }
+  std::size_t output_size() const { return output_.size(); }
+
+  // Reads what the child has sent so far without waiting.
+  void drain() {
+    char buf[4096];
+    for (;;) {
+      pollfd fds[2] = {{master_, POLLIN, 0}, {results_, POLLIN, 0}};
+      if (poll(fds, 2, 0) <= 0) return;
+      bool got = false;
+      if (fds[0].revents & POLLIN) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) output_.append(buf, static_cast<std::size_t>(n)), got = true;
+      }
+      if (fds[1].revents & POLLIN) {
+        const ssize_t n = read(results_, buf, sizeof buf);
+        if (n > 0) results_text_.append(buf, static_cast<std::size_t>(n)), got = true;
+      }
+      if (!got) return;
+    }
+  }
+
+  void send(std::string_view bytes) {
+    ssize_t ignored = write(master_, bytes.data(), bytes.size());
+    (void)ignored;
+  }
+
+  // Reads from the child until `done` holds or the wait runs out.
+  bool read_until(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return false;
+      pollfd fds[2] = {{master_, POLLIN, 0}, {results_, POLLIN, 0}};
+      if (poll(fds, 2, static_cast<int>(left)) <= 0) continue;
+      char buf[4096];
+      if (fds[0].revents & POLLIN) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) output_.append(buf, static_cast<std::size_t>(n));
+      }
+      if (fds[1].revents & POLLIN) {
+        const ssize_t n = read(results_, buf, sizeof buf);
+        if (n > 0) results_text_.append(buf, static_cast<std::size_t>(n));
+      }
+      if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN) &&
+          !(fds[1].revents & POLLIN)) {
+        return done();
+      }
+    }
+    return true;
+  }
+  bool wait_result(std::string_view text) {
+    return read_until([&] { return results_text_.find(text) != std::string::npos; });
+  }
+  bool wait_output(std::string_view text) {
+    return read_until([&] { return output_.find(text) != std::string::npos; });
+  }
+
+  // The child's wait status, once it has ended; -1 when it does not end.
+  int wait_exit() {
+    for (int waited = 0; waited < kWaitMs; waited += 10) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        drain();
+        return status;
+      }
+      drain();
+      usleep(10 * 1000);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int results_ = -1;
+  bool exited_ = false;
+  std::string output_;
+  std::string results_text_;
+};
+
+void report(int fd, const std::string& text) {
+  ssize_t ignored = write(fd, text.data(), text.size());
+  (void)ignored;
+}
+
+std::string describe(const Key& k) {
+  return (k.is_char() ? "C" : k.is_extended() ? "E" : "N") + std::to_string(k.code) + " ";
+}
+
+// Opens a terminal, draws a marker, and reports every key until 'q'.
+void echo_keys(int results) {
+  std::string error;
+  auto t = Terminal::open(&error);
+  if (!t) {
+    report(results, "open failed: " + error);
+    return;
+  }
+  t->screen().write("READY");
+  t->present();
+  report(results, "ready ");
+  for (;;) {
+    const Key k = t->wait_key();
+    if (k.is_char('q')) break;
+    report(results, describe(k));
+  }
+}
+
+TEST(Terminal, KeysArriveDecoded) {
+  PtyChild child(25, 80, echo_keys);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  child.send("\x1b[4~");     // End as tmux sends it
+  child.send("\x1bOP");      // F1
+  child.send("\x1b[1;5F");   // Ctrl+End
+  child.send("\xc3\xa9");    // é
+  child.send("\r\x7f\x1c");  // Enter, Backspace, Ctrl+backslash (not a quit signal)
+  ASSERT_TRUE(child.wait_result("C28 ")) << child.results();
+  child.send("\x1b");  // a lone Esc ...
+  ASSERT_TRUE(child.wait_result("C27 ")) << child.results();
+  child.send("q");
+  const int status = child.wait_exit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(child.results(), "ready E79 E59 E117 C130 C13 C8 C28 C27 ");
+}
+
+// Run under terminal types with and without bce (erase in the current
+// background colour), which ncurses would otherwise use for blank runs.
+class TerminalTypes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalTypes, OneChangedCellSendsOnlyThatCell) {
+  PtyChild child(
+      25, 80,
+      [](int results) {
+        std::string error;
+        auto t = Terminal::open(&error);
+        if (!t) return report(results, "open failed: " + error);
+        t->screen().set_colours(15, 1);
+        t->screen().clear();
+        t->screen().show_cursor(false);
+        t->present();
+        report(results, "drawn ");
+        t->wait_key();
+        t->screen().put(12, 40, 'X', 0x1E);
+        t->present();
+        report(results, "changed ");
+        t->wait_key();
+      },
+      GetParam());
+  ASSERT_TRUE(child.wait_result("drawn ")) << child.results();
+  child.read_until([] { return false; }, 200);  // the whole first frame
+  // Every cell of the first frame is a real blank, not an erase sequence.
+  const std::string& first = child.output();
+  EXPECT_EQ(first.find("\x1b[K"), std::string::npos);  // erase to end of line
+  EXPECT_EQ(first.find("X"), std::string::npos);
+  std::size_t blanks = 0;
+  for (char c : first) blanks += c == ' ';
+  EXPECT_GE(blanks, static_cast<std::size_t>(kRows * kCols));
+  const std::size_t before = child.output_size();
+  child.send("a");
+  ASSERT_TRUE(child.wait_result("changed ")) << child.results();
+  child.read_until([] { return false; }, 200);
+  const std::string sent = child.output().substr(before);
+  EXPECT_NE(sent.find("\x1b[12;40H"), std::string::npos) << sent;
+  EXPECT_NE(sent.find('X'), std::string::npos) << sent;
+  EXPECT_LT(sent.size(), 80u) << sent;  // a cursor move, colours, one character
+  child.send("a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypes,
+                         ::testing::Values("tmux-256color", "xterm-256color", "screen", "linux"));
+
+TEST(Terminal, CtrlCEndsTheProgramRestoringTheTerminalAndCleaningUp) {
+  char path[] = "/tmp/zz_terminal_cleanup_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  PtyChild child(25, 80, [&](int results) {
+    add_cleanup([](void* p) { unlink(static_cast<const char*>(p)); }, path);
+    echo_keys(results);
+  });
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  child.send("\x03");
+  const int status = child.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_NE(access(path, F_OK), 0) << "the clean-up hook did not run";
+  unlink(path);
+  // The screen the program used was left.
+  EXPECT_NE(child.output().find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(Terminal, TerminationSignalRestoresTheTerminalMode) {
+  PtyChild child(25, 80, echo_keys);
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  termios t{};
+  ASSERT_EQ(tcgetattr(child.master(), &t), 0);
+  EXPECT_FALSE(t.c_lflag & ICANON);  // the program's mode
+  EXPECT_FALSE(t.c_lflag & ECHO);
+  EXPECT_TRUE(t.c_lflag & ISIG);
+  EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
+  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
+  const int status = child.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ASSERT_EQ(tcgetattr(child.master(), &t), 0);
+  EXPECT_TRUE(t.c_lflag & ICANON);  // the mode from before
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  EXPECT_NE(t.c_cc[VQUIT], _POSIX_VDISABLE);
+}
+
+TEST(Terminal, SmallTerminalShowsANoticeUntilEnlarged) {
+  PtyChild child(20, 70, [](int results) {
+    std::string error;
+    auto t = Terminal::open(&error);
+    if (!t) return report(results, "open failed: " + error);
+    t->screen().write("FORM");
+    report(results, "ready ");
+    const Key k = t->wait_key();
+    report(results, describe(k));
+  });
+  ASSERT_TRUE(child.wait_output("too small")) << child.output();
+  EXPECT_EQ(child.output().find("FORM"), std::string::npos);
+  child.send("a");  // refused with the bell while the form is not shown
+  ASSERT_TRUE(child.wait_output("\x07"));
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ASSERT_EQ(ioctl(child.master(), TIOCSWINSZ, &ws), 0);
+  ASSERT_TRUE(child.wait_output("FORM")) << child.output();
+  child.send("b");
+  ASSERT_TRUE(child.wait_result("C98 ")) << child.results();
+  EXPECT_EQ(child.results(), "ready C98 ");
+}
+
+}  // namespace
+}  // namespace platform
