@@ -417,8 +417,8 @@ void Terminal::resume() {
   suspended_ = false;
   reset_prog_mode();
   g_restore.taken = 1;
-  refresh();
-  // The size may have changed while another program had the terminal.
+  // Redrawn whole, at the size the terminal has now: it may have changed
+  // while another program had it.
   handle_resize();
 }
 

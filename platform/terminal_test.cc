@@ -274,6 +274,41 @@ TEST(Terminal, TerminationSignalRestoresTheTerminalMode) {
   EXPECT_NE(t.c_cc[VQUIT], _POSIX_VDISABLE);
 }
 
+TEST(Terminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
+  PtyChild child(25, 80, [](int results) {
+    std::string error;
+    auto t = Terminal::open(&error);
+    if (!t) return report(results, "open failed: " + error);
+    t->screen().write("FORM");
+    t->present();
+    t->suspend();
+    termios mode{};
+    tcgetattr(0, &mode);
+    report(results, (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) ? "shell-mode " : "raw-mode ");
+    std::fputs("OUTSIDE", stdout);
+    std::fflush(stdout);
+    t->resume();
+    tcgetattr(0, &mode);
+    report(results, (mode.c_lflag & ICANON) ? "shell-mode " : "raw-mode ");
+    report(results, "resumed ");
+    t->wait_key();
+  });
+  ASSERT_TRUE(child.wait_result("resumed ")) << child.results();
+  child.read_until([] { return false; }, 200);
+  EXPECT_EQ(child.results(), "shell-mode raw-mode resumed ");
+  const std::string& out = child.output();
+  const std::size_t form = out.find("FORM");
+  const std::size_t left = out.find("\x1b[?1049l", form);
+  const std::size_t outside = out.find("OUTSIDE", form);
+  const std::size_t back = out.find("\x1b[?1049h", outside);
+  const std::size_t redrawn = out.find("FORM", outside);
+  ASSERT_NE(form, std::string::npos) << out;
+  EXPECT_LT(left, outside) << "the program's screen was not left before the other output";
+  EXPECT_NE(back, std::string::npos) << "the program's screen was not taken again";
+  EXPECT_NE(redrawn, std::string::npos) << "the form was not redrawn";
+  child.send("a");
+}
+
 TEST(Terminal, SmallTerminalShowsANoticeUntilEnlarged) {
   PtyChild child(20, 70, [](int results) {
     std::string error;
