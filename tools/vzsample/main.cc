@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const platform::Status s = files::write_sample_family(
       fs, names, large ? files::kLargeSamplePersons : files::kSamplePersons, &summary);
   if (!s.ok()) {
-    std::fprintf(stderr, "vzsample: %s\n", s.message().c_str());
+    std::fprintf(stderr, "vzsample: cannot write the sample family: %s\n", s.message().c_str());
     return 1;
   }
   std::printf("%s: %d persons\n", names.name.c_str(), summary.persons);
