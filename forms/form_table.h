@@ -23,10 +23,10 @@ extern const std::array<FormItem, kFormItemCount> kMainForm;
 // Starting points of walks over the table (item numbers count from 1), with
 // the number of items ahead of each.
 inline constexpr int kFirstItem = 1;
-inline constexpr int kStatusFirstItem = 11;  // NCD
-inline constexpr int kStatusItems = 6;       // NCD to IRC
-inline constexpr int kSettingsFirstItem = 18;  // the "Surname" label
-inline constexpr int kAllSettingsItems = 32;   // eight lines of four items
+inline constexpr int kStatusFirstItem = 11;        // NCD
+inline constexpr int kStatusItems = 6;             // NCD to IRC
+inline constexpr int kSettingsFirstItem = 18;      // the "Surname" label
+inline constexpr int kAllSettingsItems = 32;       // eight lines of four items
 inline constexpr int kEditableSettingsItems = 28;  // the first seven lines
 
 }  // namespace forms

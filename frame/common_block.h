@@ -34,12 +34,12 @@ inline constexpr int kMinFileNames = 15;
 
 // Colour slots: every screen colour is the foreground and background entry
 // of one slot.
-inline constexpr int kSlotNormal = 1;    // labels, command list, message line
-inline constexpr int kSlotValue = 4;     // status values, progress figures
-inline constexpr int kSlotHeading = 6;   // headings, highlighted command key
-inline constexpr int kSlotText = 8;      // text entry fields
-inline constexpr int kSlotNumeric = 9;   // numeric entry fields
-inline constexpr int kSlotFrame = 11;    // the frame
+inline constexpr int kSlotNormal = 1;   // labels, command list, message line
+inline constexpr int kSlotValue = 4;    // status values, progress figures
+inline constexpr int kSlotHeading = 6;  // headings, highlighted command key
+inline constexpr int kSlotText = 8;     // text entry fields
+inline constexpr int kSlotNumeric = 9;  // numeric entry fields
+inline constexpr int kSlotFrame = 11;   // the frame
 
 // File-name entries used by this program.
 inline constexpr int kListingDeviceEntry = 0;

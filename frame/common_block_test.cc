@@ -126,12 +126,13 @@ TEST(CommonBlockText, PrintedSettingsReadBackToTheSameCarrier) {
 TEST(CommonBlockText, ReadsHandWrittenSettingsOverTheDefaults) {
   CommonBlock b;
   std::string error;
-  ASSERT_TRUE(parse_common_block_text("# mine\n"
-                                      "beep 440 5\n"
-                                      "colour 4 30 2   # blinking yellow on green\n"
-                                      "file 7 \"c:index.x\"\n"
-                                      "file 0 \"LPT1:\"\n",
-                                      &b, &error))
+  ASSERT_TRUE(
+      parse_common_block_text("# mine\n"
+                              "beep 440 5\n"
+                              "colour 4 30 2   # blinking yellow on green\n"
+                              "file 7 \"c:index.x\"\n"
+                              "file 0 \"LPT1:\"\n",
+                              &b, &error))
       << error;
   EXPECT_EQ(b.beep_frequency, 440);
   EXPECT_EQ(b.slot_foreground(4), 30);

@@ -73,7 +73,8 @@ bool split(std::string_view line, std::vector<std::string>* words, std::vector<b
       }
       quoted->push_back(true);
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w.push_back(line[i++]);
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        w.push_back(line[i++]);
       quoted->push_back(false);
     }
     words->push_back(std::move(w));

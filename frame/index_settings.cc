@@ -8,8 +8,8 @@ constexpr std::array<std::string_view, kIndexFields> kFieldNames = {
     "Surname",    "Given Name", "Birth (YMD)", "Birth (MDY)",
     "Marr. Date", "Death Date", "Sex",         "ID Number"};
 
-constexpr std::array<std::uint16_t, kIndexFields> kDefaultWords = {
-    0x010A, 0x020F, 0x0304, 0x0004, 0x0004, 0x0004, 0x0001, 0x0402};
+constexpr std::array<std::uint16_t, kIndexFields> kDefaultWords = {0x010A, 0x020F, 0x0304, 0x0004,
+                                                                   0x0004, 0x0004, 0x0001, 0x0402};
 
 constexpr int kBuildSlots = 10;  // slot 0 takes the fields left out, 1–9 the positions
 
@@ -19,7 +19,9 @@ std::string_view index_field_name(int field) {
   return field >= 1 && field <= kIndexFields ? kFieldNames[field - 1] : std::string_view();
 }
 
-IndexSettings default_settings() { return IndexSettings{kDefaultWords}; }
+IndexSettings default_settings() {
+  return IndexSettings{kDefaultWords};
+}
 
 KeyList build_key_list(const IndexSettings& settings) {
   std::array<std::uint16_t, kBuildSlots> slots{};  // 0 = empty
@@ -33,8 +35,8 @@ KeyList build_key_list(const IndexSettings& settings) {
   for (int s = 1; s < kBuildSlots; ++s) {
     if (slots[s] != 0 && list.count < kMaxChosenFields) list.entries[list.count++] = slots[s];
   }
-  list.entries[list.count++] =
-      static_cast<std::uint16_t>(kFieldIdNumber * 256 + (settings.words[kFieldIdNumber - 1] & 0xFF));
+  list.entries[list.count++] = static_cast<std::uint16_t>(
+      kFieldIdNumber * 256 + (settings.words[kFieldIdNumber - 1] & 0xFF));
   return list;
 }
 

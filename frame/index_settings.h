@@ -48,7 +48,7 @@ struct IndexSettings {
 };
 
 struct KeyList {
-  int count = 0;                                       // N, 0–7
+  int count = 0;                                        // N, 0–7
   std::array<std::uint16_t, kMaxKeyEntries> entries{};  // entries[j - 1] for entry j
 
   static int field(std::uint16_t e) { return e >> 8; }

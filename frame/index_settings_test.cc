@@ -31,8 +31,8 @@ TEST(IndexSettings, BuildThenReadBackRenumbers) {
   const Case cases[] = {
       {{2, 1, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0, 3}},
       {{3, 0, 5, 0, 9, 0, 0}, {1, 0, 2, 0, 3, 0, 0, 4}},
-      {{1, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 2}},      // shared position: lower field keeps it
-      {{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 0, 7}},      // a seventh field is dropped
+      {{1, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 2}},  // shared position: lower field keeps it
+      {{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 0, 7}},  // a seventh field is dropped
       {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,9 @@ constexpr std::string_view kFileNamesPrompt = "Change FILE Names, then Press F1"
 constexpr int kRetryColumn = 22;
 constexpr std::string_view kRetryMessage = "Put PROGRAM disk in default drive...";
 
-int label_row(int key_code) { return key_code == scan::kF9 ? kF9LabelRow : key_code - 47; }
+int label_row(int key_code) {
+  return key_code == scan::kF9 ? kF9LabelRow : key_code - 47;
+}
 
 void write_label(Program& p, int key_code, int slot) {
   p.form.set_slot(slot);

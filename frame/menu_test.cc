@@ -16,7 +16,9 @@ namespace scan = platform::scan;
 constexpr std::uint8_t kNormal = 0x17;
 constexpr std::uint8_t kHeading = 0x1F;
 
-Key fkey(int n) { return Key::Extended(scan::kF1 + n - 1); }
+Key fkey(int n) {
+  return Key::Extended(scan::kF1 + n - 1);
+}
 
 // Runs the menu until the hand-over succeeds or the key script runs out.
 bool run_menu(ProgramFixture& f) {

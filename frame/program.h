@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/program_starter.h"
+#include "platform/handover.h"
 
 namespace frame {
 

@@ -42,7 +42,8 @@ void information_refresh(Program& p) {
   }
   p.status = files::status_refresh(form, p.services.files, p.last_command_key > 0);
   if (p.status.index_read) p.key_list = p.status.index.key_list;
-  if (p.last_command_key == 0 && p.status.index_usable) settings_from_key_list(p.key_list, &p.settings);
+  if (p.last_command_key == 0 && p.status.index_usable)
+    settings_from_key_list(p.key_list, &p.settings);
   show_settings(p);
 }
 

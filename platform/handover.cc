@@ -31,9 +31,11 @@ std::string find_program(std::string_view program) {
   for (;;) {
     std::size_t end = path.find(':', at);
     if (end == std::string_view::npos) end = path.size();
-    std::string dir(path.substr(at, end - at));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
+    // An empty entry is the current directory. Built in steps: GCC 12 warns
+    // falsely (-Wrestrict) on assigning and concatenating short literals.
+    std::string candidate(end > at ? path.substr(at, end - at) : std::string_view("."));
+    candidate += '/';
+    candidate += name;
     if (is_executable_file(candidate)) return candidate;
     if (end == path.size()) return {};
     at = end + 1;

@@ -19,7 +19,8 @@ class MemoryRecordFile : public RecordFile {
     if (file_->fail_reads) return Status::IoError("read failed");
     if (n < 1) return Status::ShortRecord("record number below 1");
     const std::size_t start = static_cast<std::size_t>(n - 1) * length_;
-    if (start + length_ > file_->bytes.size()) return Status::ShortRecord("record past end of file");
+    if (start + length_ > file_->bytes.size())
+      return Status::ShortRecord("record past end of file");
     std::memcpy(buf, file_->bytes.data() + start, length_);
     return Status::Ok();
   }
@@ -56,7 +57,9 @@ void MemoryFileSystem::put(std::string_view name, Bytes bytes) {
   files_[key(name)] = std::move(file);
 }
 
-bool MemoryFileSystem::has(std::string_view name) const { return files_.count(key(name)) > 0; }
+bool MemoryFileSystem::has(std::string_view name) const {
+  return files_.count(key(name)) > 0;
+}
 
 MemoryFileSystem::Bytes MemoryFileSystem::get(std::string_view name) const {
   auto it = files_.find(key(name));

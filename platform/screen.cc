@@ -11,7 +11,9 @@ std::uint8_t make_attribute(int fg, int bg) {
   return static_cast<std::uint8_t>((f % 16) | (b << 4) | blink);
 }
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
 void Screen::locate(int row, int col) {
   row_ = std::clamp(row, 1, kRows);
@@ -49,7 +51,8 @@ void Screen::put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
 
 std::string Screen::text(int row, int col, int width) const {
   std::string out;
-  for (int c = col; c < col + width && c <= kCols; ++c) out.push_back(static_cast<char>(char_at(row, c)));
+  for (int c = col; c < col + width && c <= kCols; ++c)
+    out.push_back(static_cast<char>(char_at(row, c)));
   return out;
 }
 

@@ -27,6 +27,8 @@ Key TestConsole::wait_key() {
   return k;
 }
 
-void TestConsole::beep(int frequency, int duration) { beeps_.push_back({frequency, duration}); }
+void TestConsole::beep(int frequency, int duration) {
+  beeps_.push_back({frequency, duration});
+}
 
 }  // namespace platform

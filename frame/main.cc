@@ -1,0 +1,71 @@
+// zizuvive: the index program of the VORUZAZ system. It takes no arguments;
+// its only input is the common block in the carrier file that
+// VORUZAZ_COMMON names.
+//
+// Exit statuses: 2 for a damaged common block (the terminal is not touched),
+// 127 when the initialisation program cannot be started. Otherwise the
+// program ends only by handing over to another program of the system.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "frame/common_block.h"
+#include "frame/menu.h"
+#include "frame/startup.h"
+#include "platform/carrier_file.h"
+#include "platform/clock.h"
+#include "platform/handover.h"
+#include "platform/posix_file_system.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr int kExitDamaged = 2;
+constexpr int kExitNoInitProgram = 127;
+
+// No common block was handed over: the system's initialisation program
+// takes this program's place.
+int start_init_program() {
+  const platform::Status s = platform::exec_program(frame::kInitProgram);
+
+  std::fprintf(stderr, "zizuvive: cannot start %s: %s\n", frame::kInitProgram, s.message().c_str());
+  return kExitNoInitProgram;
+}
+
+int damaged(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "zizuvive: %s: damaged common block (%s)\n", path.c_str(), what.c_str());
+  return kExitDamaged;
+}
+
+}  // namespace
+
+int main() {
+  const std::string path = platform::carrier_path();
+  if (path.empty()) return start_init_program();
+  std::string bytes;
+  const platform::Status read = platform::read_carrier(path, &bytes);
+  if (read.code() == platform::Status::Code::kNotFound) return start_init_program();
+  if (!read.ok()) return damaged(path, read.message());
+  frame::CommonBlock block;
+  std::string what;
+  if (!frame::parse_common_block(bytes, &block, &what)) return damaged(path, what);
+  if (block.beep_frequency == 0) return start_init_program();
+
+  std::string error;
+  std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open(&error);
+  if (!terminal) {
+    std::fprintf(stderr, "zizuvive: %s\n", error.c_str());
+    return 1;
+  }
+  platform::PosixFileSystem files;
+  platform::SystemClock clock;
+  platform::HandOver starter(*terminal);
+  frame::Services services{*terminal, files, clock, starter, [&path](const frame::CommonBlock& b) {
+                             return platform::write_carrier(path, frame::serialize_common_block(b));
+                           }};
+  frame::Program program(services, std::move(block));
+  frame::start_up(program);
+  frame::menu_loop(program);
+  return 0;
+}
