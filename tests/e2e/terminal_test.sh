@@ -82,7 +82,7 @@ start() {  # start <PATH> [carrier]; each run gets a server of its own
   starts=$((starts + 1))
   sock="zzterm$$-$starts"
   t new-session -d -s zz -x 80 -y 25 \
-    "cd '$work/data' && VORUZAZ_COMMON='${2-$work/common.blk}' PATH='$1' TERM=tmux-256color exec '$build/zizuvive'; sleep 30"
+    "trap : INT; cd '$work/data' && VORUZAZ_COMMON='${2-$work/common.blk}' PATH='$1' TERM=${TERM_TYPE:-tmux-256color} '$build/zizuvive'; echo PROGRAM ENDED; sleep 30"
   t set -g escape-time 0
   t set -g status off
   t pipe-pane -O -t zz "cat >>'$work/out'"
@@ -201,8 +201,24 @@ check "a small terminal gets a notice" bash -c "! tmux -L '$sock' capture-pane -
 t resize-window -t zz -x 80 -y 25
 wait_for "Family File INDEX Program" || not_ok "the form comes back"
 keys C-c
-sleep 0.3
-check "Ctrl+C ends the program" bash -c "! pgrep -f '^$build/zizuvive' >/dev/null"
+check "Ctrl+C ends the program" wait_for "PROGRAM ENDED"
+check "the terminal is given back after Ctrl+C" wait_gone "Family File INDEX"
+
+for signal in TERM HUP; do
+  start "$work/bin:/usr/bin:/bin"
+  wait_for "Family File INDEX Program"
+  pkill "-$signal" -f "^$build/zizuvive"
+  wait_for "PROGRAM ENDED" >/dev/null
+  check "SIG$signal ends the program and gives the terminal back" \
+    bash -c "tmux -L '$sock' capture-pane -p -t zz | grep -q 'PROGRAM ENDED' &&
+             ! tmux -L '$sock' capture-pane -p -t zz | grep -qF 'Family File INDEX'"
+done
+
+# An 8-colour terminal shows bright colours as bold.
+TERM_TYPE=screen start "$work/bin:/usr/bin:/bin"
+wait_for "Family File INDEX Program"
+check "8 colours: the bright title is bold" grep -qF "${esc}[1m" <(screen_e | sed -n 3p)
+check "8 colours: the frame characters still show" test "$(cols 1 1 3)" = "╔══"
 
 # --- No carrier, a damaged one ------------------------------------------------------
 start "$work/bin:/usr/bin:/bin" "$work/none.blk"
