@@ -62,8 +62,7 @@ void change_file_names(Program& p) {
     }
     store_file_name(&p.common, entry, *text);
   }
-  p.status = files::status_refresh(form, p.services.files, p.last_command_key > 0);
-  if (p.status.index_read) p.key_list = p.status.index.key_list;
+  refresh_file_status(p);
   if (index_changed && p.status.index_usable) {
     settings_from_key_list(p.key_list, &p.settings);
     show_settings(p);

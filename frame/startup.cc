@@ -40,11 +40,15 @@ void information_refresh(Program& p) {
     shown.resize(width, ' ');
     form.screen().write(shown);
   }
-  p.status = files::status_refresh(form, p.services.files, p.last_command_key > 0);
-  if (p.status.index_read) p.key_list = p.status.index.key_list;
+  refresh_file_status(p);
   if (p.last_command_key == 0 && p.status.index_usable)
     settings_from_key_list(p.key_list, &p.settings);
   show_settings(p);
+}
+
+void refresh_file_status(Program& p) {
+  p.status = files::status_refresh(p.form, p.services.files, p.last_command_key > 0);
+  if (p.status.index_read) p.key_list = p.status.index.key_list;
 }
 
 void redraw_main_screen(Program& p) {

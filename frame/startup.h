@@ -18,5 +18,8 @@ void start_up(Program& p);
 // Frame, all items, information refresh (the caller then enters the menu).
 void redraw_main_screen(Program& p);
 void information_refresh(Program& p);
+// The status refresh of the file status panel; an INDEX header it read
+// leaves its key list in the program's key list.
+void refresh_file_status(Program& p);
 
 }  // namespace frame

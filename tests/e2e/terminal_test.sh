@@ -152,6 +152,10 @@ keys x
 sleep 0.2
 sent=$(($(stat -c %s "$work/out") - size))
 check "one typed character sends a few bytes ($sent)" test "$sent" -lt 40
+t send-keys -t zz -l 'ü€'
+sleep 0.2
+check "UTF-8 typed becomes code page 437; a character it lacks is refused" \
+  test "$(cols 6 19 21)" = "XüM"
 keys Escape
 # The refresh after Esc reports the missing MISC2.DAT again.
 wait_for "Unable to open file MISC2.DAT..." && keys Space
