@@ -227,6 +227,9 @@ check "8 colours: the frame characters still show" test "$(cols 1 1 3)" = "â•”â•
 # --- No carrier, a damaged one ------------------------------------------------------
 start "$work/bin:/usr/bin:/bin" "$work/none.blk"
 wait_for "VOZAVID STARTED" || not_ok "no carrier hands over to vozavid"
+"$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
+start "$work/bin:/usr/bin:/bin" "$work/zero.blk"
+wait_for "VOZAVID STARTED" || not_ok "a beep frequency of 0 hands over to vozavid"
 printf 'VZCB\001\000\120' >"$work/bad.blk"
 msg=$(cd "$work/data" && VORUZAZ_COMMON="$work/bad.blk" PATH="$work/bin:/usr/bin:/bin" "$build/zizuvive" 2>&1 </dev/null)
 status=$?
