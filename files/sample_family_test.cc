@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "files/inspect.h"
+#include "files/file_dump.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
@@ -138,12 +138,12 @@ TEST(SampleFamily, HoldsWhatTheProgramNeedsToShow) {
   EXPECT_TRUE(fs.written().size() == 3u);
 }
 
-TEST(SampleFamily, TheInspectorFindsNoProblems) {
+TEST(SampleFamily, TheFileDumpFindsNoProblems) {
   platform::MemoryFileSystem fs;
   ASSERT_TRUE(write_sample_family(fs, kNames, kSamplePersons, nullptr).ok());
   for (const std::string& name : {kNames.name, kNames.misc, kNames.relative}) {
     std::ostringstream out;
-    EXPECT_EQ(inspect_file(fs, name, std::nullopt, out), kInspectReadable) << out.str();
+    EXPECT_EQ(dump_file(fs, name, std::nullopt, out), kDumpReadable) << out.str();
   }
 }
 
@@ -162,7 +162,7 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_TRUE(open_misc_file(env.form, fs, kNames.misc, name.header.stamp, true).ok);
   EXPECT_TRUE(open_relative_file(env.form, fs, kNames.relative, name.header.stamp).ok);
   std::ostringstream out;
-  EXPECT_EQ(inspect_file(fs, kNames.relative, std::nullopt, out), kInspectReadable);
+  EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out), kDumpReadable);
 }
 
 TEST(SampleFamily, RefusesASizeTheFormatCannotHold) {

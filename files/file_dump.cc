@@ -1,4 +1,4 @@
-#include "files/inspect.h"
+#include "files/file_dump.h"
 
 #include <algorithm>
 #include <array>
@@ -76,11 +76,11 @@ struct Report {
   int finish() {
     if (problems.empty()) {
       line("no problems found");
-      return kInspectReadable;
+      return kDumpReadable;
     }
     line(fmt("%zu problem%s found:", problems.size(), problems.size() == 1 ? "" : "s"));
     for (const std::string& p : problems) line("  - " + p);
-    return kInspectDamaged;
+    return kDumpDamaged;
   }
 };
 
@@ -107,7 +107,7 @@ std::string extent_text(const Extent& e, int length) {
 
 // --- NAME --------------------------------------------------------------------
 
-int inspect_name(Report& r, platform::RecordFile& file, std::string_view name) {
+int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
   using namespace name_layout;
   const Extent e = extent(file);
   r.line(fmt("NAME file %s, %s", shown(name).c_str(), extent_text(e, kRecordLength).c_str()));
@@ -164,7 +164,7 @@ int inspect_name(Report& r, platform::RecordFile& file, std::string_view name) {
 
 // --- MISC --------------------------------------------------------------------
 
-int inspect_misc(Report& r, platform::RecordFile& file, std::string_view name) {
+int dump_misc(Report& r, platform::RecordFile& file, std::string_view name) {
   using namespace misc_layout;
   const Extent e = extent(file);
   r.line(fmt("MISC file %s, %s", shown(name).c_str(), extent_text(e, kRecordLength).c_str()));
@@ -208,7 +208,7 @@ int inspect_misc(Report& r, platform::RecordFile& file, std::string_view name) {
 
 // --- RELATIVE ----------------------------------------------------------------
 
-int inspect_relative(Report& r, platform::RecordFile& file, std::string_view name) {
+int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) {
   using namespace relative_layout;
   const Extent e = extent(file);
   r.line(fmt("RELATIVE file %s, %s", shown(name).c_str(), extent_text(e, kRecordLength).c_str()));
@@ -331,8 +331,8 @@ std::string key_text(std::uint16_t e) {
              field, frame::KeyList::descending(e) ? "D" : "A", frame::KeyList::length(e));
 }
 
-int inspect_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
-                  std::string_view name) {
+int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
+               std::string_view name) {
   using namespace index_layout;
   const long size = file.size();
   r.line(fmt("INDEX file %s, %ld bytes", shown(name).c_str(), size));
@@ -434,19 +434,19 @@ FileKind kind_of_first_byte(int first_byte) {
   return FileKind::kName;
 }
 
-int inspect_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
-                 std::ostream& out) {
+int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
+              std::ostream& out) {
   Report r{out, {}};
   if (!fs.exists(name)) {
     out << shown(name) << ": no such file\n";
-    return kInspectUnusable;
+    return kDumpUnusable;
   }
   if (!kind) {
     platform::Status s;
     auto probe = fs.open(name, 1, platform::Access::kReadOnly, &s);
     if (!probe) {
       out << shown(name) << ": " << s.message() << '\n';
-      return kInspectUnusable;
+      return kDumpUnusable;
     }
     std::uint8_t first = 0;
     if (probe->size() == 0) {
@@ -456,7 +456,7 @@ int inspect_file(platform::FileSystem& fs, std::string_view name, std::optional<
     }
     if (s = probe->read(1, &first); !s.ok()) {
       out << shown(name) << ": " << s.message() << '\n';
-      return kInspectUnusable;
+      return kDumpUnusable;
     }
     kind = kind_of_first_byte(first);
   }
@@ -479,19 +479,19 @@ int inspect_file(platform::FileSystem& fs, std::string_view name, std::optional<
   auto file = fs.open(name, length, platform::Access::kReadOnly, &s);
   if (!file) {
     out << shown(name) << ": " << s.message() << '\n';
-    return kInspectUnusable;
+    return kDumpUnusable;
   }
   switch (*kind) {
     case FileKind::kName:
-      return inspect_name(r, *file, name);
+      return dump_name(r, *file, name);
     case FileKind::kMisc:
-      return inspect_misc(r, *file, name);
+      return dump_misc(r, *file, name);
     case FileKind::kRelative:
-      return inspect_relative(r, *file, name);
+      return dump_relative(r, *file, name);
     case FileKind::kIndex:
-      return inspect_index(r, fs, *file, name);
+      return dump_index(r, fs, *file, name);
   }
-  return kInspectUnusable;
+  return kDumpUnusable;
 }
 
 }  // namespace files

@@ -1,4 +1,4 @@
-#include "files/inspect.h"
+#include "files/file_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,22 @@ using testing::Bytes;
 using testing::put16;
 using testing::put_text;
 
-struct Inspection {
+struct Dumped {
   int status;
   std::string out;
 
   bool has(std::string_view s) const { return out.find(s) != std::string::npos; }
 };
 
-Inspection inspect(const Bytes& bytes, std::optional<FileKind> kind = std::nullopt) {
+Dumped dump(const Bytes& bytes, std::optional<FileKind> kind = std::nullopt) {
   platform::MemoryFileSystem fs;
   fs.put("FILE.DAT", bytes);
   std::ostringstream out;
-  const int status = inspect_file(fs, "FILE.DAT", kind, out);
+  const int status = dump_file(fs, "FILE.DAT", kind, out);
   return {status, out.str()};
 }
 
-TEST(InspectKind, FollowsTheTypeLetter) {
+TEST(DumpKind, FollowsTheTypeLetter) {
   EXPECT_EQ(kind_of_first_byte('X'), FileKind::kIndex);
   EXPECT_EQ(kind_of_first_byte('M'), FileKind::kMisc);
   EXPECT_EQ(kind_of_first_byte('W'), FileKind::kRelative);
@@ -37,15 +37,15 @@ TEST(InspectKind, FollowsTheTypeLetter) {
   EXPECT_EQ(kind_of_first_byte('m'), FileKind::kName);
 }
 
-TEST(Inspect, MissingAndEmptyFiles) {
+TEST(Dump, MissingAndEmptyFiles) {
   platform::MemoryFileSystem fs;
   std::ostringstream out;
-  EXPECT_EQ(inspect_file(fs, "NONE.DAT", std::nullopt, out), kInspectUnusable);
+  EXPECT_EQ(dump_file(fs, "NONE.DAT", std::nullopt, out), kDumpUnusable);
   EXPECT_NE(out.str().find("no such file"), std::string::npos);
   EXPECT_FALSE(fs.has("NONE.DAT"));
 
-  const Inspection empty = inspect({});
-  EXPECT_EQ(empty.status, kInspectDamaged);
+  const Dumped empty = dump({});
+  EXPECT_EQ(empty.status, kDumpDamaged);
   EXPECT_TRUE(empty.has("the file is empty"));
 }
 
@@ -69,9 +69,9 @@ Bytes two_persons() {
   return b;
 }
 
-TEST(InspectName, PrintsTheHeaderAndOneLinePerPerson) {
-  const Inspection r = inspect(two_persons());
-  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+TEST(DumpName, PrintsTheHeaderAndOneLinePerPerson) {
+  const Dumped r = dump(two_persons());
+  EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("NAME file FILE.DAT, 300 bytes: 3 whole 100-byte records"));
   EXPECT_TRUE(r.has("record count  2"));
   EXPECT_TRUE(r.has("file stamp    2211 4433 6655"));
@@ -84,7 +84,7 @@ TEST(InspectName, PrintsTheHeaderAndOneLinePerPerson) {
   EXPECT_TRUE(r.has("no problems found"));
 }
 
-TEST(InspectName, ReportsDamage) {
+TEST(DumpName, ReportsDamage) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -102,41 +102,41 @@ TEST(InspectName, ReportsDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Inspection r = inspect(c.bytes, FileKind::kName);
-    EXPECT_EQ(r.status, kInspectDamaged);
+    const Dumped r = dump(c.bytes, FileKind::kName);
+    EXPECT_EQ(r.status, kDumpDamaged);
     EXPECT_TRUE(r.has(c.report)) << r.out;
   }
   // The persons the file does hold are still shown.
-  EXPECT_TRUE(inspect(truncated).has("M\xC3\xBCller"));
+  EXPECT_TRUE(dump(truncated).has("M\xC3\xBCller"));
 }
 
 // --- MISC --------------------------------------------------------------------
 
-TEST(InspectMisc, PrintsTheMarriages) {
+TEST(DumpMisc, PrintsTheMarriages) {
   Bytes b = testing::misc_file(1, 1993, 314);
   put16(b, 50 + 4, 2);
   put16(b, 50 + 12, 1875);
   put16(b, 50 + 14, 1224);
   put16(b, 50 + 22, 1);
-  const Inspection r = inspect(b);
-  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+  const Dumped r = dump(b);
+  EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("type letter   \"M\" (77)"));
   EXPECT_TRUE(r.has("     1       2       1  24 Dec 1875"));
 }
 
-TEST(InspectMisc, ReportsDamage) {
+TEST(DumpMisc, ReportsDamage) {
   Bytes wrong_type = testing::misc_file(0, 1993, 314);
   wrong_type[0] = 'Q';
-  Inspection r = inspect(wrong_type, FileKind::kMisc);
-  EXPECT_EQ(r.status, kInspectDamaged);
+  Dumped r = dump(wrong_type, FileKind::kMisc);
+  EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("the type letter is not \"M\""));
 
-  r = inspect(testing::misc_file(5, 1993, 314, 1));
-  EXPECT_EQ(r.status, kInspectDamaged);
+  r = dump(testing::misc_file(5, 1993, 314, 1));
+  EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("record count 5 but the file holds 1 whole marriage records"));
 
-  r = inspect(Bytes{'M', 0, 0});
-  EXPECT_EQ(r.status, kInspectDamaged);
+  r = dump(Bytes{'M', 0, 0});
+  EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("shorter than its 50-byte header record"));
 }
 
@@ -165,9 +165,9 @@ Bytes small_tree() {
   return b;
 }
 
-TEST(InspectRelative, WalksTheTrees) {
-  const Inspection r = inspect(small_tree());
-  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+TEST(DumpRelative, WalksTheTrees) {
+  const Dumped r = dump(small_tree());
+  EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("deepest level 1"));
   EXPECT_TRUE(r.has("last tree     0 (1 trees)"));
   EXPECT_TRUE(r.has("record      3  root of tree 0: level 0 at record 4"));
@@ -178,7 +178,7 @@ TEST(InspectRelative, WalksTheTrees) {
   EXPECT_FALSE(r.has("not reached"));
 }
 
-TEST(InspectRelative, ReportsDamageAndStops) {
+TEST(DumpRelative, ReportsDamageAndStops) {
   struct Case {
     const char* what;
     void (*damage)(Bytes& b);
@@ -208,19 +208,18 @@ TEST(InspectRelative, ReportsDamageAndStops) {
     SCOPED_TRACE(c.what);
     Bytes b = small_tree();
     c.damage(b);
-    const Inspection r = inspect(b);
-    EXPECT_EQ(r.status, kInspectDamaged);
+    const Dumped r = dump(b);
+    EXPECT_EQ(r.status, kDumpDamaged);
     EXPECT_TRUE(r.has(c.report)) << r.out;
   }
-  EXPECT_TRUE(inspect(Bytes(12, 0), FileKind::kRelative).has("shorter than its two"));
+  EXPECT_TRUE(dump(Bytes(12, 0), FileKind::kRelative).has("shorter than its two"));
 }
 
 // --- INDEX -------------------------------------------------------------------
 
-TEST(InspectIndex, PrintsTheKeyListAndEntries) {
-  const Inspection r =
-      inspect(testing::index_file(18 + 128, {0x010A, 0x0882}, 3, 1992, 704, {3, 1, 2}));
-  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+TEST(DumpIndex, PrintsTheKeyListAndEntries) {
+  const Dumped r = dump(testing::index_file(18 + 128, {0x010A, 0x0882}, 3, 1992, 704, {3, 1, 2}));
+  EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("length byte   146"));
   EXPECT_TRUE(r.has("created        4 Jul 1992 (1992, 704)"));
   EXPECT_TRUE(r.has("header        18 bytes, 2 key list entries (sorted index)"));
@@ -230,14 +229,14 @@ TEST(InspectIndex, PrintsTheKeyListAndEntries) {
   EXPECT_TRUE(r.has("     1       3\n     2       1\n     3       2\n"));
 }
 
-TEST(InspectIndex, ShowsTheEarlierNumbering) {
-  const Inspection r = inspect(testing::index_file(18, {0x050A, 0x0702}, 1, 1992, 704, {1}));
-  EXPECT_EQ(r.status, kInspectReadable) << r.out;
+TEST(DumpIndex, ShowsTheEarlierNumbering) {
+  const Dumped r = dump(testing::index_file(18, {0x050A, 0x0702}, 1, 1992, 704, {1}));
+  EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("Death Date   (field 6)  A  length 10  (stored as field 5)"));
   EXPECT_TRUE(r.has("earlier field numbering"));
 }
 
-TEST(InspectIndex, ReportsDamage) {
+TEST(DumpIndex, ReportsDamage) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -261,15 +260,15 @@ TEST(InspectIndex, ReportsDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Inspection r = inspect(c.bytes);
-    EXPECT_EQ(r.status, kInspectDamaged);
+    const Dumped r = dump(c.bytes);
+    EXPECT_EQ(r.status, kDumpDamaged);
     EXPECT_TRUE(r.has(c.report)) << r.out;
   }
 }
 
-TEST(InspectIndex, ListsAtMostTenEntryProblems) {
-  const Inspection r = inspect(testing::index_file(14, {}, 30, 1992, 704, std::vector<int>(30, 0)));
-  EXPECT_EQ(r.status, kInspectDamaged);
+TEST(DumpIndex, ListsAtMostTenEntryProblems) {
+  const Dumped r = dump(testing::index_file(14, {}, 30, 1992, 704, std::vector<int>(30, 0)));
+  EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("more problems with the entries"));
 }
 

@@ -1,7 +1,7 @@
-// vzinspect: prints a NAME, MISC, RELATIVE or INDEX file readably and says
+// vzdump: prints a NAME, MISC, RELATIVE or INDEX file readably and says
 // what is wrong with a damaged one.
 //
-//   vzinspect [--name | --misc | --relative | --index] <file>
+//   vzdump [--name | --misc | --relative | --index] <file>
 //
 // Without an option the kind is taken from the file's type letter ("X"
 // INDEX, "M" MISC, "W" RELATIVE, anything else NAME). Exit status: 0 for a
@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "files/inspect.h"
+#include "files/file_dump.h"
 #include "platform/posix_file_system.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: vzinspect [--name | --misc | --relative | --index] <file>\n");
-  return files::kInspectUnusable;
+  std::fprintf(stderr, "usage: vzdump [--name | --misc | --relative | --index] <file>\n");
+  return files::kDumpUnusable;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return usage();
   platform::PosixFileSystem fs;
-  const int status = files::inspect_file(fs, file, kind, std::cout);
+  const int status = files::dump_file(fs, file, kind, std::cout);
   std::cout.flush();
   return status;
 }

@@ -1,4 +1,4 @@
-// The file inspector: prints a NAME, MISC, RELATIVE or INDEX file readably
+// The file dump: prints a NAME, MISC, RELATIVE or INDEX file readably
 // (its header values, then one line per record with the record's decoded
 // fields) and says what is wrong with a damaged file instead of failing.
 // Texts are printed as UTF-8 (the files hold code page 437).
@@ -22,15 +22,15 @@ namespace files {
 
 enum class FileKind { kName, kMisc, kRelative, kIndex };
 
-// Exit status of the inspector.
-inline constexpr int kInspectReadable = 0;  // the file is sound
-inline constexpr int kInspectDamaged = 1;   // problems were found and reported
-inline constexpr int kInspectUnusable = 2;  // no such file, or it cannot be read
+// Exit status of the file dump.
+inline constexpr int kDumpReadable = 0;  // the file is sound
+inline constexpr int kDumpDamaged = 1;   // problems were found and reported
+inline constexpr int kDumpUnusable = 2;  // no such file, or it cannot be read
 
 FileKind kind_of_first_byte(int first_byte);
 
 // Prints file `name` on `out` and returns one of the exit statuses above.
-int inspect_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
-                 std::ostream& out);
+int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
+              std::ostream& out);
 
 }  // namespace files
