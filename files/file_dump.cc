@@ -107,6 +107,14 @@ std::string extent_text(const Extent& e, int length) {
 
 // --- NAME --------------------------------------------------------------------
 
+// Whole records the file holds beyond the `count` its header announces.
+void note_records_after_last(Report& r, long held, long count, const char* what) {
+  if (count >= 0 && held > count) {
+    r.line(
+        fmt("(%ld whole records after the last %s are not %s records)", held - count, what, what));
+  }
+}
+
 int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
   using namespace name_layout;
   const Extent e = extent(file);
@@ -155,10 +163,7 @@ int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
                shown(person.surname_text(), kSurnameWidth).c_str(),
                shown(person.given_names_text()).c_str()));
   }
-  if (h.record_count >= 0 && held > h.record_count) {
-    r.line(fmt("(%ld whole records after the last person are not person records)",
-               held - h.record_count));
-  }
+  note_records_after_last(r, held, h.record_count, "person");
   return r.finish();
 }
 
@@ -199,10 +204,7 @@ int dump_misc(Report& r, platform::RecordFile& file, std::string_view name) {
     r.line(fmt("%6ld  %6d  %6d  %s", m, marriage.spouse, marriage.other_spouse,
                forms::date_text(marriage.date.year, marriage.date.month_day).c_str()));
   }
-  if (h.record_count >= 0 && held > h.record_count) {
-    r.line(fmt("(%ld whole records after the last marriage are not marriage records)",
-               held - h.record_count));
-  }
+  note_records_after_last(r, held, h.record_count, "marriage");
   return r.finish();
 }
 
