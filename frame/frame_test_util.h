@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/test_fixtures.h"
 #include "frame/common_block_text.h"
 #include "frame/program.h"
 #include "platform/memory_file_system.h"
@@ -26,53 +27,23 @@ class FakeStarter : public platform::ProgramStarter {
   int failures = 0;
 };
 
-// Little-endian byte fixtures.
-inline void put16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
-  if (b.size() < at + 2) b.resize(at + 2, 0);
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-// A NAME file of `count` blank persons: header record with the stamp
-// 0x1111 0x2222 0x3333 and the update date 14 Mar 1998.
-inline std::vector<std::uint8_t> name_file(int count, int stamp = 0x1111) {
-  std::vector<std::uint8_t> b(100 * (count + 1), ' ');
-  put16(b, 3, count);
-  put16(b, 5, stamp);
-  put16(b, 7, 0x2222);
-  put16(b, 9, 0x3333);
-  put16(b, 11, 1998);
-  put16(b, 13, 314);
-  return b;
+// Data files for the frame's tests, made with the files tests' byte
+// builders: one file stamp throughout; NAME updated 14 Mar 1998, MISC
+// 2 Nov 1997, INDEX created 4 Jul 1999.
+inline std::vector<std::uint8_t> name_file(int count) {
+  return files::testing::name_file(count, 1998, 314);
 }
 
 inline std::vector<std::uint8_t> misc_file(int count) {
-  std::vector<std::uint8_t> b(50 * (count + 1), 0);
-  b[0] = 'M';
-  put16(b, 3, count);
-  put16(b, 5, 0x1111);
-  put16(b, 7, 0x2222);
-  put16(b, 9, 0x3333);
-  put16(b, 11, 1997);
-  put16(b, 13, 1102);
-  return b;
+  return files::testing::misc_file(count, 1997, 1102);
 }
 
-// An INDEX file over `persons` persons with the given key list.
+// An INDEX file over persons 1 to `persons`, in that order, with `keys`.
 inline std::vector<std::uint8_t> index_file(int persons, const std::vector<int>& keys) {
-  const int n = static_cast<int>(keys.size());
-  std::vector<std::uint8_t> b(std::max(28, 14 + 2 * n + 2 * persons), 0);
-  b[0] = 'X';
-  b[1] = static_cast<std::uint8_t>(14 + 2 * n);
-  put16(b, 2, 0x1111);
-  put16(b, 4, 0x2222);
-  put16(b, 6, 0x3333);
-  put16(b, 8, 1999);
-  put16(b, 10, 704);
-  put16(b, 12, persons);
-  for (int j = 0; j < n; ++j) put16(b, 14 + 2 * j, keys[j]);
-  for (int i = 0; i < persons; ++i) put16(b, 14 + 2 * n + 2 * i, i + 1);
-  return b;
+  std::vector<int> entries;
+  for (int i = 1; i <= persons; ++i) entries.push_back(i);
+  return files::testing::index_file(14 + 2 * static_cast<int>(keys.size()), keys, persons, 1999,
+                                    704, entries);
 }
 
 // Colours chosen so that every slot the form uses is distinct.
