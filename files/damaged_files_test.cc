@@ -104,12 +104,12 @@ TEST(DamagedFiles, AnOpenThatSucceedsCanReadEveryAnnouncedRecord) {
     IndexFile index = read_index_header(env.fs, "INDEX.DAT");
     if (index.ok) {
       ++opened[3];
-      const frame::KeyList& keys = index.header.key_list;
+      const base::KeyList& keys = index.header.key_list;
       ASSERT_GE(keys.count, 0);
-      ASSERT_LE(keys.count, frame::kMaxKeyEntries);
+      ASSERT_LE(keys.count, base::kMaxKeyEntries);
       for (int j = 0; j < keys.count; ++j) {
-        EXPECT_GE(frame::KeyList::field(keys.entries[j]), 1);
-        EXPECT_LE(frame::KeyList::field(keys.entries[j]), frame::kIndexFields);
+        EXPECT_GE(base::KeyList::field(keys.entries[j]), 1);
+        EXPECT_LE(base::KeyList::field(keys.entries[j]), base::kIndexFields);
       }
       platform::Status s;
       auto entries = open_index_entries(env.fs, "INDEX.DAT", &s);

@@ -7,12 +7,12 @@
 namespace files {
 
 using namespace index_layout;
-using frame::KeyList;
+using base::KeyList;
 
 namespace {
 
 // Field numbers of the earlier numbering above this one move up by one.
-constexpr int kLastUnmovedField = frame::kFieldBirthYmd + 1;  // 4
+constexpr int kLastUnmovedField = base::kFieldBirthYmd + 1;  // 4
 
 std::uint16_t get_u16(const std::uint8_t* rec, int offset) {
   return static_cast<std::uint16_t>(get_i16(rec, offset));
@@ -40,7 +40,7 @@ platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out) 
   h.key_list.count = n;
   for (int j = 0; j < n; ++j) h.key_list.entries[j] = get_u16(rec, kKeyList + 2 * j);
 
-  if (n > 0 && KeyList::field(h.key_list.entries[n - 1]) != frame::kFieldIdNumber) {
+  if (n > 0 && KeyList::field(h.key_list.entries[n - 1]) != base::kFieldIdNumber) {
     h.earlier_numbering = true;
     for (int j = 0; j < n; ++j) {
       const int field = KeyList::field(h.key_list.entries[j]);
@@ -54,7 +54,7 @@ platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out) 
   }
   for (int j = 0; j < n; ++j) {
     const int field = KeyList::field(h.key_list.entries[j]);
-    if (field < 1 || field > frame::kIndexFields) {
+    if (field < 1 || field > base::kIndexFields) {
       return platform::Status::Damaged("key list entry " + std::to_string(j + 1) + " names field " +
                                        std::to_string(field) + " (1 to 8)");
     }
@@ -73,7 +73,7 @@ platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out) 
 
 void encode_index_header(const IndexHeader& h, std::uint8_t* rec) {
   std::fill(rec, rec + kHeaderRecordLength, 0);
-  const int n = std::clamp(h.key_list.count, 0, frame::kMaxKeyEntries);
+  const int n = std::clamp(h.key_list.count, 0, base::kMaxKeyEntries);
   rec[kType] = kTypeLetter;
   rec[kLengthByte] =
       static_cast<std::uint8_t>(header_length(n) + (h.substitution ? kSubstitutionFlag : 0));
@@ -96,7 +96,7 @@ DatePair creation_date(platform::Clock& clock) {
                   static_cast<std::int16_t>(t.month * 100 + t.day)};
 }
 
-IndexHeader make_index_header(const frame::KeyList& key_list, bool substitution,
+IndexHeader make_index_header(const base::KeyList& key_list, bool substitution,
                               const NameHeader& name_header, DatePair creation) {
   IndexHeader h;
   h.substitution = substitution;
@@ -209,7 +209,7 @@ platform::Status write_index_entries(platform::FileSystem& fs, std::string_view 
 platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
                                   const IndexHeader& header,
                                   std::span<const std::int16_t> persons) {
-  if (header.key_list.count < 0 || header.key_list.count > frame::kMaxKeyEntries) {
+  if (header.key_list.count < 0 || header.key_list.count > base::kMaxKeyEntries) {
     return platform::Status::Damaged("key list of " + std::to_string(header.key_list.count) +
                                      " entries (0 to 7)");
   }

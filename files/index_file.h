@@ -43,9 +43,9 @@
 #include <span>
 #include <string_view>
 
+#include "base/index_settings.h"
 #include "files/name_file.h"
 #include "files/record_bytes.h"
-#include "frame/index_settings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -66,8 +66,8 @@ inline constexpr int kCreationDate = 8;  // year at 8, month-day at 10
 inline constexpr int kRecordCount = 12;
 inline constexpr int kKeyList = 14;
 
-inline constexpr int kMinHeaderLength = kKeyList;                              // no key list
-inline constexpr int kMaxHeaderLength = kKeyList + 2 * frame::kMaxKeyEntries;  // 28
+inline constexpr int kMinHeaderLength = kKeyList;                             // no key list
+inline constexpr int kMaxHeaderLength = kKeyList + 2 * base::kMaxKeyEntries;  // 28
 
 // The header length for n key list entries, and the 2-byte record that
 // holds entry i.
@@ -81,7 +81,7 @@ constexpr long entry_record(int n, long i) {
 
 struct IndexHeader {
   bool substitution = false;
-  frame::KeyList key_list;  // count n, entries 1–n
+  base::KeyList key_list;  // count n, entries 1–n
   FileStamp stamp;
   DatePair creation;
   std::int16_t record_count = 0;
@@ -106,7 +106,7 @@ DatePair creation_date(platform::Clock& clock);
 // The header a new index gets: the key list and substitution flag it was
 // made with, the NAME header's stamp and record count, and its creation
 // date.
-IndexHeader make_index_header(const frame::KeyList& key_list, bool substitution,
+IndexHeader make_index_header(const base::KeyList& key_list, bool substitution,
                               const NameHeader& name_header, DatePair creation);
 
 // The result of reading the INDEX header. The file stays open (read-only,

@@ -24,13 +24,13 @@ NameHeader name_header(int count) {
   return h;
 }
 
-frame::KeyList keys(std::initializer_list<std::uint16_t> entries) {
-  frame::KeyList list;
+base::KeyList keys(std::initializer_list<std::uint16_t> entries) {
+  base::KeyList list;
   for (std::uint16_t e : entries) list.entries[list.count++] = e;
   return list;
 }
 
-IndexHeader header(const frame::KeyList& key_list, bool substitution, int count) {
+IndexHeader header(const base::KeyList& key_list, bool substitution, int count) {
   return make_index_header(key_list, substitution, name_header(count), DatePair{1992, 704});
 }
 
@@ -57,7 +57,7 @@ TEST(WriteIndexFile, RelativeIndexOverThreePersons) {
 
 TEST(WriteIndexFile, SortedIndexHeaderLengthByteAndKeyList) {
   struct Case {
-    frame::KeyList key_list;
+    base::KeyList key_list;
     bool substitution;
     int length_byte;
   } cases[] = {

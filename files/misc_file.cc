@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/common_block.h"
 #include "files/file_messages.h"
 #include "forms/message_line.h"
-#include "frame/common_block.h"
 
 namespace files {
 
@@ -78,14 +78,14 @@ std::array<std::uint8_t, 4> marriage_image(const Marriage& m) {
 MiscFile open_misc_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
                         const FileStamp& name_stamp, bool key_pressed) {
   MiscFile result;
-  form.set_slot(frame::kSlotNormal);
+  form.set_slot(base::kSlotNormal);
 
   // Missing, unopenable or unreadable: reported only after start-up.
   auto unable = [&](platform::Status why) {
     result.status = std::move(why);
     result.file.reset();
     if (key_pressed) {
-      form.set_slot(frame::kSlotNormal);
+      form.set_slot(base::kSlotNormal);
       forms::show_message(form, kUnableColumn, unable_to_open_text(name));
       forms::wait_any_key(form);
     }

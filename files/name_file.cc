@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/common_block.h"
 #include "files/file_messages.h"
 #include "forms/message_line.h"
-#include "frame/common_block.h"
 
 namespace files {
 
@@ -121,7 +121,7 @@ bool substitution_applies(const Person& p) {
 NameFile open_name_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
                         bool key_pressed) {
   NameFile result;
-  form.set_slot(frame::kSlotNormal);
+  form.set_slot(base::kSlotNormal);
   // The existence test comes first: opening a missing file must never create
   // it, and the open itself is read-only.
   if (!fs.exists(name)) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "base/common_block.h"
 #include "files/file_messages.h"
 #include "forms/message_line.h"
-#include "frame/common_block.h"
 
 namespace files {
 
@@ -94,7 +94,7 @@ RelativeFile open_relative_file(forms::FormEngine& form, platform::FileSystem& f
   auto refuse = [&](platform::Status why, int column, std::string_view text) {
     result.status = std::move(why);
     result.file.reset();
-    form.set_slot(frame::kSlotNormal);
+    form.set_slot(base::kSlotNormal);
     forms::show_message(form, column, text);
     forms::wait_any_key(form);
     return std::move(result);

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "base/common_block.h"
 #include "forms/form_table.h"
 #include "forms/format.h"
 #include "forms/message_line.h"
-#include "frame/common_block.h"
 #include "platform/keys.h"
 
 namespace files {
@@ -31,28 +31,28 @@ void write_values(forms::FormEngine& form, DatePair date, std::int16_t count) {
 
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
                              StatusFiles* open_files) {
-  const frame::CommonBlock& common = form.common();
+  const base::CommonBlock& common = form.common();
   StatusRefresh r;
   StatusFiles files;
   form.restart(forms::kStatusFirstItem, forms::kStatusItems);
 
-  files.name = open_name_file(form, fs, common.file_name(frame::kNameFileEntry), key_pressed);
+  files.name = open_name_file(form, fs, common.file_name(base::kNameFileEntry), key_pressed);
   r.name_ok = files.name.ok;
   r.name = files.name.header;
   write_values(form, r.name.update, r.name.record_count);
 
   files.misc =
-      open_misc_file(form, fs, common.file_name(frame::kMiscFileEntry), r.name.stamp, key_pressed);
+      open_misc_file(form, fs, common.file_name(base::kMiscFileEntry), r.name.stamp, key_pressed);
   r.misc_ok = files.misc.ok;
   r.misc = files.misc.header;
   write_values(form, r.misc.update, r.misc.record_count);
 
-  files.index = read_index_header(fs, common.file_name(frame::kIndexFileEntry));
+  files.index = read_index_header(fs, common.file_name(base::kIndexFileEntry));
   r.index_read = files.index.ok;
   r.index = files.index.header;
   write_values(form, r.index.creation, r.index.record_count);
 
-  form.set_slot(frame::kSlotNormal);
+  form.set_slot(base::kSlotNormal);
   bool usable = r.index_read;
   if (r.name.update.year == 0) usable = false;
   if (usable) {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/common_block.h"
 #include "forms/form_engine.h"
-#include "frame/common_block.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
 
@@ -35,27 +35,27 @@ class SnapshotConsole : public platform::TestConsole {
   std::vector<std::string> waits_;
 };
 
-inline frame::CommonBlock test_block() {
-  frame::CommonBlock b;
+inline base::CommonBlock test_block() {
+  base::CommonBlock b;
   b.beep_frequency = 800;
   b.beep_duration = 3;
   b.frame_chars = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC";
   //              slot:  0  1  2  3  4   5  6   7  8  9  10  11
   b.foreground = {2, 7, 3, 4, 14, 5, 15, 6, 0, 0, 9, 11};
   b.background = {0, 1, 2, 3, 1, 4, 1, 5, 7, 3, 6, 1};
-  b.printer_texts.assign(frame::kMinPrinterTexts, "");
-  b.file_names.assign(frame::kMinFileNames, "");
-  b.file_names[frame::kNameFileEntry] = "NAME.DAT      ";
-  b.file_names[frame::kMiscFileEntry] = "MISC.DAT      ";
-  b.file_names[frame::kIndexFileEntry] = "INDEX.DAT     ";
-  b.file_names[frame::kRelativeFileEntry] = "RELATIVE.DAT  ";
+  b.printer_texts.assign(base::kMinPrinterTexts, "");
+  b.file_names.assign(base::kMinFileNames, "");
+  b.file_names[base::kNameFileEntry] = "NAME.DAT      ";
+  b.file_names[base::kMiscFileEntry] = "MISC.DAT      ";
+  b.file_names[base::kIndexFileEntry] = "INDEX.DAT     ";
+  b.file_names[base::kRelativeFileEntry] = "RELATIVE.DAT  ";
   return b;
 }
 
 // Everything an open needs: console, common block, form engine, files.
 struct Env {
   SnapshotConsole console;
-  frame::CommonBlock block = test_block();
+  base::CommonBlock block = test_block();
   forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
 

@@ -104,8 +104,8 @@ void scan_field(Editor& ed, int row, int first_col) {
   ed.last = last;
   ed.width = last - first_col + 1;
   ed.attr = a;
-  ed.numeric = a == ed.form.slot_attribute(frame::kSlotNumeric);
-  ed.capitals = a == ed.form.slot_attribute(frame::kSlotText);
+  ed.numeric = a == ed.form.slot_attribute(base::kSlotNumeric);
+  ed.capitals = a == ed.form.slot_attribute(base::kSlotText);
   ed.screen.set_attribute(a);
 }
 
@@ -286,8 +286,8 @@ std::optional<int> on_extended(Editor& ed, int code) {
 
 }  // namespace
 
-FormEngine::FormEngine(platform::Console& console, const frame::CommonBlock& common)
-    : console_(console), common_(common), normal_attr_(slot_attribute(frame::kSlotNormal)) {}
+FormEngine::FormEngine(platform::Console& console, const base::CommonBlock& common)
+    : console_(console), common_(common), normal_attr_(slot_attribute(base::kSlotNormal)) {}
 
 void FormEngine::set_slot(int slot) {
   screen().set_colours(common_.slot_foreground(slot), common_.slot_background(slot));
@@ -303,7 +303,7 @@ void FormEngine::error_beep() {
 
 void FormEngine::clear_work_area() {
   platform::Screen& s = screen();
-  set_slot(frame::kSlotNormal);
+  set_slot(base::kSlotNormal);
   const std::string blanks(kWorkRight - kWorkLeft + 1, ' ');
   for (int row = kWorkTop; row <= kWorkBottom; ++row) {
     s.show_cursor(false);
@@ -314,7 +314,7 @@ void FormEngine::clear_work_area() {
 
 void FormEngine::draw_frame() {
   platform::Screen& s = screen();
-  set_slot(frame::kSlotFrame);
+  set_slot(base::kSlotFrame);
   s.show_cursor(false);
   // Writes frame character `which` `count` times from (row, col); a character
   // the frame text lacks draws nothing.

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/common_block.h"
 #include "forms/form_table.h"
-#include "frame/common_block.h"
 #include "platform/console.h"
 
 namespace forms {
@@ -25,11 +25,11 @@ struct Region {
 
 class FormEngine {
  public:
-  FormEngine(platform::Console& console, const frame::CommonBlock& common);
+  FormEngine(platform::Console& console, const base::CommonBlock& common);
 
   platform::Console& console() { return console_; }
   platform::Screen& screen() { return console_.screen(); }
-  const frame::CommonBlock& common() const { return common_; }
+  const base::CommonBlock& common() const { return common_; }
 
   // Writing colours := colour slot `slot` of the common block.
   void set_slot(int slot);
@@ -66,7 +66,7 @@ class FormEngine {
 
  private:
   platform::Console& console_;
-  const frame::CommonBlock& common_;
+  const base::CommonBlock& common_;
   std::uint8_t normal_attr_;
   int next_ = 1;     // next item number
   int ahead_ = 0;    // items still ahead

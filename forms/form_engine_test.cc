@@ -81,7 +81,7 @@ class FormEngineTest : public ::testing::Test {
   }
 
   test_util::RecordingConsole console_;
-  frame::CommonBlock block_;
+  base::CommonBlock block_;
   FormEngine form_{console_, block_};
 };
 
@@ -92,8 +92,8 @@ using Pos = std::pair<int, int>;
 
 TEST_F(FormEngineTest, SlotColoursAndNormalAttribute) {
   EXPECT_EQ(form_.normal_attribute(), kNormalAttr);
-  EXPECT_EQ(form_.slot_attribute(frame::kSlotText), kTextAttr);
-  form_.set_slot(frame::kSlotNumeric);
+  EXPECT_EQ(form_.slot_attribute(base::kSlotText), kTextAttr);
+  form_.set_slot(base::kSlotNumeric);
   EXPECT_EQ(screen().attribute(), kNumericAttr);
 
   // Foreground 16–31 is the same colour blinking.
@@ -105,8 +105,8 @@ TEST_F(FormEngineTest, SlotColoursAndNormalAttribute) {
 }
 
 TEST_F(FormEngineTest, NormalAttributeOfBlinkingSlotOneIsTheCellAttribute) {
-  frame::CommonBlock blinking = test_util::test_block();
-  blinking.foreground[frame::kSlotNormal] = 23;  // 7 blinking
+  base::CommonBlock blinking = test_util::test_block();
+  blinking.foreground[base::kSlotNormal] = 23;  // 7 blinking
   FormEngine form(console_, blinking);
   EXPECT_EQ(form.normal_attribute(), 0x80 | 0x10 | 7);
   form.clear_work_area();
@@ -608,9 +608,9 @@ TEST_F(FormEngineTest, RegionWithoutFieldsBeepsAndEndsOnEsc) {
 // Slots 8 and 9 with the colours of slot 1 leave the F2 region without a
 // field; every search must end after one pass.
 TEST_F(FormEngineTest, FieldColoursEqualToNormalLeaveNoFields) {
-  for (int slot : {frame::kSlotText, frame::kSlotNumeric}) {
-    block_.foreground[slot] = block_.foreground[frame::kSlotNormal];
-    block_.background[slot] = block_.background[frame::kSlotNormal];
+  for (int slot : {base::kSlotText, base::kSlotNumeric}) {
+    block_.foreground[slot] = block_.foreground[base::kSlotNormal];
+    block_.background[slot] = block_.background[base::kSlotNormal];
   }
   drawn_form();
   console_.push({Key::Char(chr::kTab), Key::Char(chr::kEnter), Key::Extended(scan::kEnd),

@@ -1,23 +1,23 @@
 #include "forms/form_table.h"
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
 
 namespace forms {
 
 namespace {
 
 // An item's type is the colour slot it is drawn in.
-constexpr int kLabel = frame::kSlotNormal;     // label or display-only value
-constexpr int kStatus = frame::kSlotValue;     // status value
-constexpr int kHeading = frame::kSlotHeading;  // heading
-constexpr int kText = frame::kSlotText;        // text entry field
-constexpr int kNumber = frame::kSlotNumeric;   // numeric entry field
+constexpr int kLabel = base::kSlotNormal;     // label or display-only value
+constexpr int kStatus = base::kSlotValue;     // status value
+constexpr int kHeading = base::kSlotHeading;  // heading
+constexpr int kText = base::kSlotText;        // text entry field
+constexpr int kNumber = base::kSlotNumeric;   // numeric entry field
 
 // Entry fields and display values are runs of spaces as wide as the field.
 constexpr std::string_view kBlank1 = " ";
 constexpr std::string_view kBlank2 = "  ";
 constexpr std::string_view kFileNameBlank = "              ";
-static_assert(kFileNameBlank.size() == frame::kFileNameWidth);
+static_assert(kFileNameBlank.size() == base::kFileNameWidth);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
 
 namespace forms {
 namespace {
@@ -32,11 +32,11 @@ TEST(FormTable, FieldTypesAndWidths) {
     const std::string name(item.name);
     SCOPED_TRACE(name);
     if (name.size() == 3 && (name[2] == 'S')) {  // NFS, MFS, IFS, RFS
-      EXPECT_EQ(item.type, frame::kSlotText);
-      EXPECT_EQ(item.text, std::string(frame::kFileNameWidth, ' '));
+      EXPECT_EQ(item.type, base::kSlotText);
+      EXPECT_EQ(item.text, std::string(base::kFileNameWidth, ' '));
       EXPECT_EQ(item.column, 19);
     } else if (name.size() == 3) {  // status values
-      EXPECT_EQ(item.type, frame::kSlotValue);
+      EXPECT_EQ(item.type, base::kSlotValue);
       EXPECT_TRUE(item.text.empty());
     } else if (name.size() == 2) {
       const int line = name[1] - '0';
@@ -44,17 +44,17 @@ TEST(FormTable, FieldTypesAndWidths) {
       EXPECT_EQ(item.row, row);
       switch (name[0]) {
         case 'S':
-          EXPECT_EQ(item.type, line <= 7 ? frame::kSlotNumeric : frame::kSlotNormal);
+          EXPECT_EQ(item.type, line <= 7 ? base::kSlotNumeric : base::kSlotNormal);
           EXPECT_EQ(item.column, 68);
           EXPECT_EQ(item.text, " ");
           break;
         case 'D':
-          EXPECT_EQ(item.type, frame::kSlotText);
+          EXPECT_EQ(item.type, base::kSlotText);
           EXPECT_EQ(item.column, 71);
           EXPECT_EQ(item.text, " ");
           break;
         case 'L':
-          EXPECT_EQ(item.type, line <= 2 ? frame::kSlotNumeric : frame::kSlotNormal);
+          EXPECT_EQ(item.type, line <= 2 ? base::kSlotNumeric : base::kSlotNormal);
           EXPECT_EQ(item.column, 74);
           EXPECT_EQ(item.text, "  ");
           break;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
 #include "platform/test_console.h"
 
 namespace forms::test_util {
@@ -22,16 +22,16 @@ inline constexpr std::uint8_t kFrameAttr = 0x1B;    // slot 11: 11 on 1
 inline constexpr int kBeepFrequency = 800;
 inline constexpr int kBeepDuration = 3;
 
-inline frame::CommonBlock test_block() {
-  frame::CommonBlock b;
+inline base::CommonBlock test_block() {
+  base::CommonBlock b;
   b.beep_frequency = kBeepFrequency;
   b.beep_duration = kBeepDuration;
   b.frame_chars = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC";
   //              slot:  0  1  2  3  4   5  6   7  8  9  10  11
   b.foreground = {2, 7, 3, 4, 14, 5, 15, 6, 0, 0, 9, 11};
   b.background = {0, 1, 2, 3, 1, 4, 1, 5, 7, 3, 6, 1};
-  b.printer_texts.assign(frame::kMinPrinterTexts, "");
-  b.file_names.assign(frame::kMinFileNames, "");
+  b.printer_texts.assign(base::kMinPrinterTexts, "");
+  b.file_names.assign(base::kMinFileNames, "");
   return b;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
 
 namespace forms {
 
@@ -20,7 +20,7 @@ void blanks(platform::Screen& s, int from, int to) {
 }
 
 void begin(FormEngine& form) {
-  form.set_slot(frame::kSlotNormal);
+  form.set_slot(base::kSlotNormal);
   form.screen().show_cursor(false);
 }
 

@@ -51,7 +51,7 @@ class MessageLineTest : public ::testing::Test {
   }
 
   platform::TestConsole console_;
-  frame::CommonBlock block_;
+  base::CommonBlock block_;
   FormEngine form_{console_, block_};
 };
 

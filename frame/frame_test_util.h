@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
-#include "frame/common_block_text.h"
 #include "frame/program.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
+#include "tools/lib/common_block_text.h"
 
 namespace frame::testing {
 
@@ -47,17 +47,17 @@ inline std::vector<std::uint8_t> index_file(int persons, const std::vector<int>&
 }
 
 // Colours chosen so that every slot the form uses is distinct.
-inline CommonBlock test_common_block() {
-  CommonBlock b = default_common_block();
+inline base::CommonBlock test_common_block() {
+  base::CommonBlock b = tools::default_common_block();
   b.beep_frequency = 880;
   b.beep_duration = 4;
   return b;
 }
 
 struct ProgramFixture {
-  explicit ProgramFixture(CommonBlock block = test_common_block())
+  explicit ProgramFixture(base::CommonBlock block = test_common_block())
       : program(Services{console, files, clock, starter,
-                         [this](const CommonBlock& b) {
+                         [this](const base::CommonBlock& b) {
                            if (save_fails > 0) {
                              --save_fails;
                              return platform::Status::IoError("carrier: read-only");
@@ -71,7 +71,7 @@ struct ProgramFixture {
   platform::MemoryFileSystem files;
   platform::FixedClock clock;
   FakeStarter starter;
-  std::vector<CommonBlock> saved;
+  std::vector<base::CommonBlock> saved;
   int save_fails = 0;
   Program program;
 };

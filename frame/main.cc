@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "platform/carrier_file.h"
@@ -47,22 +47,22 @@ int main() {
   const platform::Status read = platform::read_carrier(path, &bytes);
   if (read.code() == platform::Status::Code::kNotFound) return start_init_program();
   if (!read.ok()) return damaged(path, read.message());
-  frame::CommonBlock block;
-  std::string what;
-  if (!frame::parse_common_block(bytes, &block, &what)) return damaged(path, what);
+  base::CommonBlock block;
+  const platform::Status parsed = base::parse_common_block(bytes, &block);
+  if (!parsed.ok()) return damaged(path, parsed.message());
   if (block.beep_frequency == 0) return start_init_program();
 
-  std::string error;
-  std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open(&error);
-  if (!terminal) {
-    std::fprintf(stderr, "zizuvive: %s\n", error.c_str());
+  std::unique_ptr<platform::Terminal> terminal;
+  const platform::Status opened = platform::Terminal::open(&terminal);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "zizuvive: %s\n", opened.message().c_str());
     return 1;
   }
   platform::PosixFileSystem files;
   platform::SystemClock clock;
   platform::HandOver starter(*terminal);
-  frame::Services services{*terminal, files, clock, starter, [&path](const frame::CommonBlock& b) {
-                             return platform::write_carrier(path, frame::serialize_common_block(b));
+  frame::Services services{*terminal, files, clock, starter, [&path](const base::CommonBlock& b) {
+                             return platform::write_carrier(path, base::serialize_common_block(b));
                            }};
   frame::Program program(services, std::move(block));
   frame::start_up(program);

@@ -53,24 +53,24 @@ void change_file_names(Program& p) {
   }
   bool index_changed = false;
   form.restart(forms::kFirstItem, forms::kFormItemCount);
-  for (int entry : kFormFileEntries) {
+  for (int entry : base::kFormFileEntries) {
     const auto text = form.read_field_text();
     if (!text) break;
-    if (entry == kIndexFileEntry) {
+    if (entry == base::kIndexFileEntry) {
       if (*text == p.common.file_name(entry)) continue;
       index_changed = true;
     }
-    store_file_name(&p.common, entry, *text);
+    base::store_file_name(&p.common, entry, *text);
   }
   refresh_file_status(p);
   if (index_changed && p.status.index_usable) {
-    settings_from_key_list(p.key_list, &p.settings);
+    base::settings_from_key_list(p.key_list, &p.settings);
     show_settings(p);
   }
 }
 
 void return_to_main_menu(Program& p) {
-  p.form.set_slot(kSlotNormal);
+  p.form.set_slot(base::kSlotNormal);
   for (;;) {
     platform::Status s = p.services.save_common(p.common);
     if (s.ok()) s = p.services.starter.start(kMenuProgram);
@@ -84,8 +84,8 @@ void return_to_main_menu(Program& p) {
 void menu_loop(Program& p) {
   for (;;) {
     forms::clear_message_line(p.form);
-    if (p.last_command_key > 0) write_label(p, p.last_command_key, kSlotNormal);
-    p.form.set_slot(kSlotHeading);
+    if (p.last_command_key > 0) write_label(p, p.last_command_key, base::kSlotNormal);
+    p.form.set_slot(base::kSlotHeading);
     Key k;
     for (;;) {
       k = p.services.console.wait_key();
@@ -93,12 +93,12 @@ void menu_loop(Program& p) {
       if (!k.none()) p.form.error_beep();
     }
     if (k.code == scan::kF9) {
-      write_label(p, scan::kF9, kSlotHeading);
+      write_label(p, scan::kF9, base::kSlotHeading);
       return_to_main_menu(p);
       return;
     }
     p.last_command_key = k.code;
-    write_label(p, k.code, kSlotHeading);
+    write_label(p, k.code, base::kSlotHeading);
     switch (k.code) {
       case scan::kF1:
         change_file_names(p);

@@ -78,8 +78,8 @@ TEST_F(MenuTest, FileNamesChangedWithF1AreHandedOverWithF9) {
   f.console.push({fkey(1), Key::Char(' '), fkey(9)});
   EXPECT_TRUE(run_menu(f));
   ASSERT_EQ(f.saved.size(), 1u);
-  EXPECT_EQ(f.saved[0].file_name(kMiscFileEntry), "OTHER.DAT     ");
-  EXPECT_EQ(f.saved[0].file_name(kNameFileEntry), "NAME.DAT      ");
+  EXPECT_EQ(f.saved[0].file_name(base::kMiscFileEntry), "OTHER.DAT     ");
+  EXPECT_EQ(f.saved[0].file_name(base::kNameFileEntry), "NAME.DAT      ");
   EXPECT_EQ(f.starter.started, std::vector<std::string>{"davivez"});
   EXPECT_EQ(f.console.screen().attr_at(17, 18), kHeading);
   EXPECT_EQ(f.console.beeps(), 0);
@@ -91,7 +91,7 @@ TEST_F(MenuTest, EscapeFromF1RestoresTheNames) {
   f.console.push(Key::Char(27));
   EXPECT_FALSE(run_menu(f));
   EXPECT_EQ(f.console.screen().text(6, 19, 14), "NAME.DAT      ");
-  EXPECT_EQ(f.program.common.file_name(kNameFileEntry), "NAME.DAT      ");
+  EXPECT_EQ(f.program.common.file_name(base::kNameFileEntry), "NAME.DAT      ");
 }
 
 TEST_F(MenuTest, NewIndexNameLoadsItsSettingsEvenWhenEndedWithF2) {
@@ -100,9 +100,9 @@ TEST_F(MenuTest, NewIndexNameLoadsItsSettingsEvenWhenEndedWithF2) {
   f.console.type("other.idx");
   f.console.push(fkey(2));
   EXPECT_FALSE(run_menu(f));
-  EXPECT_EQ(f.program.common.file_name(kIndexFileEntry), "OTHER.IDX     ");
-  EXPECT_EQ(f.program.settings.position(kFieldSex), 1);
-  EXPECT_EQ(f.program.settings.position(kFieldSurname), 0);
+  EXPECT_EQ(f.program.common.file_name(base::kIndexFileEntry), "OTHER.IDX     ");
+  EXPECT_EQ(f.program.settings.position(base::kFieldSex), 1);
+  EXPECT_EQ(f.program.settings.position(base::kFieldSurname), 0);
   EXPECT_EQ(f.console.screen().text(12, 68, 1), "1");
 }
 
@@ -113,10 +113,10 @@ TEST_F(MenuTest, ChangedMiscNameDoesNotReloadTheSettings) {
   f.console.type("MISC2.DAT");
   f.console.push(fkey(1));
   EXPECT_FALSE(run_menu(f));
-  EXPECT_EQ(f.program.common.file_name(kMiscFileEntry), "MISC2.DAT     ");
+  EXPECT_EQ(f.program.common.file_name(base::kMiscFileEntry), "MISC2.DAT     ");
   EXPECT_TRUE(f.program.status.index_usable);
-  EXPECT_EQ(f.program.settings.position(kFieldSurname), 1);  // defaults stay
-  EXPECT_EQ(f.program.settings.position(kFieldSex), 0);
+  EXPECT_EQ(f.program.settings.position(base::kFieldSurname), 1);  // defaults stay
+  EXPECT_EQ(f.program.settings.position(base::kFieldSex), 0);
 }
 
 TEST_F(MenuTest, FailedHandOverShowsTheRetryMessageAndEveryKeyRetries) {

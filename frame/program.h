@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "base/common_block.h"
+#include "base/index_settings.h"
 #include "files/status_panel.h"
 #include "forms/form_engine.h"
-#include "frame/common_block.h"
-#include "frame/index_settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -30,19 +30,19 @@ struct Services {
   platform::ProgramStarter& starter;
   // Writes the common block back for the next program; a failure counts as a
   // failed hand-over.
-  std::function<platform::Status(const CommonBlock&)> save_common;
+  std::function<platform::Status(const base::CommonBlock&)> save_common;
 };
 
 struct Program {
-  Program(const Services& services, CommonBlock block);
+  Program(const Services& services, base::CommonBlock block);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   Services services;
-  CommonBlock common;
+  base::CommonBlock common;
   forms::FormEngine form;  // draws with `common`'s colours
-  IndexSettings settings;
-  KeyList key_list;
+  base::IndexSettings settings;
+  base::KeyList key_list;
   int last_command_key = 0;  // the last main-menu command, 0 before the first
   int page_length = 0;
   int page_width = 0;

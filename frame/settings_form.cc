@@ -56,13 +56,13 @@ int read_length_field(std::string_view text) {
   if (!digits) return 0;
   const long n = std::lround(negative ? -value : value);
   if (n < 0) return 0;
-  return n > kMaxNameKeyLength ? kMaxNameKeyLength : static_cast<int>(n);
+  return n > base::kMaxNameKeyLength ? base::kMaxNameKeyLength : static_cast<int>(n);
 }
 
 void show_settings(Program& p) {
   forms::FormEngine& form = p.form;
   form.restart(forms::kSettingsFirstItem, forms::kAllSettingsItems);
-  for (int f = 1; f <= kIndexFields; ++f) {
+  for (int f = 1; f <= base::kIndexFields; ++f) {
     if (form.next_named_item().empty()) return;
     form.screen().write(forms::number_field(p.settings.position(f), kPositionWidth));
     if (form.next_named_item().empty()) return;
@@ -82,17 +82,17 @@ void edit_settings(Program& p) {
     return;
   }
   form.restart(forms::kSettingsFirstItem, forms::kEditableSettingsItems);
-  for (int f = 1; f < kFieldIdNumber; ++f) {
+  for (int f = 1; f < base::kFieldIdNumber; ++f) {
     const auto s = form.read_field_text();
     const auto d = form.read_field_text();
     const auto l = form.read_field_text();
     if (!s || !d || !l) break;
     p.settings.words[f - 1] = static_cast<std::uint16_t>(
-        read_position_field(*s) * 256 + (read_direction_field(*d) ? kDirectionBit : 0) +
+        read_position_field(*s) * 256 + (read_direction_field(*d) ? base::kDirectionBit : 0) +
         read_length_field(*l));
   }
-  p.key_list = build_key_list(p.settings);
-  settings_from_key_list(p.key_list, &p.settings);
+  p.key_list = base::build_key_list(p.settings);
+  base::settings_from_key_list(p.key_list, &p.settings);
   show_settings(p);
 }
 

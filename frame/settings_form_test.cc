@@ -96,7 +96,7 @@ TEST_F(SettingsTest, LengthsAndDirectionsAreReadBackAsTyped) {
   apply();
   EXPECT_EQ(f.console.screen().text(7, 71, 1), "D");
   EXPECT_EQ(f.console.screen().text(8, 71, 1), "A");
-  EXPECT_TRUE(f.program.settings.descending(kFieldGivenName));
+  EXPECT_TRUE(f.program.settings.descending(base::kFieldGivenName));
 }
 
 TEST_F(SettingsTest, NoPositionLeavesOnlyTheIdNumber) {

@@ -15,10 +15,10 @@ constexpr int kPageLengthChar = 3;  // 4th character
 
 }  // namespace
 
-Program::Program(const Services& s, CommonBlock block)
+Program::Program(const Services& s, base::CommonBlock block)
     : services(s), common(std::move(block)), form(s.console, common) {}
 
-void page_settings(const CommonBlock& common, int* width, int* length) {
+void page_settings(const base::CommonBlock& common, int* width, int* length) {
   const std::string& text =
       common.printer_texts.empty() ? std::string() : common.printer_texts.front();
   auto code = [&](int i, int fallback) {
@@ -31,7 +31,7 @@ void page_settings(const CommonBlock& common, int* width, int* length) {
 void information_refresh(Program& p) {
   forms::FormEngine& form = p.form;
   form.restart(forms::kFirstItem, forms::kFormItemCount);
-  for (int entry : kFormFileEntries) {
+  for (int entry : base::kFormFileEntries) {
     if (form.next_named_item().empty()) break;
     // The entry is shown left-aligned in its field; a longer one is cut at
     // the field's width so that it never spills into the status panel.
@@ -42,7 +42,7 @@ void information_refresh(Program& p) {
   }
   refresh_file_status(p);
   if (p.last_command_key == 0 && p.status.index_usable)
-    settings_from_key_list(p.key_list, &p.settings);
+    base::settings_from_key_list(p.key_list, &p.settings);
   show_settings(p);
 }
 
@@ -60,8 +60,8 @@ void redraw_main_screen(Program& p) {
 void start_up(Program& p) {
   page_settings(p.common, &p.page_width, &p.page_length);
   p.last_command_key = 0;
-  p.settings = default_settings();
-  p.key_list = build_key_list(p.settings);
+  p.settings = base::default_settings();
+  p.key_list = base::build_key_list(p.settings);
   p.form.clear_work_area();
   redraw_main_screen(p);
 }

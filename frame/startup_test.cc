@@ -34,7 +34,7 @@ TEST(PageSettings, WidthIsCappedAndShortTextsGetDefaults) {
       {std::string("ab") + char(100), 100, 66},
   };
   for (const Case& c : cases) {
-    CommonBlock b = testing::test_common_block();
+    base::CommonBlock b = testing::test_common_block();
     b.printer_texts[0] = c.text;
     int w = 0, l = 0;
     page_settings(b, &w, &l);
@@ -44,9 +44,9 @@ TEST(PageSettings, WidthIsCappedAndShortTextsGetDefaults) {
 }
 
 TEST(StartUp, DrawsTheFormWithNamesAndDefaultSettings) {
-  CommonBlock b = testing::test_common_block();
-  b.file_names[kMiscFileEntry] = "M.DAT";  // shorter than its field
-  b.file_names[kRelativeFileEntry] = "A-NAME-LONGER-THAN-ITS-FIELD";
+  base::CommonBlock b = testing::test_common_block();
+  b.file_names[base::kMiscFileEntry] = "M.DAT";  // shorter than its field
+  b.file_names[base::kRelativeFileEntry] = "A-NAME-LONGER-THAN-ITS-FIELD";
   ProgramFixture f(b);
   f.console.screen().put(25, 10, 'x', 0x4E);  // what the previous program left
   start_up(f.program);

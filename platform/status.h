@@ -10,7 +10,7 @@ namespace platform {
 
 class Status {
  public:
-  enum class Code { kOk, kNotFound, kIoError, kShortRecord, kDamaged };
+  enum class Code { kOk, kNotFound, kIoError, kShortRecord, kDamaged, kNoSpace };
 
   Status() = default;
   static Status Ok() { return Status(); }
@@ -21,6 +21,8 @@ class Status {
     return Status(Code::kShortRecord, std::move(what));
   }
   static Status Damaged(std::string what) { return Status(Code::kDamaged, std::move(what)); }
+  // The disk (or the test file system's capacity) is full.
+  static Status NoSpace(std::string what) { return Status(Code::kNoSpace, std::move(what)); }
 
   bool ok() const { return code_ == Code::kOk; }
   Code code() const { return code_; }

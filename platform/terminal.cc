@@ -157,24 +157,15 @@ cchar_t cell_char(const Cell& cell, const Palette& palette) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open(std::string* error) {
+Status Terminal::open(std::unique_ptr<Terminal>* out) {
   std::unique_ptr<Terminal> t(new Terminal(Unstarted{}));
-  if (!t->start(error)) return nullptr;
-  return t;
+  Status s = t->start();
+  if (s.ok()) *out = std::move(t);
+  return s;
 }
 
-Terminal::Terminal() {
-  std::string error;
-  if (start(&error)) return;
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
-  std::exit(1);
-}
-
-bool Terminal::start(std::string* error) {
-  auto fail = [&](const char* why) {
-    if (error) *error = why;
-    return false;
-  };
+Status Terminal::start() {
+  auto fail = [](const char* why) { return Status::IoError(why); };
   if (g_open) return fail("the terminal is already in use");
   if (!isatty(kInputFd) || !isatty(kOutputFd))
     return fail("standard input and output must be a terminal");
@@ -226,7 +217,7 @@ bool Terminal::start(std::string* error) {
   too_small_ = LINES < kRows || COLS < kCols;
   clock_ms_ = checked_ms_ = now_ms();
   erase();
-  return true;
+  return Status::Ok();
 }
 
 Terminal::~Terminal() {

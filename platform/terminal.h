@@ -25,20 +25,16 @@
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/render.h"
+#include "platform/status.h"
 
 namespace platform {
 
 class Terminal : public Console {
  public:
-  // Takes over the terminal on standard input and output. Null when there
-  // is none or it cannot be used; `error` then says why. Only one Terminal
-  // may be open at a time.
-  static std::unique_ptr<Terminal> open(std::string* error);
-
-  // The same for a program that cannot run without its terminal: when
-  // there is none, the reason goes to standard error ("<program>: <reason>")
-  // and the program ends with status 1.
-  Terminal();
+  // Takes over the terminal on standard input and output into `out`. An
+  // IoError saying why when there is none or it cannot be used (`out` is
+  // then left alone). Only one Terminal may be open at a time.
+  static Status open(std::unique_ptr<Terminal>* out);
 
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -58,7 +54,7 @@ class Terminal : public Console {
  private:
   struct Unstarted {};
   explicit Terminal(Unstarted) {}
-  bool start(std::string* error);
+  Status start();
 
   std::int64_t now_ms() const;
   // Reads what the terminal has sent, waiting at most `timeout_ms` (-1: until

@@ -155,10 +155,10 @@ std::string describe(const Key& k) {
 
 // Opens a terminal, draws a marker, and reports every key until 'q'.
 void echo_keys(int results) {
-  std::string error;
-  auto t = Terminal::open(&error);
-  if (!t) {
-    report(results, "open failed: " + error);
+  std::unique_ptr<Terminal> t;
+  const Status s = Terminal::open(&t);
+  if (!s.ok()) {
+    report(results, "open failed: " + s.message());
     return;
   }
   t->screen().write("READY");
@@ -197,9 +197,9 @@ TEST_P(TerminalTypes, OneChangedCellSendsOnlyThatCell) {
   PtyChild child(
       25, 80,
       [](int results) {
-        std::string error;
-        auto t = Terminal::open(&error);
-        if (!t) return report(results, "open failed: " + error);
+        std::unique_ptr<Terminal> t;
+        const Status s = Terminal::open(&t);
+        if (!s.ok()) return report(results, "open failed: " + s.message());
         t->screen().set_colours(15, 1);
         t->screen().clear();
         t->screen().show_cursor(false);
@@ -276,9 +276,9 @@ TEST(Terminal, TerminationSignalRestoresTheTerminalMode) {
 
 TEST(Terminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
   PtyChild child(25, 80, [](int results) {
-    std::string error;
-    auto t = Terminal::open(&error);
-    if (!t) return report(results, "open failed: " + error);
+    std::unique_ptr<Terminal> t;
+    const Status s = Terminal::open(&t);
+    if (!s.ok()) return report(results, "open failed: " + s.message());
     t->screen().write("FORM");
     t->present();
     t->suspend();
@@ -311,9 +311,9 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
 
 TEST(Terminal, SmallTerminalShowsANoticeUntilEnlarged) {
   PtyChild child(20, 70, [](int results) {
-    std::string error;
-    auto t = Terminal::open(&error);
-    if (!t) return report(results, "open failed: " + error);
+    std::unique_ptr<Terminal> t;
+    const Status s = Terminal::open(&t);
+    if (!s.ok()) return report(results, "open failed: " + s.message());
     t->screen().write("FORM");
     report(results, "ready ");
     const Key k = t->wait_key();

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <string>
 
-#include "frame/common_block.h"
-#include "frame/common_block_text.h"
+#include "base/common_block.h"
 #include "platform/carrier_file.h"
+#include "tools/lib/common_block_text.h"
 
 namespace {
 
@@ -27,23 +27,23 @@ int usage() {
   return 2;
 }
 
-bool load(const std::string& path, frame::CommonBlock* block) {
+bool load(const std::string& path, base::CommonBlock* block) {
   std::string bytes;
   platform::Status s = platform::read_carrier(path, &bytes);
   if (!s.ok()) {
     std::cerr << "vzcommon: " << s.message() << '\n';
     return false;
   }
-  std::string what;
-  if (!frame::parse_common_block(bytes, block, &what)) {
-    std::cerr << "vzcommon: " << path << ": damaged common block (" << what << ")\n";
+  s = base::parse_common_block(bytes, block);
+  if (!s.ok()) {
+    std::cerr << "vzcommon: " << path << ": damaged common block (" << s.message() << ")\n";
     return false;
   }
   return true;
 }
 
-bool save(const std::string& path, const frame::CommonBlock& block) {
-  platform::Status s = platform::write_carrier(path, frame::serialize_common_block(block));
+bool save(const std::string& path, const base::CommonBlock& block) {
+  platform::Status s = platform::write_carrier(path, base::serialize_common_block(block));
   if (!s.ok()) std::cerr << "vzcommon: " << s.message() << '\n';
   return s.ok();
 }
@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string cmd = argv[1];
   if (cmd == "defaults" && argc == 2) {
-    std::cout << frame::common_block_text(frame::default_common_block());
+    std::cout << tools::common_block_text(tools::default_common_block());
     return 0;
   }
   if (cmd == "print" && argc == 3) {
-    frame::CommonBlock block;
+    base::CommonBlock block;
     if (!load(argv[2], &block)) return 1;
-    std::cout << frame::common_block_text(block);
+    std::cout << tools::common_block_text(block);
     return 0;
   }
   if (cmd == "write" && argc == 4) {
@@ -74,16 +74,16 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    frame::CommonBlock block;
-    std::string error;
-    if (!frame::parse_common_block_text(text, &block, &error)) {
-      std::cerr << "vzcommon: " << argv[2] << ": " << error << '\n';
+    base::CommonBlock block;
+    const platform::Status s = tools::parse_common_block_text(text, &block);
+    if (!s.ok()) {
+      std::cerr << "vzcommon: " << argv[2] << ": " << s.message() << '\n';
       return 1;
     }
     return save(argv[3], block) ? 0 : 1;
   }
   if (cmd == "set-file" && argc == 5) {
-    frame::CommonBlock block;
+    base::CommonBlock block;
     if (!load(argv[2], &block)) return 1;
     char* end = nullptr;
     const long k = std::strtol(argv[3], &end, 10);
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string name = argv[4];
-    if (name.size() < frame::kFileNameWidth && frame::is_form_file_entry(static_cast<int>(k)))
-      name.resize(frame::kFileNameWidth, ' ');
+    if (name.size() < base::kFileNameWidth && base::is_form_file_entry(static_cast<int>(k)))
+      name.resize(base::kFileNameWidth, ' ');
     block.file_names[k] = name;
     return save(argv[2], block) ? 0 : 1;
   }

@@ -13,28 +13,28 @@
 #include <string>
 #include <string_view>
 
-#include "files/file_dump.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/file_dump.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: vzdump [--name | --misc | --relative | --index] <file>\n");
-  return files::kDumpUnusable;
+  return tools::kDumpUnusable;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<files::FileKind> kind;
+  std::optional<tools::FileKind> kind;
   std::string file;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::optional<files::FileKind> named;
-    if (arg == "--name") named = files::FileKind::kName;
-    if (arg == "--misc") named = files::FileKind::kMisc;
-    if (arg == "--relative") named = files::FileKind::kRelative;
-    if (arg == "--index") named = files::FileKind::kIndex;
+    std::optional<tools::FileKind> named;
+    if (arg == "--name") named = tools::FileKind::kName;
+    if (arg == "--misc") named = tools::FileKind::kMisc;
+    if (arg == "--relative") named = tools::FileKind::kRelative;
+    if (arg == "--index") named = tools::FileKind::kIndex;
     if (named) {
       if (kind) return usage();
       kind = named;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return usage();
   platform::PosixFileSystem fs;
-  const int status = files::dump_file(fs, file, kind, std::cout);
+  const int status = tools::dump_file(fs, file, kind, std::cout);
   std::cout.flush();
   return status;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/sample_family.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/sample_family.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
   if (directory.empty()) return usage();
 
   platform::PosixFileSystem fs;
-  const files::SampleNames names = files::sample_names(directory);
-  files::SampleSummary summary;
-  const platform::Status s = files::write_sample_family(
-      fs, names, large ? files::kLargeSamplePersons : files::kSamplePersons, &summary);
+  const tools::SampleNames names = tools::sample_names(directory);
+  tools::SampleSummary summary;
+  const platform::Status s = tools::write_sample_family(
+      fs, names, large ? tools::kLargeSamplePersons : tools::kSamplePersons, &summary);
   if (!s.ok()) {
     std::fprintf(stderr, "vzsample: cannot write the sample family: %s\n", s.message().c_str());
     return 1;

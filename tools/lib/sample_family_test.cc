@@ -1,18 +1,20 @@
-#include "files/sample_family.h"
+#include "tools/lib/sample_family.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
-#include "files/file_dump.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "files/test_fixtures.h"
+#include "tools/lib/file_dump.h"
 
-namespace files {
+namespace tools {
 namespace {
+
+using namespace files;  // the record layouts the dump and the sample family deal in
 
 const SampleNames kNames = sample_names("");
 
@@ -54,7 +56,7 @@ TEST(SampleFamily, HoldsWhatTheProgramNeedsToShow) {
   EXPECT_GT(s.persons_in_two_trees, 0);
   EXPECT_GT(s.persons_in_no_tree, 0);
 
-  testing::Env env;
+  files::testing::Env env;
   NameFile name = open_name_file(env.form, fs, kNames.name, true);
   ASSERT_TRUE(name.ok);
   EXPECT_EQ(name.header.record_count, s.persons);
@@ -155,7 +157,7 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_LE(s.relative_records, 32767);
   EXPECT_LE(s.marriages, 32767);
   EXPECT_GE(s.trees, 10);
-  testing::Env env;
+  files::testing::Env env;
   NameFile name = open_name_file(env.form, fs, kNames.name, true);
   ASSERT_TRUE(name.ok);
   EXPECT_EQ(name.header.record_count, 32767);
@@ -173,4 +175,4 @@ TEST(SampleFamily, RefusesASizeTheFormatCannotHold) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace tools

@@ -1,10 +1,8 @@
-#include "frame/common_block.h"
+#include "base/common_block.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/common_block_text.h"
-
-namespace frame {
+namespace base {
 namespace {
 
 // A carrier assembled byte by byte.
@@ -44,8 +42,8 @@ TEST(CommonBlock, ParsesEveryMemberAndKeepsTheRestByteForByte) {
   const std::string further("\x00\x01\xFFtail", 7);
   const std::string bytes = good_carrier(further);
   CommonBlock b;
-  std::string what;
-  ASSERT_TRUE(parse_common_block(bytes, &b, &what)) << what;
+  const platform::Status s = parse_common_block(bytes, &b);
+  ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(b.beep_frequency, 880);
   EXPECT_EQ(b.beep_duration, 3);
   EXPECT_EQ(static_cast<std::uint16_t>(b.third), 0xBEEF);
@@ -62,7 +60,7 @@ TEST(CommonBlock, ParsesEveryMemberAndKeepsTheRestByteForByte) {
 TEST(CommonBlock, ChangedFileNameLeavesEveryOtherByteInPlace) {
   const std::string bytes = good_carrier("REST");
   CommonBlock b;
-  ASSERT_TRUE(parse_common_block(bytes, &b, nullptr));
+  ASSERT_TRUE(parse_common_block(bytes, &b).ok());
   store_file_name(&b, kMiscFileEntry, "MISC.DAT");
   const std::string out = serialize_common_block(b);
   ASSERT_EQ(out.size(), bytes.size());
@@ -97,9 +95,9 @@ TEST(CommonBlock, DamagedCarriersAreRefusedWithAReason) {
   };
   for (const Case& c : cases) {
     CommonBlock b;
-    std::string what;
-    EXPECT_FALSE(parse_common_block(c.bytes, &b, &what)) << c.reason;
-    EXPECT_EQ(what, c.reason);
+    const platform::Status s = parse_common_block(c.bytes, &b);
+    EXPECT_EQ(s.code(), platform::Status::Code::kDamaged) << c.reason;
+    EXPECT_EQ(s.message(), c.reason);
   }
 }
 
@@ -114,41 +112,5 @@ TEST(CommonBlock, StoreFileNameKeepsTheEntryWidth) {
   EXPECT_EQ(b.file_names.size(), 5u);
 }
 
-TEST(CommonBlockText, PrintedSettingsReadBackToTheSameCarrier) {
-  CommonBlock b;
-  ASSERT_TRUE(parse_common_block(good_carrier(std::string("\x00\"\\x", 4)), &b, nullptr));
-  CommonBlock again;
-  std::string error;
-  ASSERT_TRUE(parse_common_block_text(common_block_text(b), &again, &error)) << error;
-  EXPECT_EQ(serialize_common_block(again), serialize_common_block(b));
-}
-
-TEST(CommonBlockText, ReadsHandWrittenSettingsOverTheDefaults) {
-  CommonBlock b;
-  std::string error;
-  ASSERT_TRUE(
-      parse_common_block_text("# mine\n"
-                              "beep 440 5\n"
-                              "colour 4 30 2   # blinking yellow on green\n"
-                              "file 7 \"c:index.x\"\n"
-                              "file 0 \"LPT1:\"\n",
-                              &b, &error))
-      << error;
-  EXPECT_EQ(b.beep_frequency, 440);
-  EXPECT_EQ(b.slot_foreground(4), 30);
-  EXPECT_EQ(b.slot_background(4), 2);
-  EXPECT_EQ(b.foreground.size(), static_cast<std::size_t>(kMinColourSlots));
-  EXPECT_EQ(b.file_name(kIndexFileEntry), "c:index.x     ");
-  EXPECT_EQ(b.file_name(kListingDeviceEntry), "LPT1:");
-  EXPECT_EQ(b.file_names.size(), static_cast<std::size_t>(kMinFileNames));
-  EXPECT_EQ(b.frame_chars, default_common_block().frame_chars);
-
-  EXPECT_FALSE(parse_common_block_text("beep 440\n", &b, &error));
-  EXPECT_EQ(error, "line 1: cannot read \"beep 440\"");
-  EXPECT_FALSE(parse_common_block_text("\nframe \"abc\n", &b, &error));
-  EXPECT_EQ(error, "line 2: unterminated text");
-  EXPECT_FALSE(parse_common_block_text("slots 3\n", &b, &error));
-}
-
 }  // namespace
-}  // namespace frame
+}  // namespace base

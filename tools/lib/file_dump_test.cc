@@ -1,4 +1,4 @@
-#include "files/file_dump.h"
+#include "tools/lib/file_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,14 @@
 
 #include "files/test_fixtures.h"
 
-namespace files {
+namespace tools {
 namespace {
 
-using testing::Bytes;
-using testing::put16;
-using testing::put_text;
+using namespace files;  // the record layouts the dump and the sample family deal in
+
+using files::testing::Bytes;
+using files::testing::put16;
+using files::testing::put_text;
 
 struct Dumped {
   int status;
@@ -52,7 +54,7 @@ TEST(Dump, MissingAndEmptyFiles) {
 // --- NAME --------------------------------------------------------------------
 
 Bytes two_persons() {
-  Bytes b = testing::name_file(2, 1993, 314);
+  Bytes b = files::testing::name_file(2, 1993, 314);
   put16(b, 100 + 1, 1001);
   b[100 + 37] = 'F';
   put16(b, 100 + 38, 1850);
@@ -92,11 +94,11 @@ TEST(DumpName, ReportsDamage) {
   };
   Bytes truncated = two_persons();
   truncated.resize(260);
-  Bytes negative = testing::name_file(-4, 1993, 314, 1);
+  Bytes negative = files::testing::name_file(-4, 1993, 314, 1);
   Case cases[] = {
       {"short header", Bytes(60, 0), "shorter than its 100-byte header record"},
       {"truncated last person", truncated, "person record 2 is cut short (60 of 100 bytes)"},
-      {"count larger than the file", testing::name_file(9, 1993, 314, 2),
+      {"count larger than the file", files::testing::name_file(9, 1993, 314, 2),
        "record count 9 but the file holds 2 whole person records"},
       {"negative count", negative, "record count -4 is negative"},
   };
@@ -113,7 +115,7 @@ TEST(DumpName, ReportsDamage) {
 // --- MISC --------------------------------------------------------------------
 
 TEST(DumpMisc, PrintsTheMarriages) {
-  Bytes b = testing::misc_file(1, 1993, 314);
+  Bytes b = files::testing::misc_file(1, 1993, 314);
   put16(b, 50 + 4, 2);
   put16(b, 50 + 12, 1875);
   put16(b, 50 + 14, 1224);
@@ -125,13 +127,13 @@ TEST(DumpMisc, PrintsTheMarriages) {
 }
 
 TEST(DumpMisc, ReportsDamage) {
-  Bytes wrong_type = testing::misc_file(0, 1993, 314);
+  Bytes wrong_type = files::testing::misc_file(0, 1993, 314);
   wrong_type[0] = 'Q';
   Dumped r = dump(wrong_type, FileKind::kMisc);
   EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("the type letter is not \"M\""));
 
-  r = dump(testing::misc_file(5, 1993, 314, 1));
+  r = dump(files::testing::misc_file(5, 1993, 314, 1));
   EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("record count 5 but the file holds 1 whole marriage records"));
 
@@ -148,10 +150,10 @@ std::size_t rec(int r) {
 
 // Tree 0: progenitor (person 5) with one child (person 6); records 1–7.
 Bytes small_tree() {
-  Bytes b = testing::records(7, 12);
+  Bytes b = files::testing::records(7, 12);
   b[0] = 'W';
   b[1] = 3;
-  testing::put_stamp_bytes(b, 2, testing::kStamp);
+  files::testing::put_stamp_bytes(b, 2, files::testing::kStamp);
   put16(b, rec(2) + 6, 1);
   put16(b, rec(3) + 10, 4);
   put16(b, rec(4) + 6, 6);
@@ -218,7 +220,8 @@ TEST(DumpRelative, ReportsDamageAndStops) {
 // --- INDEX -------------------------------------------------------------------
 
 TEST(DumpIndex, PrintsTheKeyListAndEntries) {
-  const Dumped r = dump(testing::index_file(18 + 128, {0x010A, 0x0882}, 3, 1992, 704, {3, 1, 2}));
+  const Dumped r =
+      dump(files::testing::index_file(18 + 128, {0x010A, 0x0882}, 3, 1992, 704, {3, 1, 2}));
   EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("length byte   146"));
   EXPECT_TRUE(r.has("created        4 Jul 1992 (1992, 704)"));
@@ -230,7 +233,7 @@ TEST(DumpIndex, PrintsTheKeyListAndEntries) {
 }
 
 TEST(DumpIndex, ShowsTheEarlierNumbering) {
-  const Dumped r = dump(testing::index_file(18, {0x050A, 0x0702}, 1, 1992, 704, {1}));
+  const Dumped r = dump(files::testing::index_file(18, {0x050A, 0x0702}, 1, 1992, 704, {1}));
   EXPECT_EQ(r.status, kDumpReadable) << r.out;
   EXPECT_TRUE(r.has("Death Date   (field 6)  A  length 10  (stored as field 5)"));
   EXPECT_TRUE(r.has("earlier field numbering"));
@@ -243,19 +246,19 @@ TEST(DumpIndex, ReportsDamage) {
     std::string_view report;
   } cases[] = {
       {"short header", Bytes{'X', 14, 0, 0}, "shorter than its 28-byte header record"},
-      {"odd header byte", testing::index_file(17, {}, 1, 1992, 704, {1}),
+      {"odd header byte", files::testing::index_file(17, {}, 1, 1992, 704, {1}),
        "header length byte 17 announces a header of 17 bytes"},
-      {"header byte 128", testing::index_file(128, {}, 1, 1992, 704, {1}),
+      {"header byte 128", files::testing::index_file(128, {}, 1, 1992, 704, {1}),
        "header length byte 128 announces a header of 128 bytes"},
-      {"field out of range", testing::index_file(18, {0x0C0A, 0x0802}, 1, 1992, 704, {1}),
+      {"field out of range", files::testing::index_file(18, {0x0C0A, 0x0802}, 1, 1992, 704, {1}),
        "key list entry 1 names field 12 (1 to 8)"},
-      {"count beyond the file", testing::index_file(14, {}, 20, 1992, 704, {1, 2}),
+      {"count beyond the file", files::testing::index_file(14, {}, 20, 1992, 704, {1, 2}),
        "record count 20 needs 54 bytes but the file has 28"},
-      {"duplicate person", testing::index_file(14, {}, 3, 1992, 704, {1, 2, 1}),
+      {"duplicate person", files::testing::index_file(14, {}, 3, 1992, 704, {1, 2, 1}),
        "person 1 is in entries 1 and 3"},
-      {"person out of range", testing::index_file(14, {}, 2, 1992, 704, {1, 7}),
+      {"person out of range", files::testing::index_file(14, {}, 2, 1992, 704, {1, 7}),
        "entry 2 holds person number 7, outside 1 to 2"},
-      {"person missing", testing::index_file(14, {}, 2, 1992, 704, {2, 2}),
+      {"person missing", files::testing::index_file(14, {}, 2, 1992, 704, {2, 2}),
        "person 1 is in no entry"},
   };
   for (const Case& c : cases) {
@@ -267,10 +270,10 @@ TEST(DumpIndex, ReportsDamage) {
 }
 
 TEST(DumpIndex, ListsAtMostTenEntryProblems) {
-  const Dumped r = dump(testing::index_file(14, {}, 30, 1992, 704, std::vector<int>(30, 0)));
+  const Dumped r = dump(files::testing::index_file(14, {}, 30, 1992, 704, std::vector<int>(30, 0)));
   EXPECT_EQ(r.status, kDumpDamaged);
   EXPECT_TRUE(r.has("more problems with the entries"));
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace tools

@@ -20,19 +20,20 @@
 #include <string>
 #include <string_view>
 
-#include "frame/common_block.h"
+#include "base/common_block.h"
+#include "platform/status.h"
 
-namespace frame {
+namespace tools {
 
 // The readable form of `block`; parse_common_block_text gives it back.
-std::string common_block_text(const CommonBlock& block);
+std::string common_block_text(const base::CommonBlock& block);
 // Builds a block from readable settings. Missing settings get defaults (see
-// default_common_block). On a bad line returns false and sets `error` to
-// "line N: <what>".
-bool parse_common_block_text(std::string_view text, CommonBlock* out, std::string* error);
+// default_common_block). A bad line is a Damaged status whose message is
+// "line N: <what>"; `out` is then left as it was.
+platform::Status parse_common_block_text(std::string_view text, base::CommonBlock* out);
 // A complete block with the usual colours (light grey on blue, yellow
 // values, white headings, black on cyan/grey fields, cyan frame), the
 // double-line frame, an 80-column, 66-line page and the usual file names.
-CommonBlock default_common_block();
+base::CommonBlock default_common_block();
 
-}  // namespace frame
+}  // namespace tools

@@ -1,6 +1,6 @@
-#include "frame/index_settings.h"
+#include "base/index_settings.h"
 
-namespace frame {
+namespace base {
 
 namespace {
 
@@ -54,4 +54,4 @@ void settings_from_key_list(const KeyList& list, IndexSettings* settings) {
   }
 }
 
-}  // namespace frame
+}  // namespace base

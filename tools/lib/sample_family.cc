@@ -1,4 +1,4 @@
-#include "files/sample_family.h"
+#include "tools/lib/sample_family.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,9 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 
-namespace files {
+namespace tools {
+
+using namespace files;  // the record layouts this tool reads and writes
 
 namespace {
 
@@ -646,4 +648,4 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
   return platform::Status::Ok();
 }
 
-}  // namespace files
+}  // namespace tools

@@ -1,9 +1,9 @@
-#include "frame/common_block.h"
+#include "base/common_block.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace frame {
+namespace base {
 
 namespace {
 
@@ -95,11 +95,8 @@ const std::string& CommonBlock::file_name(int entry) const {
   return entry >= 0 && entry < static_cast<int>(file_names.size()) ? file_names[entry] : kNone;
 }
 
-bool parse_common_block(std::string_view bytes, CommonBlock* out, std::string* what) {
-  auto fail = [&](const char* reason) {
-    if (what) *what = reason;
-    return false;
-  };
+platform::Status parse_common_block(std::string_view bytes, CommonBlock* out) {
+  auto fail = [](const char* reason) { return platform::Status::Damaged(reason); };
   Reader r(bytes);
   std::string magic;
   if (!r.raw(kMagic.size(), &magic) || magic != kMagic) return fail("bad magic");
@@ -119,7 +116,7 @@ bool parse_common_block(std::string_view bytes, CommonBlock* out, std::string* w
   if (b.file_names.size() < kMinFileNames) return fail("too few file names");
   b.further.assign(r.rest());
   *out = std::move(b);
-  return true;
+  return platform::Status::Ok();
 }
 
 std::string serialize_common_block(const CommonBlock& b) {
@@ -152,4 +149,4 @@ void store_file_name(CommonBlock* block, int entry, std::string_view text) {
   e = std::move(stored);
 }
 
-}  // namespace frame
+}  // namespace base

@@ -1,10 +1,10 @@
-#include "frame/index_settings.h"
+#include "base/index_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace frame {
+namespace base {
 namespace {
 
 std::vector<std::uint16_t> entries(const KeyList& list) {
@@ -73,4 +73,4 @@ TEST(IndexSettings, FieldNames) {
 }
 
 }  // namespace
-}  // namespace frame
+}  // namespace base

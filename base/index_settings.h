@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace frame {
+namespace base {
 
 inline constexpr int kIndexFields = 8;
 inline constexpr int kMaxKeyEntries = 7;
@@ -62,4 +62,4 @@ KeyList build_key_list(const IndexSettings& settings);
 // the key list. Entries whose field number lies outside 1–8 are skipped.
 void settings_from_key_list(const KeyList& list, IndexSettings* settings);
 
-}  // namespace frame
+}  // namespace base

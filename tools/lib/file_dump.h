@@ -18,7 +18,7 @@
 
 #include "platform/file_system.h"
 
-namespace files {
+namespace tools {
 
 enum class FileKind { kName, kMisc, kRelative, kIndex };
 
@@ -33,4 +33,4 @@ FileKind kind_of_first_byte(int first_byte);
 int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
               std::ostream& out);
 
-}  // namespace files
+}  // namespace tools

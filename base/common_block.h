@@ -26,7 +26,9 @@
 #include <string_view>
 #include <vector>
 
-namespace frame {
+#include "platform/status.h"
+
+namespace base {
 
 inline constexpr int kMinColourSlots = 12;
 inline constexpr int kMinPrinterTexts = 5;
@@ -74,9 +76,10 @@ struct CommonBlock {
   const std::string& file_name(int entry) const;  // empty for a missing entry
 };
 
-// Parses a carrier. On failure returns false and sets `what` to a short
-// reason ("bad magic", "file names truncated", ...).
-bool parse_common_block(std::string_view bytes, CommonBlock* out, std::string* what);
+// Parses a carrier into `out`. A damaged carrier is a Damaged status whose
+// message is a short reason ("bad magic", "file names truncated", ...);
+// `out` is then left as it was.
+platform::Status parse_common_block(std::string_view bytes, CommonBlock* out);
 // The carrier bytes of `block`; parse_common_block(serialize(b)) gives b back,
 // and a parsed carrier serializes to the same bytes.
 std::string serialize_common_block(const CommonBlock& block);
@@ -85,4 +88,4 @@ std::string serialize_common_block(const CommonBlock& block);
 // existing width: a shorter text is filled with spaces, a longer one is cut.
 void store_file_name(CommonBlock* block, int entry, std::string_view text);
 
-}  // namespace frame
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "files/file_dump.h"
+#include "tools/lib/file_dump.h"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/index_settings.h"
 #include "files/index_file.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "forms/format.h"
-#include "frame/index_settings.h"
 #include "platform/cp437.h"
 
-namespace files {
+namespace tools {
+
+using namespace files;  // the record layouts this tool reads and writes
 
 namespace {
 
@@ -327,10 +329,10 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
 // --- INDEX -------------------------------------------------------------------
 
 std::string key_text(std::uint16_t e) {
-  const int field = frame::KeyList::field(e);
-  const std::string_view label = frame::index_field_name(field);
+  const int field = base::KeyList::field(e);
+  const std::string_view label = base::index_field_name(field);
   return fmt("%-12s (field %d)  %s  length %2d", label.empty() ? "?" : std::string(label).c_str(),
-             field, frame::KeyList::descending(e) ? "D" : "A", frame::KeyList::length(e));
+             field, base::KeyList::descending(e) ? "D" : "A", base::KeyList::length(e));
 }
 
 int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
@@ -370,7 +372,7 @@ int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
     if (h.earlier_numbering) {
       const auto stored = static_cast<std::uint16_t>(get_i16(rec.data(), kKeyList + 2 * j));
       if (stored != h.key_list.entries[j]) {
-        s += fmt("  (stored as field %d)", frame::KeyList::field(stored));
+        s += fmt("  (stored as field %d)", base::KeyList::field(stored));
       }
     }
     r.line(s);
@@ -496,4 +498,4 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
   return kDumpUnusable;
 }
 
-}  // namespace files
+}  // namespace tools

@@ -1,11 +1,13 @@
-#include "frame/common_block_text.h"
+#include "tools/lib/common_block_text.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
 
-namespace frame {
+namespace tools {
+
+using namespace base;  // the common block, its slots and entries
 
 namespace {
 
@@ -142,7 +144,7 @@ std::string common_block_text(const CommonBlock& b) {
   return out.str();
 }
 
-bool parse_common_block_text(std::string_view text, CommonBlock* out, std::string* error) {
+platform::Status parse_common_block_text(std::string_view text, CommonBlock* out) {
   CommonBlock b = default_common_block();
   // Lists given in the text replace the defaults' lists entirely.
   bool colours_given = false, slots_given = false, printers_given = false, files_given = false;
@@ -164,8 +166,7 @@ bool parse_common_block_text(std::string_view text, CommonBlock* out, std::strin
     std::vector<bool> q;
     std::string what;
     auto fail = [&](const std::string& reason) {
-      if (error) *error = "line " + std::to_string(line_no) + ": " + reason;
-      return false;
+      return platform::Status::Damaged("line " + std::to_string(line_no) + ": " + reason);
     };
     if (!split(line, &w, &q, &what)) return fail(what);
     if (w.empty()) continue;
@@ -216,7 +217,7 @@ bool parse_common_block_text(std::string_view text, CommonBlock* out, std::strin
     }
   }
   *out = std::move(b);
-  return true;
+  return platform::Status::Ok();
 }
 
-}  // namespace frame
+}  // namespace tools

@@ -22,7 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/status.h"
 
-namespace files {
+namespace tools {
 
 // The file names the sample set is written under (inside a directory).
 inline constexpr std::string_view kSampleNameFile = "NAME.DAT";
@@ -40,8 +40,8 @@ struct SampleSummary {
   int relative_records = 0;
   int persons_in_two_trees = 0;  // persons found in more than one tree
   int persons_in_no_tree = 0;
-  FileStamp stamp;
-  DatePair update;
+  files::FileStamp stamp;
+  files::DatePair update;
 };
 
 struct SampleNames {
@@ -59,4 +59,4 @@ SampleNames sample_names(std::string_view directory);
 platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames& names,
                                      int persons, SampleSummary* summary);
 
-}  // namespace files
+}  // namespace tools

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The folders form layers, and a file may include headers of its own folder
+# and of the folders below it only:
+#
+#   platform <- base <- forms <- files <- indexgen, listing <- frame <- tools
+#
+# indexgen and listing stand side by side and include neither each other.
+# Tests sit on top: a test file (*_test.cc, or a header with "test" in its
+# name) may also include the tools library. Usage: layering_test.sh <root>
+set -u
+root=${1:-$(dirname "$0")/..}
+cd "$root" || exit 2
+
+rank() {
+  case $1 in
+    platform) echo 0 ;;
+    base) echo 1 ;;
+    forms) echo 2 ;;
+    files) echo 3 ;;
+    indexgen | listing) echo 4 ;;
+    frame) echo 5 ;;
+    tools) echo 6 ;;
+    *) echo -1 ;;
+  esac
+}
+
+failures=0
+while IFS= read -r file; do
+  from=${file%%/*}
+  from_rank=$(rank "$from")
+  if [ "$from_rank" -lt 0 ]; then continue; fi
+  is_test=0
+  case ${file##*/} in *_test.cc | *test*.h) is_test=1 ;; esac
+  while IFS= read -r target; do
+    to=${target%%/*}
+    [ "$to" = "$from" ] && continue
+    to_rank=$(rank "$to")
+    [ "$to_rank" -lt 0 ] && continue
+    if [ "$is_test" = 1 ] && [ "$to" = tools ]; then continue; fi
+    if [ "$to_rank" -ge "$from_rank" ]; then
+      echo "upward include: $file includes $target"
+      failures=$((failures + 1))
+    fi
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(git ls-files --cached --others --exclude-standard '*.h' '*.cc')
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures upward include(s)"
+  exit 1
+fi
+echo "layering: no upward include"
