@@ -4,6 +4,16 @@
 // (an optional drive letter and colon, backslashes as separators, trailing
 // spaces not part of the name).
 //
+// Temporary files are record files that go away by themselves: the sort's
+// work file under an exact name, and the new INDEX file under a unique name
+// beside the old one until it is renamed over it. Destroying a temporary
+// file removes it, and so does a fatal signal (through the hooks of
+// platform/cleanup.h); only a successful replace() keeps it.
+//
+// Writes that find the disk full fail with NoSpace; reserve() makes a file
+// take its space at once, so that a full disk shows before a long step and
+// not half-way through it.
+//
 // PosixFileSystem (posix_file_system.h) is the real one; MemoryFileSystem
 // (memory_file_system.h) holds files in memory and can be told to fail.
 #pragma once
@@ -21,6 +31,10 @@ namespace platform {
 // messages that show a file name use it.
 std::string name_proper(std::string_view name);
 
+// Whether the name proper names a file: not empty, not only a drive ("C:"),
+// and not ending in a separator as a folder's name does.
+bool names_a_file(std::string_view name);
+
 class RecordFile {
  public:
   virtual ~RecordFile() = default;
@@ -29,10 +43,42 @@ class RecordFile {
   // A record that the file does not hold completely is a ShortRecord failure
   // and leaves `buf` unchanged.
   virtual Status read(long n, std::uint8_t* buf) = 0;
-  // Writes record `n`; a file opened read-only refuses.
+  // Writes record `n`; a file opened read-only refuses. A full disk is
+  // NoSpace.
   virtual Status write(long n, const std::uint8_t* buf) = 0;
+  // Writes `count` consecutive records from record `first` on, taken from
+  // `buf` (count × record_length() bytes), in one step. A full disk is
+  // NoSpace; on the disk part of the block may then have been written.
+  virtual Status write_records(long first, const std::uint8_t* buf, long count) = 0;
+  // Makes the file at least `bytes` long with its space taken on the disk
+  // (an extension reads as zeros). A longer file is not shortened. When the
+  // space cannot be had the result is NoSpace and the file keeps its length.
+  virtual Status reserve(long bytes) = 0;
   // Length of the file in bytes.
   virtual long size() = 0;
+};
+
+// A record file that is removed when it is destroyed, or when a fatal signal
+// ends the program, unless replace() has put it in the place of another.
+// Always open for reading and writing.
+class TempFile : public RecordFile {
+ public:
+  // The record length for the reads and writes from now on (the INDEX file
+  // is one 28-byte header record and then 2-byte entries). Lengths below 1
+  // are ignored.
+  virtual void set_record_length(int length) = 0;
+  // Flushes what was written to the disk.
+  virtual Status sync() = 0;
+  // Flushes the file and renames it over `target`: the existing file that
+  // name stands for, whatever the case of its name, or a new file under the
+  // name as given when there is none; then flushes the folder. From then on
+  // the file is `target` and is no longer removed. On failure nothing has
+  // changed: the old file is as it was and this one is still temporary.
+  // `target` is meant to be in the same folder (create_beside); a rename
+  // across drives that are different file systems fails.
+  virtual Status replace(std::string_view target) = 0;
+  // The file's name as the system writes names, for messages.
+  virtual const std::string& name() const = 0;
 };
 
 enum class Access {
@@ -51,6 +97,16 @@ class FileSystem {
   virtual std::unique_ptr<RecordFile> open(std::string_view name, int record_length, Access access,
                                            Status* status) = 0;
   virtual Status remove(std::string_view name) = 0;
+
+  // A temporary file under exactly `name` (the sort's work file "X:$ORTWORK"):
+  // the existing file of that name, whatever its case, emptied, or a new one.
+  // Null on failure, with `status` saying why.
+  virtual std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
+                                                Status* status) = 0;
+  // A new, empty temporary file under a unique name in the folder of
+  // `target`, to be written and then put in its place with replace(target).
+  virtual std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
+                                                  Status* status) = 0;
 };
 
 }  // namespace platform

@@ -3,89 +3,226 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
+struct MemoryFileSystem::State {
+  std::map<std::string, std::shared_ptr<File>> files;
+  std::set<std::string> written;
+  long capacity = kUnlimited;
+  bool fail_syncs = false;
+  bool fail_renames = false;
+  unsigned long temp_count = 0;  // for the names of create_beside
+
+  // Total length of all files.
+  std::size_t used() const {
+    std::size_t total = 0;
+    for (const auto& [name, file] : files) total += file->bytes.size();
+    return total;
+  }
+};
+
 namespace {
 
-class MemoryRecordFile : public RecordFile {
+using File = MemoryFileSystem::File;
+using State = MemoryFileSystem::State;
+
+std::string key(std::string_view name) {
+  std::string k = name_proper(name);
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+template <class Base>
+class MemoryRecords : public Base {
  public:
-  MemoryRecordFile(std::shared_ptr<MemoryFileSystem::File> file, int record_length, bool writable)
-      : file_(std::move(file)), length_(record_length), writable_(writable) {}
+  MemoryRecords(std::shared_ptr<State> state, std::shared_ptr<File> file, int record_length,
+                bool writable, std::string name)
+      : state_(std::move(state)),
+        file_(std::move(file)),
+        length_(record_length),
+        writable_(writable),
+        name_(std::move(name)) {}
 
   int record_length() const override { return length_; }
 
   Status read(long n, std::uint8_t* buf) override {
     if (file_->fail_reads) return Status::IoError("read failed");
     if (n < 1) return Status::ShortRecord("record number below 1");
-    const std::size_t start = static_cast<std::size_t>(n - 1) * length_;
-    if (start + length_ > file_->bytes.size())
+    if (static_cast<std::size_t>(n - 1) >= file_->bytes.size() / length_)
       return Status::ShortRecord("record past end of file");
+    const std::size_t start = static_cast<std::size_t>(n - 1) * length_;
     std::memcpy(buf, file_->bytes.data() + start, length_);
     return Status::Ok();
   }
 
-  Status write(long n, const std::uint8_t* buf) override {
+  Status write(long n, const std::uint8_t* buf) override { return put(n, buf, 1); }
+
+  Status write_records(long first, const std::uint8_t* buf, long count) override {
+    if (count == 0 && writable_ && !file_->fail_writes) return Status::Ok();
+    return put(first, buf, count);
+  }
+
+  Status reserve(long bytes) override {
     if (!writable_) return Status::IoError("file opened read-only");
     if (file_->fail_writes) return Status::IoError("write failed");
-    if (n < 1) return Status::IoError("record number below 1");
-    const std::size_t start = static_cast<std::size_t>(n - 1) * length_;
-    if (file_->bytes.size() < start + length_) file_->bytes.resize(start + length_, 0);
-    std::memcpy(file_->bytes.data() + start, buf, length_);
-    return Status::Ok();
+    if (bytes < 0) return Status::IoError("bad length");
+    return grow_to(static_cast<std::size_t>(bytes));
   }
 
   long size() override { return static_cast<long>(file_->bytes.size()); }
 
+ protected:
+  void change_record_length(int length) { length_ = length; }
+  const std::string& shown_name() const { return name_; }
+
+  std::shared_ptr<State> state_;
+  std::shared_ptr<File> file_;
+
  private:
-  std::shared_ptr<MemoryFileSystem::File> file_;
+  Status put(long first, const std::uint8_t* buf, long count) {
+    if (!writable_) return Status::IoError("file opened read-only");
+    if (file_->fail_writes) return Status::IoError("write failed");
+    if (first < 1) return Status::IoError("record number below 1");
+    constexpr long kMax = std::numeric_limits<long>::max();
+    if (count < 1 || count > kMax / length_ || first - 1 > (kMax - count * length_) / length_)
+      return Status::IoError("no such records");
+    const std::size_t start = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t len = static_cast<std::size_t>(count) * length_;
+    Status room = grow_to(start + len);
+    if (!room.ok()) return room;
+    std::memcpy(file_->bytes.data() + start, buf, len);
+    return Status::Ok();
+  }
+
+  // Lengthens the file with zeros to `bytes` when it is shorter, within the
+  // capacity.
+  Status grow_to(std::size_t bytes) {
+    const std::size_t now = file_->bytes.size();
+    if (bytes <= now) return Status::Ok();
+    const std::size_t extra = bytes - now;
+    const bool over_capacity = state_->capacity != MemoryFileSystem::kUnlimited &&
+                               state_->used() + extra > static_cast<std::size_t>(state_->capacity);
+    if (over_capacity || bytes > file_->bytes.max_size())
+      return Status::NoSpace(name_ + ": disk full");
+    file_->bytes.resize(bytes, 0);
+    return Status::Ok();
+  }
+
   int length_;
   bool writable_;
+  std::string name_;
+};
+
+using MemoryRecordFile = MemoryRecords<RecordFile>;
+
+class MemoryTempFile : public MemoryRecords<TempFile> {
+ public:
+  MemoryTempFile(std::shared_ptr<State> state, std::shared_ptr<File> file, int record_length,
+                 std::string name)
+      : MemoryRecords<TempFile>(std::move(state), std::move(file), record_length, true,
+                                std::move(name)) {}
+  ~MemoryTempFile() override {
+    if (!kept_ && is_listed()) state_->files.erase(key(shown_name()));
+  }
+
+  void set_record_length(int length) override {
+    if (length >= 1) change_record_length(length);
+  }
+
+  Status sync() override {
+    if (state_->fail_syncs) return Status::IoError(shown_name() + ": sync failed");
+    return Status::Ok();
+  }
+
+  Status replace(std::string_view target) override {
+    if (kept_) return Status::IoError(shown_name() + ": already put in place");
+    if (key(target).empty()) return Status::NotFound("no file name");
+    Status synced = sync();
+    if (!synced.ok()) return synced;
+    if (state_->fail_renames || !is_listed())
+      return Status::IoError(name_proper(target) + ": rename failed");
+    state_->files.erase(key(shown_name()));
+    state_->files[key(target)] = file_;
+    state_->written.insert(key(target));
+    kept_ = true;
+    return Status::Ok();
+  }
+
+  const std::string& name() const override { return shown_name(); }
+
+ private:
+  // Whether the map still holds this file under its name.
+  bool is_listed() const {
+    auto it = state_->files.find(key(shown_name()));
+    return it != state_->files.end() && it->second == file_;
+  }
+
+  bool kept_ = false;
 };
 
 }  // namespace
 
-std::string MemoryFileSystem::key(std::string_view name) {
-  std::string k = name_proper(name);
-  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return k;
-}
+MemoryFileSystem::MemoryFileSystem() : state_(std::make_shared<State>()) {}
 
 void MemoryFileSystem::put(std::string_view name, Bytes bytes) {
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
-  files_[key(name)] = std::move(file);
+  state_->files[key(name)] = std::move(file);
 }
 
 bool MemoryFileSystem::has(std::string_view name) const {
-  return files_.count(key(name)) > 0;
+  return state_->files.count(key(name)) > 0;
 }
 
 MemoryFileSystem::Bytes MemoryFileSystem::get(std::string_view name) const {
-  auto it = files_.find(key(name));
-  return it == files_.end() ? Bytes{} : it->second->bytes;
+  auto it = state_->files.find(key(name));
+  return it == state_->files.end() ? Bytes{} : it->second->bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, file] : state_->files) out.push_back(name);
+  return out;
 }
 
 void MemoryFileSystem::fail_open(std::string_view name, bool also_exists) {
-  auto& f = files_[key(name)];
+  auto& f = state_->files[key(name)];
   if (!f) f = std::make_shared<File>();
   f->fail_open = true;
   f->fail_exists = also_exists;
 }
 
 void MemoryFileSystem::fail_reads(std::string_view name) {
-  auto it = files_.find(key(name));
-  if (it != files_.end()) it->second->fail_reads = true;
+  auto it = state_->files.find(key(name));
+  if (it != state_->files.end()) it->second->fail_reads = true;
 }
 
 void MemoryFileSystem::fail_writes(std::string_view name) {
-  auto it = files_.find(key(name));
-  if (it != files_.end()) it->second->fail_writes = true;
+  auto it = state_->files.find(key(name));
+  if (it != state_->files.end()) it->second->fail_writes = true;
+}
+
+void MemoryFileSystem::set_capacity(long bytes) {
+  state_->capacity = bytes < 0 ? kUnlimited : bytes;
+}
+
+void MemoryFileSystem::fail_syncs(bool fail) {
+  state_->fail_syncs = fail;
+}
+
+void MemoryFileSystem::fail_renames(bool fail) {
+  state_->fail_renames = fail;
+}
+
+const std::set<std::string>& MemoryFileSystem::written() const {
+  return state_->written;
 }
 
 bool MemoryFileSystem::exists(std::string_view name) {
-  auto it = files_.find(key(name));
-  return it != files_.end() && !it->second->fail_exists;
+  auto it = state_->files.find(key(name));
+  return it != state_->files.end() && !it->second->fail_exists;
 }
 
 std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int record_length,
@@ -97,30 +234,71 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
     set(Status::IoError("bad record length"));
     return nullptr;
   }
-  auto it = files_.find(key(name));
-  if (it != files_.end() && it->second->fail_open) {
+  auto& files = state_->files;
+  auto it = files.find(key(name));
+  if (it != files.end() && it->second->fail_open) {
     set(Status::IoError(name_proper(name) + ": open failed"));
     return nullptr;
   }
-  if (it == files_.end()) {
+  if (it == files.end()) {
     if (access == Access::kReadOnly) {
       set(Status::NotFound(name_proper(name) + ": no such file"));
       return nullptr;
     }
-    it = files_.emplace(key(name), std::make_shared<File>()).first;
+    it = files.emplace(key(name), std::make_shared<File>()).first;
   }
-  if (access == Access::kReadWrite) written_.insert(key(name));
+  if (access == Access::kReadWrite) state_->written.insert(key(name));
   set(Status::Ok());
-  return std::make_unique<MemoryRecordFile>(it->second, record_length,
-                                            access == Access::kReadWrite);
+  return std::make_unique<MemoryRecordFile>(state_, it->second, record_length,
+                                            access == Access::kReadWrite, name_proper(name));
 }
 
 Status MemoryFileSystem::remove(std::string_view name) {
-  auto it = files_.find(key(name));
-  if (it == files_.end()) return Status::NotFound(name_proper(name) + ": no such file");
-  files_.erase(it);
-  written_.insert(key(name));
+  auto it = state_->files.find(key(name));
+  if (it == state_->files.end()) return Status::NotFound(name_proper(name) + ": no such file");
+  state_->files.erase(it);
+  state_->written.insert(key(name));
   return Status::Ok();
+}
+
+std::unique_ptr<TempFile> MemoryFileSystem::create_temp(std::string_view name, int record_length,
+                                                        Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  if (record_length < 1) return fail(Status::IoError("bad record length"));
+  if (key(name).empty()) return fail(Status::NotFound("no file name"));
+  auto& file = state_->files[key(name)];
+  if (!file) file = std::make_shared<File>();
+  if (file->fail_open) return fail(Status::IoError(name_proper(name) + ": open failed"));
+  file->bytes.clear();
+  state_->written.insert(key(name));
+  if (status) *status = Status::Ok();
+  return std::make_unique<MemoryTempFile>(state_, file, record_length, name_proper(name));
+}
+
+std::unique_ptr<TempFile> MemoryFileSystem::create_beside(std::string_view target,
+                                                          int record_length, Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  if (record_length < 1) return fail(Status::IoError("bad record length"));
+  if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
+  std::string name;
+  do {
+    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    unsigned long v = ++state_->temp_count;
+    std::string suffix(6, '0');
+    for (auto c = suffix.rbegin(); c != suffix.rend(); ++c, v /= 36) *c = kDigits[v % 36];
+    name = name_proper(target) + "~" + suffix;
+  } while (state_->files.count(key(name)) > 0);
+  auto file = std::make_shared<File>();
+  state_->files[key(name)] = file;
+  state_->written.insert(key(name));
+  if (status) *status = Status::Ok();
+  return std::make_unique<MemoryTempFile>(state_, file, record_length, name);
 }
 
 }  // namespace platform

@@ -1,5 +1,12 @@
 // Files held in memory, for tests: fixtures are written byte by byte into
 // it, and any operation on a named file can be told to fail.
+//
+// Temporary files are ordinary files of the map while they live (has(),
+// get() and names() see them) and leave it when they are destroyed;
+// replace() renames within the map. Files made by create_beside are named
+// "TARGET~XXXXXX". The disk can be given a capacity, and syncs and renames
+// can be made to fail, so that a full disk and a failed replacement of the
+// INDEX file can be tried.
 #pragma once
 
 #include <map>
@@ -15,6 +22,9 @@ namespace platform {
 class MemoryFileSystem : public FileSystem {
  public:
   using Bytes = std::vector<std::uint8_t>;
+  static constexpr long kUnlimited = -1;
+
+  MemoryFileSystem();
 
   // Files are keyed by their name proper, compared without regard to case
   // (as the real file system finds existing files).
@@ -22,6 +32,8 @@ class MemoryFileSystem : public FileSystem {
   bool has(std::string_view name) const;
   // The bytes of a file; empty when there is none.
   Bytes get(std::string_view name) const;
+  // Every file's name (the name proper in capitals), in order.
+  std::vector<std::string> names() const;
 
   // Makes every open of `name` fail (the existence test too when
   // `also_exists` is set), or every read, or every write.
@@ -29,14 +41,27 @@ class MemoryFileSystem : public FileSystem {
   void fail_reads(std::string_view name);
   void fail_writes(std::string_view name);
 
+  // The most bytes all files together may hold; kUnlimited (the default)
+  // for no limit. A write, block write or reservation that would pass it
+  // fails with NoSpace and changes nothing. put() is not held to it.
+  void set_capacity(long bytes);
+  // Makes every flush of a temporary file fail (replace() flushes first), or
+  // every rename of replace().
+  void fail_syncs(bool fail = true);
+  void fail_renames(bool fail = true);
+
   bool exists(std::string_view name) override;
   std::unique_ptr<RecordFile> open(std::string_view name, int record_length, Access access,
                                    Status* status) override;
   Status remove(std::string_view name) override;
+  std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
+                                        Status* status) override;
+  std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
+                                          Status* status) override;
 
   // Every name that was opened for writing or created, for tests that check
   // that read-only files stay untouched.
-  const std::set<std::string>& written() const { return written_; }
+  const std::set<std::string>& written() const;
 
   struct File {
     Bytes bytes;
@@ -45,11 +70,12 @@ class MemoryFileSystem : public FileSystem {
     bool fail_open = false;
     bool fail_exists = false;
   };
+  // The files and settings, shared with the open files so that either may
+  // outlive the other.
+  struct State;
 
  private:
-  static std::string key(std::string_view name);
-  std::map<std::string, std::shared_ptr<File>> files_;
-  std::set<std::string> written_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

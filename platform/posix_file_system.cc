@@ -3,14 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "platform/cleanup.h"
 
 namespace platform {
 
@@ -93,26 +98,55 @@ int open_regular(const std::string& path, int flags, int* err) {
   return fd;
 }
 
-class PosixRecordFile : public RecordFile {
+// Failure of a step that writes or allocates: a full disk or quota, and a
+// file larger than the system allows, are NoSpace.
+Status write_failure(const std::string& name, int err) {
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+    return Status::NoSpace(name + ": " + errno_text(err));
+  return Status::IoError(name + ": " + errno_text(err));
+}
+
+// Writes `len` zero bytes at `offset`, in large blocks. 0 or the errno.
+int write_zeros(int fd, off_t offset, off_t len) {
+  static const std::uint8_t kZeros[256 * 1024] = {};
+  while (len > 0) {
+    const std::size_t chunk =
+        static_cast<std::size_t>(std::min<off_t>(len, static_cast<off_t>(sizeof kZeros)));
+    const ssize_t w = pwrite(fd, kZeros, chunk, offset);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    offset += w;
+    len -= w;
+  }
+  return 0;
+}
+
+// Record access on an open descriptor; the record files and the temporary
+// files are both this.
+template <class Base>
+class PosixRecords : public Base {
  public:
-  PosixRecordFile(int fd, int record_length, bool writable, std::string name)
+  PosixRecords(int fd, int record_length, bool writable, std::string name)
       : fd_(fd),
         length_(record_length),
         writable_(writable),
         name_(std::move(name)),
         scratch_(record_length) {}
-  ~PosixRecordFile() override { ::close(fd_); }
+  ~PosixRecords() override { ::close(fd_); }
 
   int record_length() const override { return length_; }
 
   Status read(long n, std::uint8_t* buf) override {
     off_t offset;
-    if (!offset_of(n, &offset))
+    std::size_t len;
+    if (!span_of(n, 1, &offset, &len))
       return Status::ShortRecord(name_ + ": no record " + std::to_string(n));
     std::size_t got = 0;
-    while (got < scratch_.size()) {
-      const ssize_t r = pread(fd_, scratch_.data() + got, scratch_.size() - got,
-                              offset + static_cast<off_t>(got));
+    while (got < len) {
+      const ssize_t r =
+          pread(fd_, scratch_.data() + got, len - got, offset + static_cast<off_t>(got));
       if (r < 0) {
         if (errno == EINTR) continue;
         return Status::IoError(name_ + ": " + errno_text(errno));
@@ -121,25 +155,35 @@ class PosixRecordFile : public RecordFile {
         return Status::ShortRecord(name_ + ": record " + std::to_string(n) + " past end of file");
       got += static_cast<std::size_t>(r);
     }
-    std::memcpy(buf, scratch_.data(), scratch_.size());
+    std::memcpy(buf, scratch_.data(), len);
     return Status::Ok();
   }
 
-  Status write(long n, const std::uint8_t* buf) override {
+  Status write(long n, const std::uint8_t* buf) override { return put(n, buf, 1); }
+
+  Status write_records(long first, const std::uint8_t* buf, long count) override {
+    if (count == 0 && writable_) return Status::Ok();
+    return put(first, buf, count);
+  }
+
+  Status reserve(long bytes) override {
     if (!writable_) return Status::IoError(name_ + ": opened read-only");
-    off_t offset;
-    if (!offset_of(n, &offset)) return Status::IoError(name_ + ": no record " + std::to_string(n));
-    std::size_t put = 0;
-    const std::size_t len = static_cast<std::size_t>(length_);
-    while (put < len) {
-      const ssize_t w = pwrite(fd_, buf + put, len - put, offset + static_cast<off_t>(put));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return Status::IoError(name_ + ": " + errno_text(errno));
-      }
-      put += static_cast<std::size_t>(w);
+    if (bytes < 0) return Status::IoError(name_ + ": bad length " + std::to_string(bytes));
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return Status::IoError(name_ + ": " + errno_text(errno));
+    if (bytes == 0) return Status::Ok();
+    int err = posix_fallocate(fd_, 0, static_cast<off_t>(bytes));
+    // A file system that cannot allocate ahead gets its blocks by writing.
+    if (err == EOPNOTSUPP || err == EINVAL) {
+      err = bytes > st.st_size
+                ? write_zeros(fd_, st.st_size, static_cast<off_t>(bytes) - st.st_size)
+                : 0;
     }
-    return Status::Ok();
+    if (err == 0) return Status::Ok();
+    // Part of the extension may have been allocated; the file gets its
+    // length back, and the failure above is what the caller hears of.
+    [[maybe_unused]] const int restored = ftruncate(fd_, st.st_size);
+    return write_failure(name_, err);
   }
 
   long size() override {
@@ -148,14 +192,47 @@ class PosixRecordFile : public RecordFile {
     return static_cast<long>(st.st_size);
   }
 
+ protected:
+  int fd() const { return fd_; }
+  const std::string& shown_name() const { return name_; }
+  void change_record_length(int length) {
+    length_ = length;
+    scratch_.resize(static_cast<std::size_t>(length));
+  }
+
  private:
-  // The byte offset of record n (from 1); false when there is none.
-  bool offset_of(long n, off_t* offset) const {
-    if (n < 1) return false;
-    const auto limit = std::numeric_limits<off_t>::max() / length_;
-    if (n - 1 > limit - 1) return false;
-    *offset = static_cast<off_t>(n - 1) * length_;
+  // The byte offset and length of `count` records from record `first` (from
+  // 1); false when the file cannot have them.
+  bool span_of(long first, long count, off_t* offset, std::size_t* len) const {
+    if (first < 1 || count < 1) return false;
+    constexpr off_t kMax = std::numeric_limits<off_t>::max();
+    if (count > kMax / length_) return false;
+    const off_t bytes = static_cast<off_t>(count) * length_;
+    if (first - 1 > (kMax - bytes) / length_) return false;
+    *offset = static_cast<off_t>(first - 1) * length_;
+    *len = static_cast<std::size_t>(bytes);
     return true;
+  }
+
+  // Writes `count` records from record `first` in one pwrite loop.
+  Status put(long first, const std::uint8_t* buf, long count) {
+    if (!writable_) return Status::IoError(name_ + ": opened read-only");
+    off_t offset;
+    std::size_t len;
+    if (!span_of(first, count, &offset, &len)) {
+      return Status::IoError(name_ + ": no record " + std::to_string(first) +
+                             (count == 1 ? "" : " (" + std::to_string(count) + " records)"));
+    }
+    std::size_t done = 0;
+    while (done < len) {
+      const ssize_t w = pwrite(fd_, buf + done, len - done, offset + static_cast<off_t>(done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return write_failure(name_, errno);
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    return Status::Ok();
   }
 
   int fd_;
@@ -164,6 +241,126 @@ class PosixRecordFile : public RecordFile {
   std::string name_;
   std::vector<std::uint8_t> scratch_;  // a record read whole before it reaches the caller
 };
+
+using PosixRecordFile = PosixRecords<RecordFile>;
+
+// A temporary file at an absolute path. The clean-up hook unlinks that path
+// from a buffer filled before the hook is registered, so that a signal
+// handler needs neither allocation nor the object's strings.
+class PosixTempFile : public PosixRecords<TempFile> {
+ public:
+  // `path` is absolute and shorter than PATH_MAX.
+  PosixTempFile(int fd, int record_length, std::string name, const std::string& path)
+      : PosixRecords<TempFile>(fd, record_length, true, std::move(name)) {
+    std::memcpy(path_, path.c_str(), path.size() + 1);
+  }
+  // The file goes before its hook, so that there is no moment in which a
+  // signal would leave it behind.
+  ~PosixTempFile() override {
+    if (!kept_) ::unlink(path_);
+    if (hook_ >= 0) remove_cleanup(hook_);
+  }
+
+  // Registers the clean-up hook; false when every slot is taken.
+  bool guard() {
+    hook_ = add_cleanup(unlink_path, path_);
+    return hook_ >= 0;
+  }
+
+  void set_record_length(int length) override {
+    if (length >= 1) change_record_length(length);
+  }
+
+  Status sync() override {
+    if (fsync(fd()) != 0) return write_failure(shown_name(), errno);
+    return Status::Ok();
+  }
+
+  Status replace(std::string_view target) override {
+    if (kept_) return Status::IoError(shown_name() + ": already put in place");
+    const std::string shown = name_proper(target);
+    std::string to = resolve_path(target, false);
+    if (to.empty()) return Status::NotFound("no file name");
+    struct stat st;
+    if (::stat(to.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) return Status::IoError(shown + ": not a file");
+      if (fchmod(fd(), st.st_mode & 07777) != 0)
+        return Status::IoError(shown_name() + ": " + errno_text(errno));
+    } else {
+      to = resolve_path(target, true);
+    }
+    Status synced = sync();
+    if (!synced.ok()) return synced;
+    if (::rename(path_, to.c_str()) != 0) return write_failure(shown, errno);
+    kept_ = true;
+    remove_cleanup(hook_);
+    hook_ = -1;
+    sync_folder_of(to);
+    return Status::Ok();
+  }
+
+  const std::string& name() const override { return shown_name(); }
+
+ private:
+  static void unlink_path(void* path) { ::unlink(static_cast<const char*>(path)); }
+
+  // Flushes the folder entry of a rename, as far as the file system allows.
+  static void sync_folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+  }
+
+  char path_[PATH_MAX];
+  int hook_ = -1;
+  bool kept_ = false;
+};
+
+// Six letters and digits, different for each call and each process.
+std::string unique_suffix() {
+  static std::atomic<unsigned long> counter{0};
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  unsigned long v = (static_cast<unsigned long>(getpid()) * 2654435761UL) ^
+                    static_cast<unsigned long>(ts.tv_nsec) ^
+                    ((counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15UL);
+  constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string out(6, '0');
+  for (char& c : out) {
+    c = kDigits[v % 36];
+    v /= 36;
+  }
+  return out;
+}
+
+// The temporary file on an open descriptor of `path`, guarded by a clean-up
+// hook; on failure the file is closed and removed.
+std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
+                                    const std::string& path, Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) absolute = join(cwd, path);
+  }
+  if (absolute.size() >= PATH_MAX) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return fail(Status::IoError(name + ": name too long"));
+  }
+  install_fatal_signal_handlers();
+  auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute);
+  if (!file->guard()) return fail(Status::IoError(name + ": too many temporary files"));
+  if (status) *status = Status::Ok();
+  return file;
+}
 
 }  // namespace
 
@@ -243,6 +440,45 @@ Status PosixFileSystem::remove(std::string_view name) {
   if (path.empty()) return Status::NotFound("no file name");
   if (::unlink(path.c_str()) != 0) return open_failure(name, errno);
   return Status::Ok();
+}
+
+std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, int record_length,
+                                                       Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
+  std::string path = resolve_path(name, false);
+  if (path.empty()) return fail(Status::NotFound("no file name"));
+  int err = 0;
+  int fd = open_regular(path, O_RDWR | O_TRUNC, &err);
+  if (fd < 0 && err == ENOENT) {
+    path = resolve_path(name, true);
+    fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, &err);
+  }
+  if (fd < 0) return fail(open_failure(name, err));
+  return make_temp(fd, record_length, name_proper(name), path, status);
+}
+
+std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target, int record_length,
+                                                         Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  if (record_length < 1) return fail(Status::IoError(name_proper(target) + ": bad record length"));
+  if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
+  const std::string beside = resolve_path(target, true);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string suffix = "~" + unique_suffix();
+    const std::string path = beside + suffix;
+    int err = 0;
+    const int fd = open_regular(path, O_RDWR | O_CREAT | O_EXCL, &err);
+    if (fd >= 0) return make_temp(fd, record_length, name_proper(target) + suffix, path, status);
+    if (err != EEXIST) return fail(open_failure(target, err));
+  }
+  return fail(Status::IoError(name_proper(target) + ": no free temporary name"));
 }
 
 }  // namespace platform

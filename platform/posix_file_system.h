@@ -15,6 +15,29 @@
 // Only regular files are record files: a directory, a device or a FIFO under
 // the name neither exists nor opens. Files are opened close-on-exec, so a
 // hand-over to another program leaves none open.
+//
+// Disk space: reserve() allocates the blocks (posix_fallocate; where the file
+// system cannot, zeros are written over the extension). A disk or quota that
+// is full, or a file larger than the system allows, is NoSpace.
+//
+// Temporary files:
+//   create_temp     the name resolved as for open(); an existing file is
+//                   emptied, otherwise one is created under the name as given
+//   create_beside   "NAME~XXXXXX" (six letters and digits) beside the target,
+//                   in the folder the target resolves to, created new (0644
+//                   less the umask)
+//   replace         fsync, rename over the existing file the target resolves
+//                   to (or the name as given), then fsync of the folder. The
+//                   new file takes the permission bits of the file it
+//                   replaces; with none to replace it keeps 0644 less the
+//                   umask. A symbolic link under the target is replaced
+//                   itself, not the file it points to. A folder that cannot
+//                   be flushed does not fail the replacement, which has
+//                   already happened.
+// The clean-up hook unlinks the file's absolute path, prepared when the file
+// is created; creating a temporary file installs the fatal-signal handlers
+// (cleanup.h) when nothing has yet. Only a SIGKILL or a power loss leaves a
+// temporary file behind.
 #pragma once
 
 #include <string>
@@ -36,6 +59,10 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<RecordFile> open(std::string_view name, int record_length, Access access,
                                    Status* status) override;
   Status remove(std::string_view name) override;
+  std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
+                                        Status* status) override;
+  std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
+                                          Status* status) override;
 };
 
 }  // namespace platform

@@ -1,9 +1,14 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +206,189 @@ TEST_F(PosixFileSystemTest, BadRecordLengthIsRefused) {
   EXPECT_FALSE(st.ok());
 }
 
+// Every name under `root` (all levels) that is a temporary file's.
+std::vector<std::string> temporary_names(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string n = e.path().filename();
+    if (n.find('~') != std::string::npos) out.push_back(e.path());
+  }
+  return out;
+}
+
+TEST_F(PosixFileSystemTest, FatalSignalRemovesTemporaryFiles) {
+  fs::create_directory(dir_ / "work");
+  setenv("VORUZAZ_DRIVE_E", (dir_ / "work").c_str(), 1);
+  write(dir_ / "index.dat", {1, 2});
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto work = files_.create_temp("E:$ORTWORK", 4, nullptr);
+    auto index = files_.create_beside("INDEX.DAT", 2, nullptr);
+    const std::uint8_t rec[4] = {1, 2, 3, 4};
+    if (!work || !index || !work->write(1, rec).ok() || !index->write(1, rec).ok()) _exit(1);
+    // Both are there until the signal.
+    if (!fs::exists(dir_ / "work" / "$ORTWORK") || temporary_names(dir_).size() != 1) _exit(2);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(names("work").empty());
+  EXPECT_EQ(names(), (std::vector<std::string>{"index.dat", "work"}));
+  EXPECT_EQ(read(dir_ / "index.dat"), (Bytes{1, 2}));
+}
+
+TEST_F(PosixFileSystemTest, WorkFileOnADriveIsTheNameGiven) {
+  fs::create_directory(dir_ / "work");
+  setenv("VORUZAZ_DRIVE_E", (dir_ / "work").c_str(), 1);
+  write(dir_ / "work" / "$ortwork", {1, 2, 3});
+  Status st;
+  auto work = files_.create_temp("e:$ORTWORK", 1, &st);
+  ASSERT_TRUE(work) << st.message();
+  EXPECT_EQ(work->name(), "e:$ORTWORK");
+  EXPECT_EQ(names("work"), std::vector<std::string>{"$ortwork"});  // the same file, emptied
+  EXPECT_EQ(work->size(), 0);
+  work.reset();
+  EXPECT_TRUE(names("work").empty());
+}
+
+TEST_F(PosixFileSystemTest, ReplacementKeepsTheModeOfTheFileItReplaces) {
+  const mode_t old_umask = umask(022);
+  fs::create_directory(dir_ / "data");
+  write(dir_ / "data" / "index.dat", {1});
+  ASSERT_EQ(chmod((dir_ / "data" / "index.dat").c_str(), 0600), 0);
+  struct Case {
+    const char* target;
+    const char* file;  // in data/ afterwards
+    mode_t mode;
+  };
+  for (const Case c : {Case{"DATA\\INDEX.DAT", "index.dat", 0600},  // the old file's mode
+                       Case{"DATA\\NEW.DAT", "NEW.DAT", 0644}}) {   // a new file's
+    Status st;
+    auto f = files_.create_beside(c.target, 1, &st);
+    ASSERT_TRUE(f) << c.target << ": " << st.message();
+    EXPECT_EQ(temporary_names(dir_ / "data").size(), 1u) << c.target << ": beside the target";
+    const std::uint8_t rec[1] = {9};
+    ASSERT_TRUE(f->write(1, rec).ok());
+    ASSERT_TRUE(f->replace(c.target).ok()) << c.target;
+    f.reset();
+    struct stat sb;
+    ASSERT_EQ(stat((dir_ / "data" / c.file).c_str(), &sb), 0) << c.target;
+    EXPECT_EQ(sb.st_mode & 07777, c.mode) << c.target;
+    EXPECT_EQ(read(dir_ / "data" / c.file), Bytes{9}) << c.target;
+  }
+  EXPECT_EQ(names("data"), (std::vector<std::string>{"NEW.DAT", "index.dat"}));
+  umask(old_umask);
+}
+
+TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
+  const Bytes old_index = {'O', 'L', 'D'};
+  // Drive F is another file system when /dev/shm is one.
+  char shm_tmpl[] = "/dev/shm/zz_posix_fs_XXXXXX";
+  const bool have_shm = mkdtemp(shm_tmpl) != nullptr;
+  const fs::path shm = have_shm ? fs::path(shm_tmpl) : fs::path();
+  struct stat here, there;
+  const bool other_device = have_shm && stat(dir_.c_str(), &here) == 0 &&
+                            stat(shm.c_str(), &there) == 0 && here.st_dev != there.st_dev;
+  if (have_shm) {
+    setenv("VORUZAZ_DRIVE_F", shm.c_str(), 1);
+    write(shm / "index.dat", old_index);
+  }
+  fs::create_directory(dir_ / "ro");
+  write(dir_ / "ro" / "index.dat", old_index);
+  fs::create_directory(dir_ / "INDEX.DAT");
+  write(dir_ / "INDEX.DAT" / "inside", old_index);
+
+  struct Case {
+    const char* what;
+    const char* beside;  // where the new file is made
+    const char* target;
+    fs::path old_file;
+    bool possible;
+  };
+  const Case cases[] = {
+      {"target is a directory", "INDEX.DAT", "INDEX.DAT", dir_ / "INDEX.DAT" / "inside", true},
+      {"target on another file system", "NEW.DAT", "F:INDEX.DAT", shm / "index.dat", other_device},
+      // Root may write into a read-only folder.
+      {"folder made read-only", "RO\\INDEX.DAT", "RO\\INDEX.DAT", dir_ / "ro" / "index.dat",
+       geteuid() != 0},
+  };
+  for (const Case& c : cases) {
+    if (!c.possible) {
+      std::printf("not tried here: %s\n", c.what);
+      continue;
+    }
+    Status st;
+    auto f = files_.create_beside(c.beside, 3, &st);
+    ASSERT_TRUE(f) << c.what << ": " << st.message();
+    const std::uint8_t rec[3] = {'N', 'E', 'W'};
+    ASSERT_TRUE(f->write(1, rec).ok()) << c.what;
+    ASSERT_EQ(chmod((dir_ / "ro").c_str(), 0555), 0);
+    EXPECT_FALSE(f->replace(c.target).ok()) << c.what;
+    EXPECT_EQ(read(c.old_file), old_index) << c.what;
+    ASSERT_EQ(chmod((dir_ / "ro").c_str(), 0755), 0);
+    f.reset();
+    EXPECT_TRUE(temporary_names(dir_).empty()) << c.what;
+    if (have_shm) {
+      EXPECT_TRUE(temporary_names(shm).empty()) << c.what;
+    }
+  }
+  if (have_shm) fs::remove_all(shm);
+}
+
+TEST_F(PosixFileSystemTest, ReservationTakesTheBlocksOrFailsWithNoSpace) {
+  Status st;
+  auto f = files_.open("WORK.DAT", 8, Access::kReadWrite, &st);
+  ASSERT_TRUE(f) << st.message();
+  constexpr long kBytes = 1 << 20;
+  ASSERT_TRUE(f->reserve(kBytes).ok());
+  struct stat sb;
+  ASSERT_EQ(stat((dir_ / "WORK.DAT").c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_size, kBytes);
+  EXPECT_GE(static_cast<long>(sb.st_blocks) * 512, kBytes) << "the file is sparse";
+
+  // No disk holds an exbibyte: the file system refuses it as too large for a
+  // file or as more than it has, NoSpace either way.
+  const Status big = f->reserve(1L << 60);
+  EXPECT_EQ(big.code(), Status::Code::kNoSpace) << big.message();
+  EXPECT_EQ(big.message().rfind("WORK.DAT: ", 0), 0u) << big.message();
+  EXPECT_EQ(f->size(), kBytes);
+}
+
+TEST_F(PosixFileSystemTest, WritesPastWhatTheSystemAllowsAreNoSpace) {
+  // A child limited to 64 KiB files stands in for a full disk: a write past
+  // the limit fails the way one on a full disk does, after writing what fits.
+  write(dir_ / "work.dat", {});
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+    auto f = files_.open("WORK.DAT", 1024, Access::kReadWrite, nullptr);
+    if (!f) _exit(11);
+    std::vector<std::uint8_t> block(128 * 1024, 7);
+    int failures = 0;
+    if (f->write_records(1, block.data(), 128).code() != Status::Code::kNoSpace) failures |= 1;
+    if (f->write(100, block.data()).code() != Status::Code::kNoSpace) failures |= 2;
+    const long before = f->size();
+    if (f->reserve(1 << 20).code() != Status::Code::kNoSpace) failures |= 4;
+    if (f->size() != before) failures |= 8;
+    if (!f->write(1, block.data()).ok()) failures |= 16;  // within the limit
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 1 block write, 2 record write, 4 reservation, 8 length kept, 16 a write that fits
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(SystemMemory, WholeNumbers) {
   EXPECT_EQ(parse_whole_number("0"), 0);
   EXPECT_EQ(parse_whole_number("65536"), 65536);
@@ -222,13 +410,12 @@ TEST(SystemMemory, MemAvailableFromMeminfo) {
   EXPECT_EQ(parse_mem_available(""), -1);
 }
 
-TEST(SystemMemory, EnvironmentOverridesTheSystem) {
-  setenv("ZIZUVIVE_SORT_MEMORY", "4096", 1);
-  EXPECT_EQ(available_memory_bytes(), 4096);
-  setenv("ZIZUVIVE_SORT_MEMORY", "a lot", 1);
-  EXPECT_GT(available_memory_bytes(), 0);  // not a number: what the system reports
+TEST(SystemMemory, SystemFigureIsNotTheOverride) {
+  // The override belongs to the memory budget; the system's figure is the
+  // system's.
+  setenv("ZIZUVIVE_SORT_MEMORY", "1", 1);
+  EXPECT_GT(system_available_bytes(), 1);
   unsetenv("ZIZUVIVE_SORT_MEMORY");
-  EXPECT_GT(available_memory_bytes(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,11 +48,7 @@ long parse_mem_available(std::string_view meminfo) {
   return -1;
 }
 
-long available_memory_bytes() {
-  if (const char* env = std::getenv("ZIZUVIVE_SORT_MEMORY")) {
-    const long n = parse_whole_number(env);
-    if (n >= 0) return n;
-  }
+long system_available_bytes() {
   std::ifstream in("/proc/meminfo");
   if (in) {
     std::ostringstream text;

@@ -1,14 +1,15 @@
-// The memory free for holding sort keys, in bytes.
+// The memory the system has available, in bytes, and the parsing behind it.
+// The sort does not call this directly: it is given a MemoryBudget
+// (memory_budget.h).
 #pragma once
 
 #include <string_view>
 
 namespace platform {
 
-// $ZIZUVIVE_SORT_MEMORY when it is a whole number of bytes (digits only);
-// otherwise the memory the system reports as available (MemAvailable in
-// /proc/meminfo, or the free pages when that cannot be read).
-long available_memory_bytes();
+// The memory the system reports as available: MemAvailable in
+// /proc/meminfo, or the free pages when that cannot be read.
+long system_available_bytes();
 
 // The MemAvailable line of /proc/meminfo text, in bytes; -1 when the text
 // has none.

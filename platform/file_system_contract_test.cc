@@ -1,0 +1,207 @@
+// What every FileSystem does, tried on the real one and on the one in
+// memory alike, so that tests written against MemoryFileSystem hold for the
+// program on the disk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+#include "platform/posix_file_system.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Files in memory.
+struct MemoryWorld {
+  MemoryFileSystem files;
+  void put(const std::string& name, const Bytes& bytes) { files.put(name, bytes); }
+  Bytes get(const std::string& name) { return files.get(name); }
+  std::vector<std::string> listing() { return files.names(); }
+};
+
+// Files in a fresh directory, made the current one, with no drive variables.
+struct PosixWorld {
+  PosixWorld() : old_cwd(fs::current_path()) {
+    char tmpl[] = "/tmp/zz_fs_contract_XXXXXX";
+    if (!mkdtemp(tmpl)) ADD_FAILURE() << "no temporary directory";
+    dir = tmpl;
+    fs::current_path(dir);
+    for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("VORUZAZ_DRIVE_") + d).c_str());
+  }
+  ~PosixWorld() {
+    fs::current_path(old_cwd);
+    fs::remove_all(dir);
+  }
+  void put(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes get(const std::string& name) {
+    std::ifstream in(resolve_path(name, false), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in the directory in capitals, as the memory one keeps them.
+  std::vector<std::string> listing() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string n = e.path().filename();
+      for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  PosixFileSystem files;
+  fs::path old_cwd;
+  fs::path dir;
+};
+
+template <class World>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  World world_;
+  FileSystem& files() { return world_.files; }
+};
+
+using Worlds = ::testing::Types<MemoryWorld, PosixWorld>;
+class WorldNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, MemoryWorld> ? "Memory" : "Posix";
+  }
+};
+TYPED_TEST_SUITE(FileSystemContract, Worlds, WorldNames);
+
+TYPED_TEST(FileSystemContract, BlockWriteIsTheRecordsOneAfterAnother) {
+  this->world_.put("name.dat", {1, 1, 2, 2});
+  Status st;
+  auto f = this->files().open("NAME.DAT", 2, Access::kReadWrite, &st);
+  ASSERT_TRUE(f) << st.message();
+  const std::uint8_t block[] = {7, 7, 8, 8, 9, 9};
+  ASSERT_TRUE(f->write_records(2, block, 3).ok());  // over record 2 and past the end
+  ASSERT_TRUE(f->write_records(6, block, 0).ok());  // nothing to write
+  EXPECT_EQ(this->world_.get("NAME.DAT"), (Bytes{1, 1, 7, 7, 8, 8, 9, 9}));
+  for (long first : {0L, -1L, 1L << 62}) {
+    EXPECT_FALSE(f->write_records(first, block, 1).ok()) << "first record " << first;
+  }
+  EXPECT_FALSE(f->write_records(1, block, -1).ok());
+  EXPECT_EQ(f->size(), 8);
+
+  auto read_only = this->files().open("NAME.DAT", 2, Access::kReadOnly, &st);
+  ASSERT_TRUE(read_only);
+  EXPECT_FALSE(read_only->write_records(1, block, 1).ok());
+  EXPECT_FALSE(read_only->reserve(100).ok());
+  EXPECT_EQ(this->world_.get("NAME.DAT").size(), 8u);
+}
+
+TYPED_TEST(FileSystemContract, ReservationLengthensWithZerosAndNeverShortens) {
+  this->world_.put("work.dat", {5, 5, 5});
+  auto f = this->files().open("WORK.DAT", 1, Access::kReadWrite, nullptr);
+  ASSERT_TRUE(f);
+  struct Step {
+    long reserve;
+    long size;
+  };
+  for (const Step s : {Step{8, 8}, Step{4, 8}, Step{0, 8}, Step{8, 8}}) {
+    EXPECT_TRUE(f->reserve(s.reserve).ok()) << s.reserve;
+    EXPECT_EQ(f->size(), s.size) << s.reserve;
+  }
+  EXPECT_FALSE(f->reserve(-1).ok());
+  EXPECT_EQ(this->world_.get("WORK.DAT"), (Bytes{5, 5, 5, 0, 0, 0, 0, 0}));
+}
+
+TYPED_TEST(FileSystemContract, WorkFileIsEmptiedOrCreatedAndGoesWhenDropped) {
+  this->world_.put("$ortwork", {1, 2, 3});  // left by an earlier run
+  this->world_.put("misc.dat", {9});
+  Status st;
+  auto work = this->files().create_temp("$ORTWORK", 4, &st);
+  ASSERT_TRUE(work) << st.message();
+  EXPECT_EQ(work->name(), "$ORTWORK");
+  EXPECT_EQ(work->size(), 0);
+  const std::uint8_t rec[] = {1, 2, 3, 4};
+  ASSERT_TRUE(work->write(2, rec).ok());
+  std::uint8_t back[4];
+  ASSERT_TRUE(work->read(2, back).ok());
+  EXPECT_EQ(Bytes(back, back + 4), Bytes(rec, rec + 4));
+  EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"$ORTWORK", "MISC.DAT"}));
+  EXPECT_TRUE(this->files().exists("$ORTWORK"));
+  work.reset();
+  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"MISC.DAT"});
+
+  auto fresh = this->files().create_temp("$ORTWORK", 4, &st);
+  ASSERT_TRUE(fresh) << st.message();
+  fresh.reset();
+  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"MISC.DAT"});
+}
+
+TYPED_TEST(FileSystemContract, NewIndexReplacesTheOldOneWhateverItsCase) {
+  this->world_.put("index.dat", {0xAA, 0xAA, 0xAA});
+  Status st;
+  auto a = this->files().create_beside("INDEX.DAT", 3, &st);
+  ASSERT_TRUE(a) << st.message();
+  auto b = this->files().create_beside("INDEX.DAT", 3, &st);
+  ASSERT_TRUE(b) << st.message();
+  EXPECT_NE(a->name(), b->name());
+  EXPECT_EQ(a->name().rfind("INDEX.DAT", 0), 0u) << a->name();
+  EXPECT_EQ(this->world_.listing().size(), 3u);  // the old file and both new ones
+  b.reset();
+
+  // A header record, then entries of another length.
+  const std::uint8_t header[] = {'H', 'D', 'R'};
+  ASSERT_TRUE(a->write(1, header).ok());
+  a->set_record_length(2);
+  a->set_record_length(0);  // ignored
+  EXPECT_EQ(a->record_length(), 2);
+  const std::uint8_t entries[] = {1, 0, 2, 0};
+  ASSERT_TRUE(a->write_records(3, entries, 2).ok());  // bytes 4 to 7
+  ASSERT_TRUE(a->sync().ok());
+  EXPECT_EQ(this->world_.get("INDEX.DAT"), (Bytes{0xAA, 0xAA, 0xAA}));  // not yet
+
+  ASSERT_TRUE(a->replace("INDEX.DAT").ok());
+  EXPECT_FALSE(a->replace("INDEX.DAT").ok());  // it is no longer temporary
+  a.reset();
+  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"INDEX.DAT"});
+  EXPECT_EQ(this->world_.get("INDEX.DAT"), (Bytes{'H', 'D', 'R', 0, 1, 0, 2, 0}));
+}
+
+TYPED_TEST(FileSystemContract, NewIndexWithNoneBeforeIsCreatedAsNamed) {
+  Status st;
+  auto f = this->files().create_beside("INDEX.DAT  ", 2, &st);
+  ASSERT_TRUE(f) << st.message();
+  const std::uint8_t entry[] = {4, 0};
+  ASSERT_TRUE(f->write(1, entry).ok());
+  ASSERT_TRUE(f->replace("INDEX.DAT  ").ok());
+  f.reset();
+  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"INDEX.DAT"});
+  EXPECT_EQ(this->world_.get("INDEX.DAT"), (Bytes{4, 0}));
+}
+
+TYPED_TEST(FileSystemContract, TemporaryFilesNeedANameAndARecordLength) {
+  Status st;
+  for (const char* name : {"", "   ", "C:", "DATA\\"}) {
+    EXPECT_FALSE(this->files().create_beside(name, 2, &st)) << "'" << name << "'";
+    EXPECT_EQ(st.code(), Status::Code::kNotFound) << "'" << name << "'";
+  }
+  EXPECT_FALSE(this->files().create_temp("", 2, &st));
+  EXPECT_FALSE(this->files().create_temp("$ORTWORK", 0, &st));
+  EXPECT_FALSE(this->files().create_beside("INDEX.DAT", 0, &st));
+  EXPECT_TRUE(this->world_.listing().empty());
+}
+
+}  // namespace
+}  // namespace platform
