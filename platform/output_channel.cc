@@ -1,0 +1,29 @@
+#include "platform/output_channel.h"
+
+#include <array>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+bool is_device_name(std::string_view name) {
+  static constexpr std::array<std::string_view, 5> kDevices = {
+      "LPT1:", "LPT2:", "COM1:", "COM2:", "SCRN:"};
+  const std::string proper = name_proper(name);
+  for (std::string_view device : kDevices) {
+    if (proper == device) return true;
+  }
+  return false;
+}
+
+std::string about_output(std::string_view name) {
+  std::string proper = name_proper(name);
+  proper += !proper.empty() && proper.back() == ':' ? " " : ": ";
+  return proper;
+}
+
+OutputChannel::~OutputChannel() = default;
+OutputOpener::~OutputOpener() = default;
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Sequential output: the indexed listing goes out through one channel opened
+// on a name, which is a device or an ordinary file:
+//
+//   LPT1:  LPT2:   the first and second printer
+//   COM1:  COM2:   the first and second serial port
+//   SCRN:          the screen, through its scrolling channel
+//   anything else  an ordinary file of that name, created or overwritten
+//
+// Device names are recognised exactly as written above (capitals, colon);
+// "lpt1:" is a file. As for file names, trailing spaces are not part of the
+// name. Bytes go out exactly as composed: no character-set and no line-end
+// translation, so code page 437 text reaches a printer as code page 437.
+//
+// PosixOutputOpener (output_posix.h) is the real one; MemoryOutputOpener
+// (memory_output.h) keeps what was written in memory and can be told to fail.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace platform {
+
+// True when the name proper of `name` is one of the five device names.
+bool is_device_name(std::string_view name);
+
+// The start of a message about the device or file `name`: its name proper
+// and a colon, which a device name has already ("LPT1: ", "LIST.TXT: ").
+std::string about_output(std::string_view name);
+
+class OutputChannel {
+ public:
+  virtual ~OutputChannel();
+  // Sends `bytes`, all of them or a failure: a device that takes nothing
+  // for a while is "not ready" (IoError), a full disk is NoSpace. After a
+  // failure the channel stays open, so the caller may retry or give up.
+  virtual Status write(std::string_view bytes) = 0;
+  // Ends the output; a failure here means the output may be incomplete.
+  // Writing after close() fails. The destructor closes a channel that was
+  // not closed.
+  virtual Status close() = 0;
+};
+
+class OutputOpener {
+ public:
+  virtual ~OutputOpener();
+  // Opens the channel for `name`. Null when the open fails; `status` then
+  // says why, naming the device or file.
+  virtual std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) = 0;
+};
+
+}  // namespace platform

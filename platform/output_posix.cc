@@ -1,0 +1,381 @@
+#include "platform/output_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/file_system.h"
+#include "platform/posix_file_system.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr mode_t kNewFileMode = 0666;  // less the umask
+// How often close() looks whether a command has ended.
+constexpr std::chrono::milliseconds kReapInterval{10};
+
+struct Device {
+  std::string_view name;
+  const char* variable;
+  const char* path;
+};
+constexpr Device kDevices[] = {
+    {"LPT1:", "VORUZAZ_LPT1", "/dev/lp0"},
+    {"LPT2:", "VORUZAZ_LPT2", "/dev/lp1"},
+    {"COM1:", "VORUZAZ_COM1", "/dev/ttyS0"},
+    {"COM2:", "VORUZAZ_COM2", "/dev/ttyS1"},
+};
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::vector<std::string> split_words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !is_blank(line[end])) ++end;
+    if (end > at) words.emplace_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// The failure for an errno from writing or closing.
+Status write_failure(const std::string& shown, int err) {
+  if (err == ENOSPC || err == EDQUOT) return Status::NoSpace(about_output(shown) + "disk full");
+  return Status::IoError(about_output(shown) + std::strerror(err));
+}
+
+Status not_ready(const std::string& shown) {
+  return Status::IoError(about_output(shown) + "not ready");
+}
+
+// The failure for an errno from opening `path` for `shown` (the name as the
+// user wrote it); the path is mentioned when it is not that name.
+Status open_failure(const std::string& shown, const std::string& path, int err) {
+  const std::string where = path == shown ? shown : about_output(shown) + path;
+  if (err == ENXIO || err == ENODEV || err == EAGAIN) return not_ready(where);
+  if (err == ENOENT || err == ENOTDIR) return Status::NotFound(about_output(where) + "not found");
+  if (err == ENOSPC || err == EDQUOT) return Status::NoSpace(about_output(where) + "disk full");
+  return Status::IoError(about_output(where) + std::strerror(err));
+}
+
+// What the screen shows of the output: CR, LF and CR LF each end a line,
+// which the scrolling channel ends with code 13.
+class ScreenChannel final : public OutputChannel {
+ public:
+  explicit ScreenChannel(Screen& screen) : screen_(screen) {}
+
+  Status write(std::string_view bytes) override {
+    if (closed_) return Status::IoError("SCRN: already closed");
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (char c : bytes) {
+      if (c == '\n') {
+        if (!after_cr_) shown.push_back('\r');
+      } else {
+        shown.push_back(c);
+      }
+      after_cr_ = c == '\r';
+    }
+    screen_.scroll_write(shown);
+    return Status::Ok();
+  }
+
+  Status close() override {
+    closed_ = true;
+    return Status::Ok();
+  }
+
+ private:
+  Screen& screen_;
+  bool after_cr_ = false;  // the last byte written was CR: an LF now ends no line
+  bool closed_ = false;
+};
+
+// A descriptor open for writing (a file, a device or FIFO, or a pipe to a
+// command), written without blocking.
+class DescriptorChannel final : public OutputChannel {
+ public:
+  DescriptorChannel(int fd, std::string shown, std::chrono::milliseconds timeout, pid_t child = -1,
+                    std::string program = {})
+      : fd_(fd),
+        shown_(std::move(shown)),
+        timeout_(timeout),
+        child_(child),
+        program_(std::move(program)) {}
+
+  ~DescriptorChannel() override {
+    close();
+    if (child_ > 0) {
+      // The command did not end once its input was closed: it is stopped,
+      // so that it does not outlive the output it was given.
+      ::kill(child_, SIGKILL);
+      while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+  Status write(std::string_view bytes) override {
+    if (fd_ < 0) return Status::IoError(about_output(shown_) + "already closed");
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    Clock::time_point deadline = Clock::now() + timeout_;
+    bool hung_up = false;  // poll reported an error or hang-up on the descriptor
+    while (left > 0) {
+      const ssize_t w = ::write(fd_, data, std::min<std::size_t>(left, SSIZE_MAX));
+      if (w > 0) {
+        data += w;
+        left -= static_cast<std::size_t>(w);
+        deadline = Clock::now() + timeout_;
+        continue;
+      }
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return write_failure(shown_, errno);
+      // Nothing taken: wait until the device takes more, or give up.
+      if (hung_up) return not_ready(shown_);
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (wait.count() <= 0) return not_ready(shown_);
+      pollfd p{fd_, POLLOUT, 0};
+      const int r = poll(&p, 1, static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return write_failure(shown_, errno);
+      }
+      if (r == 0) return not_ready(shown_);
+      if (p.revents & POLLNVAL) return Status::IoError(about_output(shown_) + "not open");
+      if (p.revents & (POLLERR | POLLHUP)) hung_up = true;  // the next write says why
+    }
+    return Status::Ok();
+  }
+
+  Status close() override {
+    Status result;
+    if (fd_ >= 0) {
+      const int r = ::close(fd_);
+      const int err = errno;
+      fd_ = -1;
+      // After EINTR the descriptor is closed all the same on Linux.
+      if (r != 0 && err != EINTR) result = write_failure(shown_, err);
+    }
+    if (child_ > 0) {
+      Status ended = reap();
+      if (result.ok()) result = std::move(ended);
+    }
+    return result;
+  }
+
+ private:
+  // Waits up to the timeout for the command to end and says how it ended.
+  Status reap() {
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    for (;;) {
+      int st = 0;
+      const pid_t r = waitpid(child_, &st, WNOHANG);
+      if (r == child_) {
+        child_ = -1;
+        if (WIFEXITED(st) && WEXITSTATUS(st) == 0) return Status::Ok();
+        if (WIFEXITED(st))
+          return Status::IoError(about_output(shown_) + program_ + " ended with exit status " +
+                                 std::to_string(WEXITSTATUS(st)));
+        if (WIFSIGNALED(st)) {
+          const int sig = WTERMSIG(st);
+          return Status::IoError(about_output(shown_) + program_ + " ended by signal " +
+                                 std::to_string(sig) + " (" + strsignal(sig) + ")");
+        }
+        return Status::IoError(about_output(shown_) + program_ + " ended abnormally");
+      }
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        child_ = -1;
+        return Status::IoError(about_output(shown_) + program_ + ": " + std::strerror(err));
+      }
+      if (Clock::now() >= deadline)
+        return Status::IoError(about_output(shown_) + program_ + " has not finished");
+      std::this_thread::sleep_for(kReapInterval);
+    }
+  }
+
+  int fd_;
+  std::string shown_;  // the name in messages
+  std::chrono::milliseconds timeout_;
+  pid_t child_;          // the command reading the pipe, until reaped
+  std::string program_;  // its name, for messages
+};
+
+// Opens `path` for sequential writing with `flags` added; -1 with `*err` set
+// on failure.
+int open_for_output(const std::string& path, int flags, int* err) {
+  for (;;) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags, kNewFileMode);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    *err = errno;
+    return -1;
+  }
+}
+
+// Starts `command` reading a pipe; the write end is returned in `*fd`.
+Status start_command(const std::string& shown, const std::vector<std::string>& command, int* fd,
+                     pid_t* child) {
+  const std::string& program = command.front();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    return Status::IoError(about_output(shown) + std::strerror(errno));
+
+  // In the command: the read end as its input, /dev/null as its output and
+  // error output. Every other descriptor is close-on-exec and goes.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+
+  // This program ignores SIGPIPE; the command gets the default action back,
+  // and no signals blocked.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const int err = posix_spawnp(child, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[0]);
+  if (err != 0) {
+    ::close(ends[1]);
+    if (err == ENOENT)
+      return Status::NotFound(about_output(shown) + program + ": command not found");
+    return Status::IoError(about_output(shown) + program + ": " + std::strerror(err));
+  }
+  // Only this program's end is non-blocking: the command reads its input as
+  // usual.
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  *fd = ends[1];
+  return Status::Ok();
+}
+
+}  // namespace
+
+EnvLookup process_environment() {
+  return [](const char* variable) -> const char* { return std::getenv(variable); };
+}
+
+OutputRoute route_output(std::string_view name, const EnvLookup& env) {
+  OutputRoute route;
+  const std::string proper = name_proper(name);
+  if (proper == "SCRN:") {
+    route.kind = OutputRoute::Kind::kScreen;
+    return route;
+  }
+  for (const Device& device : kDevices) {
+    if (proper != device.name) continue;
+    const char* value = env ? env(device.variable) : nullptr;
+    const std::string_view setting = value ? value : "";
+    if (setting.empty()) {
+      route.kind = OutputRoute::Kind::kDevice;
+      route.path = device.path;
+    } else if (setting.front() == '|') {
+      route.kind = OutputRoute::Kind::kCommand;
+      route.command = split_words(setting.substr(1));
+    } else {
+      route.kind = OutputRoute::Kind::kDevice;
+      route.path = std::string(setting);
+      route.from_environment = true;
+    }
+    return route;
+  }
+  route.kind = OutputRoute::Kind::kFile;
+  route.path = proper;
+  return route;
+}
+
+void ignore_broken_pipe() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGPIPE, &sa, nullptr);
+}
+
+std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<OutputChannel> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  auto opened = [&](std::unique_ptr<OutputChannel> channel) {
+    if (status) *status = Status::Ok();
+    return channel;
+  };
+  const std::string shown = name_proper(name);
+  const OutputRoute route = route_output(name, env_);
+  int err = 0;
+  switch (route.kind) {
+    case OutputRoute::Kind::kScreen:
+      return opened(std::make_unique<ScreenChannel>(screen_));
+
+    case OutputRoute::Kind::kDevice: {
+      const int flags = route.from_environment ? O_CREAT | O_APPEND : 0;
+      const int fd = open_for_output(route.path, flags, &err);
+      if (fd < 0) return fail(open_failure(shown, route.path, err));
+      return opened(std::make_unique<DescriptorChannel>(fd, shown, timeout_));
+    }
+
+    case OutputRoute::Kind::kCommand: {
+      if (route.command.empty())
+        return fail(Status::IoError(about_output(shown) + "no command after |"));
+      int fd = -1;
+      pid_t child = -1;
+      Status started = start_command(shown, route.command, &fd, &child);
+      if (!started.ok()) return fail(std::move(started));
+      return opened(
+          std::make_unique<DescriptorChannel>(fd, shown, timeout_, child, route.command.front()));
+    }
+
+    case OutputRoute::Kind::kFile: {
+      if (shown.empty()) return fail(Status::NotFound("no file name"));
+      // The existing file, found as for reading; failing that, a new one
+      // under the name as given.
+      std::string path = resolve_path(name, false);
+      int fd = open_for_output(path, O_TRUNC, &err);
+      if (fd < 0 && err == ENOENT) {
+        path = resolve_path(name, true);
+        fd = open_for_output(path, O_CREAT | O_TRUNC, &err);
+      }
+      if (fd < 0) return fail(open_failure(shown, shown, err));
+      return opened(std::make_unique<DescriptorChannel>(fd, shown, timeout_));
+    }
+  }
+  return fail(Status::IoError(about_output(shown) + "cannot be opened"));
+}
+
+}  // namespace platform

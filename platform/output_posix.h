@@ -1,0 +1,105 @@
+// Sequential output on Linux. Where each name sends its bytes:
+//
+//   SCRN:          the screen model's scrolling channel (rows 1–24 scroll,
+//                  row 25 stays), written from where the cursor is. A line
+//                  end starts the next row: code 13 (CR), code 10 (LF), or
+//                  the pair CR LF, which is one line end, not two, even when
+//                  it is split between writes. A line that fills all 80
+//                  columns and then ends does not leave a blank row. Every
+//                  other byte is shown as its code page 437 character.
+//   LPT1: LPT2:    /dev/lp0 and /dev/lp1
+//   COM1: COM2:    /dev/ttyS0 and /dev/ttyS1
+//
+// A device's place is taken by the environment variable named after it
+// without the colon (VORUZAZ_LPT1, VORUZAZ_LPT2, VORUZAZ_COM1, VORUZAZ_COM2)
+// when that is set and not empty. Its value is either
+//
+//   a path         written like the device; a regular file there is created
+//                  when missing and the output is added at its end, as on
+//                  paper from a printer
+//   |command line  a pipe to the command's input, for a print spooler: the
+//                  words (split at runs of blanks, no quoting) are the
+//                  program, found on PATH, and its arguments, started
+//                  without a shell. Its output and error output go to
+//                  /dev/null, so that nothing it says reaches the screen.
+//                  A program that cannot be started is an open failure.
+//                  close() waits for it to end (up to the write timeout);
+//                  an exit status other than 0, death by a signal, or not
+//                  ending in time is a close() failure (closing again waits
+//                  again). A channel destroyed while its command still runs
+//                  stops the command (SIGKILL) and reaps it.
+//
+// Any other name is an ordinary file under the record files' naming rules
+// (posix_file_system.h): an existing file is found as for reading (by a
+// case-insensitive match when the name as given matches nothing) and is
+// truncated; otherwise a file is created under the name as given, with mode
+// 0666 less the umask.
+//
+// Nothing here can hang the program. Devices, FIFOs and pipes are opened
+// non-blocking and without becoming the controlling terminal; a write that
+// makes no progress for the write timeout fails as "not ready" (IoError),
+// and a FIFO without a reader fails to open the same way. A full disk is
+// NoSpace; other failures are IoError. Every descriptor is close-on-exec, so
+// a spooler or a hand-over to another program inherits none of them.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/output_channel.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+// Looks up an environment variable: its value, or null when unset.
+using EnvLookup = std::function<const char*(const char*)>;
+
+// The process environment (getenv).
+EnvLookup process_environment();
+
+// Where output under a name goes.
+struct OutputRoute {
+  enum class Kind {
+    kScreen,   // SCRN:
+    kDevice,   // a device name: `path`
+    kCommand,  // a device name sent to a command: `command`
+    kFile,     // any other name: `path` is the name proper
+  };
+  Kind kind = Kind::kFile;
+  std::string path;
+  std::vector<std::string> command;  // the program and its arguments
+  bool from_environment = false;     // kDevice: the path came from the variable
+};
+
+OutputRoute route_output(std::string_view name, const EnvLookup& env);
+
+// Makes a write to a pipe whose reader has gone fail with EPIPE instead of
+// ending the program with SIGPIPE. The program calls it once at start-up;
+// started commands get the default action back.
+void ignore_broken_pipe();
+
+class PosixOutputOpener : public OutputOpener {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultWriteTimeout{5000};
+
+  // `screen` receives SCRN: output; `env` looks up the device variables.
+  explicit PosixOutputOpener(Screen& screen, EnvLookup env = process_environment())
+      : screen_(screen), env_(std::move(env)) {}
+
+  // How long a write may make no progress before it fails as "not ready",
+  // and how long close() waits for a command to end. Channels take the value
+  // current when they are opened.
+  void set_write_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+
+  std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
+
+ private:
+  Screen& screen_;
+  EnvLookup env_;
+  std::chrono::milliseconds timeout_ = kDefaultWriteTimeout;
+};
+
+}  // namespace platform
