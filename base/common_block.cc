@@ -10,6 +10,11 @@ namespace {
 constexpr std::string_view kMagic = "VZCB";
 constexpr std::uint16_t kVersion = 1;
 
+constexpr int kDefaultPageWidth = 80;
+constexpr int kDefaultPageLength = 66;
+constexpr int kPageWidthChar = 2;   // 3rd character of printer text 0
+constexpr int kPageLengthChar = 3;  // 4th character
+
 // Reads the carrier front to back; every read checks that its bytes are
 // there, so a count or length that runs past the end is caught.
 class Reader {
@@ -138,6 +143,16 @@ std::string serialize_common_block(const CommonBlock& b) {
   }
   out += b.further;
   return out;
+}
+
+void page_settings(const CommonBlock& common, int* width, int* length) {
+  const std::string& text =
+      common.printer_texts.empty() ? std::string() : common.printer_texts.front();
+  auto code = [&](int i, int fallback) {
+    return static_cast<int>(text.size()) > i ? static_cast<unsigned char>(text[i]) : fallback;
+  };
+  *width = std::min(code(kPageWidthChar, kDefaultPageWidth), kMaxPageWidth);
+  *length = code(kPageLengthChar, kDefaultPageLength);
 }
 
 void store_file_name(CommonBlock* block, int entry, std::string_view text) {

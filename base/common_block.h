@@ -84,6 +84,13 @@ platform::Status parse_common_block(std::string_view bytes, CommonBlock* out);
 // and a parsed carrier serializes to the same bytes.
 std::string serialize_common_block(const CommonBlock& block);
 
+// Page settings from printer text 0: the page width is the code of its 3rd
+// character, at most kMaxPageWidth; the page length the code of its 4th. A
+// text shorter than four characters gives the defaults of an 80-column,
+// 66-line page for what it lacks.
+inline constexpr int kMaxPageWidth = 132;
+void page_settings(const CommonBlock& common, int* width, int* length);
+
 // Stores `text` into file-name entry `entry` left-aligned at the entry's
 // existing width: a shorter text is filled with spaces, a longer one is cut.
 void store_file_name(CommonBlock* block, int entry, std::string_view text);

@@ -112,5 +112,28 @@ TEST(CommonBlock, StoreFileNameKeepsTheEntryWidth) {
   EXPECT_EQ(b.file_names.size(), 5u);
 }
 
+TEST(PageSettings, WidthIsCappedAndShortTextsGetDefaults) {
+  struct Case {
+    std::string text;
+    int width, length;
+  };
+  const Case cases[] = {
+      {std::string("ab") + char(200) + char(90), 132, 90},
+      {std::string("ab") + char(132) + char(66), 132, 66},
+      {std::string("ab") + char(80) + char(255), 80, 255},
+      {"ab", 80, 66},
+      {std::string("ab") + char(100), 100, 66},
+  };
+  for (const Case& c : cases) {
+    CommonBlock b;
+    b.printer_texts.assign(kMinPrinterTexts, "");
+    b.printer_texts[0] = c.text;
+    int w = 0, l = 0;
+    page_settings(b, &w, &l);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(l, c.length);
+  }
+}
+
 }  // namespace
 }  // namespace base

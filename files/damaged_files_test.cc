@@ -77,23 +77,23 @@ TEST(DamagedFiles, AnOpenThatSucceedsCanReadEveryAnnouncedRecord) {
     env.fs.put("RELATIVE.DAT", hostile(gen, 'W'));
     env.fs.put("INDEX.DAT", hostile(gen, 'X'));
 
-    NameFile name = open_name_file(env.form, env.fs, "NAME.DAT", true);
-    if (name.ok) {
+    NameFile name = env.open_name("NAME.DAT", true);
+    if (name.status.ok()) {
       ++opened[0];
       Person p;
       for (int i = 1; i <= name.header.record_count; ++i)
         ASSERT_TRUE(read_person(name, i, &p).ok());
     }
-    MiscFile misc = open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, true);
-    if (misc.ok) {
+    MiscFile misc = env.open_misc("MISC.DAT", kNameStamp, true);
+    if (misc.status.ok()) {
       ++opened[1];
       Marriage m;
       for (int i = 1; i <= misc.header.record_count; ++i) {
         ASSERT_TRUE(read_marriage(misc, i, &m).ok());
       }
     }
-    RelativeFile rel = open_relative_file(env.form, env.fs, "RELATIVE.DAT", kNameStamp);
-    if (rel.ok) {
+    RelativeFile rel = env.open_relative("RELATIVE.DAT", kNameStamp);
+    if (rel.status.ok()) {
       ++opened[2];
       EXPECT_GE(rel.header.deepest_level, 0);
       RelativeRecord r;
@@ -102,7 +102,7 @@ TEST(DamagedFiles, AnOpenThatSucceedsCanReadEveryAnnouncedRecord) {
       }
     }
     IndexFile index = read_index_header(env.fs, "INDEX.DAT");
-    if (index.ok) {
+    if (index.status.ok()) {
       ++opened[3];
       const base::KeyList& keys = index.header.key_list;
       ASSERT_GE(keys.count, 0);

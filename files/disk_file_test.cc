@@ -42,30 +42,25 @@ class DiskFiles : public ::testing::Test {
 TEST_F(DiskFiles, LowerCaseFileIsFoundUnderCapitals) {
   write("name.dat", testing::name_file(2, 1991, 1115));
   write("misc.dat", testing::misc_file(1, 1991, 1231));
-  testing::Env env;
-
-  NameFile name = open_name_file(env.form, disk_, path("NAME.DAT"), true);
-  ASSERT_TRUE(name.ok) << name.status.message();
+  NameFile name = open_name_file(disk_, path("NAME.DAT"));
+  ASSERT_TRUE(name.status.ok()) << name.status.message();
   EXPECT_EQ(name.header.record_count, 2);
-  MiscFile misc = open_misc_file(env.form, disk_, path("MISC.DAT"), name.header.stamp, true);
-  EXPECT_TRUE(misc.ok) << misc.status.message();
-  EXPECT_TRUE(env.console.waits().empty());
+  MiscFile misc = open_misc_file(disk_, path("MISC.DAT"), name.header.stamp);
+  EXPECT_TRUE(misc.status.ok()) << misc.status.message();
   EXPECT_FALSE(fs::exists(dir_ / "NAME.DAT"));
 }
 
 TEST_F(DiskFiles, OpeningAMissingNameCreatesNoFile) {
-  testing::Env env;
-  env.console.push(platform::Key::Char(' '));
-  EXPECT_FALSE(open_name_file(env.form, disk_, path("NAME.DAT"), true).ok);
+  const NameFile name = open_name_file(disk_, path("NAME.DAT"));
+  EXPECT_EQ(name.failure, OpenFailure::kUnreadable);
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(DiskFiles, TheNameFileIsNeverWritten) {
   const testing::Bytes bytes = testing::name_file(1, 1991, 1115);
   write("NAME.DAT", bytes);
-  testing::Env env;
-  NameFile name = open_name_file(env.form, disk_, path("NAME.DAT"), true);
-  ASSERT_TRUE(name.ok);
+  NameFile name = open_name_file(disk_, path("NAME.DAT"));
+  ASSERT_TRUE(name.status.ok());
   std::array<std::uint8_t, 100> rec{};
   EXPECT_FALSE(name.file->write(1, rec.data()).ok());
   name.file.reset();

@@ -108,31 +108,21 @@ IndexHeader make_index_header(const base::KeyList& key_list, bool substitution,
 }
 
 IndexFile read_index_header(platform::FileSystem& fs, std::string_view name) {
-  IndexFile result;
-  auto fail = [&](platform::Status why) {
-    result.status = std::move(why);
-    result.file.reset();
-    return std::move(result);
-  };
-  if (!fs.exists(name)) {
-    return fail(platform::Status::NotFound(platform::name_proper(name) + ": no such file"));
-  }
-  platform::Status status;
-  result.file = fs.open(name, kHeaderRecordLength, platform::Access::kReadOnly, &status);
-  if (!result.file) return fail(std::move(status));
   std::array<std::uint8_t, kHeaderRecordLength> rec{};
-  status = result.file->read(kHeaderRecord, rec.data());
-  if (!status.ok()) return fail(std::move(status));
+  IndexFile result;
+  platform::Status status = open_data_file(fs, name, kHeaderRecordLength, rec.data(), &result.file);
+  if (!status.ok()) return failed_open<IndexHeader>(OpenFailure::kUnreadable, std::move(status));
   IndexHeader header;
   status = decode_index_header(rec.data(), &header);
-  if (!status.ok()) return fail(std::move(status));
+  if (!status.ok()) return failed_open<IndexHeader>(OpenFailure::kInvalid, std::move(status));
   const long size = result.file->size();
   if (size < index_file_length(header)) {
-    return fail(platform::Status::Damaged("record count " + std::to_string(header.record_count) +
-                                          " needs " + std::to_string(index_file_length(header)) +
-                                          " bytes but the file has " + std::to_string(size)));
+    return failed_open<IndexHeader>(
+        OpenFailure::kInvalid,
+        platform::Status::Damaged("record count " + std::to_string(header.record_count) +
+                                  " needs " + std::to_string(index_file_length(header)) +
+                                  " bytes but the file has " + std::to_string(size)));
   }
-  result.ok = true;
   result.header = header;
   return result;
 }

@@ -35,7 +35,7 @@
 // announced length or not a valid header (type letter not "X"; a header
 // length byte, after the substitution flag, that is odd, below 14 or above
 // 28 (so also a byte of exactly 128); a key list field outside 1–8; a
-// negative record count) is not usable, with ok false and every value 0.
+// negative record count) is not usable, with a failure and every value 0.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,7 @@
 #include <string_view>
 
 #include "base/index_settings.h"
+#include "files/data_file.h"
 #include "files/name_file.h"
 #include "files/record_bytes.h"
 #include "platform/clock.h"
@@ -109,17 +110,12 @@ DatePair creation_date(platform::Clock& clock);
 IndexHeader make_index_header(const base::KeyList& key_list, bool substitution,
                               const NameHeader& name_header, DatePair creation);
 
-// The result of reading the INDEX header. The file stays open (read-only,
-// 28-byte records) as long as the caller keeps `file`. When `ok` is false,
-// `header` is all zero, `file` is null and `status` says why.
-struct IndexFile {
-  bool ok = false;
-  IndexHeader header;
-  std::unique_ptr<platform::RecordFile> file;
-  platform::Status status;
-};
+// The INDEX file as its header was read: read-only, with 28-byte records.
+using IndexFile = DataFile<IndexHeader>;
 
-// Reads the header of the INDEX file `name`, silently.
+// Reads the header of the INDEX file `name`, silently: a file that is
+// missing or unreadable is OpenFailure::kUnreadable, one that is not a valid
+// header or is shorter than its announced length kInvalid.
 IndexFile read_index_header(platform::FileSystem& fs, std::string_view name);
 
 // Opens the INDEX file again, read-only with 2-byte records, for reading

@@ -166,7 +166,7 @@ TEST(ReadIndexHeader, TakesEveryHeaderValue) {
 
   IndexFile f = read_index_header(fs, kIndex);
 
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_TRUE(f.header.substitution);
   EXPECT_EQ(f.header.key_list.count, 2);
   EXPECT_EQ(f.header.key_list.entries[0], 0x010A);
@@ -185,7 +185,7 @@ TEST(ReadIndexHeader, ConvertsTheEarlierFieldNumbering) {
   // Surname, then old 5 (death date, descending), old 6 (sex), old 7 (ID).
   fs.put("INDEX.DAT", testing::index_file(22, {0x010A, 0x0584, 0x0601, 0x0702}, 1, 1988, 101, {1}));
   IndexFile f = read_index_header(fs, kIndex);
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_TRUE(f.header.earlier_numbering);
   EXPECT_EQ(f.header.key_list.entries[0], 0x010A);
   EXPECT_EQ(f.header.key_list.entries[1], 0x0684);
@@ -197,7 +197,7 @@ TEST(ReadIndexHeader, RelativeIndexHasAnEmptyKeyList) {
   platform::MemoryFileSystem fs;
   fs.put("INDEX.DAT", testing::index_file(14, {}, 3, 1992, 704, {3, 1, 2}));
   IndexFile f = read_index_header(fs, kIndex);
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.key_list.count, 0);
   EXPECT_FALSE(f.header.substitution);
 }
@@ -242,7 +242,7 @@ TEST(ReadIndexHeader, RefusesDamagedHeadersSilently) {
     platform::MemoryFileSystem fs;
     fs.put("INDEX.DAT", c.bytes);
     IndexFile f = read_index_header(fs, kIndex);
-    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(f.status.ok());
     EXPECT_FALSE(f.status.ok());
     EXPECT_EQ(f.file, nullptr);
     EXPECT_EQ(f.header.record_count, 0);
@@ -258,7 +258,7 @@ TEST(ReadIndexHeader, SeventhEntryFillsTheHeaderRecord) {
          testing::index_file(28 + 128, {0x0101, 0x0201, 0x0304, 0x0404, 0x0504, 0x0604, 0x0802}, 0,
                              1992, 704, {}));
   IndexFile f = read_index_header(fs, kIndex);
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.key_list.count, 7);
   EXPECT_EQ(f.header.key_list.entries[6], 0x0802);
 }
@@ -266,14 +266,14 @@ TEST(ReadIndexHeader, SeventhEntryFillsTheHeaderRecord) {
 TEST(ReadIndexHeader, MissingOrUnreadableFilesAreNotUsable) {
   {
     platform::MemoryFileSystem fs;
-    EXPECT_FALSE(read_index_header(fs, kIndex).ok);
+    EXPECT_FALSE(read_index_header(fs, kIndex).status.ok());
     EXPECT_FALSE(fs.has("INDEX.DAT"));
   }
   {
     platform::MemoryFileSystem fs;
     fs.put("INDEX.DAT", testing::index_file(14, {}, 1, 1992, 704, {1}));
     fs.fail_reads("INDEX.DAT");
-    EXPECT_FALSE(read_index_header(fs, kIndex).ok);
+    EXPECT_FALSE(read_index_header(fs, kIndex).status.ok());
   }
 }
 
@@ -281,7 +281,7 @@ TEST(ReadIndexEntry, ReadsRecordNPlusSevenPlusI) {
   platform::MemoryFileSystem fs;
   fs.put("INDEX.DAT", testing::index_file(18, {0x010A, 0x0802}, 3, 1992, 704, {30, 10, 20}));
   IndexFile f = read_index_header(fs, kIndex);
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   platform::Status s;
   auto entries = open_index_entries(fs, kIndex, &s);
   ASSERT_NE(entries, nullptr);
@@ -315,7 +315,7 @@ TEST(IndexFileRoundTrip, WhatIsWrittenReadsBack) {
   const std::vector<std::int16_t> persons = {4, 2, 3, 1};
   ASSERT_TRUE(write_index_file(fs, kIndex, h, persons).ok());
   IndexFile f = read_index_header(fs, kIndex);
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.key_list.entries, h.key_list.entries);
   EXPECT_EQ(f.header.record_count, 4);
   EXPECT_TRUE(f.header.substitution);

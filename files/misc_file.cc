@@ -1,24 +1,11 @@
 #include "files/misc_file.h"
 
+#include <array>
 #include <string>
-
-#include "base/common_block.h"
-#include "files/file_messages.h"
-#include "forms/message_line.h"
 
 namespace files {
 
 using namespace misc_layout;
-
-namespace {
-
-constexpr int kUnableColumn = 22;
-constexpr int kInvalidColumn = 30;
-constexpr std::string_view kInvalidText = "Invalid MISC File...";
-constexpr int kUnmatchedColumn = 25;
-constexpr std::string_view kUnmatchedText = "Unmatched NAME & MISC Files...";
-
-}  // namespace
 
 MiscHeader decode_misc_header(const std::uint8_t* rec) {
   MiscHeader h;
@@ -75,56 +62,24 @@ std::array<std::uint8_t, 4> marriage_image(const Marriage& m) {
   return image;
 }
 
-MiscFile open_misc_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
-                        const FileStamp& name_stamp, bool key_pressed) {
-  MiscFile result;
-  form.set_slot(base::kSlotNormal);
-
-  // Missing, unopenable or unreadable: reported only after start-up.
-  auto unable = [&](platform::Status why) {
-    result.status = std::move(why);
-    result.file.reset();
-    if (key_pressed) {
-      form.set_slot(base::kSlotNormal);
-      forms::show_message(form, kUnableColumn, unable_to_open_text(name));
-      forms::wait_any_key(form);
-    }
-    return std::move(result);
-  };
-
-  if (!fs.exists(name)) {
-    return unable(platform::Status::NotFound(platform::name_proper(name) + ": no such file"));
-  }
-  platform::Status status;
-  result.file = fs.open(name, kRecordLength, platform::Access::kReadOnly, &status);
-  if (!result.file) return unable(std::move(status));
+MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
+                        const FileStamp& name_stamp) {
   std::array<std::uint8_t, kRecordLength> rec{};
-  status = result.file->read(kHeaderRecord, rec.data());
-  if (!status.ok()) return unable(std::move(status));
-
+  MiscFile result;
+  platform::Status status = open_data_file(fs, name, kRecordLength, rec.data(), &result.file);
+  if (!status.ok()) return failed_open<MiscHeader>(OpenFailure::kUnreadable, std::move(status));
   const MiscHeader header = decode_misc_header(rec.data());
-  platform::Status invalid;
   if (header.type != kTypeLetter) {
-    invalid = platform::Status::Damaged("type letter is not \"M\"");
-  } else if (!(header.stamp == name_stamp)) {
-    result.status = platform::Status::Damaged("file stamp differs from the NAME file's");
-    result.file.reset();
-    forms::show_message(form, kUnmatchedColumn, kUnmatchedText);
-    forms::wait_any_key(form);
-    return result;
-  } else {
-    invalid = check_misc_counts(header, result.file->size());
+    return failed_open<MiscHeader>(OpenFailure::kInvalid,
+                                   platform::Status::Damaged("type letter is not \"M\""));
   }
-  if (!invalid.ok()) {
-    result.status = std::move(invalid);
-    result.file.reset();
-    forms::show_message(form, kInvalidColumn, kInvalidText);
-    forms::wait_any_key(form);
-    forms::clear_message_line(form);
-    return result;
+  if (!(header.stamp == name_stamp)) {
+    return failed_open<MiscHeader>(
+        OpenFailure::kUnmatched,
+        platform::Status::Damaged("file stamp differs from the NAME file's"));
   }
-
-  result.ok = true;
+  status = check_misc_counts(header, result.file->size());
+  if (!status.ok()) return failed_open<MiscHeader>(OpenFailure::kInvalid, std::move(status));
   result.header = header;
   return result;
 }

@@ -40,8 +40,8 @@
 #include <memory>
 #include <string_view>
 
+#include "files/data_file.h"
 #include "files/record_bytes.h"
-#include "forms/form_engine.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -96,29 +96,19 @@ std::int16_t spouse_of(const Marriage& marriage, int person);
 // Bytes 15, 14, 13, 12 of the marriage record.
 std::array<std::uint8_t, 4> marriage_image(const Marriage& marriage);
 
-// The result of opening the MISC file: `ok` is the MISC ok flag. The file
-// stays open (read-only, 50-byte records) as long as the caller keeps
-// `file`. When `ok` is false, `header` is all zero, `file` is null and
-// `status` says why.
-struct MiscFile {
-  bool ok = false;
-  MiscHeader header;
-  std::unique_ptr<platform::RecordFile> file;
-  platform::Status status;
-};
+// The MISC file as opened: read-only, with 50-byte records. An open
+// without a failure is what the status panel calls the MISC ok flag.
+using MiscFile = DataFile<MiscHeader>;
 
 // Opens and checks the MISC file `name` against `name_stamp`, the file stamp
-// of the NAME file as last opened. Messages on the message line:
-//   - missing, unopenable or unreadable: "Unable to open file <name>..." from
-//     column 22 (columns 1–78 otherwise blank), one key; only when
-//     `key_pressed`; the message stays;
-//   - type letter not "M", or a damaged record count: "Invalid MISC File..."
-//     from column 30, one key, then columns 1–78 are blanked;
-//   - another NAME file's stamp: "Unmatched NAME & MISC Files..." from
-//     column 25, one key; the message stays.
-// The last two show whether or not a key has been pressed.
-MiscFile open_misc_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
-                        const FileStamp& name_stamp, bool key_pressed);
+// of the NAME file as last opened, silently. The failures, checked in this
+// order:
+//   - missing, unopenable or unreadable: OpenFailure::kUnreadable;
+//   - type letter not "M": kInvalid;
+//   - another NAME file's stamp: kUnmatched;
+//   - a damaged record count: kInvalid.
+MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
+                        const FileStamp& name_stamp);
 
 // Reads marriage `m` (record m + 1). A number below 1 names no marriage and
 // is refused (Damaged) without reading; a record the file does not hold

@@ -29,9 +29,9 @@ TEST(MiscFileOpen, TakesTheHeaderValues) {
   env.fs.put("MISC.DAT", testing::misc_file(2, 1991, 1231));
   env.fill_message_row();
 
-  MiscFile f = open_misc_file(env.form, env.fs, "MISC.DAT      ", kNameStamp, true);
+  MiscFile f = env.open_misc("MISC.DAT      ", kNameStamp, true);
 
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.record_count, 2);
   EXPECT_EQ(f.header.update, (DatePair{1991, 1231}));
   ASSERT_NE(f.file, nullptr);
@@ -47,14 +47,14 @@ TEST(MiscFileOpen, UnableToOpenIsShownOnlyAfterAMenuKeyAndStays) {
     env.fill_message_row();
     if (key_pressed) env.console.push(platform::Key::Char('a'));
 
-    MiscFile f = open_misc_file(env.form, env.fs, "MISC.DAT      ", kNameStamp, key_pressed);
+    MiscFile f = env.open_misc("MISC.DAT      ", kNameStamp, key_pressed);
 
-    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(f.status.ok());
     EXPECT_FALSE(env.fs.has("MISC.DAT"));
     if (key_pressed) {
       const std::string shown = message_row(22, "Unable to open file MISC.DAT...");
       ASSERT_EQ(env.console.waits().size(), 1u);
-      EXPECT_EQ(env.console.waits()[0], shown);
+      EXPECT_EQ(env.console.waits()[0].message_row, shown);
       EXPECT_EQ(env.row25(), shown);  // not blanked after the key
     } else {
       EXPECT_TRUE(env.console.waits().empty());
@@ -90,9 +90,9 @@ TEST(MiscFileOpen, ReadErrorsAndShortHeadersTakeTheUnablePath) {
     Env env;
     c.set_up(env.fs);
     env.console.push(platform::Key::Char('a'));
-    EXPECT_FALSE(open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, true).ok);
+    EXPECT_FALSE(env.open_misc("MISC.DAT", kNameStamp, true).status.ok());
     ASSERT_EQ(env.console.waits().size(), 1u);
-    EXPECT_EQ(env.console.waits()[0].substr(21, 31), "Unable to open file MISC.DAT...");
+    EXPECT_EQ(env.console.waits()[0].message_row.substr(21, 31), "Unable to open file MISC.DAT...");
   }
 }
 
@@ -125,13 +125,14 @@ TEST(MiscFileOpen, InvalidFilesAreRefusedWithTheirMessage) {
       env.fill_message_row();
       env.console.push(platform::Key::Char('a'));
 
-      MiscFile f = open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, key_pressed);
+      MiscFile f = env.open_misc("MISC.DAT", kNameStamp, key_pressed);
 
-      EXPECT_FALSE(f.ok);
+      EXPECT_FALSE(f.status.ok());
+      EXPECT_EQ(f.failure, testing::failure_of_message(c.text));
       EXPECT_EQ(f.header.record_count, 0);
       EXPECT_EQ(f.file, nullptr);
       ASSERT_EQ(env.console.waits().size(), 1u);
-      EXPECT_EQ(env.console.waits()[0], message_row(c.column, c.text));
+      EXPECT_EQ(env.console.waits()[0].message_row, message_row(c.column, c.text));
       EXPECT_EQ(env.row25(),
                 c.blanked_after ? std::string(78, ' ') + "xx" : message_row(c.column, c.text));
       EXPECT_TRUE(env.fs.written().empty());
@@ -145,9 +146,9 @@ TEST(MiscFileOpen, TheTypeLetterIsCheckedBeforeTheStamp) {
   b[0] = 'N';
   env.fs.put("MISC.DAT", b);
   env.console.push(platform::Key::Char('a'));
-  open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, false);
+  env.open_misc("MISC.DAT", kNameStamp, false);
   ASSERT_EQ(env.console.waits().size(), 1u);
-  EXPECT_EQ(env.console.waits()[0].substr(29, 20), "Invalid MISC File...");
+  EXPECT_EQ(env.console.waits()[0].message_row.substr(29, 20), "Invalid MISC File...");
 }
 
 // Marriage m is record m + 1: spouse at 4, date at 12 and 14, other spouse
@@ -168,8 +169,8 @@ Bytes two_marriages() {
 TEST(ReadMarriage, DecodesTheRecord) {
   Env env;
   env.fs.put("MISC.DAT", two_marriages());
-  MiscFile f = open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, true);
-  ASSERT_TRUE(f.ok);
+  MiscFile f = env.open_misc("MISC.DAT", kNameStamp, true);
+  ASSERT_TRUE(f.status.ok());
   Marriage m;
   ASSERT_TRUE(read_marriage(f, 1, &m).ok());
   EXPECT_EQ(m.spouse, 7);
@@ -183,8 +184,8 @@ TEST(ReadMarriage, DecodesTheRecord) {
 TEST(ReadMarriage, RefusesNumbersBelowOneAndRecordsOutsideTheFile) {
   Env env;
   env.fs.put("MISC.DAT", two_marriages());
-  MiscFile f = open_misc_file(env.form, env.fs, "MISC.DAT", kNameStamp, true);
-  ASSERT_TRUE(f.ok);
+  MiscFile f = env.open_misc("MISC.DAT", kNameStamp, true);
+  ASSERT_TRUE(f.status.ok());
   Marriage m;
   m.spouse = 42;
   EXPECT_EQ(read_marriage(f, 0, &m).code(), platform::Status::Code::kDamaged);

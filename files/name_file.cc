@@ -2,20 +2,11 @@
 
 #include <string>
 
-#include "base/common_block.h"
-#include "files/file_messages.h"
-#include "forms/message_line.h"
-
 namespace files {
 
 using namespace name_layout;
 
 namespace {
-
-// The failure message: from column 25, with nothing blanked before or after
-// it; after the key, columns 25–77 are blanked.
-constexpr int kFailureColumn = 25;
-constexpr int kFailureBlankTo = 77;
 
 std::uint8_t mark(std::uint8_t flags, std::uint8_t first, std::uint8_t second) {
   int code = ' ';
@@ -118,37 +109,15 @@ bool substitution_applies(const Person& p) {
   return p.sex == kWoman && p.marriage_number > 0 && !p.substitution_blocked;
 }
 
-NameFile open_name_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
-                        bool key_pressed) {
+NameFile open_name_file(platform::FileSystem& fs, std::string_view name) {
+  std::array<std::uint8_t, kRecordLength> rec{};
   NameFile result;
-  form.set_slot(base::kSlotNormal);
-  // The existence test comes first: opening a missing file must never create
-  // it, and the open itself is read-only.
-  if (!fs.exists(name)) {
-    result.status = platform::Status::NotFound(platform::name_proper(name) + ": no such file");
-  } else {
-    result.file = fs.open(name, kRecordLength, platform::Access::kReadOnly, &result.status);
-    if (result.file) {
-      std::array<std::uint8_t, kRecordLength> rec{};
-      result.status = result.file->read(kHeaderRecord, rec.data());
-      if (result.status.ok()) {
-        const NameHeader header = decode_name_header(rec.data());
-        result.status = check_name_header(header, result.file->size());
-        if (result.status.ok()) {
-          result.ok = true;
-          result.header = header;
-          return result;
-        }
-      }
-    }
-  }
-  result.file.reset();
-  if (key_pressed) {
-    forms::show_message(form, kFailureColumn, unable_to_open_text(name), /*last_column=*/0,
-                        /*blank_from=*/kFailureColumn);
-    forms::wait_any_key(form);
-    forms::blank_message_columns(form, kFailureColumn, kFailureBlankTo);
-  }
+  platform::Status status = open_data_file(fs, name, kRecordLength, rec.data(), &result.file);
+  if (!status.ok()) return failed_open<NameHeader>(OpenFailure::kUnreadable, std::move(status));
+  const NameHeader header = decode_name_header(rec.data());
+  status = check_name_header(header, result.file->size());
+  if (!status.ok()) return failed_open<NameHeader>(OpenFailure::kUnreadable, std::move(status));
+  result.header = header;
   return result;
 }
 

@@ -57,8 +57,8 @@
 #include <memory>
 #include <string_view>
 
+#include "files/data_file.h"
 #include "files/record_bytes.h"
-#include "forms/form_engine.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -149,25 +149,13 @@ std::uint8_t death_mark(const Person& person);
 // a woman ("F") with a marriage number above 0 and the block bit clear.
 bool substitution_applies(const Person& person);
 
-// The result of opening the NAME file. The file stays open (read-only, with
-// 100-byte records) as long as the caller keeps `file`; dropping it closes
-// the file. When `ok` is false, `header` is all zero (a caller that must keep
-// earlier values keeps its own copy), `file` is null and `status` says why.
-struct NameFile {
-  bool ok = false;
-  NameHeader header;
-  std::unique_ptr<platform::RecordFile> file;
-  platform::Status status;
-};
+// The NAME file as opened: read-only, with 100-byte records.
+using NameFile = DataFile<NameHeader>;
 
-// Opens the NAME file `name` (a file-name entry of the common block). Any
-// failure (the file is missing, cannot be opened, its header cannot be read
-// or is damaged) shows "Unable to open file <name>..." from column 25 of the
-// message line, waits for one key and blanks columns 25–77, but only when
-// `key_pressed` (a key has been pressed at the main menu since start-up);
-// the first status display at start-up stays silent.
-NameFile open_name_file(forms::FormEngine& form, platform::FileSystem& fs, std::string_view name,
-                        bool key_pressed);
+// Opens the NAME file `name` (a file-name entry of the common block),
+// silently. Any failure (the file is missing, cannot be opened, its header
+// cannot be read or is damaged) is OpenFailure::kUnreadable.
+NameFile open_name_file(platform::FileSystem& fs, std::string_view name);
 
 // Reads the record of person `person` (record person + 1). A person number
 // outside 1 to the header's record count names no person and is refused

@@ -25,9 +25,9 @@ TEST(NameFileOpen, TakesTheHeaderValuesAndKeepsTheFileOpen) {
   env.fs.put("NAME.DAT", testing::name_file(3, 1991, 1115));
   env.fill_message_row();
 
-  NameFile f = open_name_file(env.form, env.fs, "NAME.DAT      ", true);
+  NameFile f = env.open_name("NAME.DAT      ", true);
 
-  ASSERT_TRUE(f.ok);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.record_count, 3);
   EXPECT_EQ(f.header.update, (DatePair{1991, 1115}));
   EXPECT_EQ(f.header.stamp.bytes,
@@ -44,8 +44,8 @@ TEST(NameFileOpen, TakesTheHeaderValuesAndKeepsTheFileOpen) {
 TEST(NameFileOpen, RecordCountZeroOpens) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(0, 1990, 101));
-  NameFile f = open_name_file(env.form, env.fs, "NAME.DAT", true);
-  EXPECT_TRUE(f.ok);
+  NameFile f = env.open_name("NAME.DAT", true);
+  EXPECT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.record_count, 0);
 }
 
@@ -54,13 +54,13 @@ TEST(NameFileOpen, BytesBeyondTheLastPersonAreAllowed) {
   Bytes b = testing::name_file(2, 1990, 101, /*persons=*/3);
   b.resize(b.size() + 37, 0);  // more records and a part record after them
   env.fs.put("NAME.DAT", b);
-  EXPECT_TRUE(open_name_file(env.form, env.fs, "NAME.DAT", true).ok);
+  EXPECT_TRUE(env.open_name("NAME.DAT", true).status.ok());
 }
 
 TEST(NameFileOpen, FindsAFileStoredInLowerCase) {
   Env env;
   env.fs.put("name.dat", testing::name_file(1, 1990, 101));
-  EXPECT_TRUE(open_name_file(env.form, env.fs, "NAME.DAT      ", true).ok);
+  EXPECT_TRUE(env.open_name("NAME.DAT      ", true).status.ok());
 }
 
 // Every way the open can fail takes the one failure path.
@@ -116,10 +116,10 @@ TEST(NameFileOpen, FailuresAreSilentBeforeTheFirstMenuKey) {
     failure.set_up(env.fs);
     env.fill_message_row();
 
-    NameFile f = open_name_file(env.form, env.fs, "NAME.DAT      ", false);
+    NameFile f = env.open_name("NAME.DAT      ", false);
 
-    EXPECT_FALSE(f.ok);
     EXPECT_FALSE(f.status.ok());
+    EXPECT_EQ(f.failure, OpenFailure::kUnreadable);
     EXPECT_EQ(f.file, nullptr);
     EXPECT_EQ(f.header.record_count, 0);
     EXPECT_EQ(f.header.update, DatePair{});
@@ -137,14 +137,14 @@ TEST(NameFileOpen, FailuresAreReportedAfterAMenuKey) {
     env.fill_message_row();
     env.console.push(platform::Key::Char('a'));
 
-    NameFile f = open_name_file(env.form, env.fs, "NAME.DAT      ", true);
+    NameFile f = env.open_name("NAME.DAT      ", true);
 
-    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(f.status.ok());
     // The message starts at column 25; nothing before or after it is
     // written while it waits.
     ASSERT_EQ(env.console.waits().size(), 1u);
     const std::string text = "Unable to open file NAME.DAT...";
-    EXPECT_EQ(env.console.waits()[0],
+    EXPECT_EQ(env.console.waits()[0].message_row,
               std::string(24, 'x') + text + std::string(80 - 24 - text.size(), 'x'));
     EXPECT_FALSE(env.console.screen().cursor_visible());
     // Afterwards columns 25–77 are blank.
@@ -158,7 +158,7 @@ TEST(NameFileOpen, FailuresAreReportedAfterAMenuKey) {
 TEST(NameFileOpen, AMissingNameCreatesNoFile) {
   Env env;
   env.console.push(platform::Key::Char(' '));
-  open_name_file(env.form, env.fs, "NONE.DAT", true);
+  env.open_name("NONE.DAT", true);
   EXPECT_FALSE(env.fs.has("NONE.DAT"));
   EXPECT_TRUE(env.fs.written().empty());
 }
@@ -184,8 +184,8 @@ Bytes one_person_file() {
 TEST(ReadPerson, DecodesEveryField) {
   Env env;
   env.fs.put("NAME.DAT", one_person_file());
-  NameFile f = open_name_file(env.form, env.fs, "NAME.DAT", true);
-  ASSERT_TRUE(f.ok);
+  NameFile f = env.open_name("NAME.DAT", true);
+  ASSERT_TRUE(f.status.ok());
 
   Person p;
   ASSERT_TRUE(read_person(f, 1, &p).ok());
@@ -205,8 +205,8 @@ TEST(ReadPerson, DecodesEveryField) {
 TEST(ReadPerson, RefusesNumbersThatNameNoPerson) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(2, 1990, 101, /*persons=*/3));
-  NameFile f = open_name_file(env.form, env.fs, "NAME.DAT", true);
-  ASSERT_TRUE(f.ok);
+  NameFile f = env.open_name("NAME.DAT", true);
+  ASSERT_TRUE(f.status.ok());
   Person p;
   p.id = 99;
   for (int bad : {0, -1, 3, 32767}) {
@@ -226,8 +226,8 @@ TEST(ReadPerson, ReportsAFileThatIsNotOpen) {
 TEST(ReadPerson, ReportsReadErrors) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
-  NameFile f = open_name_file(env.form, env.fs, "NAME.DAT", true);
-  ASSERT_TRUE(f.ok);
+  NameFile f = env.open_name("NAME.DAT", true);
+  ASSERT_TRUE(f.status.ok());
   env.fs.fail_reads("NAME.DAT");
   Person p;
   EXPECT_EQ(read_person(f, 1, &p).code(), platform::Status::Code::kIoError);

@@ -3,23 +3,9 @@
 #include <array>
 #include <string>
 
-#include "base/common_block.h"
-#include "files/file_messages.h"
-#include "forms/message_line.h"
-
 namespace files {
 
 using namespace relative_layout;
-
-namespace {
-
-constexpr int kUnableColumn = 25;
-constexpr int kInvalidColumn = 27;
-constexpr std::string_view kInvalidText = "Invalid RELATIVE File...";
-constexpr int kUnmatchedColumn = 23;
-constexpr std::string_view kUnmatchedText = "Unmatched NAME & RELATIVE Files...";
-
-}  // namespace
 
 RelativeHeader decode_relative_header(const std::uint8_t* record1, const std::uint8_t* record2) {
   RelativeHeader h;
@@ -87,49 +73,29 @@ void encode_relative_entry(std::int16_t parent, std::int16_t person, std::int16_
   rec[kChildCount] = child_count;
 }
 
-RelativeFile open_relative_file(forms::FormEngine& form, platform::FileSystem& fs,
-                                std::string_view name, const FileStamp& name_stamp) {
-  RelativeFile result;
-
-  auto refuse = [&](platform::Status why, int column, std::string_view text) {
-    result.status = std::move(why);
-    result.file.reset();
-    form.set_slot(base::kSlotNormal);
-    forms::show_message(form, column, text);
-    forms::wait_any_key(form);
-    return std::move(result);
+RelativeFile open_relative_file(platform::FileSystem& fs, std::string_view name,
+                                const FileStamp& name_stamp) {
+  auto fail = [](OpenFailure why, platform::Status status) {
+    return failed_open<RelativeHeader>(why, std::move(status));
   };
-  auto unable = [&](platform::Status why) {
-    return refuse(std::move(why), kUnableColumn, unable_to_open_text(name));
-  };
-
-  if (!fs.exists(name)) {
-    return unable(platform::Status::NotFound(platform::name_proper(name) + ": no such file"));
-  }
-  platform::Status status;
-  result.file = fs.open(name, kRecordLength, platform::Access::kReadOnly, &status);
-  if (!result.file) return unable(std::move(status));
   std::array<std::uint8_t, kRecordLength> record1{};
-  status = result.file->read(kFirstHeaderRecord, record1.data());
-  if (!status.ok()) return unable(std::move(status));
-
+  RelativeFile result;
+  platform::Status status = open_data_file(fs, name, kRecordLength, record1.data(), &result.file);
+  if (!status.ok()) return fail(OpenFailure::kUnreadable, std::move(status));
   if (record1[kType] != kTypeLetter || record1[kMarker] != kMarkerValue) {
-    return refuse(platform::Status::Damaged("record 1 does not start with \"W\" and 3"),
-                  kInvalidColumn, kInvalidText);
+    return fail(OpenFailure::kInvalid,
+                platform::Status::Damaged("record 1 does not start with \"W\" and 3"));
   }
   if (!(get_stamp(record1.data(), kStamp) == name_stamp)) {
-    return refuse(platform::Status::Damaged("file stamp differs from the NAME file's"),
-                  kUnmatchedColumn, kUnmatchedText);
+    return fail(OpenFailure::kUnmatched,
+                platform::Status::Damaged("file stamp differs from the NAME file's"));
   }
-
   std::array<std::uint8_t, kRecordLength> record2{};
   status = result.file->read(kSecondHeaderRecord, record2.data());
-  if (!status.ok()) return unable(std::move(status));
+  if (!status.ok()) return fail(OpenFailure::kUnreadable, std::move(status));
   const RelativeHeader header = decode_relative_header(record1.data(), record2.data());
   status = check_relative_trees(header, result.file->size());
-  if (!status.ok()) return refuse(std::move(status), kInvalidColumn, kInvalidText);
-
-  result.ok = true;
+  if (!status.ok()) return fail(OpenFailure::kInvalid, std::move(status));
   result.header = header;
   return result;
 }

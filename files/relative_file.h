@@ -50,8 +50,8 @@
 #include <memory>
 #include <string_view>
 
+#include "files/data_file.h"
 #include "files/record_bytes.h"
-#include "forms/form_engine.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -130,28 +130,19 @@ void encode_block_header(std::int16_t next_header, std::int16_t entry_count, std
 void encode_relative_entry(std::int16_t parent, std::int16_t person, std::int16_t first_child,
                            std::uint8_t child_count, std::uint8_t* rec);
 
-// The result of opening the RELATIVE file. The file stays open (read-only,
-// 12-byte records) as long as the caller keeps `file`. When `ok` is false,
-// `header` is all zero, `file` is null and `status` says why.
-struct RelativeFile {
-  bool ok = false;
-  RelativeHeader header;
-  std::unique_ptr<platform::RecordFile> file;
-  platform::Status status;
-};
+// The RELATIVE file as opened: read-only, with 12-byte records.
+using RelativeFile = DataFile<RelativeHeader>;
 
 // Opens and checks the RELATIVE file `name` against `name_stamp`, the file
-// stamp of the NAME file as last opened. It runs only inside the
-// create-index command, so its messages always show, each waiting for one
-// key and staying on the message line (columns 1–78 otherwise blank):
-//   - missing, unopenable or unreadable: "Unable to open file <name>..."
-//     from column 25;
-//   - record 1 not starting with "W" and 3, or damaged tree counts:
-//     "Invalid RELATIVE File..." from column 27;
-//   - another NAME file's stamp: "Unmatched NAME & RELATIVE Files..." from
-//     column 23.
-RelativeFile open_relative_file(forms::FormEngine& form, platform::FileSystem& fs,
-                                std::string_view name, const FileStamp& name_stamp);
+// stamp of the NAME file as last opened, silently. The failures, checked in
+// this order:
+//   - missing, unopenable, record 1 unreadable: OpenFailure::kUnreadable;
+//   - record 1 not starting with "W" and 3: kInvalid;
+//   - another NAME file's stamp: kUnmatched;
+//   - record 2 unreadable: kUnreadable;
+//   - damaged tree counts: kInvalid.
+RelativeFile open_relative_file(platform::FileSystem& fs, std::string_view name,
+                                const FileStamp& name_stamp);
 
 // Reads record `n`. A number below 1 is refused (Damaged) without reading;
 // a record the file does not hold whole is a ShortRecord failure.

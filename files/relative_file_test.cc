@@ -61,8 +61,8 @@ std::string message_row(int column, std::string_view text) {
 TEST(RelativeFileOpen, TakesTheTreeCountsAndReadsRecords) {
   Env env;
   env.fs.put("RELATIVE.DAT", one_tree());
-  RelativeFile f = open_relative_file(env.form, env.fs, "RELATIVE.DAT  ", kNameStamp);
-  ASSERT_TRUE(f.ok);
+  RelativeFile f = env.open_relative("RELATIVE.DAT  ", kNameStamp);
+  ASSERT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.deepest_level, 1);
   EXPECT_EQ(f.header.last_tree, 0);
   EXPECT_EQ(RelativeHeader::root_record(f.header.last_tree), 3);
@@ -92,8 +92,8 @@ TEST(RelativeFileOpen, TakesTheTreeCountsAndReadsRecords) {
 TEST(RelativeFileOpen, ReadsOfRecordsOutsideTheFileFail) {
   Env env;
   env.fs.put("RELATIVE.DAT", one_tree());
-  RelativeFile f = open_relative_file(env.form, env.fs, "RELATIVE.DAT", kNameStamp);
-  ASSERT_TRUE(f.ok);
+  RelativeFile f = env.open_relative("RELATIVE.DAT", kNameStamp);
+  ASSERT_TRUE(f.status.ok());
   RelativeRecord r;
   r.person = 77;
   EXPECT_EQ(read_relative_record(f, 0, &r).code(), platform::Status::Code::kDamaged);
@@ -180,13 +180,14 @@ TEST(RelativeFileOpen, EveryRefusalShowsItsMessage) {
     env.fill_message_row();
     env.console.push(platform::Key::Char('a'));
 
-    RelativeFile f = open_relative_file(env.form, env.fs, "RELATIVE.DAT  ", kNameStamp);
+    RelativeFile f = env.open_relative("RELATIVE.DAT  ", kNameStamp);
 
-    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(f.status.ok());
+    EXPECT_EQ(f.failure, testing::failure_of_message(c.text));
     EXPECT_EQ(f.file, nullptr);
     EXPECT_EQ(f.header.deepest_level, 0);
     ASSERT_EQ(env.console.waits().size(), 1u);
-    EXPECT_EQ(env.console.waits()[0], message_row(c.column, c.text));
+    EXPECT_EQ(env.console.waits()[0].message_row, message_row(c.column, c.text));
     EXPECT_EQ(env.row25(), message_row(c.column, c.text));  // stays after the key
     EXPECT_EQ(env.console.keys_left(), 0u);
     EXPECT_TRUE(env.fs.written().empty());
@@ -198,8 +199,8 @@ TEST(RelativeFileOpen, LastTreeZeroHoldsOneTreeAtRecordThree) {
   Bytes b = one_tree();
   b.resize(rec(4));  // header records and one root record only
   env.fs.put("RELATIVE.DAT", b);
-  RelativeFile f = open_relative_file(env.form, env.fs, "RELATIVE.DAT", kNameStamp);
-  EXPECT_TRUE(f.ok);
+  RelativeFile f = env.open_relative("RELATIVE.DAT", kNameStamp);
+  EXPECT_TRUE(f.status.ok());
 }
 
 }  // namespace

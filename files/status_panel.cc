@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/common_block.h"
+#include "files/open_report.h"
 #include "forms/form_table.h"
 #include "forms/format.h"
 #include "forms/message_line.h"
@@ -36,19 +37,22 @@ StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, 
   StatusFiles files;
   form.restart(forms::kStatusFirstItem, forms::kStatusItems);
 
-  files.name = open_name_file(form, fs, common.file_name(base::kNameFileEntry), key_pressed);
-  r.name_ok = files.name.ok;
+  const std::string& name_file = common.file_name(base::kNameFileEntry);
+  files.name = open_name_file(fs, name_file);
+  report_open_failure(form, DataFileKind::kName, files.name.failure, name_file, key_pressed);
+  r.name_ok = files.name.status.ok();
   r.name = files.name.header;
   write_values(form, r.name.update, r.name.record_count);
 
-  files.misc =
-      open_misc_file(form, fs, common.file_name(base::kMiscFileEntry), r.name.stamp, key_pressed);
-  r.misc_ok = files.misc.ok;
+  const std::string& misc_file = common.file_name(base::kMiscFileEntry);
+  files.misc = open_misc_file(fs, misc_file, r.name.stamp);
+  report_open_failure(form, DataFileKind::kMisc, files.misc.failure, misc_file, key_pressed);
+  r.misc_ok = files.misc.status.ok();
   r.misc = files.misc.header;
   write_values(form, r.misc.update, r.misc.record_count);
 
   files.index = read_index_header(fs, common.file_name(base::kIndexFileEntry));
-  r.index_read = files.index.ok;
+  r.index_read = files.index.status.ok();
   r.index = files.index.header;
   write_values(form, r.index.creation, r.index.record_count);
 

@@ -102,7 +102,8 @@ TEST(StatusRefresh, IndexOfAnotherNameFile) {
   EXPECT_FALSE(r.index_usable);
   EXPECT_TRUE(r.index_read);
   ASSERT_EQ(env.console.waits().size(), 1u);  // no "Partial Index..." after it
-  EXPECT_EQ(env.console.waits()[0], message_row(24, "Index does not match Name file...", 77));
+  EXPECT_EQ(env.console.waits()[0].message_row,
+            message_row(24, "Index does not match Name file...", 77));
   EXPECT_EQ(env.row25(), std::string(78, ' ') + "xx");
   // The index's own values are still shown.
   EXPECT_EQ(count_at(env, 8), "    3");
@@ -114,7 +115,8 @@ TEST(StatusRefresh, IndexOfAnotherNameFileWithOtherCountsShowsOnlyTheMismatch) {
   env.console.push(Key::Char(' '));
   status_refresh(env.form, env.fs, true);
   ASSERT_EQ(env.console.waits().size(), 1u);
-  EXPECT_NE(env.console.waits()[0].find("Index does not match Name file..."), std::string::npos);
+  EXPECT_NE(env.console.waits()[0].message_row.find("Index does not match Name file..."),
+            std::string::npos);
 }
 
 TEST(StatusRefresh, PartialIndexIsRefusedWithEscAndAcceptedWithAnyOtherKey) {
@@ -138,7 +140,7 @@ TEST(StatusRefresh, PartialIndexIsRefusedWithEscAndAcceptedWithAnyOtherKey) {
 
     EXPECT_EQ(r.index_usable, c.usable);
     ASSERT_EQ(env.console.waits().size(), 1u);
-    EXPECT_EQ(env.console.waits()[0], message_row(32, "Partial Index...", 78));
+    EXPECT_EQ(env.console.waits()[0].message_row, message_row(32, "Partial Index...", 78));
     EXPECT_EQ(env.row25(), std::string(78, ' ') + "xx");
     EXPECT_EQ(count_at(env, 8), "    2");
   }
@@ -170,7 +172,7 @@ TEST(StatusRefresh, MissingMiscFileIsReportedAfterAMenuKey) {
   StatusRefresh r = status_refresh(env.form, env.fs, true);
   EXPECT_FALSE(r.index_usable);
   ASSERT_EQ(env.console.waits().size(), 1u);
-  EXPECT_EQ(env.console.waits()[0].substr(21, 31), "Unable to open file MISC.DAT...");
+  EXPECT_EQ(env.console.waits()[0].message_row.substr(21, 31), "Unable to open file MISC.DAT...");
 }
 
 TEST(StatusRefresh, NameUpdateYearZeroMakesTheIndexUnusableWithoutAWarning) {
@@ -204,7 +206,7 @@ TEST(StatusRefresh, MissingNameFileAtStartUp) {
   // that refusal shows even at start-up.
   EXPECT_FALSE(r.misc_ok);
   ASSERT_EQ(env.console.waits().size(), 1u);
-  EXPECT_EQ(env.console.waits()[0].substr(24, 30), "Unmatched NAME & MISC Files...");
+  EXPECT_EQ(env.console.waits()[0].message_row.substr(24, 30), "Unmatched NAME & MISC Files...");
   EXPECT_FALSE(env.fs.has("NAME.DAT"));
 }
 

@@ -1,6 +1,5 @@
-// Shared by the files tests: a console that notes the message line each
-// time the program waits for a key, a form engine over a common block with a
-// distinct colour pair in every slot, and raw byte builders for fixture
+// Shared by the files tests: a test console, a form engine over the tests'
+// common block (base/test_block.h), and raw byte builders for fixture
 // files. The builders write bytes at literal offsets, independently of the
 // layout headers they test.
 #pragma once
@@ -11,6 +10,11 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/test_block.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "files/open_report.h"
+#include "files/relative_file.h"
 #include "forms/form_engine.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
@@ -19,42 +23,13 @@ namespace files::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint8_t kNormalAttr = 0x17;  // slot 1: 7 on 1
-inline constexpr std::uint8_t kValueAttr = 0x1E;   // slot 4: 14 on 1
-
-// A console that keeps row 25 as it stood at every wait for a key.
-class SnapshotConsole : public platform::TestConsole {
- public:
-  platform::Key wait_key() override {
-    waits_.push_back(row_text(25));
-    return TestConsole::wait_key();
-  }
-  const std::vector<std::string>& waits() const { return waits_; }
-
- private:
-  std::vector<std::string> waits_;
-};
-
-inline base::CommonBlock test_block() {
-  base::CommonBlock b;
-  b.beep_frequency = 800;
-  b.beep_duration = 3;
-  b.frame_chars = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC";
-  //              slot:  0  1  2  3  4   5  6   7  8  9  10  11
-  b.foreground = {2, 7, 3, 4, 14, 5, 15, 6, 0, 0, 9, 11};
-  b.background = {0, 1, 2, 3, 1, 4, 1, 5, 7, 3, 6, 1};
-  b.printer_texts.assign(base::kMinPrinterTexts, "");
-  b.file_names.assign(base::kMinFileNames, "");
-  b.file_names[base::kNameFileEntry] = "NAME.DAT      ";
-  b.file_names[base::kMiscFileEntry] = "MISC.DAT      ";
-  b.file_names[base::kIndexFileEntry] = "INDEX.DAT     ";
-  b.file_names[base::kRelativeFileEntry] = "RELATIVE.DAT  ";
-  return b;
-}
+using base::testing::kNormalAttr;
+using base::testing::kValueAttr;
+using base::testing::test_block;
 
 // Everything an open needs: console, common block, form engine, files.
 struct Env {
-  SnapshotConsole console;
+  platform::TestConsole console;
   base::CommonBlock block = test_block();
   forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
@@ -64,7 +39,33 @@ struct Env {
     for (int col = 1; col <= 80; ++col) console.screen().put(25, col, c, kNormalAttr);
   }
   std::string row25() const { return console.row_text(25); }
+
+  // The opens as the main form meets them: the silent open, then its
+  // message on the message line.
+  NameFile open_name(std::string_view name, bool key_pressed) {
+    NameFile f = open_name_file(fs, name);
+    report_open_failure(form, DataFileKind::kName, f.failure, name, key_pressed);
+    return f;
+  }
+  MiscFile open_misc(std::string_view name, const FileStamp& stamp, bool key_pressed) {
+    MiscFile f = open_misc_file(fs, name, stamp);
+    report_open_failure(form, DataFileKind::kMisc, f.failure, name, key_pressed);
+    return f;
+  }
+  RelativeFile open_relative(std::string_view name, const FileStamp& stamp) {
+    RelativeFile f = open_relative_file(fs, name, stamp);
+    report_open_failure(form, DataFileKind::kRelative, f.failure, name, true);
+    return f;
+  }
 };
+
+// The open failure a message stands for, by its first word.
+inline OpenFailure failure_of_message(std::string_view text) {
+  if (text.starts_with("Unable")) return OpenFailure::kUnreadable;
+  if (text.starts_with("Invalid")) return OpenFailure::kInvalid;
+  if (text.starts_with("Unmatched")) return OpenFailure::kUnmatched;
+  return OpenFailure::kNone;
+}
 
 // `n` records of `length` zero bytes.
 inline Bytes records(int n, int length) {

@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_test_util.h"
+#include "base/test_block.h"
 #include "platform/keys.h"
+#include "platform/test_console.h"
 
 namespace forms {
 namespace {
 
+using base::testing::kFrameAttr;
+using base::testing::kHeadingAttr;
+using base::testing::kNormalAttr;
+using base::testing::kNumericAttr;
+using base::testing::kTextAttr;
+using base::testing::kValueAttr;
 using platform::Key;
-using test_util::kFrameAttr;
-using test_util::kHeadingAttr;
-using test_util::kNormalAttr;
-using test_util::kNumericAttr;
-using test_util::kTextAttr;
-using test_util::kValueAttr;
 namespace chr = platform::chr;
 namespace scan = platform::scan;
 
@@ -32,7 +33,7 @@ constexpr Region kSettings{6, 13, 68, 75};
 
 class FormEngineTest : public ::testing::Test {
  protected:
-  FormEngineTest() : block_(test_util::test_block()) {}
+  FormEngineTest() : block_(base::testing::test_block()) {}
 
   platform::Screen& screen() { return console_.screen(); }
 
@@ -80,7 +81,7 @@ class FormEngineTest : public ::testing::Test {
     return out;
   }
 
-  test_util::RecordingConsole console_;
+  platform::TestConsole console_;
   base::CommonBlock block_;
   FormEngine form_{console_, block_};
 };
@@ -89,6 +90,23 @@ using Pos = std::pair<int, int>;
 
 // ---------------------------------------------------------------------------
 // Colours and the beep.
+
+TEST_F(FormEngineTest, ItemsByNameLeaveTheWalkAlone) {
+  form_.restart(kFirstItem, kFormItemCount);
+  ASSERT_EQ(form_.next_named_item(), "NFS");
+  ASSERT_TRUE(form_.locate_item("IRC"));
+  EXPECT_EQ(screen().row(), 8);
+  EXPECT_EQ(screen().col(), 46);
+  EXPECT_EQ(screen().attribute(), kValueAttr);
+  EXPECT_FALSE(form_.locate_item("XYZ"));
+  EXPECT_EQ(screen().col(), 46);  // a name no item has moves nothing
+  EXPECT_EQ(form_.current_item().name, "NFS");
+  EXPECT_EQ(form_.next_named_item(), "MFS");  // the walk goes on where it was
+
+  EXPECT_EQ(FormEngine::find_item("L8")->row, 13);
+  EXPECT_EQ(FormEngine::find_item("XYZ"), nullptr);
+  EXPECT_EQ(FormEngine::find_item(""), nullptr);  // labels have no name
+}
 
 TEST_F(FormEngineTest, SlotColoursAndNormalAttribute) {
   EXPECT_EQ(form_.normal_attribute(), kNormalAttr);
@@ -105,7 +123,7 @@ TEST_F(FormEngineTest, SlotColoursAndNormalAttribute) {
 }
 
 TEST_F(FormEngineTest, NormalAttributeOfBlinkingSlotOneIsTheCellAttribute) {
-  base::CommonBlock blinking = test_util::test_block();
+  base::CommonBlock blinking = base::testing::test_block();
   blinking.foreground[base::kSlotNormal] = 23;  // 7 blinking
   FormEngine form(console_, blinking);
   EXPECT_EQ(form.normal_attribute(), 0x80 | 0x10 | 7);
@@ -116,8 +134,8 @@ TEST_F(FormEngineTest, NormalAttributeOfBlinkingSlotOneIsTheCellAttribute) {
 TEST_F(FormEngineTest, ErrorBeepUsesCommonBlockTone) {
   form_.error_beep();
   ASSERT_EQ(console_.beeps(), 1);
-  EXPECT_EQ(console_.beep_log()[0].frequency, test_util::kBeepFrequency);
-  EXPECT_EQ(console_.beep_log()[0].duration, test_util::kBeepDuration);
+  EXPECT_EQ(console_.beep_log()[0].frequency, base::testing::kBeepFrequency);
+  EXPECT_EQ(console_.beep_log()[0].duration, base::testing::kBeepDuration);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,20 +4,21 @@
 
 #include <string>
 
-#include "forms/form_test_util.h"
+#include "base/test_block.h"
+#include "platform/test_console.h"
 
 namespace forms {
 namespace {
 
+using base::testing::kNormalAttr;
 using platform::Key;
-using test_util::kNormalAttr;
 
 constexpr std::uint8_t kMarkerChar = '#';
 constexpr std::uint8_t kMarkerAttr = 0x4E;
 
 class MessageLineTest : public ::testing::Test {
  protected:
-  MessageLineTest() : block_(test_util::test_block()) {
+  MessageLineTest() : block_(base::testing::test_block()) {
     for (int c = 1; c <= platform::kCols; ++c) {
       screen().put(kMessageRow, c, kMarkerChar, kMarkerAttr);
       screen().put(kMessageRow - 1, c, kMarkerChar, kMarkerAttr);

@@ -21,8 +21,6 @@ namespace frame {
 inline constexpr const char* kInitProgram = "vozavid";
 inline constexpr const char* kMenuProgram = "davivez";
 
-inline constexpr int kMaxPageWidth = 132;
-
 struct Services {
   platform::Console& console;
   platform::FileSystem& files;

@@ -6,27 +6,8 @@
 
 namespace frame {
 
-namespace {
-
-constexpr int kDefaultPageWidth = 80;
-constexpr int kDefaultPageLength = 66;
-constexpr int kPageWidthChar = 2;   // 3rd character of printer text 0
-constexpr int kPageLengthChar = 3;  // 4th character
-
-}  // namespace
-
 Program::Program(const Services& s, base::CommonBlock block)
     : services(s), common(std::move(block)), form(s.console, common) {}
-
-void page_settings(const base::CommonBlock& common, int* width, int* length) {
-  const std::string& text =
-      common.printer_texts.empty() ? std::string() : common.printer_texts.front();
-  auto code = [&](int i, int fallback) {
-    return static_cast<int>(text.size()) > i ? static_cast<unsigned char>(text[i]) : fallback;
-  };
-  *width = std::min(code(kPageWidthChar, kDefaultPageWidth), kMaxPageWidth);
-  *length = code(kPageLengthChar, kDefaultPageLength);
-}
 
 void information_refresh(Program& p) {
   forms::FormEngine& form = p.form;
@@ -58,7 +39,7 @@ void redraw_main_screen(Program& p) {
 }
 
 void start_up(Program& p) {
-  page_settings(p.common, &p.page_width, &p.page_length);
+  base::page_settings(p.common, &p.page_width, &p.page_length);
   p.last_command_key = 0;
   p.settings = base::default_settings();
   p.key_list = base::build_key_list(p.settings);

@@ -7,11 +7,6 @@
 
 namespace frame {
 
-// Page width and length from printer text 0 (characters 3 and 4); the width
-// is at most 132. A text shorter than four characters gives the defaults of
-// an 80-column, 66-line page for what it lacks.
-void page_settings(const base::CommonBlock& common, int* width, int* length);
-
 // Steps of start-up after the common block was accepted: prepares the state,
 // clears the work area, draws the form and runs the information refresh.
 void start_up(Program& p);

@@ -21,28 +21,6 @@ std::string settings_line(ProgramFixture& f, int field) {
   return s.text(row, 68, 1) + s.text(row, 71, 1) + s.text(row, 74, 2);
 }
 
-TEST(PageSettings, WidthIsCappedAndShortTextsGetDefaults) {
-  struct Case {
-    std::string text;
-    int width, length;
-  };
-  const Case cases[] = {
-      {std::string("ab") + char(200) + char(90), 132, 90},
-      {std::string("ab") + char(132) + char(66), 132, 66},
-      {std::string("ab") + char(80) + char(255), 80, 255},
-      {"ab", 80, 66},
-      {std::string("ab") + char(100), 100, 66},
-  };
-  for (const Case& c : cases) {
-    base::CommonBlock b = testing::test_common_block();
-    b.printer_texts[0] = c.text;
-    int w = 0, l = 0;
-    page_settings(b, &w, &l);
-    EXPECT_EQ(w, c.width);
-    EXPECT_EQ(l, c.length);
-  }
-}
-
 TEST(StartUp, DrawsTheFormWithNamesAndDefaultSettings) {
   base::CommonBlock b = testing::test_common_block();
   b.file_names[base::kMiscFileEntry] = "M.DAT";  // shorter than its field

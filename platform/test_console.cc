@@ -3,26 +3,32 @@
 namespace platform {
 
 void TestConsole::push(std::initializer_list<Key> keys) {
-  for (Key k : keys) keys_.push_back(k);
+  for (Key k : keys) push(k);
 }
 
 void TestConsole::type(std::string_view text) {
-  for (char c : text) keys_.push_back(Key::Char(static_cast<unsigned char>(c)));
+  for (char c : text) push(Key::Char(static_cast<unsigned char>(c)));
 }
 
 Key TestConsole::poll_key() {
+  ++polls_;
   if (keys_.empty()) return Key::None();
-  Key k = keys_.front();
+  if (keys_.front().polls_before > 0) {
+    --keys_.front().polls_before;
+    return Key::None();
+  }
+  const Key k = keys_.front().key;
   keys_.pop_front();
   return k;
 }
 
 Key TestConsole::wait_key() {
+  waits_.push_back({screen_.row(), screen_.col(), screen_.cursor_visible(), row_text(kRows)});
   if (keys_.empty()) {
     exhausted_ = true;
     throw ScriptExhausted{};
   }
-  Key k = keys_.front();
+  const Key k = keys_.front().key;
   keys_.pop_front();
   return k;
 }

@@ -57,15 +57,15 @@ TEST(SampleFamily, HoldsWhatTheProgramNeedsToShow) {
   EXPECT_GT(s.persons_in_no_tree, 0);
 
   files::testing::Env env;
-  NameFile name = open_name_file(env.form, fs, kNames.name, true);
-  ASSERT_TRUE(name.ok);
+  NameFile name = open_name_file(fs, kNames.name);
+  ASSERT_TRUE(name.status.ok());
   EXPECT_EQ(name.header.record_count, s.persons);
   EXPECT_EQ(name.header.stamp, s.stamp);
-  MiscFile misc = open_misc_file(env.form, fs, kNames.misc, name.header.stamp, true);
-  ASSERT_TRUE(misc.ok);
+  MiscFile misc = open_misc_file(fs, kNames.misc, name.header.stamp);
+  ASSERT_TRUE(misc.status.ok());
   EXPECT_EQ(misc.header.record_count, s.marriages);
-  RelativeFile rel = open_relative_file(env.form, fs, kNames.relative, name.header.stamp);
-  ASSERT_TRUE(rel.ok);
+  RelativeFile rel = open_relative_file(fs, kNames.relative, name.header.stamp);
+  ASSERT_TRUE(rel.status.ok());
   EXPECT_EQ(rel.header.deepest_level, s.deepest_level);
   EXPECT_EQ(rel.header.last_tree, s.trees - 1);
   EXPECT_TRUE(env.console.waits().empty());
@@ -158,11 +158,11 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_LE(s.marriages, 32767);
   EXPECT_GE(s.trees, 10);
   files::testing::Env env;
-  NameFile name = open_name_file(env.form, fs, kNames.name, true);
-  ASSERT_TRUE(name.ok);
+  NameFile name = open_name_file(fs, kNames.name);
+  ASSERT_TRUE(name.status.ok());
   EXPECT_EQ(name.header.record_count, 32767);
-  EXPECT_TRUE(open_misc_file(env.form, fs, kNames.misc, name.header.stamp, true).ok);
-  EXPECT_TRUE(open_relative_file(env.form, fs, kNames.relative, name.header.stamp).ok);
+  EXPECT_TRUE(open_misc_file(fs, kNames.misc, name.header.stamp).status.ok());
+  EXPECT_TRUE(open_relative_file(fs, kNames.relative, name.header.stamp).status.ok());
   std::ostringstream out;
   EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out), kDumpReadable);
 }

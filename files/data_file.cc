@@ -1,0 +1,22 @@
+#include "files/data_file.h"
+
+namespace files {
+
+platform::Status open_data_file(platform::FileSystem& fs, std::string_view name, int record_length,
+                                std::uint8_t* record1,
+                                std::unique_ptr<platform::RecordFile>* file) {
+  file->reset();
+  if (!fs.exists(name)) {
+    return platform::Status::NotFound(platform::name_proper(name) + ": no such file");
+  }
+  platform::Status status;
+  std::unique_ptr<platform::RecordFile> opened =
+      fs.open(name, record_length, platform::Access::kReadOnly, &status);
+  if (!opened) return status;
+  status = opened->read(1, record1);
+  if (!status.ok()) return status;
+  *file = std::move(opened);
+  return platform::Status::Ok();
+}
+
+}  // namespace files
