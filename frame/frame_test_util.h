@@ -8,6 +8,7 @@
 #include "files/test_fixtures.h"
 #include "frame/program.h"
 #include "platform/memory_file_system.h"
+#include "platform/memory_output.h"
 #include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
 
@@ -56,7 +57,7 @@ inline base::CommonBlock test_common_block() {
 
 struct ProgramFixture {
   explicit ProgramFixture(base::CommonBlock block = test_common_block())
-      : program(Services{console, files, clock, starter,
+      : program(Services{console, files, clock, starter, memory, output,
                          [this](const base::CommonBlock& b) {
                            if (save_fails > 0) {
                              --save_fails;
@@ -71,6 +72,8 @@ struct ProgramFixture {
   platform::MemoryFileSystem files;
   platform::FixedClock clock;
   FakeStarter starter;
+  platform::FixedMemoryBudget memory{1L << 20};
+  platform::MemoryOutputOpener output;
   std::vector<base::CommonBlock> saved;
   int save_fails = 0;
   Program program;

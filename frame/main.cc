@@ -16,6 +16,8 @@
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
 #include "platform/handover.h"
+#include "platform/memory_budget.h"
+#include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal.h"
 
@@ -61,9 +63,15 @@ int main() {
   platform::PosixFileSystem files;
   platform::SystemClock clock;
   platform::HandOver starter(*terminal);
-  frame::Services services{*terminal, files, clock, starter, [&path](const base::CommonBlock& b) {
-                             return platform::write_carrier(path, base::serialize_common_block(b));
-                           }};
+  platform::SystemMemoryBudget memory = platform::SystemMemoryBudget::from_environment();
+  // A spooler command that dies must be a write error, not the end of the
+  // program.
+  platform::ignore_broken_pipe();
+  platform::PosixOutputOpener output(terminal->screen());
+  frame::Services services{
+      *terminal, files, clock, starter, memory, output, [&path](const base::CommonBlock& b) {
+        return platform::write_carrier(path, base::serialize_common_block(b));
+      }};
   frame::Program program(services, std::move(block));
   frame::start_up(program);
   frame::menu_loop(program);

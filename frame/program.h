@@ -14,6 +14,8 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/handover.h"
+#include "platform/memory_budget.h"
+#include "platform/output_channel.h"
 
 namespace frame {
 
@@ -26,6 +28,8 @@ struct Services {
   platform::FileSystem& files;
   platform::Clock& clock;
   platform::ProgramStarter& starter;
+  platform::MemoryBudget& memory;  // for the sort keys of index creation
+  platform::OutputOpener& output;  // the listing's output channel
   // Writes the common block back for the next program; a failure counts as a
   // failed hand-over.
   std::function<platform::Status(const base::CommonBlock&)> save_common;

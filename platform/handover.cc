@@ -1,5 +1,6 @@
 #include "platform/handover.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,12 +45,22 @@ std::string find_program(std::string_view program) {
 
 namespace {
 
-// Execs the program at `path`; returns only when that failed.
+// Execs the program at `path`; returns only when that failed. This program
+// ignores SIGPIPE (a dead spooler is a write error here); an ignored signal
+// would stay ignored across the exec, so the other program gets SIGPIPE
+// back at its default, and this one keeps ignoring it when the exec fails.
 Status exec_path(const std::string& path, const std::string& program) {
   std::fflush(nullptr);  // what was written to stdout and stderr goes out first
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  struct sigaction dfl {
+  }, kept{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGPIPE, &dfl, &kept);
   execv(path.c_str(), argv);
-  return Status::IoError(program + ": " + std::strerror(errno));
+  const int err = errno;
+  sigaction(SIGPIPE, &kept, nullptr);
+  return Status::IoError(program + ": " + std::strerror(err));
 }
 
 Status not_found(const std::string& program) {

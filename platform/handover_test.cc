@@ -1,6 +1,7 @@
 #include "platform/handover.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +93,10 @@ class ReportingConsole : public TestConsole {
 };
 
 TEST_F(HandOverTest, ReplacesTheProgramWithNoArgumentsAndTheSameEnvironment) {
-  make_program("zzsibling", "#!/bin/sh\necho \"args=$# probe=$ZZ_PROBE\"\nexit 7\n", kExecutable);
+  make_program("zzsibling",
+               "#!/bin/sh\necho \"args=$# probe=$ZZ_PROBE\"\n"
+               "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status\nexit 7\n",
+               kExecutable);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   std::fflush(nullptr);  // nothing buffered in this process reaches the pipe twice
@@ -102,6 +106,7 @@ TEST_F(HandOverTest, ReplacesTheProgramWithNoArgumentsAndTheSameEnvironment) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     setenv("ZZ_PROBE", "handed on", 1);
+    signal(SIGPIPE, SIG_IGN);  // as the program runs
     ReportingConsole console;
     hand_over(console, "zzsibling");
     _exit(99);  // the exec failed
@@ -116,7 +121,11 @@ TEST_F(HandOverTest, ReplacesTheProgramWithNoArgumentsAndTheSameEnvironment) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_EQ(text, "suspended\nargs=0 probe=handed on\n");
+  const std::string first = "suspended\nargs=0 probe=handed on\n";
+  ASSERT_EQ(text.substr(0, first.size()), first);
+  // The other program does not inherit the ignored SIGPIPE.
+  const unsigned long ignored = std::stoul(text.substr(first.size()), nullptr, 16);
+  EXPECT_EQ(ignored & (1UL << (SIGPIPE - 1)), 0UL) << text;
 }
 
 }  // namespace
