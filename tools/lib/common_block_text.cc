@@ -30,8 +30,8 @@ std::string quote(std::string_view s) {
 }
 
 // Splits a line into words; a quoted text is one word, unescaped.
-bool split(std::string_view line, std::vector<std::string>* words, std::vector<bool>* quoted,
-           std::string* error) {
+platform::Status split(std::string_view line, std::vector<std::string>* words,
+                       std::vector<bool>* quoted) {
   std::size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
@@ -60,8 +60,7 @@ bool split(std::string_view line, std::vector<std::string>* words, std::vector<b
           if (i + 2 > line.size() ||
               std::from_chars(line.data() + i, line.data() + i + 2, v, 16).ptr !=
                   line.data() + i + 2) {
-            *error = "bad \\x escape";
-            return false;
+            return platform::Status::Damaged("bad \\x escape");
           }
           w.push_back(static_cast<char>(v));
           i += 2;
@@ -69,10 +68,7 @@ bool split(std::string_view line, std::vector<std::string>* words, std::vector<b
           w.push_back(c);
         }
       }
-      if (!closed) {
-        *error = "unterminated text";
-        return false;
-      }
+      if (!closed) return platform::Status::Damaged("unterminated text");
       quoted->push_back(true);
     } else {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
@@ -81,7 +77,7 @@ bool split(std::string_view line, std::vector<std::string>* words, std::vector<b
     }
     words->push_back(std::move(w));
   }
-  return true;
+  return platform::Status::Ok();
 }
 
 bool number(const std::string& w, int lo, int hi, int* v) {
@@ -164,11 +160,10 @@ platform::Status parse_common_block_text(std::string_view text, CommonBlock* out
     ++line_no;
     std::vector<std::string> w;
     std::vector<bool> q;
-    std::string what;
     auto fail = [&](const std::string& reason) {
       return platform::Status::Damaged("line " + std::to_string(line_no) + ": " + reason);
     };
-    if (!split(line, &w, &q, &what)) return fail(what);
+    if (const platform::Status s = split(line, &w, &q); !s.ok()) return fail(s.message());
     if (w.empty()) continue;
     const std::string& key = w[0];
     int a = 0, c = 0, d = 0;
