@@ -3,6 +3,7 @@
 #include <string>
 
 #include "forms/message_line.h"
+#include "frame/commands.h"
 #include "frame/settings_form.h"
 #include "frame/startup.h"
 
@@ -106,9 +107,13 @@ void menu_loop(Program& p) {
       case scan::kF2:
         edit_settings(p);
         break;
+      case scan::kF3:
+        create_index_command(p);
+        break;
+      case scan::kF4:
+        listing_command(p);
+        break;
       default:
-        // Index creation and the listing are not part of this program yet:
-        // their labels light up and the menu comes back.
         break;
     }
   }
