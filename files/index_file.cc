@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -13,6 +14,9 @@ namespace {
 
 // Field numbers of the earlier numbering above this one move up by one.
 constexpr int kLastUnmovedField = base::kFieldBirthYmd + 1;  // 4
+
+// Entries are written this many at a time.
+constexpr long kEntriesPerBlock = 8192;
 
 std::uint16_t get_u16(const std::uint8_t* rec, int offset) {
   return static_cast<std::uint16_t>(get_i16(rec, offset));
@@ -152,50 +156,6 @@ platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader&
   return s;
 }
 
-platform::Status delete_index_file(platform::FileSystem& fs, std::string_view name) {
-  return fs.remove(name);
-}
-
-std::unique_ptr<platform::RecordFile> create_index_file(platform::FileSystem& fs,
-                                                        std::string_view name,
-                                                        platform::Status* status) {
-  delete_index_file(fs, name);  // a missing file is no error
-  return fs.open(name, kHeaderRecordLength, platform::Access::kReadWrite, status);
-}
-
-platform::Status write_index_header(platform::RecordFile& file, const IndexHeader& header) {
-  if (file.record_length() != kHeaderRecordLength) {
-    return platform::Status::IoError("the INDEX file is not open for its header");
-  }
-  std::array<std::uint8_t, kHeaderRecordLength> rec{};
-  encode_index_header(header, rec.data());
-  return file.write(kHeaderRecord, rec.data());
-}
-
-platform::Status write_index_entries(platform::FileSystem& fs, std::string_view name,
-                                     const IndexHeader& header,
-                                     std::span<const std::int16_t> persons) {
-  if (header.record_count < 0 || persons.size() < static_cast<std::size_t>(header.record_count)) {
-    return platform::Status::Damaged("fewer persons than the record count");
-  }
-  // The file was created a moment ago; opening it read-write must not
-  // create a new one without its header.
-  if (!fs.exists(name)) {
-    return platform::Status::NotFound(platform::name_proper(name) + ": no such file");
-  }
-  platform::Status status;
-  auto file = fs.open(name, kEntryRecordLength, platform::Access::kReadWrite, &status);
-  if (!file) return status;
-  const int n = header.key_list.count;
-  std::array<std::uint8_t, kEntryRecordLength> rec{};
-  for (long i = 1; i <= header.record_count; ++i) {
-    put_i16(rec.data(), 0, persons[i - 1]);
-    status = file->write(entry_record(n, i), rec.data());
-    if (!status.ok()) return status;
-  }
-  return platform::Status::Ok();
-}
-
 platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
                                   const IndexHeader& header,
                                   std::span<const std::int16_t> persons) {
@@ -207,13 +167,31 @@ platform::Status write_index_file(platform::FileSystem& fs, std::string_view nam
     return platform::Status::Damaged("fewer persons than the record count");
   }
   platform::Status status;
-  {
-    auto file = create_index_file(fs, name, &status);
-    if (!file) return status;
-    status = write_index_header(*file, header);
+  std::unique_ptr<platform::TempFile> file = fs.create_beside(name, kHeaderRecordLength, &status);
+  if (!file) return status;
+
+  std::array<std::uint8_t, kHeaderRecordLength> rec{};
+  encode_index_header(header, rec.data());
+  status = file->write(kHeaderRecord, rec.data());
+  if (!status.ok()) return status;
+
+  // The entries in blocks of kEntriesPerBlock 2-byte records.
+  file->set_record_length(kEntryRecordLength);
+  const int n = header.key_list.count;
+  std::vector<std::uint8_t> block;
+  block.reserve(static_cast<std::size_t>(kEntriesPerBlock) * kEntryRecordLength);
+  for (long first = 1; first <= header.record_count; first += kEntriesPerBlock) {
+    const long count = std::min<long>(kEntriesPerBlock, header.record_count - first + 1);
+    block.resize(static_cast<std::size_t>(count) * kEntryRecordLength);
+    for (long i = 0; i < count; ++i) {
+      put_i16(block.data(), static_cast<int>(i * kEntryRecordLength), persons[first - 1 + i]);
+    }
+    status = file->write_records(entry_record(n, first), block.data(), count);
     if (!status.ok()) return status;
-  }  // closed here, before the file is opened again with 2-byte records
-  return write_index_entries(fs, name, header, persons);
+  }
+  // A file shorter than the header record (few entries) still has all 28
+  // bytes: record 1 was written whole.
+  return file->replace(name);
 }
 
 }  // namespace files

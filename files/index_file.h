@@ -130,28 +130,14 @@ std::unique_ptr<platform::RecordFile> open_index_entries(platform::FileSystem& f
 platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader& header, long i,
                                   std::int16_t* person);
 
-// Deletes the INDEX file; the result is informative only (a missing file
-// is a NotFound), callers ignore it.
-platform::Status delete_index_file(platform::FileSystem& fs, std::string_view name);
-
-// The steps of writing, for a writer that does something between them:
-// create_index_file deletes the file and creates it anew with 28-byte
-// records (null, with `status`, when that fails); write_index_header writes
-// record 1; write_index_entries opens the file again with 2-byte records
-// and writes `persons` (at least header.record_count of them, in index
-// order; the first is entry 1) as entries 1 to header.record_count.
-std::unique_ptr<platform::RecordFile> create_index_file(platform::FileSystem& fs,
-                                                        std::string_view name,
-                                                        platform::Status* status);
-platform::Status write_index_header(platform::RecordFile& file, const IndexHeader& header);
-platform::Status write_index_entries(platform::FileSystem& fs, std::string_view name,
-                                     const IndexHeader& header,
-                                     std::span<const std::int16_t> persons);
-
-// The whole write: checks the arguments (key list count 0–7, record count
-// not negative, enough persons) before anything is deleted, then deletes
-// the old file, creates it with 28-byte records, writes record 1, closes it,
-// opens it again with 2-byte records and writes the entries.
+// Writes a new INDEX file in place of the old one: checks the arguments
+// (key list count 0–7, record count not negative, enough persons), writes
+// record 1 and then the entries in large blocks into a temporary file beside
+// `name`, flushes it and renames it over the existing INDEX file (whatever
+// the case of its name), then flushes the folder. On any failure (create,
+// write, flush, rename) the old file stays as it was, byte for byte, and the
+// temporary file is gone; the result says what failed (NoSpace for a full
+// disk).
 platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
                                   const IndexHeader& header, std::span<const std::int16_t> persons);
 

@@ -123,34 +123,71 @@ TEST(WriteIndexFile, RefusesBadArgumentsBeforeDeletingTheOldFile) {
   EXPECT_EQ(fs.get("INDEX.DAT"), old);
 }
 
-TEST(WriteIndexFile, ReportsWriteFailures) {
-  const IndexHeader h = header(keys({}), false, 1);
-  const std::vector<std::int16_t> persons = {1};
-  platform::MemoryFileSystem fs;
-  fs.put("INDEX.DAT", testing::index_file(14, {}, 1, 1992, 704, {1}));
-  platform::Status s;
-  auto read_only = fs.open(kIndex, 28, platform::Access::kReadOnly, &s);
-  ASSERT_NE(read_only, nullptr);
-  EXPECT_FALSE(write_index_header(*read_only, h).ok());
-  // The entries are written only into the file that was created for them.
-  fs.remove(kIndex);
-  EXPECT_EQ(write_index_entries(fs, kIndex, h, persons).code(), platform::Status::Code::kNotFound);
-  EXPECT_FALSE(fs.has("INDEX.DAT"));
+// A failure at any step of the replacement leaves the old file byte for
+// byte and no temporary file beside it.
+TEST(WriteIndexFile, AFailedWriteKeepsTheOldFile) {
+  const IndexHeader h = header(keys({0x010A, 0x0802}), false, 3);
+  const std::vector<std::int16_t> persons = {3, 1, 2};
+  const Bytes old = testing::index_file(14, {}, 2, 1990, 101, {2, 1});
+  enum class Fault { kNoSpace, kHeaderNoSpace, kSync, kRename };
+  for (Fault fault : {Fault::kNoSpace, Fault::kHeaderNoSpace, Fault::kSync, Fault::kRename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    platform::MemoryFileSystem fs;
+    fs.put("INDEX.DAT", old);
+    switch (fault) {
+      case Fault::kNoSpace:
+        fs.set_capacity(static_cast<long>(old.size()) + 20);
+        break;
+      case Fault::kHeaderNoSpace:
+        fs.set_capacity(static_cast<long>(old.size()));
+        break;
+      case Fault::kSync:
+        fs.fail_syncs();
+        break;
+      case Fault::kRename:
+        fs.fail_renames();
+        break;
+    }
+    const platform::Status s = write_index_file(fs, kIndex, h, persons);
+    EXPECT_FALSE(s.ok());
+    if (fault == Fault::kNoSpace) {
+      EXPECT_EQ(s.code(), platform::Status::Code::kNoSpace);
+    }
+    EXPECT_EQ(fs.get("INDEX.DAT"), old);
+    EXPECT_EQ(fs.names(), std::vector<std::string>{"INDEX.DAT"});
+  }
 }
 
-TEST(WriteIndexFile, StepwiseWritingMatchesTheWholeWrite) {
-  platform::MemoryFileSystem whole, steps;
-  const IndexHeader h = header(keys({0x0281, 0x0802}), true, 5);
-  const std::vector<std::int16_t> persons = {5, 4, 3, 2, 1};
-  ASSERT_TRUE(write_index_file(whole, kIndex, h, persons).ok());
-  platform::Status s;
-  {
-    auto f = create_index_file(steps, kIndex, &s);
-    ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(write_index_header(*f, h).ok());
-  }
-  ASSERT_TRUE(write_index_entries(steps, kIndex, h, persons).ok());
-  EXPECT_EQ(steps.get("INDEX.DAT"), whole.get("INDEX.DAT"));
+TEST(WriteIndexFile, ANameThatNamesNoFileIsRefused) {
+  platform::MemoryFileSystem fs;
+  const std::vector<std::int16_t> persons = {1};
+  EXPECT_FALSE(write_index_file(fs, "C:", header(keys({}), false, 1), persons).ok());
+  EXPECT_TRUE(fs.names().empty());
+}
+
+TEST(WriteIndexFile, ReplacesTheExistingFileWhateverTheCaseOfItsName) {
+  platform::MemoryFileSystem fs;
+  fs.put("index.dat", Bytes(400, 0xEE));  // longer than the new file
+  const std::vector<std::int16_t> persons = {2, 1};
+  ASSERT_TRUE(write_index_file(fs, kIndex, header(keys({0x0802}), false, 2), persons).ok());
+  EXPECT_EQ(fs.names(), std::vector<std::string>{"INDEX.DAT"});
+  const Bytes b = fs.get("INDEX.DAT");
+  ASSERT_EQ(b.size(), 28u);  // no trailing entries of the old file
+  EXPECT_EQ(get16(b, 16), 2);
+  EXPECT_EQ(get16(b, 18), 1);
+}
+
+TEST(WriteIndexFile, ManyEntriesGoOutInBlocks) {
+  platform::MemoryFileSystem fs;
+  std::vector<std::int16_t> persons;
+  for (int i = 20000; i >= 1; --i) persons.push_back(static_cast<std::int16_t>(i));
+  ASSERT_TRUE(
+      write_index_file(fs, kIndex, header(keys({0x010A, 0x0802}), true, 20000), persons).ok());
+  const Bytes b = fs.get("INDEX.DAT");
+  ASSERT_EQ(b.size(), 18u + 40000u);
+  EXPECT_EQ(b[1], 146);
+  for (int i = 0; i < 20000; i += 997) EXPECT_EQ(get16(b, 18 + 2 * i), 20000 - i);
+  EXPECT_EQ(get16(b, 18 + 2 * 19999), 1);
 }
 
 TEST(CreationDate, IsTodayAsADatePair) {
