@@ -1,11 +1,358 @@
 #include "indexgen/relative_ordering.h"
 
+#include <algorithm>
+#include <string>
+
+#include "files/open_report.h"
+#include "files/record_bytes.h"
+#include "forms/message_line.h"
+#include "platform/keys.h"
+
 namespace indexgen {
 
-// Not built yet: no relative index can be made.
-platform::Outcome relative_ordering(forms::FormEngine&, platform::FileSystem&, std::string_view,
-                                    const files::NameHeader&, std::vector<std::int16_t>*) {
-  return platform::Outcome::kFailed;
+namespace {
+
+using files::RelativeRecord;
+using platform::Outcome;
+using platform::Status;
+
+// The most records a record number (a 2-byte integer) can name.
+constexpr long kMostRecords = 32767;
+// Re-aligning may re-read this many entries per record of the file in all.
+constexpr long kRealignPerRecord = 4;
+
+// Message line texts and their columns.
+constexpr std::string_view kGroupByPrompt = "Group By 1)GENERATIONS or 2)FAMILIES";
+constexpr int kGroupByColumn = 22;
+constexpr std::string_view kProcessing = "Processing RELATIVE File";
+constexpr int kProcessingColumn = 28;
+constexpr int kGenerationsKey = '1';
+
+RelativeWork& work_or(RelativeWork* work, RelativeWork& local) {
+  return work ? *work : local;
+}
+
+std::string tree_text(int t) {
+  return "tree " + std::to_string(t) + " (root record " +
+         std::to_string(files::RelativeHeader::root_record(t)) + "): ";
+}
+
+// Lays out the levels of tree `t`, appending its level starts to `trees`
+// and marking each of its block headers and entries in `used`. `held` is
+// the number of records read.
+Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& used,
+                    RelativeWork& w) {
+  const auto fault = [t](const std::string& what) { return Status::Damaged(tree_text(t) + what); };
+  const int level0 = trees.records[files::RelativeHeader::root_record(t)].level0_header;
+  if (level0 <= 0) return fault("level-0 link " + std::to_string(level0) + " names no record");
+
+  std::vector<int>& starts = trees.level_starts;
+  trees.tree_levels.push_back(static_cast<int>(starts.size()));
+  starts.push_back(level0 + 1);
+  for (int level = 0;; ++level) {
+    const long header = starts.back() - 1;
+    const std::string where = "level " + std::to_string(level) + ", ";
+    ++w.steps;
+    if (header > held) {
+      return fault(where + "block header " + std::to_string(header) + " lies outside the file (" +
+                   std::to_string(held) + " records)");
+    }
+    if (used[header]) {
+      return fault(where + "block header " + std::to_string(header) +
+                   " is already a header, a root record or part of a level");
+    }
+    used[header] = true;
+    const RelativeRecord& h = trees.records[header];
+    const bool last = h.next_header <= 0;
+    long end;  // the level's last entry; before header + 1 when it has none
+    if (!last) {
+      if (level >= trees.deepest_level) {
+        return fault("more levels than the deepest level " + std::to_string(trees.deepest_level) +
+                     " + 1");
+      }
+      end = h.next_header - 1;
+    } else {
+      if (h.entry_count < 0) {
+        return fault(where + "entry count " + std::to_string(h.entry_count) + " is negative");
+      }
+      end = header + h.entry_count;
+    }
+    for (long x = header + 1; x <= end; ++x) {
+      ++w.steps;
+      if (x > held) {
+        return fault(where + "entry " + std::to_string(x) + " lies outside the file (" +
+                     std::to_string(held) + " records)");
+      }
+      if (used[x]) {
+        return fault(where + "entry " + std::to_string(x) +
+                     " is already a header, a root record or part of a level");
+      }
+      used[x] = true;
+    }
+    if (level == 0 && end < header + 1) return fault("level 0 holds no entry");
+    if (last) {
+      starts.push_back(h.entry_count + starts.back() + 1);
+      starts.push_back(0);
+      return Status::Ok();
+    }
+    starts.push_back(h.next_header + 1);
+  }
+}
+
+// The state of one ordering: the index array being filled, the seen table
+// (for each person number its position in the index array, 0 = not yet
+// listed), and the keyboard.
+struct Listing {
+  int persons;
+  platform::Console* keyboard;
+  std::vector<std::int16_t>* index;
+  std::vector<int> seen;
+  RelativeWork& w;
+
+  // Offers the person of a visited entry, then tests the keyboard: false
+  // when Esc was pressed. Other keys are swallowed.
+  bool offer(int p) {
+    ++w.visits;
+    ++w.steps;
+    if (p >= 1 && p <= persons) {
+      if (seen[p] == 0) {
+        index->push_back(static_cast<std::int16_t>(p));
+        seen[p] = static_cast<int>(index->size());
+      }
+    } else {
+      ++w.unlisted;
+    }
+    if (keyboard == nullptr) return true;
+    return !keyboard->poll_key().is_char(platform::chr::kEsc);
+  }
+};
+
+// One tree, level by level; `starts` are its level starts.
+Outcome generations(const RelativeTrees& trees, const int* starts, Listing& out) {
+  for (int j = 0; j <= trees.deepest_level; ++j) {
+    if (starts[j + 1] == 0) break;
+    for (int x = starts[j]; x <= starts[j + 1] - 2; ++x) {
+      if (!out.offer(trees.records[x].person)) return Outcome::kCancelled;
+    }
+  }
+  return Outcome::kCompleted;
+}
+
+// The working tables of the families order, indexed by level.
+struct FamilyTables {
+  std::vector<int> cursors;       // the next entry to take in each level
+  std::vector<int> taken;         // children of the current entry above taken
+  std::vector<int> child_counts;  // [j]: children of the current entry of level j − 1
+  std::vector<int> current;       // the entry being visited at each level
+
+  explicit FamilyTables(int deepest_level)
+      : cursors(deepest_level + 4, 0),
+        taken(deepest_level + 4, 0),
+        child_counts(deepest_level + 4, 0),
+        current(deepest_level + 4, 0) {}
+};
+
+// One tree, depth first from its progenitor; `starts` are its level starts
+// and `levels` their number (the tree's last level + 1).
+Outcome families(const RelativeTrees& trees, const int* starts, int levels, FamilyTables& f,
+                 long held, Listing& out, Status* fault) {
+  const int deepest = trees.deepest_level;
+  RelativeWork& w = out.w;
+  // Level cursors for the tree's levels and the one below its last, whose
+  // cursor (past the end of level starts) makes the walk climb at once.
+  for (int j = 0; j <= levels; ++j) {
+    f.cursors[j] = starts[j];
+    ++w.steps;
+  }
+
+  int k = 0;
+  f.current[0] = f.cursors[0];
+  const RelativeRecord& progenitor = trees.records[f.current[0]];
+  f.child_counts[1] = progenitor.child_count;
+  if (!out.offer(progenitor.person)) return Outcome::kCancelled;
+
+  for (;;) {
+    // Descend to the children of the entry just visited.
+    if (k < deepest && f.child_counts[k + 1] > 0) {
+      ++k;
+      f.taken[k] = 0;
+    }
+    // Climb while the current parent's children are all taken or the level
+    // is used up. The level below a tree's last one is always used up, so k
+    // stays within the tree's levels.
+    while (k > 0 && (f.taken[k] == f.child_counts[k] || f.cursors[k] > starts[k + 1] - 2)) {
+      f.taken[k] = 0;
+      --k;
+      ++w.steps;
+    }
+    if (k == 0) return Outcome::kCompleted;
+
+    f.current[k] = f.cursors[k];
+    const RelativeRecord& entry = trees.records[f.current[k]];
+    f.child_counts[k + 1] = entry.first_child < 0 ? 0 : entry.child_count;
+    int link = entry.parent;
+    if (link == f.current[k - 1]) {
+      ++f.taken[k];
+    } else {
+      // The parent is not the entry visited above: follow the parent links
+      // up until they meet the chain of visited entries.
+      for (int i = k; i > 0 && f.current[i - 1] != link; --i) {
+        if (link < 1 || link > held) {
+          *fault = Status::Damaged("entry " + std::to_string(f.current[i]) + ": parent link " +
+                                   std::to_string(link) + " lies outside the file (" +
+                                   std::to_string(held) + " records)");
+          return Outcome::kFailed;
+        }
+        if (++w.realigned > kRealignPerRecord * held) {
+          *fault =
+              Status::Damaged("re-aligning on parent links re-reads more than " +
+                              std::to_string(kRealignPerRecord) + " entries per record of the " +
+                              std::to_string(held) + " records of the file");
+          return Outcome::kFailed;
+        }
+        ++w.steps;
+        f.current[i - 1] = link;
+        const RelativeRecord& parent = trees.records[link];
+        f.taken[i] = f.current[i] - parent.first_child + 1;
+        link = parent.parent;
+      }
+    }
+    ++f.cursors[k];
+    if (!out.offer(entry.person)) return Outcome::kCancelled;
+  }
+}
+
+}  // namespace
+
+Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees, RelativeWork* work) {
+  RelativeWork local;
+  RelativeWork& w = work_or(work, local);
+  *trees = RelativeTrees{};
+  if (!file.file) return Status::IoError("the RELATIVE file is not open");
+  const files::RelativeHeader& header = file.header;
+  platform::RecordFile& records = *file.file;
+  const long held = std::min(
+      files::whole_records(records.size(), files::relative_layout::kRecordLength), kMostRecords);
+  Status s = files::check_relative_trees(header, records.size());
+  if (!s.ok()) return s;
+
+  trees->deepest_level = header.deepest_level;
+  trees->records.resize(held + 1);
+  for (long n = 1; n <= held; ++n) {
+    s = files::read_relative_record(records, n, &trees->records[n]);
+    if (!s.ok()) return s;
+    ++w.records_read;
+  }
+
+  // The two headers and the root records belong to no level.
+  const long last_root = files::RelativeHeader::root_record(header.last_tree);
+  if (last_root > held) {
+    return Status::Damaged("root records run to record " + std::to_string(last_root) +
+                           ", past the " + std::to_string(held) + " records a link can name");
+  }
+  std::vector<bool> used(held + 1, false);
+  for (long n = 1; n <= last_root; ++n) used[n] = true;
+  trees->tree_levels.reserve(header.last_tree + 1);
+  for (int t = 0; t <= header.last_tree; ++t) {
+    s = lay_out_tree(t, held, *trees, used, w);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOrder order,
+                             platform::Console* keyboard, std::vector<std::int16_t>* index,
+                             Status* fault, RelativeWork* work) {
+  RelativeWork local;
+  Status local_fault;
+  Listing out{std::max(persons, 0), keyboard, index, {}, work_or(work, local)};
+  if (fault == nullptr) fault = &local_fault;
+  *fault = Status::Ok();
+  index->clear();
+  out.seen.assign(out.persons + 2, 0);
+  const long held = static_cast<long>(trees.records.size()) - 1;
+  FamilyTables tables(order == RelativeOrder::kFamilies ? trees.deepest_level : 0);
+
+  const int tree_count = static_cast<int>(trees.tree_levels.size());
+  for (int t = 0; t < tree_count; ++t) {
+    const int first = trees.tree_levels[t];
+    const int end =
+        t + 1 < tree_count ? trees.tree_levels[t + 1] : static_cast<int>(trees.level_starts.size());
+    const int* starts = trees.level_starts.data() + first;
+    const int levels = end - first - 2;
+    const Outcome o = order == RelativeOrder::kGenerations
+                          ? generations(trees, starts, out)
+                          : families(trees, starts, levels, tables, held, out, fault);
+    if (o != Outcome::kCompleted) {
+      index->clear();
+      return o;
+    }
+  }
+
+  // Everyone in no tree, in increasing person number.
+  for (int p = 1; p <= out.persons; ++p) {
+    ++out.w.steps;
+    if (out.seen[p] == 0) {
+      index->push_back(static_cast<std::int16_t>(p));
+      out.seen[p] = static_cast<int>(index->size());
+    }
+  }
+  return Outcome::kCompleted;
+}
+
+Outcome order_relatives(files::RelativeFile& file, int persons, RelativeOrder order,
+                        platform::Console* keyboard, std::vector<std::int16_t>* index,
+                        Status* fault, RelativeWork* work) {
+  index->clear();
+  RelativeTrees trees;
+  Status s = read_relative_trees(file, &trees, work);
+  if (!s.ok()) {
+    if (fault) *fault = std::move(s);
+    return Outcome::kFailed;
+  }
+  return order_relative_trees(trees, persons, order, keyboard, index, fault, work);
+}
+
+Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
+                          std::string_view relative_name, const files::NameHeader& name_header,
+                          std::vector<std::int16_t>* index) {
+  using files::DataFileKind;
+  using files::OpenFailure;
+  index->clear();
+  files::RelativeFile file = files::open_relative_file(fs, relative_name, name_header.stamp);
+  if (file.failure != OpenFailure::kNone) {
+    files::report_open_failure(form, DataFileKind::kRelative, file.failure, relative_name, true);
+    return Outcome::kFailed;
+  }
+  // A layout that does not fit the file is refused before anything is asked;
+  // a file that cannot be read to its end counts as one that cannot be opened.
+  RelativeTrees trees;
+  const Status read = read_relative_trees(file, &trees);
+  if (!read.ok()) {
+    const OpenFailure why =
+        read.code() == Status::Code::kDamaged ? OpenFailure::kInvalid : OpenFailure::kUnreadable;
+    files::report_open_failure(form, DataFileKind::kRelative, why, relative_name, true);
+    return Outcome::kFailed;
+  }
+  file.file.reset();  // everything needed is in memory
+
+  RelativeOrder order = RelativeOrder::kGenerations;
+  if (trees.deepest_level > 0) {
+    forms::show_message(form, kGroupByColumn, kGroupByPrompt);
+    const platform::Key key = forms::wait_any_key(form);
+    if (key.is_char(platform::chr::kEsc)) return Outcome::kCancelled;
+    order = key.is_char(kGenerationsKey) ? RelativeOrder::kGenerations : RelativeOrder::kFamilies;
+  }
+  forms::show_message(form, kProcessingColumn, kProcessing);
+
+  Status fault;
+  const Outcome o =
+      order_relative_trees(trees, name_header.record_count, order, &form.console(), index, &fault);
+  if (o == Outcome::kFailed) {
+    files::report_open_failure(form, DataFileKind::kRelative, OpenFailure::kInvalid, relative_name,
+                               true);
+  }
+  return o;
 }
 
 }  // namespace indexgen

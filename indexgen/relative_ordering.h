@@ -2,6 +2,43 @@
 // their place in the descent trees of the RELATIVE file, generation by
 // generation or family by family, followed by everyone in no tree. It asks
 // its own question (which order) and shows its own messages on the form.
+//
+// The RELATIVE file (files/relative_file.h) is read once, record by record,
+// into memory (at most 32767 records, the most a record number can name),
+// and every tree's levels are laid out and checked before anything is asked:
+//
+//   level starts   for the tree's levels 0 to m: level starts[j] = the
+//                  record of level j's first entry (its block header + 1);
+//                  level starts[m + 1] = the last entry of level m + 2, and
+//                  level starts[m + 2] = 0 ends the list. The entries of
+//                  level j are the records level starts[j] to
+//                  level starts[j + 1] − 2.
+//
+// A file is refused ("Invalid RELATIVE File...") when a tree's layout does
+// not fit the file and its tables: a level-0 link of 0 or less, a block
+// header or level entry outside the file, a record that is already part of
+// the headers, the root records or another level (a next-level chain that
+// loops, or trees that share their level blocks), more levels than the
+// deepest level + 1, a negative entry count, an empty level 0, or a
+// negative deepest level or last tree number. Each record is then part of at
+// most one level of one tree, so the walks below visit every entry at most
+// once. An entry whose person number lies outside 1 to R is visited (its
+// family is followed) but lists nobody.
+//
+// Generations order: each tree's level 0 in file order, then its level 1,
+// and so on. Families order: from the first entry of level 0, a depth-first
+// walk with one cursor per level, taking the children of the entry being
+// visited from the cursor of the level below as long as its child count
+// lasts; a negative first-child link stops the walk below that entry. When
+// an entry's parent link does not name the entry visited in the level above
+// (a file that departs from the layout), the chain of visited entries is
+// re-aligned along the parent links. Re-aligning may re-read at most four
+// entries per record of the file in all; a file that needs more is refused,
+// as is one whose parent links lead outside the file.
+//
+// Every person is listed once, at the first visit; the keyboard is tested
+// after every visited entry, and Esc stops the ordering at once. Persons
+// who are in no tree follow, in increasing person number.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +46,9 @@
 #include <vector>
 
 #include "files/name_file.h"
+#include "files/relative_file.h"
 #include "forms/form_engine.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -26,5 +65,53 @@ platform::Outcome relative_ordering(forms::FormEngine& form, platform::FileSyste
                                     std::string_view relative_name,
                                     const files::NameHeader& name_header,
                                     std::vector<std::int16_t>* index);
+
+// --- The steps of the ordering, for the companion command and tests --------
+
+enum class RelativeOrder { kGenerations, kFamilies };
+
+// What one ordering did: the records read from the file and the steps taken
+// over them (block headers followed, level records checked, entries visited
+// and entries re-read to re-align), so that a test can hold the work to the
+// size of the file.
+struct RelativeWork {
+  long records_read = 0;
+  long steps = 0;
+  long visits = 0;     // visited entries; the keyboard is tested after each
+  long realigned = 0;  // entries re-read to re-align the chain of visits
+  long unlisted = 0;   // visited entries whose person number is outside 1 to R
+};
+
+// The file as read and laid out: record n is records[n] (records[0] is not
+// used), and tree t's level starts are level_starts[tree_levels[t]] on, up to
+// and including the 0 that ends them.
+struct RelativeTrees {
+  int deepest_level = 0;
+  std::vector<files::RelativeRecord> records;
+  std::vector<int> level_starts;
+  std::vector<int> tree_levels;  // one per tree, in tree order
+};
+
+// Reads every record of the open `file` and lays out its trees. A layout
+// that does not fit (above) is a Damaged status that names the tree and the
+// record; a read error is returned as it came.
+platform::Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees,
+                                     RelativeWork* work = nullptr);
+
+// Builds the order `order` of `trees` for persons 1 to `persons` into
+// `index` (emptied first). `keyboard` is tested after every visited entry
+// (none: never). kCompleted: `index` holds the `persons` person numbers.
+// kCancelled: Esc. kFailed: the file needed re-aligning outside itself or
+// beyond its size; `fault` says where.
+platform::Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOrder order,
+                                       platform::Console* keyboard,
+                                       std::vector<std::int16_t>* index,
+                                       platform::Status* fault = nullptr,
+                                       RelativeWork* work = nullptr);
+
+// Both steps on an open file, without messages or questions.
+platform::Outcome order_relatives(files::RelativeFile& file, int persons, RelativeOrder order,
+                                  platform::Console* keyboard, std::vector<std::int16_t>* index,
+                                  platform::Status* fault = nullptr, RelativeWork* work = nullptr);
 
 }  // namespace indexgen
