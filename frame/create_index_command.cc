@@ -1,9 +1,22 @@
 #include "frame/commands.h"
+#include "frame/startup.h"
+#include "indexgen/create_index.h"
 
 namespace frame {
 
-// Index creation is not part of this program yet: the label lights up and
-// the menu comes back.
-void create_index_command(Program&) {}
+// F3: index creation on the main form, with the program's files, clock and
+// memory budget; afterwards the new INDEX file on the status panel.
+void create_index_command(Program& p) {
+  const indexgen::Context context{p.form, p.services.files, p.services.clock, p.services.memory};
+  indexgen::CreateRequest request;
+  request.name_file = p.common.file_name(base::kNameFileEntry);
+  request.misc_file = p.common.file_name(base::kMiscFileEntry);
+  request.index_file = p.common.file_name(base::kIndexFileEntry);
+  request.relative_file = p.common.file_name(base::kRelativeFileEntry);
+  request.settings = p.settings;
+  const indexgen::CreateResult result = indexgen::create_index(context, request);
+  if (result.key_list_built) p.key_list = result.key_list;
+  if (result.refresh) information_refresh(p);
+}
 
 }  // namespace frame

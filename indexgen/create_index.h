@@ -1,0 +1,46 @@
+// Index creation, the F3 command: asks which kind of index to make (and for
+// a sorted one whether wives are filed under their husbands' surnames),
+// runs the phases with the progress report on rows 19–23 and ends with
+// "Process Complete at " or "Process Interrupted at " and the time.
+//
+//   sorted    NAME open, Select prompt, Y/N question, MISC open (when the
+//             marriage date is a key or the substitution is on), key list,
+//             building, reading, sorting, writing
+//   relative  NAME open, Select prompt, the relative ordering (its own
+//             questions), writing
+//
+// Esc at any prompt or in any phase before writing leaves the old INDEX
+// file as it was and no work file.
+#pragma once
+
+#include <string_view>
+
+#include "base/index_settings.h"
+#include "indexgen/context.h"
+#include "platform/status.h"
+
+namespace indexgen {
+
+struct CreateRequest {
+  std::string_view name_file;
+  std::string_view misc_file;
+  std::string_view index_file;
+  std::string_view relative_file;
+  base::IndexSettings settings;
+};
+
+struct CreateResult {
+  platform::Outcome outcome = platform::Outcome::kCancelled;
+  // The caller runs the information refresh (the new INDEX file on the
+  // status panel): the final message was shown and the last key before it
+  // was not Esc.
+  bool refresh = false;
+  // The key list the index was made with (empty for a relative index); set
+  // once the key list was built.
+  base::KeyList key_list;
+  bool key_list_built = false;
+};
+
+CreateResult create_index(const Context& c, const CreateRequest& request);
+
+}  // namespace indexgen

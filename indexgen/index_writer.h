@@ -1,0 +1,48 @@
+// The writing phase (" Creating Index File"): replaces the INDEX file with
+// one made from the finished index array, for a sorted and a relative index
+// alike. The byte layout is files/index_file.h's: "X", the header length
+// byte 14 + 2n (+ 128 with the substitution flag), the NAME file's stamp,
+// today's date, the NAME record count, the key list, then the entries; the
+// filler bytes of the 28-byte header record are 0.
+//
+// The new file is written beside the old one and renamed over it only when
+// it is complete, so that a full disk or an I/O error keeps the old index
+// byte for byte. The phase does not poll the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/index_settings.h"
+#include "files/name_file.h"
+#include "indexgen/context.h"
+#include "platform/keys.h"
+#include "platform/status.h"
+
+namespace indexgen {
+
+struct WriteRequest {
+  std::string_view index_name;
+  std::string_view name_file_name;
+  base::KeyList key_list;  // empty for a relative index
+  bool substitution = false;
+  bool sorted = true;             // the progress report's phase line, or the message line
+  files::NameHeader name_header;  // as read at the start of the creation
+};
+
+struct WriteResult {
+  platform::Outcome outcome = platform::Outcome::kCompleted;
+  platform::Key last_key;  // the key that acknowledged a message, if any
+};
+
+// kCompleted: the new INDEX file is in place. kFailed: it could not be
+// written (beep, a message naming the file, one key; the old file is as it
+// was), or the NAME file could not be opened again (its message; the INDEX
+// file was still written, with the stamp and count read at the start).
+// `persons` holds the index array from position 1 (its first N entries are
+// written).
+WriteResult write_index(const Context& c, const WriteRequest& request,
+                        std::span<const std::int16_t> persons);
+
+}  // namespace indexgen

@@ -1,0 +1,247 @@
+// The whole sorted index against the reference of test_fixture.h: the
+// INDEX file's entries for the sample family, the N = 150 and N = 300 sets
+// and the 32767-person set, in memory and through a work file, with the
+// settings that change the keys.
+#include "indexgen/sort_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "indexgen/test_fixture.h"
+
+namespace indexgen {
+namespace {
+
+using namespace testing;
+using platform::Key;
+
+base::IndexSettings settings_with(std::initializer_list<std::pair<int, int>> words) {
+  base::IndexSettings s = base::default_settings();
+  for (auto [field, word] : words) s.words[field - 1] = static_cast<std::uint16_t>(word);
+  return s;
+}
+
+struct Case {
+  const char* name;
+  int persons;  // tools::kSamplePersons for the sample family
+  base::IndexSettings settings;
+  bool substitution;
+  int m;  // 0: all keys in memory
+};
+
+std::vector<Case> cases() {
+  const base::IndexSettings defaults = base::default_settings();
+  const auto descending = settings_with({{1, 0x018A}, {2, 0x020F}, {3, 0x0384}, {7, 0x0481}});
+  const auto marriage = settings_with({{1, 0x020A}, {5, 0x0104}, {2, 0x030F}, {3, 0x0000}});
+  const auto l1_0 = settings_with({{1, 0x0100}});
+  const auto l1_35 = settings_with({{1, 0x0123}, {2, 0x0223}});
+  const auto sex_death = settings_with({{7, 0x0101}, {6, 0x0284}, {1, 0x030A}, {2, 0}, {3, 0}});
+  return {
+      {"default", tools::kSamplePersons, defaults, false, 0},
+      {"substitution", tools::kSamplePersons, defaults, true, 0},
+      {"marriage", tools::kSamplePersons, marriage, false, 0},
+      {"descending", tools::kSamplePersons, descending, false, 0},
+      {"l1_0", tools::kSamplePersons, l1_0, false, 0},
+      {"l1_35", tools::kSamplePersons, l1_35, true, 0},
+      {"sex_death", tools::kSamplePersons, sex_death, false, 0},
+      {"default_m100", tools::kSamplePersons, defaults, false, 100},
+      {"substitution_m100", tools::kSamplePersons, defaults, true, 100},
+      {"marriage_m100", tools::kSamplePersons, marriage, true, 100},
+      {"descending_m100", tools::kSamplePersons, descending, false, 100},
+      {"l1_0_m100", tools::kSamplePersons, l1_0, false, 100},
+      {"l1_35_m100", tools::kSamplePersons, l1_35, false, 100},
+      {"n150_m100", 150, defaults, false, 100},
+      {"n150_m100_descending", 150, descending, true, 100},
+      {"n300_m100", 300, defaults, false, 100},
+      {"n300_m100_marriage", 300, marriage, false, 100},
+      {"m7", tools::kSamplePersons, sex_death, false, 7},
+      {"large", tools::kLargeSamplePersons, defaults, false, 0},
+      {"large_substitution", tools::kLargeSamplePersons, defaults, true, 0},
+      {"large_m1000", tools::kLargeSamplePersons, defaults, false, 1000},
+      {"large_m100_descending", tools::kLargeSamplePersons, descending, false, 100},
+      {"large_m100_marriage", tools::kLargeSamplePersons, marriage, true, 100},
+  };
+}
+
+class SortedIndex : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SortedIndex, EqualsTheReferenceOrder) {
+  const Case& c = GetParam();
+  Env env(c.persons);
+  ASSERT_TRUE(env.ok);
+  const base::KeyList list = base::build_key_list(c.settings);
+  int size = 0;
+  for (int j = 0; j < list.count; ++j) size += list.entries[j] & 0x7F;
+  if (c.m > 0) env.capacity(c.m, size);
+  env.console.push(Key::Char('1'));
+  env.console.push(Key::Char(c.substitution ? 'y' : 'N'));
+  if (c.m > 0) env.console.push(Key::Char('c'));
+  env.console.push_after_polls(1 << 30, Key::Char(13));
+
+  const CreateResult result = create_index(env.context(), env.request(c.settings));
+  ASSERT_EQ(result.outcome, platform::Outcome::kCompleted) << env.console.row_text(25);
+  EXPECT_TRUE(result.refresh);
+  EXPECT_TRUE(env.work_files().empty());
+  EXPECT_EQ(env.memory.held(), 0);
+
+  const Bytes b = env.fs.get(kIndexName);
+  const Bytes name = env.fs.get(tools::kSampleNameFile);
+  ASSERT_GE(b.size(), 28u);
+  EXPECT_EQ(b[0], 'X');
+  EXPECT_EQ(b[1], 14 + 2 * list.count + (c.substitution ? 128 : 0));
+  EXPECT_EQ(Bytes(b.begin() + 2, b.begin() + 8), Bytes(name.begin() + 5, name.begin() + 11));
+  EXPECT_EQ(i16(b, 8), 1999);
+  EXPECT_EQ(i16(b, 10), 704);
+  EXPECT_EQ(i16(b, 12), env.n);
+  for (int j = 0; j < list.count; ++j)
+    EXPECT_EQ(i16(b, 14 + 2 * j), static_cast<std::int16_t>(list.entries[j]));
+  EXPECT_EQ(b.size(), std::max<std::size_t>(28, 14 + 2 * list.count + 2 * env.n));
+
+  const std::vector<int> expected =
+      reference_index(env, list, c.substitution, c.m > 0 ? c.m : env.n);
+  EXPECT_EQ(index_entries(b), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortedIndex, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The engine's pieces on keys chosen by hand ----------------------------
+
+struct Hand {
+  platform::TestConsole console;
+  base::CommonBlock block = tools::default_common_block();
+  forms::FormEngine form{console, block};
+  platform::MemoryFileSystem fs;
+  platform::FixedClock clock;
+  platform::FixedMemoryBudget memory{1 << 20};
+  Context context() { return Context{form, fs, clock, memory}; }
+
+  // Sorts `keys` (one byte string each, all of one length) with capacity m
+  // and gives the index array.
+  std::vector<int> sort(const std::vector<SortKey>& keys, int m) {
+    SortEngine e;
+    e.n = static_cast<int>(keys.size());
+    e.key_size = static_cast<int>(keys[0].size());
+    e.index.resize(e.n + 1);
+    for (int p = 1; p <= e.n; ++p) e.index[p] = static_cast<std::int16_t>(p);
+    set_capacity(e, m);
+    e.keys.assign(static_cast<std::size_t>(e.m) * e.key_size, 0);
+    const Context c = context();
+    if (e.m < e.n) {
+      platform::Status s;
+      e.work = fs.create_temp("C:$ORTWORK", e.key_size, &s);
+      e.work_name = "C:$ORTWORK";
+      EXPECT_TRUE(e.work->reserve(static_cast<long>(e.n - e.m) * e.key_size).ok());
+    }
+    for (int p = 1; p <= e.n; ++p) EXPECT_TRUE(store_key(e, p, keys[p - 1].data()).ok());
+    EXPECT_TRUE(finish_store(e).ok());
+    EXPECT_EQ(sort_sequence_data(c, e), platform::Outcome::kCompleted);
+    EXPECT_TRUE(fs.names().empty());
+    return std::vector<int>(e.index.begin() + 1, e.index.end());
+  }
+};
+
+TEST(FirstGap, IsTheLargestTwoToTheKMinusOneWithinTheRun) {
+  EXPECT_EQ(first_gap(1), 1);
+  EXPECT_EQ(first_gap(2), 1);
+  EXPECT_EQ(first_gap(3), 3);
+  EXPECT_EQ(first_gap(6), 3);
+  EXPECT_EQ(first_gap(7), 7);
+  EXPECT_EQ(first_gap(1000), 511);
+  EXPECT_EQ(first_gap(32767), 32767);
+}
+
+TEST(Merge, TheRunJustTakenFromStaysAheadOfAnEqualHead) {
+  // M = 2, N = 3: run 0 is person 1 (X), run 1 persons 2 (W) and 3 (X).
+  Hand h;
+  EXPECT_EQ(h.sort({{'X'}, {'W'}, {'X'}}, 2), (std::vector<int>{2, 3, 1}));
+}
+
+TEST(Merge, EqualHeadsAtTheStartGiveTheLowerRunFirst) {
+  // M = 1: runs 1, 2, 3 of one person each, run 0 empty.
+  Hand h;
+  EXPECT_EQ(h.sort({{'A'}, {'A'}, {'A'}}, 1), (std::vector<int>{1, 2, 3}));
+  // M = 2, R = 0: run 1 sorts to 2 (A), 1 (B), run 2 to 3 (A), 4 (B). After
+  // 2, run 1's head B is behind run 2's A; after 3, run 2's B stays ahead of
+  // run 1's equal B.
+  EXPECT_EQ(h.sort({{'B'}, {'A'}, {'A'}, {'B'}}, 2), (std::vector<int>{2, 3, 4, 1}));
+}
+
+TEST(Merge, RealKeysOfAllFfAreTakenExactlyOnce) {
+  // Descending keys of ID 0 and the head of an exhausted run look alike.
+  for (int m : {1, 2, 3, 4}) {
+    SCOPED_TRACE(m);
+    Hand h;
+    const std::vector<SortKey> keys = {{0xFF, 0xFF}, {0x00, 0x01}, {0xFF, 0xFF}, {0xFF, 0xFF},
+                                       {0x00, 0x00}, {0xFF, 0xFF}, {0xFF, 0xFF}};
+    std::vector<SortKey> with_index(keys.size() + 1);
+    std::copy(keys.begin(), keys.end(), with_index.begin() + 1);
+    const std::vector<int> got = h.sort(keys, m);
+    std::vector<int> sorted = got;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(got, reference_order(with_index, m));
+    EXPECT_EQ(got[0], 5);
+    EXPECT_EQ(got[1], 2);
+  }
+}
+
+TEST(RunSort, EqualKeysAreNeverExchanged) {
+  // Gap 3 moves person 1 behind person 4; gap 1 leaves equal neighbours.
+  Hand h;
+  EXPECT_EQ(h.sort({{'B'}, {'A'}, {'B'}, {'A'}, {'A'}}, 5), (std::vector<int>{4, 2, 5, 3, 1}));
+  EXPECT_EQ(h.sort({{'Z'}}, 1), (std::vector<int>{1}));
+}
+
+TEST(KeyStore, PutsKeysWhereTheRunsNeedThem) {
+  // N = 150, M = 100: persons 1–50 in slots 1–50, 51–100 in records 1–50,
+  // 101–150 in slots 51–100.
+  Hand h;
+  SortEngine e;
+  e.n = 150;
+  e.key_size = 2;
+  set_capacity(e, 100);
+  EXPECT_EQ(e.q, 1);
+  EXPECT_EQ(e.r, 50);
+  e.keys.assign(200, 0);
+  platform::Status s;
+  e.work = h.fs.create_temp("C:$ORTWORK", 2, &s);
+  for (int p = 1; p <= 150; ++p) {
+    const std::uint8_t key[2] = {static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    ASSERT_TRUE(store_key(e, p, key).ok());
+  }
+  ASSERT_TRUE(finish_store(e).ok());
+  EXPECT_EQ(e.slot(50)[1], 50);
+  EXPECT_EQ(e.slot(51)[1], 101);
+  EXPECT_EQ(e.slot(100)[1], 150);
+  const Bytes work = h.fs.get("C:$ORTWORK");
+  ASSERT_EQ(work.size(), 100u);
+  EXPECT_EQ(work[1], 51);
+  EXPECT_EQ(work[99], 100);
+}
+
+TEST(SortPhase, EscAnywhereInTheRunSortKeepsEveryPersonOnce) {
+  bool walked_back = false;
+  for (int polls = 0; polls < 300; polls += 7) {
+    Hand h;
+    SortEngine e;
+    e.n = 40;
+    e.key_size = 1;
+    e.index.resize(41);
+    for (int p = 1; p <= 40; ++p) e.index[p] = static_cast<std::int16_t>(p);
+    set_capacity(e, 40);
+    e.keys.resize(40);
+    for (int p = 1; p <= 40; ++p) e.keys[p - 1] = static_cast<std::uint8_t>(100 - p);
+    h.console.push_after_polls(polls, Key::Char(27));
+    if (sort_sequence_data(h.context(), e) == platform::Outcome::kCompleted) break;
+    std::vector<int> persons(e.index.begin() + 1, e.index.end());
+    std::sort(persons.begin(), persons.end());
+    for (int p = 1; p <= 40; ++p) ASSERT_EQ(persons[p - 1], p);
+    const std::string detail = h.console.row_text(23);
+    EXPECT_EQ(detail.substr(17, 15), "00:00:00    SS=") << detail;
+    walked_back = walked_back || detail.find(",KX=") != std::string::npos;
+  }
+  EXPECT_TRUE(walked_back);
+}
+
+}  // namespace
+}  // namespace indexgen

@@ -1,0 +1,148 @@
+#include "indexgen/sort_keys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/open_report.h"
+#include "forms/format.h"
+#include "indexgen/progress_report.h"
+#include "indexgen/work_file.h"
+
+namespace indexgen {
+
+using base::KeyList;
+using platform::Outcome;
+
+namespace {
+
+// A text field's first `length` bytes, 0x00 beyond the stored width.
+template <std::size_t W>
+void put_text(const std::array<std::uint8_t, W>& field, int length, std::uint8_t* out) {
+  const int stored = std::min<int>(length, static_cast<int>(W));
+  std::memcpy(out, field.data(), static_cast<std::size_t>(stored));
+  std::memset(out + stored, 0, static_cast<std::size_t>(length - stored));
+}
+
+// The image `bytes` cut or filled with 0x00 to `length`.
+template <std::size_t W>
+void put_bytes(const std::array<std::uint8_t, W>& bytes, int length, std::uint8_t* out) {
+  put_text(bytes, length, out);
+}
+
+// The marriage record of `person`, when there is one the MISC file holds.
+bool marriage_of(const KeySources& sources, const files::Person& person, files::Marriage* out) {
+  if (!sources.misc || person.marriage_number < 1) return false;
+  return files::read_marriage(*sources.misc, person.marriage_number, out).ok();
+}
+
+void surname_segment(const KeySources& sources, int p, const files::Person& person, int length,
+                     std::uint8_t* out) {
+  if (sources.substitution && files::substitution_applies(person)) {
+    files::Marriage marriage;
+    if (marriage_of(sources, person, &marriage)) {
+      const int h = files::spouse_of(marriage, p);
+      files::Person husband;
+      if (h > 0 && h <= sources.name.header.record_count &&
+          files::read_person(sources.name, h, &husband).ok()) {
+        put_text(husband.surname, length, out);
+        return;
+      }
+    }
+  }
+  put_text(person.surname, length, out);
+}
+
+void marriage_segment(const KeySources& sources, const files::Person& person, int length,
+                      std::uint8_t* out) {
+  std::memset(out, 0xFF, static_cast<std::size_t>(length));
+  files::Marriage marriage;
+  if (marriage_of(sources, person, &marriage) && marriage.date.recorded()) {
+    put_bytes(files::marriage_image(marriage), length, out);
+  }
+}
+
+}  // namespace
+
+int key_size(const KeyList& list) {
+  int size = 0;
+  for (int j = 0; j < list.count; ++j) size += KeyList::length(list.entries[j]);
+  return size;
+}
+
+void build_sequence_key(const KeyList& list, const KeySources& sources, int p,
+                        const files::Person& person, std::uint8_t* key) {
+  std::uint8_t* at = key;
+  for (int j = 0; j < list.count; ++j) {
+    const std::uint16_t entry = list.entries[j];
+    const int length = KeyList::length(entry);
+    switch (KeyList::field(entry)) {
+      case base::kFieldSurname:
+        surname_segment(sources, p, person, length, at);
+        break;
+      case base::kFieldGivenName:
+        put_text(person.given_names, length, at);
+        break;
+      case base::kFieldBirthYmd:
+        put_bytes(files::birth_ymd_image(person), length, at);
+        break;
+      case base::kFieldBirthMdy:
+        put_bytes(files::birth_mdy_image(person), length, at);
+        break;
+      case base::kFieldMarriageDate:
+        marriage_segment(sources, person, length, at);
+        break;
+      case base::kFieldDeathDate:
+        put_bytes(files::death_image(person), length, at);
+        break;
+      case base::kFieldSex: {
+        const std::array<std::uint8_t, 1> sex{person.sex};
+        put_bytes(sex, length, at);
+        break;
+      }
+      case base::kFieldIdNumber:
+        put_bytes(files::id_image(person), length, at);
+        break;
+      default:
+        std::memset(at, 0, static_cast<std::size_t>(length));
+        break;
+    }
+    if (KeyList::descending(entry)) {
+      for (int b = 0; b < length; ++b) at[b] = static_cast<std::uint8_t>(at[b] ^ 0xFF);
+    }
+    at += length;
+  }
+}
+
+Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
+                           const KeySources& sources) {
+  show_phase_line(c, kReadingLine);
+  e.next_record = 1;
+  std::vector<std::uint8_t> key(static_cast<std::size_t>(std::max(e.key_size, 1)), 0);
+  for (int p = 1; p <= e.n; ++p) {
+    e.index[p] = static_cast<std::int16_t>(p);
+    files::Person person;
+    if (!files::read_person(sources.name, p, &person).ok()) {
+      files::report_open_failure(c.form, files::DataFileKind::kName,
+                                 files::OpenFailure::kUnreadable, sources.name_file_name, true);
+      return Outcome::kFailed;
+    }
+    if (poll_cancelled(c, kReadingDetail, [&] { return " IX=" + forms::decimal_text(p) + " "; })) {
+      return Outcome::kCancelled;
+    }
+    if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.n);
+    build_sequence_key(list, sources, p, person, key.data());
+    if (platform::Status s = store_key(e, p, key.data()); !s.ok()) {
+      show_work_file_failure(c, e, s);
+      return Outcome::kFailed;
+    }
+  }
+  if (platform::Status s = finish_store(e); !s.ok()) {
+    show_work_file_failure(c, e, s);
+    return Outcome::kFailed;
+  }
+  return Outcome::kCompleted;
+}
+
+}  // namespace indexgen

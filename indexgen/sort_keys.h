@@ -1,0 +1,69 @@
+// Sequence keys: one fixed-length byte string per person, built from the key
+// list, such that unsigned bytewise comparison orders the persons field by
+// field, each ascending or descending. The key list's last entry is always
+// the ID Number, the final tie-break.
+//
+//   field            length  segment bytes, in key order (NAME record
+//                            offsets unless stated)
+//   1 Surname        L1      bytes 50–69 as stored, first L1 bytes, 0x00
+//                            beyond the 20 stored; the husband's surname
+//                            under the substitution
+//   2 Given Name     L2      bytes 70–99 as stored, 0x00 beyond the 30
+//   3 Birth (YMD)    4       39, 38, 41, 40
+//   4 Birth (MDY)    4       41, 40, 39, 38
+//   5 Marr. Date     4       MISC record (marriage number + 1) bytes 15, 14,
+//                            13, 12; four 0xFF when there is no marriage
+//                            record or its date is not recorded
+//   6 Death Date     4       45, 44, 47, 46
+//   7 Sex            1       37
+//   8 ID Number      2       2, 1
+//
+// A descending segment is the ascending one with every byte complemented.
+//
+// Husband's-surname substitution (with the substitution flag, field 1
+// only): a woman ("F") with a marriage number above 0 and the block bit
+// clear takes the surname of H, the person in the first spouse field of her
+// marriage record or, when that is herself, in the other one. H of 0 or
+// below keeps her own surname. So does an H beyond the NAME file's persons,
+// and a marriage record the MISC file does not hold (its marriage segment is
+// then 0xFF bytes too): nothing is read from outside the files.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/index_settings.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "indexgen/context.h"
+#include "indexgen/sort_engine.h"
+#include "platform/status.h"
+
+namespace indexgen {
+
+// The key size L: the sum of the key list's key lengths.
+int key_size(const base::KeyList& list);
+
+// Where keys are built from: the NAME file, and the MISC file (null when
+// neither the marriage date nor the substitution needs it).
+struct KeySources {
+  files::NameFile& name;
+  files::MiscFile* misc;
+  bool substitution;
+  std::string_view name_file_name;  // for the message when a record fails
+};
+
+// Builds the key of person `p`, whose record is `person`, into `key`
+// (key_size(list) bytes).
+void build_sequence_key(const base::KeyList& list, const KeySources& sources, int p,
+                        const files::Person& person, std::uint8_t* key);
+
+// The reading phase (" Reading sequence data"): for every person p = 1 to
+// N, index array entry p := p, read the record, poll the keyboard (a key
+// shows " IX= p "; Esc ends the phase and p gets no key), build the key and
+// store it. kFailed: a NAME record or the work file could not be read or
+// written (the message has been shown).
+platform::Outcome read_sequence_data(const Context& c, SortEngine& e, const base::KeyList& list,
+                                     const KeySources& sources);
+
+}  // namespace indexgen
