@@ -1,6 +1,9 @@
 #include "forms/format.h"
 
+#include <algorithm>
 #include <string>
+
+#include "base/work_texts.h"
 
 namespace forms {
 
@@ -29,6 +32,29 @@ std::string last_chars(const std::string& text, int k) {
 std::string right_aligned(const std::string& text, int width) {
   const int n = static_cast<int>(text.size());
   return n >= width ? text : std::string(width - n, ' ') + text;
+}
+
+// The first position (from 1) at or after `from` where two blanks follow
+// each other within `text`, or 0 when there is none.
+int first_blank_pair(const std::string& text, int from) {
+  for (int at = std::max(from, 1); at + 1 <= static_cast<int>(text.size()); ++at) {
+    if (text[at - 1] == ' ' && text[at] == ' ') return at;
+  }
+  return 0;
+}
+
+// Writes `piece` into `text` from position `at` (from 1), cut at its end.
+void write_from(std::string& text, int at, std::string_view piece) {
+  const int size = static_cast<int>(text.size());
+  if (at < 1 || at > size) return;
+  const int room = size - at + 1;
+  text.replace(at - 1, std::min<int>(room, static_cast<int>(piece.size())),
+               piece.substr(0, std::min<std::size_t>(room, piece.size())));
+}
+
+// `text` left-aligned in the name work text, cut or filled with blanks.
+std::string in_name_width(std::string_view text) {
+  return base::work_text(text, base::kNameTextWidth);
 }
 
 }  // namespace
@@ -77,6 +103,35 @@ std::string count_text(std::int16_t n) {
 
 std::string id_text(std::int16_t n) {
   return last_chars(right_aligned(decimal_text(n), kIdPlacement), kIdTextWidth);
+}
+
+std::string name_text(NameOrder order, std::string_view surname, std::string_view given_names,
+                      std::optional<std::string_view> husband_surname) {
+  if (order == NameOrder::kSurnameFirst) {
+    std::string text = in_name_width(husband_surname ? *husband_surname : surname);
+    const int end = first_blank_pair(text, 1);
+    if (end == 0) return text;  // a surname as wide as the whole text
+    write_from(text, end, ",");
+    write_from(text, end + 2, given_names);
+    if (husband_surname) {
+      const int after = first_blank_pair(text, end + 1);
+      if (after > 0) write_from(text, after + 1, surname);
+    }
+    return text;
+  }
+  std::string text = in_name_width(given_names);
+  const int end = first_blank_pair(text, 1);
+  if (end == 0) return text;  // given names as wide as the whole text
+  int at = end + 1;
+  write_from(text, at, surname);
+  if (husband_surname) {
+    // Without a pair of blanks after the own surname the husband's surname
+    // takes its place.
+    const int after = first_blank_pair(text, at);
+    if (after > 0) at = after + 1;
+    write_from(text, at, *husband_surname);
+  }
+  return text;
 }
 
 }  // namespace forms

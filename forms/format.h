@@ -1,10 +1,11 @@
 // The fixed-width text forms of the values the data files hold: date text
 // (11 characters: day, month name, year), count text (5), the one- and
-// two-digit settings fields, and the ID text (5).
+// two-digit settings fields, the ID text (5) and a person's name text (35).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,27 @@ std::string number_field(int n, int width);
 // The decimal text of n right-aligned in 11 columns, of which the last 5 are
 // kept (for n <= -10000 the minus sign falls outside them).
 std::string id_text(std::int16_t n);
+
+// Name text: a person's name in the 35-character name work text (base's
+// kNameTextWidth), positions
+// counted from 1. The surname and the given names come as stored (fixed
+// width, space-padded); a name ends at its first pair of blanks.
+//
+//   surname first     the surname; at the first pair of blanks E a ","
+//                     and the given names from E + 2. With a husband's
+//                     surname, that comes first instead, and the person's
+//                     own surname follows the given names after the next
+//                     pair of blanks:  "HUSBAND, MARY JONES"
+//   given name first  the given names, then from the first pair of blanks
+//                     E the surname from E + 1. With a husband's surname,
+//                     the own surname, then the husband's after the next
+//                     pair of blanks:  "MARY JONES HUSBAND"
+//
+// Whatever passes position 35 is cut off; a pair of blanks must lie within
+// the 35 positions. `husband_surname` is the spouse's surname when the
+// husband's-surname substitution takes place, nothing otherwise.
+enum class NameOrder { kSurnameFirst, kGivenNameFirst };
+std::string name_text(NameOrder order, std::string_view surname, std::string_view given_names,
+                      std::optional<std::string_view> husband_surname = std::nullopt);
 
 }  // namespace forms

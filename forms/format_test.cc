@@ -119,5 +119,65 @@ TEST(Format, IdText) {
   }
 }
 
+// Stored name fields: the surname at 20 characters, the given names at 30.
+std::string surname(std::string_view text) {
+  std::string s(text);
+  s.resize(20, ' ');
+  return s;
+}
+std::string given(std::string_view text) {
+  std::string s(text);
+  s.resize(30, ' ');
+  return s;
+}
+std::string at35(std::string_view text) {
+  std::string s = blanks(std::string(text));
+  s.resize(35, ' ');
+  return s;
+}
+
+TEST(Format, NameText) {
+  const struct {
+    NameOrder order;
+    const char* surname;
+    const char* given;
+    const char* husband;  // null: no substitution
+    const char* text;     // filled with blanks to 35
+  } cases[] = {
+      {NameOrder::kSurnameFirst, "JONES", "MARY ANN", nullptr, "JONES,·MARY·ANN"},
+      {NameOrder::kSurnameFirst, "JONES", "MARY", "SMITH", "SMITH,·MARY·JONES"},
+      {NameOrder::kSurnameFirst, "JONES", "", "SMITH", "SMITH,·JONES"},
+      // The surname ends at its first double blank; the given names
+      // overwrite the rest.
+      {NameOrder::kSurnameFirst, "VAN  DER BERG", "ANNA", nullptr, "VAN,·ANNA"},
+      {NameOrder::kSurnameFirst, "", "ANNA", nullptr, ",·ANNA"},
+      {NameOrder::kSurnameFirst, "ABCDEFGHIJKLMNOPQRST", "ANNA MARIA", nullptr,
+       "ABCDEFGHIJKLMNOPQRST,·ANNA·MARIA"},
+      // Cut at position 35.
+      {NameOrder::kSurnameFirst, "ABCDEFGHIJKLMNOPQRST", "ANNA MARIA LOUISE", nullptr,
+       "ABCDEFGHIJKLMNOPQRST,·ANNA·MARIA·LO"},
+      {NameOrder::kGivenNameFirst, "JONES", "MARY ANN", nullptr, "MARY·ANN·JONES"},
+      {NameOrder::kGivenNameFirst, "JONES", "MARY", "SMITH", "MARY·JONES·SMITH"},
+      {NameOrder::kGivenNameFirst, "JONES", "", nullptr, "·JONES"},
+      {NameOrder::kGivenNameFirst, "", "MARY", "SMITH", "MARY··SMITH"},
+      // No pair of blanks after the own surname: the husband's takes its
+      // place.
+      {NameOrder::kGivenNameFirst, "ABCDEFGHIJKLMNOPQRST", "MARY ELIZABETH", "SMITH",
+       "MARY·ELIZABETH·SMITH"},
+      // Given names up to position 35 leave no room for the own surname.
+      {NameOrder::kSurnameFirst, "JONES", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "SMITH",
+       "SMITH,·ABCDEFGHIJKLMNOPQRSTUVWXYZAB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.surname) + " / " + c.given);
+    std::optional<std::string> husband;
+    if (c.husband) husband = surname(c.husband);
+    const std::string text = husband
+                                 ? name_text(c.order, surname(c.surname), given(c.given), *husband)
+                                 : name_text(c.order, surname(c.surname), given(c.given));
+    EXPECT_EQ(text, at35(c.text));
+  }
+}
+
 }  // namespace
 }  // namespace forms

@@ -24,6 +24,12 @@ std::string about_output(std::string_view name) {
 }
 
 OutputChannel::~OutputChannel() = default;
+
+Status OutputChannel::write_counted(std::string_view bytes, std::size_t* sent) {
+  Status s = write(bytes);
+  if (sent) *sent = s.ok() ? bytes.size() : 0;
+  return s;
+}
 OutputOpener::~OutputOpener() = default;
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 // (memory_output.h) keeps what was written in memory and can be told to fail.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ class OutputChannel {
   // for a while is "not ready" (IoError), a full disk is NoSpace. After a
   // failure the channel stays open, so the caller may retry or give up.
   virtual Status write(std::string_view bytes) = 0;
+  // As write(), and `*sent` says how many of the leading bytes went out:
+  // all of them on success, those before the failure otherwise. A channel
+  // that cannot tell says 0 on a failure, so that a caller who sends the
+  // rest again loses nothing.
+  virtual Status write_counted(std::string_view bytes, std::size_t* sent);
   // Ends the output; a failure here means the output may be incomplete.
   // Writing after close() fails. The destructor closes a channel that was
   // not closed.

@@ -134,7 +134,12 @@ class DescriptorChannel final : public OutputChannel {
     }
   }
 
-  Status write(std::string_view bytes) override {
+  Status write(std::string_view bytes) override { return write_counted(bytes, nullptr); }
+
+  Status write_counted(std::string_view bytes, std::size_t* sent) override {
+    std::size_t ignored = 0;
+    std::size_t& done = sent ? *sent : ignored;
+    done = 0;
     if (fd_ < 0) return Status::IoError(about_output(shown_) + "already closed");
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -145,6 +150,7 @@ class DescriptorChannel final : public OutputChannel {
       if (w > 0) {
         data += w;
         left -= static_cast<std::size_t>(w);
+        done += static_cast<std::size_t>(w);
         deadline = Clock::now() + timeout_;
         continue;
       }

@@ -1,0 +1,148 @@
+#include "listing/indexed_listing.h"
+
+#include <string>
+
+#include "base/common_block.h"
+#include "files/open_report.h"
+#include "forms/message_line.h"
+#include "listing/listing_messages.h"
+#include "listing/output_choice.h"
+
+namespace listing {
+
+namespace {
+
+// The entries could not be opened again after the refresh read the header.
+constexpr int kEntriesMessageColumn = 25;
+
+// The F4 command's side of the report: the keyboard, the message line and
+// the screen cursor.
+class CommandHooks final : public ReportHooks {
+ public:
+  CommandHooks(forms::FormEngine& form, const OpenedOutput& out) : form_(form), out_(out) {}
+
+  void before_heading() override {
+    form_.screen().locate(1, 1);
+    form_.screen().show_cursor(false);
+  }
+
+  void after_heading() override {
+    show_printing(form_);
+    form_.screen().locate(2, 1);
+    form_.screen().show_cursor(false);
+  }
+
+  bool key_pressed() override { return !form_.console().poll_key().none(); }
+
+  bool pause() override {
+    const int row = form_.screen().row();
+    const int col = form_.screen().col();
+    show_waiting(form_);
+    const platform::Key key = forms::wait_any_key(form_);
+    const bool esc = key.is_char(platform::chr::kEsc);
+    if (esc) {
+      blank_waiting(form_);
+    } else {
+      show_printing(form_);
+    }
+    restore(row, col);
+    return esc;
+  }
+
+  void line_done() override {
+    if (out_.mode == OutputMode::kScreen) restore(form_.screen().row(), 1);
+  }
+
+  bool retry_write(const platform::Status&) override {
+    const int row = form_.screen().row();
+    const int col = form_.screen().col();
+    const platform::Key key = report_write_error(form_, out_.device);
+    const bool esc = key.is_char(platform::chr::kEsc);
+    if (!esc) show_printing(form_);
+    restore(row, col);
+    return !esc;
+  }
+
+ private:
+  void restore(int row, int col) {
+    form_.screen().locate(row, col);
+    form_.screen().show_cursor(false);
+  }
+
+  forms::FormEngine& form_;
+  const OpenedOutput& out_;
+};
+
+std::string printer_text(const base::CommonBlock& common, int k) {
+  return k < static_cast<int>(common.printer_texts.size()) ? common.printer_texts[k]
+                                                           : std::string();
+}
+
+}  // namespace
+
+ListingResult list_in_index_order(const ListingContext& c) {
+  forms::FormEngine& form = c.form;
+  const base::CommonBlock& common = form.common();
+  ListingResult result;
+  form.set_slot(base::kSlotNormal);
+
+  if (c.index_creation_year == 0) {
+    show_no_index(form);
+    return result;
+  }
+
+  files::StatusFiles open;
+  result.status = files::status_refresh(form, c.files, c.key_pressed, &open);
+  result.refreshed = true;
+  if (!result.status.index_usable) return result;
+
+  // The entries are read with 2-byte records from a fresh opening.
+  const std::string& index_name = common.file_name(base::kIndexFileEntry);
+  open.index.file.reset();
+  platform::Status entries_status;
+  std::unique_ptr<platform::RecordFile> entries =
+      files::open_index_entries(c.files, index_name, &entries_status);
+  if (!entries) {
+    forms::show_message(form, kEntriesMessageColumn, files::unable_to_open_text(index_name));
+    forms::wait_any_key(form);
+    forms::clear_message_line(form);
+    return result;
+  }
+
+  OpenedOutput out = choose_and_open_output(form, c.output);
+  if (out.mode == OutputMode::kCancelled) {
+    result.outcome = platform::Outcome::kCancelled;
+    return result;
+  }
+
+  ReportSpec spec =
+      make_report_spec(out.mode, result.status.index.key_list, c.page_width, c.page_length,
+                       printer_text(common, 3), printer_text(common, 4));
+  if (out.mode == OutputMode::kDevice) spec.block_bytes = c.block_bytes;
+  ReportFiles files{&open.name, &open.misc, entries.get(), result.status.index};
+  CommandHooks hooks(form, out);
+  result.report = run_report(files, *out.channel, spec, hooks);
+
+  const platform::Status closed = out.channel->close();
+  if (!closed.ok() && !result.report.abandoned) {
+    report_write_error(form, out.device);
+    result.report.abandoned = true;
+  }
+  show_end_of_report(form);
+
+  if (result.report.abandoned) {
+    result.outcome = platform::Outcome::kFailed;
+  } else if (result.report.stopped) {
+    result.outcome = platform::Outcome::kCancelled;
+  } else {
+    result.outcome = platform::Outcome::kCompleted;
+  }
+  if (out.mode == OutputMode::kScreen) {
+    form.set_slot(base::kSlotNormal);
+    form.screen().clear();
+    result.screen_report = true;
+  }
+  return result;
+}
+
+}  // namespace listing

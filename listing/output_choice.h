@@ -1,0 +1,41 @@
+// Choosing and opening the listing's output: the screen ("SCRN:") or the
+// listing device, file-name entry 0 of the common block (a printer or
+// serial port, or an ordinary file).
+//
+// When entry 0 is "SCRN:" (as stored, character for character) the report
+// goes to the screen without a question. Otherwise the message line asks
+// "ENTER  (1)SCREEN  (2)PRINTER": "1" the screen, "2" the device, Esc no
+// report; any other key gets the error beep and the prompt stays.
+//
+// Opening: "Opening file <device>", then the channel is opened and
+// prepared: on the device printer texts 1, 2 and 3 are sent (in one
+// write); for the screen the screen is cleared in slot 1 and one line
+// holding a single blank is written. A failure of either shows the error
+// beep and "Unable to open file <device>...": for the screen there is then
+// no report, for the device the prompt comes back. Every attempt opens a
+// channel of its own, and the channel of a failed attempt is closed before
+// the next, so a channel left open by an earlier attempt never stands in
+// the way. Afterwards the message line is blank and the cursor stands at
+// row 25, column 2, hidden.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forms/form_engine.h"
+#include "listing/report_layout.h"
+#include "platform/output_channel.h"
+
+namespace listing {
+
+inline constexpr std::string_view kScreenDevice = "SCRN:";
+
+struct OpenedOutput {
+  OutputMode mode = OutputMode::kCancelled;
+  std::string device;  // the name the channel was opened on
+  std::unique_ptr<platform::OutputChannel> channel;
+};
+
+OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpener& opener);
+
+}  // namespace listing

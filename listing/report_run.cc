@@ -1,0 +1,133 @@
+#include "listing/report_run.h"
+
+#include <algorithm>
+
+#include "listing/group_sender.h"
+#include "listing/report_line.h"
+#include "platform/cp437.h"
+
+namespace listing {
+
+namespace {
+
+constexpr char kScreenLineEnd = '\r';
+
+class Run {
+ public:
+  Run(const ReportSpec& spec, platform::OutputChannel& channel, ReportHooks& hooks)
+      : spec_(spec),
+        hooks_(hooks),
+        sender_(channel, spec.block_bytes,
+                [&hooks](const platform::Status& s) { return hooks.retry_write(s); }),
+        heading_(heading_text(spec.layout, spec.margin)) {}
+
+  // Line output: sends one line with the new-page group before it when the
+  // line starts a page, then its line end, then looks at the keyboard. A
+  // write given up sets the report key to Esc: the rest of the line's
+  // output is skipped.
+  void line_output(const std::string& print_line) {
+    ++counter_;
+    if (starts_new_page(counter_, spec_.page_length)) {
+      counter_ = 1;
+      if (spec_.mode == OutputMode::kDevice) {
+        sender_.add(spec_.page_text);
+        sender_.add(spec_.line_end);
+        sender_.add(text(cut(heading_)));
+        sender_.add(spec_.line_end);
+      } else {
+        sender_.add(text(cut(heading_)));
+        sender_.add(std::string(1, kScreenLineEnd));
+      }
+      if (!sender_.end_group()) return abandon();
+    }
+    std::string line = cut(print_line);
+    line.resize(spec_.line_width, ' ');
+    sender_.add(text(line));
+    if (!sender_.end_group()) return abandon();
+    sender_.add(spec_.line_end);
+    if (!sender_.end_group()) return abandon();
+    if (hooks_.key_pressed()) {
+      // The output so far reaches the device before the report waits.
+      if (!sender_.flush()) return abandon();
+      if (hooks_.pause()) stop_ = true;
+    }
+  }
+
+  void end_of_report() {
+    if (spec_.mode == OutputMode::kDevice && counter_ > 0 && !sender_.abandoned()) {
+      sender_.add(spec_.page_text);
+      sender_.end_group();
+    }
+    sender_.flush();
+  }
+
+  const std::string& heading() const { return heading_; }
+  bool stop() const { return stop_; }
+  int counter() const { return counter_; }
+  const GroupSender& sender() const { return sender_; }
+
+ private:
+  void abandon() { stop_ = true; }
+
+  std::string cut(const std::string& s) const {
+    return s.substr(0, std::min<std::size_t>(s.size(), std::max(spec_.line_width, 0)));
+  }
+  std::string text(const std::string& s) const {
+    return spec_.utf8_names ? platform::cp437_to_utf8(s) : s;
+  }
+
+  const ReportSpec& spec_;
+  ReportHooks& hooks_;
+  GroupSender sender_;
+  std::string heading_;
+  int counter_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+ReportSpec make_report_spec(OutputMode mode, const base::KeyList& key_list, int page_width,
+                            int page_length, const std::string& line_end_text,
+                            const std::string& page_text) {
+  ReportSpec spec;
+  spec.mode = mode;
+  spec.layout = make_layout(key_list);
+  spec.margin = left_margin(mode, page_width);
+  spec.line_width = line_width(mode, spec.margin);
+  spec.page_length = page_length;
+  if (mode == OutputMode::kScreen) {
+    spec.line_end = std::string(1, kScreenLineEnd);
+    spec.block_bytes = 0;
+  } else {
+    spec.line_end = line_end_text;
+    spec.page_text = page_text;
+  }
+  return spec;
+}
+
+ReportResult run_report(const ReportFiles& files, platform::OutputChannel& channel,
+                        const ReportSpec& spec, ReportHooks& hooks) {
+  Run run(spec, channel, hooks);
+  ReportResult result;
+  hooks.before_heading();
+  run.line_output(print_line(run.heading()));
+  hooks.line_done();
+  hooks.after_heading();
+  const long count = files.index.record_count;
+  for (long i = 1; i <= count; ++i) {
+    const ListedPerson listed = read_listed_person(files, i);
+    hooks.listed(listed);
+    run.line_output(person_line(spec.layout, spec.margin, listed));
+    hooks.line_done();
+    ++result.entries;
+    if (run.stop()) break;
+  }
+  run.end_of_report();
+  result.line_counter = run.counter();
+  result.stopped = run.stop();
+  result.abandoned = run.sender().abandoned();
+  result.writes = run.sender().writes();
+  return result;
+}
+
+}  // namespace listing
