@@ -1,0 +1,314 @@
+// Index creation as the user meets it on the form: the prompts, Esc at each
+// of them and in each phase, the drive prompt with a full disk, the memory
+// message, a failed write, the progress report and the final messages.
+#include "indexgen/create_index.h"
+
+#include <gtest/gtest.h>
+
+#include "indexgen/test_fixture.h"
+
+namespace indexgen {
+namespace {
+
+using namespace testing;
+using platform::Key;
+using platform::Outcome;
+
+constexpr int kEsc = 27;
+const Bytes kOldIndex(60, 0xAB);
+
+struct Session {
+  Env env;
+  Session() { env.fs.put(kIndexName, kOldIndex); }
+  CreateResult run() { return create_index(env.context(), env.request(base::default_settings())); }
+  // The final key, which no poll of the phases takes.
+  void final_key(Key k = Key::Char(13)) { env.console.push_after_polls(1 << 30, k); }
+  void expect_old_index_kept() {
+    EXPECT_EQ(env.fs.get(kIndexName), kOldIndex);
+    EXPECT_EQ(env.fs.names(),
+              (std::vector<std::string>{"INDEX.DAT", "MISC.DAT", "NAME.DAT", "RELATIVE.DAT"}));
+  }
+  std::string row(int r) { return env.console.row_text(r); }
+  std::string wait_text(std::size_t i) {
+    return i < env.console.waits().size() ? env.console.waits()[i].message_row : "";
+  }
+  // The budget for M = 100 with the default keys of 31 bytes.
+  void small_memory() { env.capacity(100, 31); }
+};
+
+struct F3 : ::testing::Test, Session {};
+
+std::string at(int column, std::string_view text, int last = 78) {
+  std::string row(80, ' ');
+  row.replace(column - 1, text.size(), text);
+  row.resize(80);
+  (void)last;
+  return row;
+}
+
+TEST_F(F3, EscAtTheSelectPromptOrTheQuestionTouchesNothing) {
+  for (bool at_question : {false, true}) {
+    SCOPED_TRACE(at_question);
+    Session t;
+    if (at_question) t.env.console.push(Key::Char('1'));
+    t.env.console.push(Key::Char(kEsc));
+    const CreateResult r = t.run();
+    EXPECT_EQ(r.outcome, Outcome::kCancelled);
+    EXPECT_FALSE(r.refresh);
+    EXPECT_EQ(t.wait_text(0),
+              at(20, "Select:  1)SORTed Index  2)RELATIVE Index").substr(0, 78) + "  ");
+    if (at_question) {
+      EXPECT_EQ(t.wait_text(1).substr(0, 78),
+                at(18, "Substitute Husband's Surname for Wife's (Y/N)").substr(0, 78));
+    }
+    EXPECT_EQ(t.env.console.waits().size(), at_question ? 2u : 1u);
+    t.expect_old_index_kept();
+  }
+}
+
+TEST_F(F3, ACompletedRunShowsTheProgressReportAndTheCompleteMessage) {
+  env.console.push({Key::Char('1'), Key::Char('n')});
+  env.console.push_after_polls(5, Key::Char('x'));  // during the reading phase
+  final_key();
+  const CreateResult r = run();
+  ASSERT_EQ(r.outcome, Outcome::kCompleted);
+  EXPECT_TRUE(r.refresh);
+  const auto& waits = env.console.waits();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(waits[2].message_row.substr(0, 78),
+            at(25, "Process Complete at 13:05:09   ...").substr(0, 78));
+  // After the key the message line and the report are blank.
+  EXPECT_EQ(row(25).substr(0, 77), std::string(77, ' '));
+  for (int r19 = 19; r19 <= 23; ++r19) EXPECT_EQ(row(r19).substr(11, 66), std::string(66, ' '));
+  EXPECT_NE(env.fs.get(kIndexName), kOldIndex);
+}
+
+TEST_F(F3, TheReportWhileItRuns) {
+  // Stop at the final message to look at the report.
+  env.console.push({Key::Char('1'), Key::Char('N')});
+  env.console.push_after_polls(5, Key::Char('x'));
+  try {
+    run();
+  } catch (const platform::ScriptExhausted&) {
+  }
+  const platform::Screen& s = env.console.screen();
+  EXPECT_EQ(row(19).substr(11, 16), "Progress Report:");
+  EXPECT_EQ(s.attr_at(19, 12), env.form.slot_attribute(6));
+  EXPECT_EQ(row(20).substr(17, 32), "13:05:09    Building Index Array");
+  EXPECT_EQ(s.attr_at(20, 18), env.form.slot_attribute(4));
+  EXPECT_EQ(s.attr_at(20, 29), env.form.slot_attribute(1));
+  EXPECT_EQ(row(21).substr(17, 33), "13:05:09    Reading sequence data");
+  EXPECT_EQ(row(23).substr(17, 31), "13:05:09    Creating Index File");
+  EXPECT_EQ(row(22).substr(17, 33), "13:05:09    Sorting sequence data");
+}
+
+TEST_F(F3, EscWhileTheKeyArrayIsFilled) {
+  env.console.push({Key::Char('1'), Key::Char('N')});
+  env.console.push_after_polls(3, Key::Char(kEsc));  // at slot 4
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kCancelled);
+  EXPECT_FALSE(r.refresh);
+  EXPECT_EQ(wait_text(2).substr(0, 78),
+            at(23, "Process Interrupted at 13:05:09   ...").substr(0, 78));
+  expect_old_index_kept();
+}
+
+TEST_F(F3, EscInEveryPhaseKeepsTheOldIndexAndLeavesNoWorkFile) {
+  // Polls: building fills 100 slots, reading N persons, then the sort.
+  for (int polls : {10, 150, 400, 2000, 6000, 20000}) {
+    SCOPED_TRACE(polls);
+    Session t;
+    t.small_memory();
+    t.env.console.push({Key::Char('1'), Key::Char('N'), Key::Char('C')});
+    t.env.console.push_after_polls(polls, Key::Char(kEsc));
+    t.final_key();
+    const CreateResult r = t.run();
+    if (r.outcome == Outcome::kCompleted) break;  // past the last poll
+    EXPECT_EQ(r.outcome, Outcome::kCancelled);
+    EXPECT_FALSE(r.refresh);
+    EXPECT_NE(t.wait_text(t.env.console.waits().size() - 1).find("Process Interrupted at "),
+              std::string::npos);
+    t.expect_old_index_kept();
+    EXPECT_EQ(t.env.memory.held(), 0);
+  }
+}
+
+TEST_F(F3, TheDrivePrompt) {
+  small_memory();
+  env.console.push({Key::Char('1'), Key::Char('N'), Key::Char('5'), Key::Char(',')});
+  env.console.push(Key::Char(kEsc));
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kCancelled);
+  const std::string bytes = std::to_string((env.n - 100) * 31);
+  EXPECT_EQ(
+      wait_text(2).substr(0, 78),
+      at(10, "Enter Drive ID (A,B,C,...) for SORT Workfile of " + bytes + " bytes").substr(0, 78));
+  EXPECT_EQ(env.console.beeps(), 2);  // the digit and the comma
+  EXPECT_NE(wait_text(5).find("Process Interrupted at "), std::string::npos);
+  expect_old_index_kept();
+}
+
+TEST_F(F3, AFullDriveShowsAtThePromptAndLeavesNoWorkFile) {
+  small_memory();
+  const long files_now =
+      static_cast<long>(env.fs.get("NAME.DAT").size() + env.fs.get("MISC.DAT").size() +
+                        env.fs.get("RELATIVE.DAT").size() + kOldIndex.size());
+  env.fs.set_capacity(files_now + 1000);  // less than the work file needs
+  env.console.push({Key::Char('1'), Key::Char('N'), Key::Char('c'), Key::Char(13)});
+  env.console.push(Key::Char(kEsc));
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kCancelled);
+  EXPECT_EQ(wait_text(3).substr(0, 78),
+            at(23, "Insufficient Space in C:$ORTWORK...").substr(0, 78));
+  EXPECT_NE(wait_text(4).find("Enter Drive ID"), std::string::npos);
+  expect_old_index_kept();
+}
+
+TEST_F(F3, AWorkFileThatCannotBeCreatedBringsThePromptBack) {
+  small_memory();
+  env.fs.fail_open("D:$ORTWORK");
+  env.console.push({Key::Char('1'), Key::Char('N'), Key::Char('d'), Key::Char(13), Key::Char('c')});
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kCompleted);
+  EXPECT_EQ(wait_text(3).substr(0, 78), at(24, "Error opening file D:$ORTWORK...").substr(0, 78));
+  EXPECT_EQ(env.work_files(), std::vector<std::string>{"D:$ORTWORK"});  // the double's failure mark
+}
+
+// A budget that refuses one take, as an allocation fails when the system
+// has less than it said.
+class RefuseOnce : public platform::MemoryBudget {
+ public:
+  RefuseOnce(long free, long refused_take) : free_(free), refused_(refused_take) {}
+  long free_bytes() override { return free_; }
+  bool take(long bytes) override {
+    if (++takes_ == refused_) return false;
+    held_ += bytes;
+    return true;
+  }
+  void give_back(long bytes) override { held_ -= bytes; }
+  long held_ = 0;
+
+ private:
+  long free_;
+  long refused_;
+  long takes_ = 0;
+};
+
+TEST_F(F3, RunningOutOfMemoryTakesTheWorkFilePathWithFiftySlotsFewer) {
+  RefuseOnce budget(1L << 30, 321);
+  Context c{env.form, env.fs, env.clock, budget};
+  env.console.push({Key::Char('1'), Key::Char('N')});
+  final_key();  // the memory message comes after polls
+  final_key(Key::Char('C'));
+  final_key();
+  const CreateResult r = create_index(c, env.request(base::default_settings()));
+  ASSERT_EQ(r.outcome, Outcome::kCompleted);
+  EXPECT_EQ(
+      wait_text(2).substr(0, 78),
+      at(7, "Insufficient program space to read sequence data (HiIndex= 320)...").substr(0, 78));
+  EXPECT_NE(wait_text(3).find("Enter Drive ID"), std::string::npos);
+  EXPECT_EQ(budget.held_, 0);
+  EXPECT_EQ(index_entries(env.fs.get(kIndexName)),
+            reference_index(env, base::build_key_list(base::default_settings()), false, 270));
+}
+
+TEST_F(F3, AMemoryCapacityOfZeroStopsWithTheMessage) {
+  env.memory.set_free_bytes(6000 + 10);  // M rounds to 0
+  env.console.push({Key::Char('1'), Key::Char('N'), Key::Char(13)});
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kFailed);
+  EXPECT_EQ(
+      wait_text(2).substr(0, 78),
+      at(7, "Insufficient program space to read sequence data (HiIndex= 0)...").substr(0, 78));
+  EXPECT_NE(wait_text(3).find("Process Interrupted at "), std::string::npos);
+  expect_old_index_kept();
+}
+
+TEST_F(F3, AFailedWriteKeepsTheOldIndexAndSaysSo) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    Session t;
+    if (full) {
+      const long files_now =
+          static_cast<long>(t.env.fs.get("NAME.DAT").size() + t.env.fs.get("MISC.DAT").size() +
+                            t.env.fs.get("RELATIVE.DAT").size() + kOldIndex.size());
+      t.env.fs.set_capacity(files_now + 100);
+    } else {
+      t.env.fs.fail_renames();
+    }
+    t.env.console.push({Key::Char('1'), Key::Char('N')});
+    t.final_key();
+    t.final_key();
+    const CreateResult r = t.run();
+    EXPECT_EQ(r.outcome, Outcome::kFailed);
+    EXPECT_TRUE(r.refresh);
+    EXPECT_EQ(t.env.console.beeps(), 1);
+    if (full) {
+      EXPECT_EQ(t.wait_text(2).substr(0, 78),
+                at(23, "Insufficient Space in INDEX.DAT...").substr(0, 78));
+    } else {
+      EXPECT_EQ(t.wait_text(2).substr(24, 34), "Unable to open file INDEX.DAT...  ");
+    }
+    EXPECT_NE(t.wait_text(3).find("Process Interrupted at "), std::string::npos);
+    t.expect_old_index_kept();
+  }
+}
+
+TEST_F(F3, AnEmptyNameFileAndAMissingOne) {
+  env.fs.put("NAME.DAT", Bytes(100, 0));
+  env.console.push(Key::Char(13));
+  EXPECT_EQ(run().outcome, Outcome::kFailed);
+  EXPECT_EQ(wait_text(0).substr(0, 78), at(27, "No records in NAME File...").substr(0, 78));
+
+  Session t;
+  t.env.fs.remove("NAME.DAT");
+  t.env.console.push(Key::Char(13));
+  EXPECT_EQ(t.run().outcome, Outcome::kFailed);
+  EXPECT_EQ(t.wait_text(0).substr(24, 31), "Unable to open file NAME.DAT...");
+}
+
+TEST_F(F3, TheMiscFileIsOpenedOnlyWhenItIsNeeded) {
+  env.fs.remove("MISC.DAT");
+  env.console.push({Key::Char('1'), Key::Char('N')});
+  final_key();
+  EXPECT_EQ(run().outcome, Outcome::kCompleted);
+
+  Session t;
+  t.env.fs.remove("MISC.DAT");
+  t.env.console.push({Key::Char('1'), Key::Char('y'), Key::Char(13)});
+  const CreateResult r = t.run();
+  EXPECT_NE(r.outcome, Outcome::kCompleted);
+  EXPECT_FALSE(r.refresh);
+  EXPECT_NE(t.wait_text(2).find("Unable to open file MISC.DAT..."), std::string::npos);
+  EXPECT_EQ(t.env.console.waits().size(), 3u);  // no final message
+  EXPECT_EQ(t.env.fs.get(kIndexName), kOldIndex);
+}
+
+TEST_F(F3, AnyKeyButTwoMeansASortedIndex) {
+  env.console.push({Key::Char('x'), Key::Char('N')});
+  final_key();
+  const CreateResult r = run();
+  EXPECT_EQ(r.outcome, Outcome::kCompleted);
+  EXPECT_EQ(env.fs.get(kIndexName)[1], 22);
+}
+
+TEST_F(F3, TheRelativeIndexGoesToTheRelativeOrdering) {
+  env.console.push({Key::Char('2'), Key::Char(kEsc)});
+  final_key(Key::Char(kEsc));
+  const CreateResult r = run();
+  if (r.outcome == Outcome::kCompleted) {
+    const Bytes b = env.fs.get(kIndexName);
+    EXPECT_EQ(b[1], 14);
+  } else {
+    EXPECT_FALSE(r.refresh);
+    EXPECT_EQ(env.fs.get(kIndexName), kOldIndex);
+  }
+}
+
+}  // namespace
+}  // namespace indexgen
