@@ -51,14 +51,14 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
   starts.push_back(level0 + 1);
   for (int level = 0;; ++level) {
     const long header = starts.back() - 1;
-    const std::string where = "level " + std::to_string(level) + ", ";
+    const auto where = [level] { return "level " + std::to_string(level) + ", "; };
     ++w.steps;
     if (header > held) {
-      return fault(where + "block header " + std::to_string(header) + " lies outside the file (" +
+      return fault(where() + "block header " + std::to_string(header) + " lies outside the file (" +
                    std::to_string(held) + " records)");
     }
     if (used[header]) {
-      return fault(where + "block header " + std::to_string(header) +
+      return fault(where() + "block header " + std::to_string(header) +
                    " is already a header, a root record or part of a level");
     }
     used[header] = true;
@@ -73,18 +73,18 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
       end = h.next_header - 1;
     } else {
       if (h.entry_count < 0) {
-        return fault(where + "entry count " + std::to_string(h.entry_count) + " is negative");
+        return fault(where() + "entry count " + std::to_string(h.entry_count) + " is negative");
       }
       end = header + h.entry_count;
     }
     for (long x = header + 1; x <= end; ++x) {
       ++w.steps;
       if (x > held) {
-        return fault(where + "entry " + std::to_string(x) + " lies outside the file (" +
+        return fault(where() + "entry " + std::to_string(x) + " lies outside the file (" +
                      std::to_string(held) + " records)");
       }
       if (used[x]) {
-        return fault(where + "entry " + std::to_string(x) +
+        return fault(where() + "entry " + std::to_string(x) +
                      " is already a header, a root record or part of a level");
       }
       used[x] = true;

@@ -9,7 +9,7 @@
 //
 //   level starts   for the tree's levels 0 to m: level starts[j] = the
 //                  record of level j's first entry (its block header + 1);
-//                  level starts[m + 1] = the last entry of level m + 2, and
+//                  level starts[m + 1] = level m's last entry + 2, and
 //                  level starts[m + 2] = 0 ends the list. The entries of
 //                  level j are the records level starts[j] to
 //                  level starts[j + 1] − 2.

@@ -168,6 +168,7 @@ struct OrderCase {
   const char* name;
   Key key;
   const Index* expected;
+  int visits;  // entries visited, one keyboard test after each
 };
 
 class GroupByKey : public ::testing::TestWithParam<OrderCase> {};
@@ -185,32 +186,34 @@ TEST_P(GroupByKey, GivesItsOrder) {
   EXPECT_FALSE(env.console.waits()[0].cursor_visible);
   EXPECT_EQ(row(env), kProcessing);
   EXPECT_TRUE(env.fs.written().empty());
-  // One keyboard test per visited entry: 12 entries in generations order,
-  // 10 in families order.
-  EXPECT_EQ(env.console.polls(), c.expected == &kFamilyGenerations ? 12 : 10);
+  EXPECT_EQ(env.console.polls(), c.visits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, GroupByKey,
-                         ::testing::Values(OrderCase{"One", Key::Char('1'), &kFamilyGenerations},
-                                           OrderCase{"Two", Key::Char('2'), &kFamilyFamilies},
-                                           OrderCase{"Letter", Key::Char('g'), &kFamilyFamilies},
-                                           OrderCase{"Enter", Key::Char(13), &kFamilyFamilies},
-                                           OrderCase{"FunctionKey",
-                                                     Key::Extended(platform::scan::kF1),
-                                                     &kFamilyFamilies}),
+// Generations order visits all 12 entries, families order 10 of them.
+const OrderCase kOrderCases[] = {
+    {"One", Key::Char('1'), &kFamilyGenerations, 12},
+    {"Two", Key::Char('2'), &kFamilyFamilies, 10},
+    {"Letter", Key::Char('g'), &kFamilyFamilies, 10},
+    {"Enter", Key::Char(13), &kFamilyFamilies, 10},
+    {"FunctionKey", Key::Extended(platform::scan::kF1), &kFamilyFamilies, 10},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, GroupByKey, ::testing::ValuesIn(kOrderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RelativeOrdering, WithDeepestLevelZeroAsksNothingAndOrdersByGenerations) {
-  // Two one-level trees; the second lists persons 3 and 1 (1 again).
+  // Two one-level trees; the second lists person 3 twice and person 4 of
+  // the first tree again.
   RelFile f(0, 1);
   f.root(3, 5);
   f.root(4, 8);
   f.block(5, 0, 2);
   f.entry(6, 0, 4);
   f.entry(7, 0, 2);
-  f.block(8, 0, 2);
+  f.block(8, 0, 3);
   f.entry(9, 0, 3);
   f.entry(10, 0, 4);
+  f.entry(11, 0, 3);
   Env env;
   env.fs.put(kRelative, f.b);
   const Result r = run(env, 5);
@@ -488,6 +491,19 @@ TEST_P(HostileFile, IsRefusedOrListedSafely) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HostileFile, RecordsPastTheLastOneALinkCanNameAreNotRead) {
+  RelFile f = family();
+  f.grow(40000);
+  platform::MemoryFileSystem fs;
+  fs.put(kRelative, f.b);
+  Index index;
+  RelativeWork work;
+  EXPECT_EQ(order_file(fs, kFamilyPersons, RelativeOrder::kGenerations, &index, nullptr, &work),
+            Outcome::kCompleted);
+  EXPECT_EQ(index, kFamilyGenerations);
+  EXPECT_EQ(work.records_read, 32767);
+}
+
 TEST(HostileFile, AnEntryOutsideOneToRIsVisitedButListsNobody) {
   RelFile f = family();
   f.entry(9, 6, 0, 12, 1);  // B's entry names person 0; D is still reached
@@ -663,6 +679,7 @@ struct Reference {
   int persons;
   Index order;
   std::vector<bool> seen;
+  int not_followed = 0;  // entries with a negative first-child link
 
   int field(int r, int offset) const { return get16(b, rec(r) + offset); }
   int children(int r) const { return b[rec(r) + 10]; }
@@ -693,9 +710,13 @@ struct Reference {
   Index build(RelativeOrder order_mode) {
     seen.assign(persons + 1, false);
     order.clear();
+    not_followed = 0;
     const int trees = field(2, 8) + 1;
     for (int t = 0; t < trees; ++t) {
       const auto tree = levels(field(3 + t, 10));
+      for (const auto& level : tree) {
+        for (int x : level) not_followed += field(x, 8) < 0;
+      }
       if (order_mode == RelativeOrder::kGenerations) {
         for (const auto& level : tree) {
           for (int x : level) list(field(x, 4));
@@ -725,7 +746,9 @@ TEST_P(SampleFamily, BothOrdersMatchTheReference) {
 
   for (const auto& [key, order] :
        {std::pair{'1', RelativeOrder::kGenerations}, std::pair{'2', RelativeOrder::kFamilies}}) {
-    const Index expected = Reference{bytes, summary.persons, {}, {}}.build(order);
+    Reference reference{bytes, summary.persons, {}, {}};
+    const Index expected = reference.build(order);
+    ASSERT_GT(reference.not_followed, 0);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(summary.persons));
 
     env.console.push(Key::Char(key));
