@@ -60,9 +60,10 @@ TEST_F(MenuTest, ChosenCommandStaysHighlightedUntilTheMenuComesBack) {
   EXPECT_EQ(s.attr_at(12, 19), kHeading);
   EXPECT_EQ(s.attr_at(12, 20), kNormal);
   EXPECT_EQ(s.text(12, 18, 2), "F1");
-  // F3 is not built yet: its label lights up, and the menu, coming back,
-  // writes it in the normal colours again before it waits.
-  f.console.push(fkey(3));
+  // F3 lights its label; Esc at its first prompt ends it, and the menu,
+  // coming back, writes the label in the normal colours again before it
+  // waits.
+  f.console.push({fkey(3), Key::Char(27)});
   EXPECT_FALSE(run_menu(f));
   EXPECT_EQ(s.attr_at(12, 18), kNormal);
   EXPECT_EQ(s.attr_at(14, 18), kNormal);
