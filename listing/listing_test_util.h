@@ -88,12 +88,7 @@ struct Family {
   // them as the listing reads them.
   ReportFiles open(const std::vector<std::uint16_t>& keys, const std::vector<int>& order,
                    bool substitution = false, int count = -1) {
-    write_name_and_misc();
-    std::vector<int> key_words(keys.begin(), keys.end());
-    const int length_byte = 14 + 2 * static_cast<int>(keys.size()) + (substitution ? 128 : 0);
-    fs.put("INDEX.DAT", files::testing::index_file(
-                            length_byte, key_words,
-                            count < 0 ? static_cast<int>(order.size()) : count, 1999, 704, order));
+    write(keys, order, substitution, count);
     name = files::open_name_file(fs, "NAME.DAT");
     misc = files::open_misc_file(fs, "MISC.DAT", name.header.stamp);
     files::IndexFile header = files::read_index_header(fs, "INDEX.DAT");
@@ -101,6 +96,17 @@ struct Family {
     platform::Status s;
     entries = files::open_index_entries(fs, "INDEX.DAT", &s);
     return ReportFiles{&name, &misc, entries.get(), index};
+  }
+
+  // Writes the three files only.
+  void write(const std::vector<std::uint16_t>& keys, const std::vector<int>& order,
+             bool substitution = false, int count = -1) {
+    write_name_and_misc();
+    std::vector<int> key_words(keys.begin(), keys.end());
+    const int length_byte = 14 + 2 * static_cast<int>(keys.size()) + (substitution ? 128 : 0);
+    fs.put("INDEX.DAT", files::testing::index_file(
+                            length_byte, key_words,
+                            count < 0 ? static_cast<int>(order.size()) : count, 1999, 704, order));
   }
 };
 

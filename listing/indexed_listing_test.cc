@@ -1,0 +1,286 @@
+#include "listing/indexed_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/test_block.h"
+#include "listing/listing_test_util.h"
+#include "platform/memory_output.h"
+#include "platform/output_posix.h"
+#include "platform/test_console.h"
+
+namespace listing {
+namespace {
+
+using platform::Key;
+using testing::Family;
+using testing::key;
+using testing::line;
+
+constexpr char kEsc = 27;
+const std::string kTexts123 = "<1><2>\r\n";  // printer texts 1, 2 and 3 as the device gets them
+
+// A console that keeps the whole screen at every wait for a key.
+class SnapshotConsole : public platform::TestConsole {
+ public:
+  Key wait_key() override {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= platform::kRows; ++r) rows.push_back(row_text(r));
+    screens.push_back(rows);
+    return TestConsole::wait_key();
+  }
+  std::vector<std::vector<std::string>> screens;
+};
+
+struct Fixture {
+  explicit Fixture(std::string device = "LIST.TXT") {
+    block.file_names[0] = std::move(device);
+    block.printer_texts = {"", "<1>", "<2>", "\r\n", "\f"};
+    family.persons = {
+        {"JONES", "MARY ANN", 'F', 12, 1990, 1225, 0, 0, 0, 1, false},
+        {"SMITH", "JOHN", 'M', 7, 1985, 601, 2040, 315, 0, 1, false},
+    };
+    family.marriages = {{2, 1, 2010, 704}};
+    family.write({key(1), key(2), key(3), key(8)}, {1, 2});
+  }
+
+  ListingResult run(platform::OutputOpener& opener, std::size_t block = kDeviceBlockBytes) {
+    const ListingContext context{form, family.fs, opener, 79, 66, true, creation_year, block};
+    return list_in_index_order(context);
+  }
+  ListingResult run() { return run(output); }
+
+  // A key for a wait after the report has started, which the report's
+  // keyboard tests between lines do not see.
+  void later(Key k) { console.push_after_polls(1000000, k); }
+
+  // Row 25 at each wait for a key.
+  std::vector<std::string> messages() const {
+    std::vector<std::string> rows;
+    for (const auto& w : console.waits()) rows.push_back(w.message_row);
+    return rows;
+  }
+
+  SnapshotConsole console;
+  base::CommonBlock block = base::testing::test_block();
+  forms::FormEngine form{console, block};
+  Family family;
+  platform::MemoryOutputOpener output;
+  std::int16_t creation_year = 1999;
+};
+
+// Row 25 with `text` from `column`, blank elsewhere up to column 78 (79 and
+// 80 are never written and stay blank in the test console).
+std::string message(int column, const std::string& text) {
+  return line(80, {{column, text}});
+}
+
+std::string report(bool page_text = true) {
+  const std::string heading = line(85, {{10, "Name"},
+                                        {37, "    BORN     "},
+                                        {50, "  RID "},
+                                        {56, "   MARRIED  "},
+                                        {68, "    DIED     "},
+                                        {81, "SEX "}});
+  const std::string jones = line(
+      85,
+      {{1, "JONES, MARY ANN"}, {37, "25 Dec 1990"}, {50, "   12"}, {56, " 4 Jul 2010"}, {82, "F"}});
+  const std::string smith = line(85, {{1, "SMITH, JOHN"},
+                                      {37, " 1 Jun 1985"},
+                                      {50, "    7"},
+                                      {56, " 4 Jul 2010"},
+                                      {68, "15 Mar 2040"},
+                                      {82, "M"}});
+  return heading + "\r\n" + jones + "\r\n" + smith + "\r\n" + (page_text ? "\f" : "");
+}
+
+TEST(IndexedListing, NoIndexKnownMeansNoReport) {
+  Fixture f;
+  f.creation_year = 0;
+  f.console.push(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kFailed);
+  EXPECT_FALSE(r.refreshed);
+  ASSERT_EQ(f.messages().size(), 1u);
+  EXPECT_EQ(f.messages()[0], message(23, "Index File has not been Created..."));
+  EXPECT_EQ(f.console.row_text(25), std::string(80, ' '));
+  EXPECT_TRUE(f.output.records().empty());
+}
+
+TEST(IndexedListing, AnUnusableIndexEndsAfterTheRefresh) {
+  Fixture f;
+  f.family.fs.remove("MISC.DAT");
+  f.console.push(Key::Char(' '));  // the MISC file's message
+  const ListingResult r = f.run();
+  EXPECT_TRUE(r.refreshed);
+  EXPECT_FALSE(r.status.index_usable);
+  EXPECT_TRUE(f.output.records().empty());
+}
+
+TEST(IndexedListing, ThePromptRefusesOtherKeysAndWritesTheDevice) {
+  Fixture f;
+  f.console.push(
+      {Key::Char('x'), Key::Extended(platform::scan::kF1), Key::Char(' '), Key::Char('2')});
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.console.beeps(), 3);
+  const std::vector<std::string> m = f.messages();
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[0], message(26, "ENTER  (1)SCREEN  (2)PRINTER"));
+  EXPECT_EQ(m[3], message(26, "ENTER  (1)SCREEN  (2)PRINTER"));
+  EXPECT_EQ(m[4], message(32, "END of REPORT..."));
+  EXPECT_EQ(f.console.row_text(25), std::string(80, ' '));
+  ASSERT_EQ(f.output.records().size(), 1u);
+  EXPECT_EQ(f.output.records()[0].name, "LIST.TXT");
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + report());
+  EXPECT_TRUE(f.output.records()[0].closed);
+  EXPECT_FALSE(r.screen_report);
+}
+
+TEST(IndexedListing, EscAtThePromptStartsNoReport) {
+  Fixture f;
+  f.console.push(Key::Char(kEsc));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
+  EXPECT_TRUE(f.output.records().empty());
+  EXPECT_EQ(f.console.row_text(25), std::string(80, ' '));
+  EXPECT_EQ(f.console.screen().row(), 25);
+  EXPECT_EQ(f.console.screen().col(), 2);
+}
+
+TEST(IndexedListing, ADeviceThatCannotBeOpenedBringsThePromptBack) {
+  Fixture f("LPT1:");
+  f.output.fail_open("LPT1:");
+  f.console.push({Key::Char('2'), Key::Char(' '), Key::Char(kEsc)});
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
+  EXPECT_EQ(f.console.beeps(), 1);
+  const std::vector<std::string> m = f.messages();
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[1], message(26, "Unable to open file LPT1:..."));
+  EXPECT_EQ(m[2], message(26, "ENTER  (1)SCREEN  (2)PRINTER"));
+}
+
+TEST(IndexedListing, AFailureToPrepareTheDeviceIsAnOpenFailure) {
+  Fixture f("LPT1:");
+  f.output.fail_write(1, platform::Status::IoError("LPT1: not ready"));
+  f.console.push({Key::Char('2'), Key::Char(' '), Key::Char('2')});
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.messages()[1], message(26, "Unable to open file LPT1:..."));
+  // The second attempt opened a channel of its own.
+  ASSERT_EQ(f.output.records().size(), 2u);
+  EXPECT_EQ(f.output.records()[1].bytes, kTexts123 + report());
+}
+
+TEST(IndexedListing, TheScreenThatCannotBeOpenedMeansNoReport) {
+  Fixture f("SCRN:");
+  f.output.fail_open("SCRN:");
+  f.console.push(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
+  ASSERT_EQ(f.messages().size(), 1u);
+  EXPECT_EQ(f.messages()[0], message(26, "Unable to open file SCRN:..."));
+}
+
+TEST(IndexedListing, AFailedWriteIsSentAgainAfterAKey) {
+  Fixture f;
+  // Every group by itself: write 1 is printer texts 1–3, write 2 the
+  // heading, write 5 Jones's line end.
+  f.output.fail_write(2, platform::Status::IoError("LIST.TXT: not ready"));
+  f.output.fail_write(5, platform::Status::NoSpace("LIST.TXT: disk full"));
+  f.console.push(Key::Char('2'));
+  f.later(Key::Char(' '));
+  f.later(Key::Char('r'));
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run(f.output, 0);
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  const std::vector<std::string> m = f.messages();
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[1], message(28, "Error writing to LIST.TXT..."));
+  EXPECT_EQ(m[2], message(28, "Error writing to LIST.TXT..."));
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + report());
+}
+
+TEST(IndexedListing, EscAtAFailedWriteAbandonsWithoutTheClosingPageText) {
+  Fixture f;
+  f.output.fail_write(4, platform::Status::IoError("LIST.TXT: not ready"));  // Jones's line
+  f.console.push(Key::Char('2'));
+  f.later(Key::Char(kEsc));
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run(f.output, 0);
+  EXPECT_EQ(r.outcome, platform::Outcome::kFailed);
+  EXPECT_TRUE(r.report.abandoned);
+  EXPECT_EQ(r.report.entries, 1);
+  EXPECT_EQ(f.messages()[2], message(32, "END of REPORT..."));
+  const std::string heading = report().substr(0, 87);
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + heading);
+}
+
+TEST(IndexedListing, AKeyPausesTheReportAndEscEndsItAfterTheCurrentPerson) {
+  Fixture f;
+  // Found at the first poll, after the heading's line.
+  f.console.push({Key::Char('2')});
+  f.console.push_after_polls(0, Key::Char('a'));
+  f.console.push(Key::Char(kEsc));
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
+  EXPECT_EQ(f.messages()[1], message(35, "WAITING..."));
+  EXPECT_EQ(f.messages()[2], message(32, "END of REPORT..."));
+  // The heading, then Jones, then the end.
+  const std::string full = report();
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + full.substr(0, 174) + "\f");
+}
+
+TEST(IndexedListing, AnyOtherKeyAtThePauseGoesOn) {
+  Fixture f;
+  f.console.push({Key::Char('2')});
+  f.console.push_after_polls(1, Key::Char('a'));
+  f.console.push(Key::Char('b'));
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.messages()[1], message(35, "WAITING..."));
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + report());
+}
+
+TEST(IndexedListing, AScreenReportScrollsInRowsOneTo24AndClearsTheScreenAtTheEnd) {
+  Fixture f("SCRN:");
+  std::vector<int> order;
+  for (int i = 0; i < 30; ++i) order.push_back(i % 2 + 1);
+  f.family.write({key(1), key(2), key(3), key(8)}, order);
+  platform::PosixOutputOpener screen_output(f.console.screen(),
+                                            [](const char*) -> const char* { return nullptr; });
+  f.console.push(Key::Char(' '));  // accepts the partial index: 30 entries, 2 persons
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run(screen_output);
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_TRUE(r.screen_report);
+  ASSERT_EQ(f.console.screens.size(), 2u);
+  const std::vector<std::string>& s = f.console.screens[1];
+  // 31 lines (the heading and 30 persons) in 24 rows: the last 23 persons
+  // and a blank row; the heading scrolled away. Line width 79: the sex
+  // column is cut off.
+  const std::string smith = line(80, {{1, "SMITH, JOHN"},
+                                      {37, " 1 Jun 1985"},
+                                      {50, "    7"},
+                                      {56, " 4 Jul 2010"},
+                                      {68, "15 Mar 2040"}});
+  const std::string jones =
+      line(80, {{1, "JONES, MARY ANN"}, {37, "25 Dec 1990"}, {50, "   12"}, {56, " 4 Jul 2010"}});
+  EXPECT_EQ(s[22], smith);
+  EXPECT_EQ(s[21], jones);
+  EXPECT_EQ(s[0], smith);
+  EXPECT_EQ(s[23], std::string(80, ' '));
+  EXPECT_EQ(s[24], message(32, "END of REPORT..."));
+  // Afterwards the screen is clear for the main form.
+  EXPECT_EQ(f.console.row_text(1), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace listing
