@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# F3 as its users meet it: in an 80×25 tmux pane, driven with real keys.
+# The prompts, Esc, the drive prompt with a small sort memory and drive C in
+# a temporary folder, the completion message, the new INDEX file on the
+# status panel, and SIGTERM during F3. Usage: index_test.sh <build dir>
+set -u
+export LC_ALL=C.UTF-8
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+sock="zzindex$$"
+failures=0
+
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { echo "ok - $1"; }
+not_ok() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+check() {
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else not_ok "$what"; fi
+}
+
+screen() { t capture-pane -p -t zz; }
+row() { screen | sed -n "${1}p"; }
+cols() {
+  local line
+  line=$(row "$1")
+  line="$line$(printf '%80s' '')"
+  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
+wait_for() {
+  local i
+  for i in $(seq 200); do
+    screen 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "  (waited in vain for: $1)"
+  screen | sed 's/^/  | /'
+  return 1
+}
+wait_gone() {
+  local i
+  for i in $(seq 100); do
+    screen 2>/dev/null | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+keys() { t send-keys -t zz "$@"; }
+no_work_file() { ! ls -A "$work/drive" | grep -qi 'ortwork'; }
+
+mkdir -p "$work/data" "$work/large" "$work/drive" "$work/bin"
+"$build/vzsample" "$work/data" >/dev/null || not_ok "sample family written"
+"$build/vzsample" --large "$work/large" >/dev/null || not_ok "large sample written"
+"$build/vzcommon" defaults | "$build/vzcommon" write - "$work/common.blk"
+
+starts=0
+start() {  # start <data dir> <sort memory>
+  t kill-server 2>/dev/null
+  starts=$((starts + 1))
+  sock="zzindex$$-$starts"
+  t new-session -d -s zz -x 80 -y 25 \
+    "cd '$1' && VORUZAZ_COMMON='$work/common.blk' PATH='$work/bin:/usr/bin:/bin' ZIZUVIVE_SORT_MEMORY='$2' VORUZAZ_DRIVE_C='$work/drive' TERM=tmux-256color '$build/zizuvive'; echo PROGRAM ENDED; sleep 30"
+  t set -g escape-time 0
+  t set -g status off
+  wait_for "Family File INDEX Program" || not_ok "form appears"
+}
+
+# --- Esc at the Select prompt and at the drive prompt -------------------------------
+start "$work/data" 9500
+keys F3
+wait_for "Select:" || not_ok "Select prompt"
+check "Select prompt from column 20" \
+  test "$(cols 25 20 60)" = "Select:  1)SORTed Index  2)RELATIVE Index"
+keys Escape
+check "Esc at the Select prompt clears it" wait_gone "Select:"
+check "Esc at the Select prompt writes no INDEX file" test ! -e "$work/data/INDEX.DAT"
+
+keys F3
+wait_for "Select:" >/dev/null
+keys 1
+wait_for "Substitute Husband's Surname for Wife's (Y/N)" || not_ok "Y/N question"
+check "Y/N question from column 18" test "$(cols 25 18 22)" = "Subst"
+keys n
+wait_for "Enter Drive ID (A,B,C,...) for SORT Workfile of" || not_ok "drive prompt"
+check "drive prompt from column 10" test "$(cols 25 10 14)" = "Enter"
+check "Progress Report heading on row 19" test "$(cols 19 12 27)" = "Progress Report:"
+check "building phase line on row 20" test "$(cols 20 30 49)" = "Building Index Array"
+keys Escape
+wait_for "Process Interrupted at " || not_ok "Esc at the drive prompt interrupts"
+check "interrupted message from column 23" test "$(cols 25 23 45)" = "Process Interrupted at "
+check "no work file after Esc at the drive prompt" no_work_file
+keys Enter
+check "the report is cleared after the key" wait_gone "Progress Report:"
+check "still no INDEX file" test ! -e "$work/data/INDEX.DAT"
+
+# --- A completed run through the work file on drive C ---------------------------------
+keys F3
+wait_for "Select:" >/dev/null
+keys 1
+wait_for "Substitute" >/dev/null
+keys n
+wait_for "Enter Drive ID" >/dev/null
+keys c
+wait_for "Process Complete at " || not_ok "the run completes"
+check "complete message from column 25" test "$(cols 25 25 44)" = "Process Complete at "
+check "all four phase lines" bash -c "
+  s=\$(tmux -L '$sock' capture-pane -p -t zz)
+  [[ \$s == *'Reading sequence data'* && \$s == *'Sorting sequence data'* && \$s == *'Creating Index File'* ]]"
+check "no work file after the run" no_work_file
+check "the INDEX file was written" test -s "$work/data/INDEX.DAT"
+keys Enter
+wait_gone "Process Complete" >/dev/null
+check "the status panel shows the new INDEX file's count" \
+  test "$(cols 8 46 50)" = "$(cols 6 46 50)"
+check "the INDEX file's date is shown" bash -c "[[ '$(cols 8 34 44)' =~ [0-9]{4}$ ]]"
+check "the dump finds the INDEX file sound" "$build/vzdump" "$work/data/INDEX.DAT" >/dev/null
+
+# --- SIGTERM during F3 ---------------------------------------------------------
+start "$work/large" 9500
+keys F3
+wait_for "Select:" >/dev/null
+keys 1
+wait_for "Substitute" >/dev/null
+keys n
+wait_for "Enter Drive ID" >/dev/null
+pid=$(pgrep -P "$(t display -p -t zz '#{pane_pid}')" zizuvive)
+keys c
+seen=no
+for i in $(seq 400); do
+  ls -A "$work/drive" | grep -qi ortwork && seen=yes && break
+  sleep 0.005
+done
+echo "  (the work file was there when SIGTERM was sent: $seen)"
+[ -n "$pid" ] && kill -TERM "$pid"
+wait_for "PROGRAM ENDED" >/dev/null || not_ok "SIGTERM ends the program"
+check "no work file after SIGTERM" no_work_file
+check "no temporary INDEX file after SIGTERM" bash -c "! ls -A '$work/large' | grep -q '~'"
+check "the form is gone after SIGTERM" bash -c "! tmux -L '$sock' capture-pane -p -t zz | grep -qF 'Family File INDEX'"
+keys "echoed"
+check "the terminal echoes again after SIGTERM" wait_for "echoed"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures index terminal test(s) failed"
+  exit 1
+fi
+echo "all index terminal tests passed"
