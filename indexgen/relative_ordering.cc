@@ -72,10 +72,7 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
       }
       end = h.next_header - 1;
     } else {
-      if (h.entry_count < 0) {
-        return fault(where() + "entry count " + std::to_string(h.entry_count) + " is negative");
-      }
-      end = header + h.entry_count;
+      end = header + h.entry_count;  // a negative count: no entries
     }
     for (long x = header + 1; x <= end; ++x) {
       ++w.steps;
@@ -89,7 +86,6 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
       }
       used[x] = true;
     }
-    if (level == 0 && end < header + 1) return fault("level 0 holds no entry");
     if (last) {
       starts.push_back(h.entry_count + starts.back() + 1);
       starts.push_back(0);
@@ -164,6 +160,9 @@ Outcome families(const RelativeTrees& trees, const int* starts, int levels, Fami
     f.cursors[j] = starts[j];
     ++w.steps;
   }
+
+  // A tree whose level 0 holds no entry has no progenitor to start from.
+  if (starts[0] > starts[1] - 2) return Outcome::kCompleted;
 
   int k = 0;
   f.current[0] = f.cursors[0];
@@ -265,7 +264,11 @@ Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOr
                              Status* fault, RelativeWork* work) {
   RelativeWork local;
   Status local_fault;
-  Listing out{std::max(persons, 0), keyboard, index, {}, work_or(work, local)};
+  Listing out{static_cast<int>(std::clamp<long>(persons, 0, kMostRecords)),
+              keyboard,
+              index,
+              {},
+              work_or(work, local)};
   if (fault == nullptr) fault = &local_fault;
   *fault = Status::Ok();
   index->clear();

@@ -19,11 +19,12 @@
 // header or level entry outside the file, a record that is already part of
 // the headers, the root records or another level (a next-level chain that
 // loops, or trees that share their level blocks), more levels than the
-// deepest level + 1, a negative entry count, an empty level 0, or a
-// negative deepest level or last tree number. Each record is then part of at
-// most one level of one tree, so the walks below visit every entry at most
-// once. An entry whose person number lies outside 1 to R is visited (its
-// family is followed) but lists nobody.
+// deepest level + 1, or a negative deepest level or last tree number. Each
+// record is then part of at most one level of one tree, so the walks below
+// visit every entry at most once. A level whose next-level link points back,
+// or a last level with a negative entry count, simply holds no entries; a
+// tree whose level 0 holds none lists nobody. An entry whose person number
+// lies outside 1 to R is visited (its family is followed) but lists nobody.
 //
 // Generations order: each tree's level 0 in file order, then its level 1,
 // and so on. Families order: from the first entry of level 0, a depth-first
@@ -98,7 +99,8 @@ struct RelativeTrees {
 platform::Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees,
                                      RelativeWork* work = nullptr);
 
-// Builds the order `order` of `trees` for persons 1 to `persons` into
+// Builds the order `order` of `trees` for persons 1 to `persons` (at most
+// 32767) into
 // `index` (emptied first). `keyboard` is tested after every visited entry
 // (none: never). kCompleted: `index` holds the `persons` person numbers.
 // kCancelled: Esc. kFailed: the file needed re-aligning outside itself or

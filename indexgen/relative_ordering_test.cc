@@ -393,6 +393,10 @@ void deepen(RelFile& f) {
   put16(f.b, rec(2) + 6, 30);
 }
 
+// The generations order of the family when tree 1's level 2 holds no
+// entries: persons 9 and 10 come with the persons of no tree.
+const Index kWithoutLevel2 = {1, 11, 2, 3, 4, 5, 8, 6, 7, 9, 10, 12};
+
 // The generations order of the family without person 5's entry: 5 is
 // listed with the persons of no tree.
 const Index kWithout5 = {1, 11, 2, 3, 4, 8, 6, 7, 9, 10, 5, 12};
@@ -406,7 +410,17 @@ const HostileCase kHostile[] = {
     {"LevelZeroLinkToARootRecord", [](RelFile& f) { f.root(3, 4); }, Verdict::kRefused},
     {"NextLevelPastTheEnd", [](RelFile& f) { f.block(17, 400, 2); }, Verdict::kRefused},
     {"LastLevelRunsPastTheEnd", [](RelFile& f) { f.block(20, 0, 3); }, Verdict::kRefused},
-    {"LastLevelCountNegative", [](RelFile& f) { f.block(20, 0, -1); }, Verdict::kRefused},
+    {"LastLevelCountNegative", [](RelFile& f) { f.block(20, 0, -1); }, Verdict::kListed,
+     kWithoutLevel2},
+    {"LastLevelCountMostNegative", [](RelFile& f) { f.block(20, 0, -32768); }, Verdict::kListed,
+     kWithoutLevel2},
+    {"LastLevelCountEndingTheLevelStarts", [](RelFile& f) { f.block(20, 0, -22); },
+     Verdict::kListed, kWithoutLevel2},
+    {"NextLevelPointsBackIntoItsTree",
+     [](RelFile& f) {
+       f.block(17, 15, 2);  // tree 1, level 1 -> its own level 0 header
+     },
+     Verdict::kRefused},
     {"LastLevelCountHuge", [](RelFile& f) { f.block(11, 0, 32767); }, Verdict::kRefused},
     {"NextLevelLoopsToItself",
      [](RelFile& f) {
@@ -430,7 +444,6 @@ const HostileCase kHostile[] = {
     {"ALevelRunsIntoTheNextTree", [](RelFile& f) { f.block(8, 17, 2); }, Verdict::kRefused},
     {"MoreLevelsThanDeepestPlusOne", [](RelFile& f) { put16(f.b, rec(2) + 6, 1); },
      Verdict::kRefused},
-    {"EmptyLevelZero", [](RelFile& f) { f.block(5, 6, 2); }, Verdict::kRefused},
     {"DeepestLevelNegative", [](RelFile& f) { put16(f.b, rec(2) + 6, -1); }, Verdict::kRefused},
     {"LastTreeNegative", [](RelFile& f) { put16(f.b, rec(2) + 8, -2); }, Verdict::kRefused},
     {"RootsPastTheEnd", [](RelFile& f) { put16(f.b, rec(2) + 8, 30); }, Verdict::kRefused},
@@ -490,6 +503,47 @@ TEST_P(HostileFile, IsRefusedOrListedSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileFile, ATreeWithAnEmptyLevelZeroListsNobody) {
+  // Tree 1's level 0 holds no entry and its block header is the file's last
+  // record: families order has no progenitor to start from.
+  RelFile f(0, 1);
+  f.root(3, 5);
+  f.root(4, 7);
+  f.block(5, 0, 1);
+  f.entry(6, 0, 2);
+  f.block(7, 0, 0);
+  platform::MemoryFileSystem fs;
+  fs.put(kRelative, f.b);
+  for (RelativeOrder order : {RelativeOrder::kGenerations, RelativeOrder::kFamilies}) {
+    Index index;
+    RelativeWork work;
+    EXPECT_EQ(order_file(fs, 3, order, &index, nullptr, &work), Outcome::kCompleted);
+    EXPECT_EQ(index, (Index{2, 1, 3}));
+    EXPECT_EQ(work.visits, 1);
+  }
+}
+
+TEST(HostileFile, ANextLevelLinkThatPointsBackIsFollowedAsItStands) {
+  // Level 0's block header is record 8 and names record 4 as the next
+  // level's: level 0 then ends before it starts (no entries), and level 1
+  // is records 5 and 6. Nothing is shared, so nothing is refused, and
+  // families order finds no progenitor.
+  RelFile f(1, 0);
+  f.root(3, 8);
+  f.block(4, 0, 2);
+  f.entry(5, 9, 2);
+  f.entry(6, 9, 3);
+  f.block(8, 4, 1);
+  f.entry(9, 0, 1, 5, 2);
+  platform::MemoryFileSystem fs;
+  fs.put(kRelative, f.b);
+  Index index;
+  EXPECT_EQ(order_file(fs, 4, RelativeOrder::kGenerations, &index), Outcome::kCompleted);
+  EXPECT_EQ(index, (Index{2, 3, 1, 4}));
+  EXPECT_EQ(order_file(fs, 4, RelativeOrder::kFamilies, &index), Outcome::kCompleted);
+  EXPECT_EQ(index, (Index{1, 2, 3, 4}));
+}
 
 TEST(HostileFile, RecordsPastTheLastOneALinkCanNameAreNotRead) {
   RelFile f = family();
