@@ -124,6 +124,19 @@ check "the status panel shows the new INDEX file's count" \
 check "the INDEX file's date is shown" bash -c "[[ '$(cols 8 34 44)' =~ [0-9]{4}$ ]]"
 check "the dump finds the INDEX file sound" "$build/vzdump" "$work/data/INDEX.DAT" >/dev/null
 
+# --- vzindex makes the same file ----------------------------------------------
+cp "$work/data/INDEX.DAT" "$work/f3.dat"
+(cd "$work/data" && VORUZAZ_COMMON="$work/common.blk" ZIZUVIVE_SORT_MEMORY=9500 \
+  VORUZAZ_DRIVE_C="$work/drive" "$build/vzindex" --quiet </dev/null >/dev/null 2>"$work/err")
+check "vzindex succeeds ($?)" test ! -s "$work/err"
+check "vzindex writes the same bytes as F3" cmp -s "$work/f3.dat" "$work/data/INDEX.DAT"
+check "vzindex leaves no work file" no_work_file
+(cd "$work/data" && "$build/vzindex" --name MISSING.DAT </dev/null >/dev/null 2>"$work/err")
+status=$?
+check "vzindex: a missing NAME file is exit status 1 ($status)" test "$status" -eq 1
+check "vzindex: it says which file" grep -qF "Unable to open file MISSING.DAT..." "$work/err"
+check "vzindex: the INDEX file is unchanged" cmp -s "$work/f3.dat" "$work/data/INDEX.DAT"
+
 # --- SIGTERM during F3 ---------------------------------------------------------
 start "$work/large" 9500
 keys F3

@@ -1,0 +1,44 @@
+// The console of the batch command: a screen model nobody sees and a
+// keyboard that answers the prompts of index creation as the command line
+// asked. No key is ever waiting for a poll, so the long phases run through;
+// a message that is not one of the prompts (a file that cannot be opened, a
+// full disk) is kept as the reason of the failure and answered with Esc.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace vzindex {
+
+struct Answers {
+  bool relative = false;
+  bool substitution = false;
+  bool families = false;
+  char drive = 'C';
+};
+
+class BatchConsole : public platform::Console {
+ public:
+  explicit BatchConsole(const Answers& answers) : answers_(answers) {}
+
+  platform::Screen& screen() override { return screen_; }
+  platform::Key poll_key() override { return platform::Key::None(); }
+  platform::Key wait_key() override;
+  void beep(int, int) override {}
+  void present() override {}
+  void suspend() override {}
+  void resume() override {}
+
+  // The last message that was not a prompt, without its blanks.
+  const std::string& failure() const { return failure_; }
+  bool drive_asked() const { return drive_prompts_ > 0; }
+
+ private:
+  platform::Screen screen_;
+  Answers answers_;
+  std::string failure_;
+  int drive_prompts_ = 0;
+};
+
+}  // namespace vzindex

@@ -1,0 +1,281 @@
+// vzindex: creates the INDEX file without the form, for scripts and batch
+// work. It runs the same index creation as F3 on the main form, answering
+// its prompts from the command line.
+//
+//   vzindex [options]
+//     --carrier PATH       the common block carrier the file names come from
+//                          (default: $VORUZAZ_COMMON; without one the usual
+//                          names NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)
+//     --name FILE, --misc FILE, --index FILE, --relative-file FILE
+//                          a file name instead of the carrier's
+//     --sorted             a sorted index (the default)
+//     --generations        a relative index, by generations
+//     --families           a relative index, by families
+//     --keys LIST          the sort key, fields in key order separated by
+//                          commas: surname[:LEN], given[:LEN], birth-ymd,
+//                          birth-mdy, marriage, death, sex, and id for the
+//                          ID Number's direction (always last); ":d" after a
+//                          field makes it descending (surname:12:d). Without
+//                          it the settings of the existing INDEX file are
+//                          used, or the defaults when there is none.
+//     --substitute, --no-substitute
+//                          file wives under their husbands' surnames or not
+//                          (default: as the existing INDEX file was made,
+//                          otherwise not)
+//     --drive X            the drive of the SORT workfile when the keys do
+//                          not fit in memory (default C)
+//     --quiet              no progress bar
+//
+// The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
+// the program. A progress bar goes to standard error when it is a terminal.
+// Exit status: 0 the INDEX file was written; 1 it was not (the reason on
+// standard error; the old INDEX file is unchanged); 2 a wrong command line
+// or a damaged carrier.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/common_block.h"
+#include "base/index_settings.h"
+#include "files/index_file.h"
+#include "forms/form_engine.h"
+#include "indexgen/create_index.h"
+#include "platform/carrier_file.h"
+#include "platform/cleanup.h"
+#include "platform/clock.h"
+#include "platform/memory_budget.h"
+#include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
+#include "tools/lib/common_block_text.h"
+#include "tools/vzindex/batch_console.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitNotWritten = 1;
+constexpr int kExitUsage = 2;
+
+int usage(const std::string& what) {
+  if (!what.empty()) std::fprintf(stderr, "vzindex: %s\n", what.c_str());
+  std::fprintf(stderr,
+               "usage: vzindex [--carrier PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
+               "               [--relative-file FILE] [--sorted | --generations | --families]\n"
+               "               [--keys LIST] [--substitute | --no-substitute] [--drive X] "
+               "[--quiet]\n");
+  return kExitUsage;
+}
+
+struct FieldName {
+  std::string_view name;
+  int field;
+};
+constexpr FieldName kFieldNames[] = {
+    {"surname", base::kFieldSurname},
+    {"given", base::kFieldGivenName},
+    {"birth-ymd", base::kFieldBirthYmd},
+    {"birth-mdy", base::kFieldBirthMdy},
+    {"marriage", base::kFieldMarriageDate},
+    {"death", base::kFieldDeathDate},
+    {"sex", base::kFieldSex},
+    {"id", base::kFieldIdNumber},
+};
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    out.emplace_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+
+// The settings for a --keys list, or the reason it is refused.
+std::optional<std::string> parse_keys(std::string_view list, base::IndexSettings* settings) {
+  base::IndexSettings s = base::default_settings();
+  for (int f = 1; f <= base::kIndexFields; ++f) {
+    s.words[f - 1] = static_cast<std::uint16_t>(s.words[f - 1] & base::kLengthMask);
+  }
+  int position = 0;
+  for (const std::string& item : split(list, ',')) {
+    const std::vector<std::string> parts = split(item, ':');
+    int field = 0;
+    for (const FieldName& n : kFieldNames) {
+      if (parts[0] == n.name) field = n.field;
+    }
+    if (field == 0) return "--keys: unknown field \"" + parts[0] + "\"";
+    if (field != base::kFieldIdNumber) {
+      if (s.position(field) != 0) return "--keys: " + parts[0] + " named twice";
+      if (++position > base::kMaxChosenFields) return "--keys: at most six fields besides id";
+    }
+    int length = s.length(field);
+    bool descending = false;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      if (parts[k] == "d") {
+        descending = true;
+      } else if (!parts[k].empty() &&
+                 parts[k].find_first_not_of("0123456789") == std::string::npos &&
+                 (field == base::kFieldSurname || field == base::kFieldGivenName) &&
+                 parts[k].size() <= 2 && std::stoi(parts[k]) <= base::kMaxNameKeyLength) {
+        length = std::stoi(parts[k]);
+      } else {
+        return "--keys: \"" + item + "\": a length 0-35 (surname, given) or d";
+      }
+    }
+    const int pos = field == base::kFieldIdNumber ? 0 : position;
+    s.words[field - 1] =
+        static_cast<std::uint16_t>((pos << 8) | (descending ? base::kDirectionBit : 0) | length);
+  }
+  *settings = s;
+  return std::nullopt;
+}
+
+// The bar on standard error: phase, bar, per cent.
+class Bar : public indexgen::ProgressObserver {
+ public:
+  void progress(indexgen::Phase phase, long done, long total) override {
+    static constexpr const char* kNames[] = {"building", "reading", "sorting", "merging",
+                                             "writing"};
+    const int width = 40;
+    const int filled = total > 0 ? static_cast<int>(done * width / total) : 0;
+    std::fprintf(stderr, "\r%-9s [%s%s] %3ld%%", kNames[static_cast<int>(phase)],
+                 std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
+                 total > 0 ? done * 100 / total : 0);
+    std::fflush(stderr);
+    shown = true;
+  }
+  void end() {
+    if (shown) std::fprintf(stderr, "\r%*s\r", 60, "");
+  }
+  bool shown = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> carrier, name, misc, index, relative;
+  std::optional<std::string> keys;
+  std::optional<bool> substitution;
+  vzindex::Answers answers;
+  bool quiet = false;
+  int kinds = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::optional<std::string>* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--carrier") {
+      ok = value(&carrier);
+    } else if (arg == "--name") {
+      ok = value(&name);
+    } else if (arg == "--misc") {
+      ok = value(&misc);
+    } else if (arg == "--index") {
+      ok = value(&index);
+    } else if (arg == "--relative-file") {
+      ok = value(&relative);
+    } else if (arg == "--keys") {
+      ok = value(&keys);
+    } else if (arg == "--sorted") {
+      ++kinds;
+    } else if (arg == "--generations" || arg == "--families") {
+      ++kinds;
+      answers.relative = true;
+      answers.families = arg == "--families";
+    } else if (arg == "--substitute") {
+      substitution = true;
+    } else if (arg == "--no-substitute") {
+      substitution = false;
+    } else if (arg == "--drive") {
+      std::optional<std::string> d;
+      ok = value(&d) && d->size() == 1 && std::isalpha(static_cast<unsigned char>((*d)[0]));
+      if (ok) answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>((*d)[0])));
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage("");
+      return kExitWritten;
+    } else {
+      return usage("unknown option " + std::string(arg));
+    }
+    if (!ok) return usage("option " + std::string(arg) + " needs a value");
+  }
+  if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
+  if (answers.relative && (keys || substitution)) {
+    return usage("--keys and --substitute are for a sorted index");
+  }
+
+  base::CommonBlock block = tools::default_common_block();
+  const std::string carrier_path = carrier ? *carrier : platform::carrier_path();
+  if (!carrier_path.empty()) {
+    std::string bytes;
+    platform::Status s = platform::read_carrier(carrier_path, &bytes);
+    if (s.ok()) s = base::parse_common_block(bytes, &block);
+    if (!s.ok() && (carrier || s.code() != platform::Status::Code::kNotFound)) {
+      std::fprintf(stderr, "vzindex: %s: %s\n", carrier_path.c_str(), s.message().c_str());
+      return kExitUsage;
+    }
+  }
+  if (name) base::store_file_name(&block, base::kNameFileEntry, *name);
+  if (misc) base::store_file_name(&block, base::kMiscFileEntry, *misc);
+  if (index) base::store_file_name(&block, base::kIndexFileEntry, *index);
+  if (relative) base::store_file_name(&block, base::kRelativeFileEntry, *relative);
+  // Names given as options are used as typed, not cut to the form's width.
+  const std::string name_file = name ? *name : block.file_name(base::kNameFileEntry);
+  const std::string misc_file = misc ? *misc : block.file_name(base::kMiscFileEntry);
+  const std::string index_file = index ? *index : block.file_name(base::kIndexFileEntry);
+  const std::string relative_file =
+      relative ? *relative : block.file_name(base::kRelativeFileEntry);
+
+  platform::install_fatal_signal_handlers();
+  platform::PosixFileSystem files;
+  platform::SystemClock clock;
+  platform::SystemMemoryBudget memory = platform::SystemMemoryBudget::from_environment();
+
+  base::IndexSettings settings = base::default_settings();
+  if (keys) {
+    if (auto refused = parse_keys(*keys, &settings)) return usage(*refused);
+  } else if (!answers.relative) {
+    const files::IndexFile existing = files::read_index_header(files, index_file);
+    if (existing.failure == files::OpenFailure::kNone && existing.header.key_list.count > 0) {
+      base::settings_from_key_list(existing.header.key_list, &settings);
+      if (!substitution) substitution = existing.header.substitution;
+    }
+  }
+  answers.substitution = substitution.value_or(false);
+
+  vzindex::BatchConsole console(answers);
+  forms::FormEngine form(console, block);
+  Bar bar;
+  indexgen::Context context{form, files, clock, memory};
+  if (!quiet && platform::standard_error_is_terminal()) context.observer = &bar;
+  indexgen::CreateRequest request;
+  request.name_file = name_file;
+  request.misc_file = misc_file;
+  request.index_file = index_file;
+  request.relative_file = relative_file;
+  request.settings = settings;
+  const indexgen::CreateResult result = indexgen::create_index(context, request);
+  bar.end();
+
+  if (result.outcome == platform::Outcome::kCompleted) {
+    if (!quiet) {
+      std::printf("%s written\n", platform::name_proper(index_file).c_str());
+    }
+    return kExitWritten;
+  }
+  std::string why = console.failure();
+  if (why.empty()) {
+    why = answers.relative ? "the relative index could not be made" : "the index was not made";
+  }
+  std::fprintf(stderr, "vzindex: %s\n", why.c_str());
+  return kExitNotWritten;
+}
