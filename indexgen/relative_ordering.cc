@@ -154,9 +154,9 @@ Outcome families(const RelativeTrees& trees, const int* starts, int levels, Fami
                  long held, Listing& out, Status* fault) {
   const int deepest = trees.deepest_level;
   RelativeWork& w = out.w;
-  // Level cursors for the tree's levels and the one below its last, whose
-  // cursor (past the end of level starts) makes the walk climb at once.
-  for (int j = 0; j <= levels; ++j) {
+  // Level cursors for the tree's own levels: the work per tree follows its
+  // levels, not the deepest level of the file.
+  for (int j = 0; j < levels; ++j) {
     f.cursors[j] = starts[j];
     ++w.steps;
   }
@@ -177,9 +177,9 @@ Outcome families(const RelativeTrees& trees, const int* starts, int levels, Fami
       f.taken[k] = 0;
     }
     // Climb while the current parent's children are all taken or the level
-    // is used up. The level below a tree's last one is always used up, so k
-    // stays within the tree's levels.
-    while (k > 0 && (f.taken[k] == f.child_counts[k] || f.cursors[k] > starts[k + 1] - 2)) {
+    // is used up. The level below a tree's last one counts as used up.
+    while (k > 0 &&
+           (f.taken[k] == f.child_counts[k] || k >= levels || f.cursors[k] > starts[k + 1] - 2)) {
       f.taken[k] = 0;
       --k;
       ++w.steps;

@@ -377,14 +377,15 @@ TEST(RelativeOrdering, AFileThatCannotBeReadToItsEndIsReportedAsUnreadable) {
 // What a broken file leads to.
 enum class Verdict {
   kRefused,  // "Invalid RELATIVE File..." before the prompt, nothing built
-  kListed,   // completed; `expected` is the generations order
+  kListed,   // completed: `generations` and `families` are the orders
 };
 
 struct HostileCase {
   const char* name;
   std::function<void(RelFile&)> damage;
   Verdict verdict;
-  Index expected = {};
+  Index generations = {};
+  Index families = {};
 };
 
 // A deepest level far beyond the family's, so that a looping chain is
@@ -393,13 +394,15 @@ void deepen(RelFile& f) {
   put16(f.b, rec(2) + 6, 30);
 }
 
-// The generations order of the family when tree 1's level 2 holds no
-// entries: persons 9 and 10 come with the persons of no tree.
+// The orders of the family when tree 1's level 2 holds no entries: persons
+// 9 and 10 come with the persons of no tree.
 const Index kWithoutLevel2 = {1, 11, 2, 3, 4, 5, 8, 6, 7, 9, 10, 12};
+const Index kWithoutLevel2Families = {1, 2, 4, 3, 5, 8, 6, 7, 9, 10, 11, 12};
 
-// The generations order of the family without person 5's entry: 5 is
-// listed with the persons of no tree.
+// The orders of the family when person 5's entry names nobody of 1 to R:
+// 5 is listed with the persons of no tree.
 const Index kWithout5 = {1, 11, 2, 3, 4, 8, 6, 7, 9, 10, 5, 12};
+const Index kWithout5Families = {1, 2, 4, 3, 8, 6, 9, 7, 5, 10, 11, 12};
 
 const HostileCase kHostile[] = {
     {"LevelZeroLinkZero", [](RelFile& f) { f.root(4, 0); }, Verdict::kRefused},
@@ -411,11 +414,11 @@ const HostileCase kHostile[] = {
     {"NextLevelPastTheEnd", [](RelFile& f) { f.block(17, 400, 2); }, Verdict::kRefused},
     {"LastLevelRunsPastTheEnd", [](RelFile& f) { f.block(20, 0, 3); }, Verdict::kRefused},
     {"LastLevelCountNegative", [](RelFile& f) { f.block(20, 0, -1); }, Verdict::kListed,
-     kWithoutLevel2},
+     kWithoutLevel2, kWithoutLevel2Families},
     {"LastLevelCountMostNegative", [](RelFile& f) { f.block(20, 0, -32768); }, Verdict::kListed,
-     kWithoutLevel2},
+     kWithoutLevel2, kWithoutLevel2Families},
     {"LastLevelCountEndingTheLevelStarts", [](RelFile& f) { f.block(20, 0, -22); },
-     Verdict::kListed, kWithoutLevel2},
+     Verdict::kListed, kWithoutLevel2, kWithoutLevel2Families},
     {"NextLevelPointsBackIntoItsTree",
      [](RelFile& f) {
        f.block(17, 15, 2);  // tree 1, level 1 -> its own level 0 header
@@ -447,14 +450,24 @@ const HostileCase kHostile[] = {
     {"DeepestLevelNegative", [](RelFile& f) { put16(f.b, rec(2) + 6, -1); }, Verdict::kRefused},
     {"LastTreeNegative", [](RelFile& f) { put16(f.b, rec(2) + 8, -2); }, Verdict::kRefused},
     {"RootsPastTheEnd", [](RelFile& f) { put16(f.b, rec(2) + 8, 30); }, Verdict::kRefused},
-    {"PersonZero", [](RelFile& f) { f.entry(13, 10, 0); }, Verdict::kListed, kWithout5},
-    {"PersonNegative", [](RelFile& f) { f.entry(13, 10, -3); }, Verdict::kListed, kWithout5},
-    {"PersonJustPastR", [](RelFile& f) { f.entry(13, 10, 13); }, Verdict::kListed, kWithout5},
-    {"PersonLargest", [](RelFile& f) { f.entry(13, 10, 32767); }, Verdict::kListed, kWithout5},
+    {"PersonZero", [](RelFile& f) { f.entry(13, 10, 0); }, Verdict::kListed, kWithout5,
+     kWithout5Families},
+    {"PersonNegative", [](RelFile& f) { f.entry(13, 10, -3); }, Verdict::kListed, kWithout5,
+     kWithout5Families},
+    {"PersonJustPastR", [](RelFile& f) { f.entry(13, 10, 13); }, Verdict::kListed, kWithout5,
+     kWithout5Families},
+    {"PersonLargest", [](RelFile& f) { f.entry(13, 10, 32767); }, Verdict::kListed, kWithout5,
+     kWithout5Families},
     {"DeepestLevelOverstated", [](RelFile& f) { put16(f.b, rec(2) + 6, 32767); }, Verdict::kListed,
-     kFamilyGenerations},
+     kFamilyGenerations, kFamilyFamilies},
     {"ExtraRecordsAfterTheTrees", [](RelFile& f) { f.entry(40, 1, 1, 1, 9); }, Verdict::kListed,
-     kFamilyGenerations},
+     kFamilyGenerations, kFamilyFamilies},
+    {"ChildrenBelowTheLastLevel",
+     [](RelFile& f) {
+       deepen(f);
+       f.entry(12, 9, 4, 30, 3);  // D, on tree 0's last level, with 3 children
+     },
+     Verdict::kListed, kFamilyGenerations, kFamilyFamilies},
 };
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
@@ -475,7 +488,7 @@ TEST_P(HostileFile, IsRefusedOrListedSafely) {
     EXPECT_EQ(env.console.polls(), 0);
   } else {
     EXPECT_EQ(r.outcome, Outcome::kCompleted);
-    EXPECT_EQ(r.index, c.expected);
+    EXPECT_EQ(r.index, c.generations);
   }
   EXPECT_TRUE(env.fs.written().empty());
 
@@ -493,6 +506,7 @@ TEST_P(HostileFile, IsRefusedOrListedSafely) {
       continue;
     }
     ASSERT_EQ(o, Outcome::kCompleted) << fault.message();
+    EXPECT_EQ(index, order == RelativeOrder::kGenerations ? c.generations : c.families);
     Index sorted = index;
     std::sort(sorted.begin(), sorted.end());
     Index all(kFamilyPersons);
