@@ -22,9 +22,10 @@
 // deepest level + 1, or a negative deepest level or last tree number. Each
 // record is then part of at most one level of one tree, so the walks below
 // visit every entry at most once. A level whose next-level link points back,
-// or a last level with a negative entry count, simply holds no entries; a
-// tree whose level 0 holds none lists nobody. An entry whose person number
-// lies outside 1 to R is visited (its family is followed) but lists nobody.
+// or a last level with a negative entry count, simply holds no entries; in
+// a tree whose level 0 holds none, families order finds no progenitor and
+// lists nobody. An entry whose person number lies outside 1 to R is visited
+// (its family is followed) but lists nobody.
 //
 // Generations order: each tree's level 0 in file order, then its level 1,
 // and so on. Families order: from the first entry of level 0, a depth-first
