@@ -2,7 +2,7 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- forms <- files <- indexgen, listing <- frame <- tools, benchmarks
+#   platform <- base <- forms <- files <- indexgen, listing <- frame <- tools <- benchmarks
 #
 # indexgen and listing stand side by side and include neither each other.
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
@@ -19,7 +19,8 @@ rank() {
     files) echo 3 ;;
     indexgen | listing) echo 4 ;;
     frame) echo 5 ;;
-    tools | benchmarks) echo 6 ;;
+    tools) echo 6 ;;
+    benchmarks) echo 7 ;;
     *) echo -1 ;;
   esac
 }
