@@ -5,18 +5,20 @@
 //   RelativeOrdering    the relative ordering by generations
 //   BareLimit           reading the NAME file and std::sort of the same keys
 //
-// The files live in a temporary folder, which is also drive C (the current
-// folder) for the work file.
+// The sample is the folder ZIZUVIVE_BENCH_DATA names, written beforehand
+// with "vzsample --large <folder>". The folder is also drive C (the current
+// folder) for the work file, and it receives the INDEX file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "base/test_block.h"
 #include "files/name_file.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
@@ -24,46 +26,49 @@
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/test_console.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr int kLargeSample = 32767;
+constexpr const char* kName = "NAME.DAT";
+constexpr const char* kMisc = "MISC.DAT";
+constexpr const char* kRelative = "RELATIVE.DAT";
 
 struct Sample {
   Sample() {
-    folder =
-        fs::temp_directory_path() / ("zz_index_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
-    names = tools::sample_names("");
-    if (!tools::write_sample_family(files, names, tools::kLargeSamplePersons, nullptr).ok()) {
-      std::abort();
+    const char* folder = std::getenv("ZIZUVIVE_BENCH_DATA");
+    if (!folder || !*folder) {
+      error = "set ZIZUVIVE_BENCH_DATA to a folder written by vzsample --large";
+      return;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    files::NameFile name = files::open_name_file(files, kName);
+    if (ec || name.header.record_count != kLargeSample) {
+      error = std::string(folder) + ": no 32767-person sample there";
     }
   }
-  ~Sample() {
-    std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
-    fs::remove_all(folder, ec);
-  }
-  fs::path folder;
-  tools::SampleNames names;
+  std::string error;
   platform::PosixFileSystem files;
   platform::SystemClock clock;
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::testing::test_block();
 };
 
-Sample& sample() {
+// The sample, or null after the benchmark was told why there is none.
+Sample* sample(benchmark::State& state) {
   static Sample s;
-  return s;
+  if (s.error.empty()) return &s;
+  state.SkipWithError(s.error.c_str());
+  return nullptr;
 }
 
 constexpr int kDefaultKeySize = 31;
 
 void create(benchmark::State& state, int m) {
-  Sample& s = sample();
-  const int persons = tools::kLargeSamplePersons;
+  Sample* sp = sample(state);
+  if (!sp) return;
+  Sample& s = *sp;
+  const int persons = kLargeSample;
   const long free_bytes =
       m == 0 ? (1L << 30) : 6000L + static_cast<long>(m) * (kDefaultKeySize + 4);
   for (auto _ : state) {
@@ -74,10 +79,10 @@ void create(benchmark::State& state, int m) {
     if (m > 0) console.push(platform::Key::Char('C'));
     console.push_after_polls(1 << 30, platform::Key::Char(13));
     indexgen::CreateRequest request;
-    request.name_file = s.names.name;
-    request.misc_file = s.names.misc;
+    request.name_file = kName;
+    request.misc_file = kMisc;
     request.index_file = "INDEX.DAT";
-    request.relative_file = s.names.relative;
+    request.relative_file = kRelative;
     request.settings = base::default_settings();
     const indexgen::CreateResult r =
         indexgen::create_index(indexgen::Context{form, s.files, s.clock, memory}, request);
@@ -97,15 +102,17 @@ void CreateWorkFile(benchmark::State& state) {
 BENCHMARK(CreateWorkFile)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void RelativeOrdering(benchmark::State& state) {
-  Sample& s = sample();
-  files::NameFile name = files::open_name_file(s.files, s.names.name);
+  Sample* sp = sample(state);
+  if (!sp) return;
+  Sample& s = *sp;
+  files::NameFile name = files::open_name_file(s.files, kName);
   for (auto _ : state) {
     platform::TestConsole console;
     forms::FormEngine form(console, s.block);
     console.push(platform::Key::Char('1'));
     std::vector<std::int16_t> order;
     const platform::Outcome o =
-        indexgen::relative_ordering(form, s.files, s.names.relative, name.header, &order);
+        indexgen::relative_ordering(form, s.files, kRelative, name.header, &order);
     if (o != platform::Outcome::kCompleted) state.SkipWithError("not completed");
     benchmark::DoNotOptimize(order.data());
   }
@@ -113,14 +120,16 @@ void RelativeOrdering(benchmark::State& state) {
 BENCHMARK(RelativeOrdering)->Unit(benchmark::kMillisecond);
 
 void BareLimit(benchmark::State& state) {
-  Sample& s = sample();
+  Sample* sp = sample(state);
+  if (!sp) return;
+  Sample& s = *sp;
   const base::KeyList list = base::build_key_list(base::default_settings());
   const int size = indexgen::key_size(list);
   for (auto _ : state) {
-    files::NameFile name = files::open_name_file(s.files, s.names.name);
+    files::NameFile name = files::open_name_file(s.files, kName);
     const int n = name.header.record_count;
     std::vector<std::uint8_t> keys(static_cast<std::size_t>(n + 1) * size);
-    const indexgen::KeySources sources{name, nullptr, false, s.names.name};
+    const indexgen::KeySources sources{name, nullptr, false, kName};
     for (int p = 1; p <= n; ++p) {
       files::Person person;
       files::read_person(name, p, &person);
@@ -134,7 +143,7 @@ void BareLimit(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(index.data());
   }
-  state.SetItemsProcessed(state.iterations() * tools::kLargeSamplePersons);
+  state.SetItemsProcessed(state.iterations() * kLargeSample);
 }
 BENCHMARK(BareLimit)->Unit(benchmark::kMillisecond);
 
