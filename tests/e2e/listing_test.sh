@@ -213,6 +213,21 @@ check "one line per person and the headings ($lines)" \
   test "$lines" -eq $((1 + 1 + persons + persons / 59 * 2))
 check "printer text 4 ends the report" test "$(tail -c 1 "$work/printer.out" | od -An -tx1 | tr -d ' ')" = "0c"
 
+# --- vzlist writes the same report from the same files ---------------------------------
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" -o "$work/vzlist.out")
+check "vzlist: exit status 0" test $? -eq 0
+check "vzlist writes the bytes F4 sent to the printer" cmp -s "$work/vzlist.out" "$work/printer.out"
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --csv >"$work/list.csv")
+check "vzlist --csv: a header and one row per person" \
+  test "$(head -1 "$work/list.csv")/$(wc -l <"$work/list.csv")" = \
+  $'Surname,Given names,Married surname,Born,Born mark,RID,Married,Died,Died mark,Sex\r'"/$((persons + 1))"
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --index NONE.DAT 2>/dev/null)
+check "vzlist: a missing index is exit status 4" test $? -eq 4
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --misc NONE.DAT 2>/dev/null)
+check "vzlist: a missing MISC file is exit status 3" test $? -eq 3
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" -o /dev/full 2>/dev/null)
+check "vzlist: a full disk is exit status 1" test $? -eq 1
+
 # --- ... and a spooler command the same bytes ------------------------------------------
 start "$work/data" "$work/lpt1.blk" VORUZAZ_LPT1="'|tee $work/pipe.out'"
 keys F4

@@ -1,0 +1,113 @@
+#include "listing/csv_export.h"
+
+#include <vector>
+
+#include "forms/format.h"
+#include "platform/cp437.h"
+
+namespace listing {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == kBlank) s.remove_suffix(1);
+  while (!s.empty() && s.front() == kBlank) s.remove_prefix(1);
+  return s;
+}
+
+std::string trailing_trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == kBlank) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string mark(std::uint8_t c) {
+  return c == kBlank ? std::string() : std::string(1, static_cast<char>(c));
+}
+
+std::string date(files::DatePair d) {
+  return std::string(trimmed(forms::date_text(d.year, d.month_day)));
+}
+
+void add(std::string& row, std::string_view cp437_text) {
+  if (!row.empty()) row += ',';
+  row += csv_field(platform::cp437_to_utf8(cp437_text));
+}
+
+}  // namespace
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string csv_header(const ReportLayout& layout) {
+  std::string row;
+  for (Column c : layout.line_columns) {
+    switch (c) {
+      case Column::kName:
+        row += "Surname,Given names,Married surname";
+        break;
+      case Column::kBirth:
+        row += "Born,Born mark";
+        break;
+      case Column::kMarriage:
+        row += "Married";
+        break;
+      case Column::kDeath:
+        row += "Died,Died mark";
+        break;
+      case Column::kSex:
+        row += "Sex";
+        break;
+      case Column::kId:
+        row += "RID";
+        break;
+    }
+    row += ',';
+  }
+  if (!row.empty()) row.pop_back();
+  return row + std::string(kCsvRowEnd);
+}
+
+std::string csv_row(const ReportLayout& layout, const ListedPerson& listed) {
+  if (!listed.found) return {};
+  const files::Person& p = listed.person;
+  std::string row;
+  for (Column c : layout.line_columns) {
+    switch (c) {
+      case Column::kName:
+        add(row, trailing_trimmed(p.surname_text()));
+        add(row, trailing_trimmed(p.given_names_text()));
+        add(row, listed.husband_surname ? trailing_trimmed(*listed.husband_surname) : "");
+        break;
+      case Column::kBirth:
+        add(row, date(p.birth));
+        add(row, mark(files::birth_mark(p)));
+        break;
+      case Column::kMarriage:
+        add(row, listed.married ? date(listed.marriage) : "");
+        break;
+      case Column::kDeath:
+        add(row, date(p.death));
+        add(row, mark(files::death_mark(p)));
+        break;
+      case Column::kSex:
+        add(row, trailing_trimmed(std::string(1, static_cast<char>(p.sex))));
+        break;
+      case Column::kId:
+        add(row, std::to_string(p.id));
+        break;
+    }
+  }
+  return row + std::string(kCsvRowEnd);
+}
+
+}  // namespace listing

@@ -1,0 +1,318 @@
+// vzlist: the indexed listing of F4 without the form, written to standard
+// output or a file, for printing, scripts and spreadsheets.
+//
+//   vzlist [options]
+//
+//   -o, --output NAME   write to NAME instead of standard output: a file
+//                       (created or overwritten) or one of the devices
+//                       LPT1: LPT2: COM1: COM2: as the program maps them
+//   --csv               comma-separated values: a header row and one row per
+//                       person (RFC 4180, UTF-8)
+//   --utf8              the report with the names in UTF-8 instead of code
+//                       page 437 (printer texts are sent as they are)
+//   --common PATH       the common block carrier (default: VORUZAZ_COMMON;
+//                       without one, the usual settings)
+//   --name FILE, --misc FILE, --index FILE
+//                       the data files (default: the common block's names)
+//   --page-width N, --page-length N
+//                       the page (default: printer text 0 of the common
+//                       block); the width gives the left margin
+//   --partial           list an index that does not cover every person of
+//                       the NAME file (F4 asks; vzlist refuses without this)
+//
+// The report is the one F4 sends to the listing device, byte for byte:
+// printer texts 1, 2 and 3, the heading, one line per person with its line
+// end (printer text 3), page breaks (printer texts 4 and 3 and the heading
+// again), printer text 4 at the end. Without a common block printer texts
+// 1 and 2 are empty, text 3 is CR LF and text 4 a form feed.
+//
+// Exit statuses: 0 written; 1 the output could not be opened or written;
+// 2 bad usage; 3 the NAME or MISC file is missing or not usable; 4 the INDEX
+// file is missing, not an index, of another NAME file or partial.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/common_block.h"
+#include "files/index_file.h"
+#include "files/status_panel.h"
+#include "forms/form_engine.h"
+#include "listing/csv_export.h"
+#include "listing/report_data.h"
+#include "listing/report_run.h"
+#include "platform/carrier_file.h"
+#include "platform/console.h"
+#include "platform/output_posix.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/common_block_text.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitOutput = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitData = 3;
+constexpr int kExitIndex = 4;
+
+struct Options {
+  std::string output;  // empty: standard output
+  bool csv = false;
+  bool utf8 = false;
+  std::string common;
+  std::optional<std::string> name, misc, index;
+  std::optional<int> page_width, page_length;
+  bool partial = false;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
+               "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
+               "              [--partial]\n");
+  return kExitUsage;
+}
+
+bool parse_number(std::string_view text, int low, int high, int* out) {
+  if (text.empty() || text.size() > 6) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+// A console nobody sees, for the status refresh: its messages are kept, and
+// every wait for a key is answered with `answer` (Esc refuses a partial
+// index, a blank accepts it).
+class Headless final : public platform::Console {
+ public:
+  explicit Headless(int answer) : answer_(answer) {}
+  platform::Screen& screen() override { return screen_; }
+  platform::Key poll_key() override { return platform::Key::None(); }
+  platform::Key wait_key() override {
+    std::string row = screen_.text(platform::kRows, 1, platform::kCols);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    const std::size_t from = row.find_first_not_of(' ');
+    messages.push_back(from == std::string::npos ? std::string() : row.substr(from));
+    return platform::Key::Char(answer_);
+  }
+  void beep(int, int) override {}
+  void present() override {}
+  void suspend() override {}
+  void resume() override {}
+
+  std::vector<std::string> messages;
+
+ private:
+  platform::Screen screen_;
+  int answer_;
+};
+
+// Standard output as an output channel.
+class StandardOutput final : public platform::OutputChannel {
+ public:
+  platform::Status write(std::string_view bytes) override {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+      return platform::Status::IoError("standard output: write failed");
+    return platform::Status::Ok();
+  }
+  platform::Status close() override {
+    if (std::fflush(stdout) != 0) return platform::Status::IoError("standard output: write failed");
+    return platform::Status::Ok();
+  }
+};
+
+// The run's side without a keyboard: a failed write ends the output.
+class Batch final : public listing::ReportHooks {
+ public:
+  bool retry_write(const platform::Status& s) override {
+    error = s;
+    return false;
+  }
+  platform::Status error;
+};
+
+bool load_common(const Options& o, base::CommonBlock* common) {
+  std::string path = o.common.empty() ? platform::carrier_path() : o.common;
+  *common = tools::default_common_block();
+  // Without a carrier: printer texts for a plain printer or file.
+  common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
+  if (path.empty()) return true;
+  std::string bytes;
+  platform::Status s = platform::read_carrier(path, &bytes);
+  if (s.ok()) s = base::parse_common_block(bytes, common);
+  if (!s.ok()) {
+    std::fprintf(stderr, "vzlist: %s: %s\n", path.c_str(), s.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    int n = 0;
+    if (arg == "--csv") {
+      o.csv = true;
+    } else if (arg == "--utf8") {
+      o.utf8 = true;
+    } else if (arg == "--partial") {
+      o.partial = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (!value(&o.output) || o.output.empty()) return usage();
+    } else if (arg == "--common") {
+      if (!value(&o.common)) return usage();
+    } else if (arg == "--name" || arg == "--misc" || arg == "--index") {
+      if (!value(&v)) return usage();
+      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.index) = v;
+    } else if (arg == "--page-width" || arg == "--page-length") {
+      if (!value(&v) || !parse_number(v, 0, 255, &n)) return usage();
+      (arg == "--page-width" ? o.page_width : o.page_length) = n;
+    } else if (arg == "--help" || arg == "-h") {
+      usage();
+      return kExitWritten;
+    } else {
+      return usage();
+    }
+  }
+  if (o.csv && o.utf8) return usage();
+
+  base::CommonBlock common;
+  if (!load_common(o, &common)) return kExitUsage;
+  if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
+  if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
+  if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
+  int page_width = 0, page_length = 0;
+  base::page_settings(common, &page_width, &page_length);
+  if (o.page_width) page_width = std::min(*o.page_width, base::kMaxPageWidth);
+  if (o.page_length) page_length = *o.page_length;
+
+  // The same checks as before F4's report, with the same verdict.
+  platform::PosixFileSystem fs;
+  Headless console(o.partial ? ' ' : 27);
+  forms::FormEngine form(console, common);
+  files::StatusFiles open;
+  const files::StatusRefresh status = files::status_refresh(form, fs, true, &open);
+  for (const std::string& m : console.messages)
+    if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
+  const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));
+  if (!status.index_usable) {
+    if (!status.name_ok) {
+      std::fprintf(stderr, "vzlist: %s: no usable NAME file\n",
+                   platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
+      return kExitData;
+    }
+    if (!status.misc_ok) {
+      std::fprintf(stderr, "vzlist: %s: no usable MISC file\n",
+                   platform::name_proper(common.file_name(base::kMiscFileEntry)).c_str());
+      return kExitData;
+    }
+    if (status.name.update.year == 0) {
+      std::fprintf(stderr, "vzlist: the NAME file has no update date: no index can be used\n");
+      return kExitData;
+    }
+    if (!status.index_read) {
+      std::fprintf(stderr, "vzlist: %s: no usable INDEX file (%s)\n", index_name.c_str(),
+                   open.index.status.message().c_str());
+    } else if (status.index.record_count != status.name.record_count) {
+      std::fprintf(stderr, "vzlist: %s: %d entries for %d persons; --partial lists them\n",
+                   index_name.c_str(), status.index.record_count, status.name.record_count);
+    }
+    return kExitIndex;
+  }
+  platform::Status s;
+  open.index.file.reset();
+  std::unique_ptr<platform::RecordFile> entries =
+      files::open_index_entries(fs, common.file_name(base::kIndexFileEntry), &s);
+  if (!entries) {
+    std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+    return kExitIndex;
+  }
+  const listing::ReportFiles report_files{&open.name, &open.misc, entries.get(), status.index};
+
+  // The output.
+  platform::Screen no_screen;
+  platform::PosixOutputOpener opener(no_screen);
+  std::unique_ptr<platform::OutputChannel> channel;
+  if (o.output.empty()) {
+    channel = std::make_unique<StandardOutput>();
+  } else if (platform::name_proper(o.output) == "SCRN:") {
+    std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
+    return kExitUsage;
+  } else {
+    platform::ignore_broken_pipe();  // a spooler that dies is a write error
+    channel = opener.open(o.output, &s);
+    if (!channel) {
+      std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+      return kExitOutput;
+    }
+  }
+  const std::string printer3 = common.printer_texts.size() > 3 ? common.printer_texts[3] : "";
+  const std::string printer4 = common.printer_texts.size() > 4 ? common.printer_texts[4] : "";
+  Batch batch;
+  bool failed = false;
+  if (o.csv) {
+    const listing::ReportLayout layout = listing::make_layout(status.index.key_list);
+    std::string block = listing::csv_header(layout);
+    for (long i = 1; i <= status.index.record_count && !failed; ++i) {
+      const listing::ListedPerson listed = listing::read_listed_person(report_files, i);
+      if (!listed.found)
+        std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(listed).c_str());
+      block += listing::csv_row(layout, listed);
+      if (block.size() >= listing::kDeviceBlockBytes) {
+        s = channel->write(block);
+        failed = !s.ok();
+        block.clear();
+      }
+    }
+    if (!failed && !block.empty()) {
+      s = channel->write(block);
+      failed = !s.ok();
+    }
+  } else {
+    const std::string opening =
+        (common.printer_texts.size() > 2 ? common.printer_texts[1] + common.printer_texts[2]
+                                         : std::string()) +
+        printer3;
+    s = channel->write(opening);
+    failed = !s.ok();
+    if (!failed) {
+      listing::ReportSpec spec =
+          listing::make_report_spec(listing::OutputMode::kDevice, status.index.key_list, page_width,
+                                    page_length, printer3, printer4);
+      spec.utf8_names = o.utf8;
+      const listing::ReportResult r = listing::run_report(report_files, *channel, spec, batch);
+      if (r.abandoned) {
+        failed = true;
+        s = batch.error;
+      }
+    }
+  }
+  const platform::Status closed = channel->close();
+  if (!failed && !closed.ok()) {
+    failed = true;
+    s = closed;
+  }
+  if (failed) {
+    std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+    return kExitOutput;
+  }
+  return kExitWritten;
+}
