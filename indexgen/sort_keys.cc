@@ -20,6 +20,7 @@ namespace {
 // A text field's first `length` bytes, 0x00 beyond the stored width.
 template <std::size_t W>
 void put_text(const std::array<std::uint8_t, W>& field, int length, std::uint8_t* out) {
+  if (length <= 0) return;  // a segment of no bytes (L1 = 0)
   const int stored = std::min<int>(length, static_cast<int>(W));
   std::memcpy(out, field.data(), static_cast<std::size_t>(stored));
   std::memset(out + stored, 0, static_cast<std::size_t>(length - stored));
@@ -56,6 +57,7 @@ void surname_segment(const KeySources& sources, int p, const files::Person& pers
 
 void marriage_segment(const KeySources& sources, const files::Person& person, int length,
                       std::uint8_t* out) {
+  if (length <= 0) return;
   std::memset(out, 0xFF, static_cast<std::size_t>(length));
   files::Marriage marriage;
   if (marriage_of(sources, person, &marriage) && marriage.date.recorded()) {
