@@ -71,8 +71,7 @@ struct Sample {
       files::put_i16(bytes.data(), first + 2 * (i - 1), static_cast<std::int16_t>(i));
     fs.remove(kIndex);
     platform::Status s;
-    auto file =
-        fs.open(kIndex, static_cast<int>(bytes.size()), platform::Access::kReadWrite, &s);
+    auto file = fs.open(kIndex, static_cast<int>(bytes.size()), platform::Access::kReadWrite, &s);
     if (file) s = file->write(1, bytes.data());
     if (!file || !s.ok()) error = std::string(kIndex) + ": " + s.message();
   }
@@ -106,9 +105,8 @@ listing::ReportResult report(Sample& s, platform::OutputChannel& channel) {
   platform::Status st;
   auto entries = files::open_index_entries(s.fs, kIndex, &st);
   const listing::ReportFiles files{&name, &misc, entries.get(), index.header};
-  const listing::ReportSpec spec =
-      listing::make_report_spec(listing::OutputMode::kDevice, index.header.key_list, kPageWidth,
-                                kPageLength, "\r\n", "\f");
+  const listing::ReportSpec spec = listing::make_report_spec(
+      listing::OutputMode::kDevice, index.header.key_list, kPageWidth, kPageLength, "\r\n", "\f");
   listing::ReportHooks hooks;
   return listing::run_report(files, channel, spec, hooks);
 }

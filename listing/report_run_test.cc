@@ -410,5 +410,32 @@ TEST(ReportRun, AnAbandonedWriteEndsTheReportWithoutTheClosingPageText) {
   EXPECT_EQ(channel.calls, 1);
 }
 
+TEST(ReportRun, TheReportGoesOutInOneBlockAndNamesInUtf8OnlyWhenAsked) {
+  Family family;
+  family.persons = {{"M\x81LLER", "JOS\x90", 'M', 1, 0, 0, 0, 0, 0, 0, false}};
+  ReportFiles files = family.open(kDefaultKeys, {1});
+  platform::MemoryOutputOpener opener;
+  platform::Status s;
+  auto channel = opener.open("OUT", &s);
+  ReportSpec spec =
+      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, "\x81\r\n", "\x0C");
+  ReportHooks hooks;
+  ReportResult r = run_report(files, *channel, spec, hooks);
+  EXPECT_EQ(r.writes, 1);
+  EXPECT_EQ(opener.writes(), 1);
+  const std::string cp437 = opener.records()[0].bytes;
+  EXPECT_NE(cp437.find("M\x81LLER, JOS\x90"), std::string::npos);
+
+  files = family.open(kDefaultKeys, {1});
+  channel = opener.open("UTF8", &s);
+  spec.utf8_names = true;
+  run_report(files, *channel, spec, hooks);
+  const std::string utf8 = opener.records()[1].bytes;
+  EXPECT_NE(utf8.find("M\xC3\xBCLLER, JOS\xC3\x89"), std::string::npos);
+  // Printer texts stay as they are; the line keeps its 85 characters.
+  EXPECT_EQ(utf8.substr(85, 3), "\x81\r\n");
+  EXPECT_EQ(utf8.size(), cp437.size() + 2);
+}
+
 }  // namespace
 }  // namespace listing
