@@ -190,7 +190,9 @@ t send-keys -t zz 1 a
 wait_for "WAITING..." || not_ok "paused again"
 keys Escape
 wait_for "END of REPORT..." || not_ok "Esc at the pause ends the report"
-check "the report stopped early" bash -c "! tmux -L '$sock' capture-pane -p -t zz | grep -qF '$last,'"
+first=$(python3 -c "import sys; print(open(sys.argv[1], 'rb').read()[150:170].decode('cp437').rstrip())" "$work/data/NAME.DAT")
+check "Esc at the pause after the heading: the first person, then the end" \
+  bash -c "[[ '$(cols 2 1 40)' == '$first,'* && '$(cols 3 1 80)' =~ ^\ +$ ]]"
 keys Space
 wait_for "F4  LIST Name File Info using Index"
 
