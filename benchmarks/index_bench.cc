@@ -5,9 +5,10 @@
 //   RelativeOrdering    the relative ordering by generations
 //   BareLimit           reading the NAME file and std::sort of the same keys
 //
-// The sample is the folder ZIZUVIVE_BENCH_DATA names, written beforehand
-// with "vzsample --large <folder>". The folder is also drive C (the current
-// folder) for the work file, and it receives the INDEX file.
+// The sample is written into a temporary folder at the start (or taken from
+// the folder ZIZUVIVE_BENCH_DATA names, written with "vzsample --large").
+// The folder is also drive C (the current folder) for the work file, and it
+// receives the INDEX file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/test_console.h"
+#include "tools/lib/sample_family.h"
 
 namespace {
 
@@ -36,18 +39,35 @@ constexpr const char* kRelative = "RELATIVE.DAT";
 
 struct Sample {
   Sample() {
-    const char* folder = std::getenv("ZIZUVIVE_BENCH_DATA");
-    if (!folder || !*folder) {
-      error = "set ZIZUVIVE_BENCH_DATA to a folder written by vzsample --large";
-      return;
+    const char* given = std::getenv("ZIZUVIVE_BENCH_DATA");
+    std::filesystem::path folder;
+    if (given && *given) {
+      folder = given;
+    } else {
+      folder = std::filesystem::temp_directory_path() /
+               ("zz_index_bench_" + std::to_string(std::random_device{}()));
+      std::filesystem::create_directories(folder);
+      made = folder;
     }
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
+    if (!made.empty() &&
+        !tools::write_sample_family(files, tools::sample_names(""), kLargeSample, nullptr).ok()) {
+      error = folder.string() + ": the sample could not be written";
+      return;
+    }
     files::NameFile name = files::open_name_file(files, kName);
     if (ec || name.header.record_count != kLargeSample) {
-      error = std::string(folder) + ": no 32767-person sample there";
+      error = folder.string() + ": no 32767-person sample there";
     }
   }
+  ~Sample() {
+    if (made.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+    std::filesystem::remove_all(made, ec);
+  }
+  std::filesystem::path made;  // the folder written here, removed at the end
   std::string error;
   platform::PosixFileSystem files;
   platform::SystemClock clock;
