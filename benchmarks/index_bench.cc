@@ -5,22 +5,17 @@
 //   RelativeOrdering    the relative ordering by generations
 //   BareLimit           reading the NAME file and std::sort of the same keys
 //
-// The sample is written into a temporary folder at the start (or taken from
-// the folder ZIZUVIVE_BENCH_DATA names, written with "vzsample --large").
-// The folder is also drive C (the current folder) for the work file, and it
-// receives the INDEX file.
+// The sample and its folder are bench_sample.h's; the INDEX file and the
+// work file go there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <numeric>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "base/test_block.h"
+#include "benchmarks/bench_sample.h"
 #include "files/name_file.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
@@ -28,47 +23,15 @@
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/test_console.h"
-#include "tools/lib/sample_family.h"
 
 namespace {
 
-constexpr int kLargeSample = 32767;
-constexpr const char* kName = "NAME.DAT";
-constexpr const char* kMisc = "MISC.DAT";
-constexpr const char* kRelative = "RELATIVE.DAT";
+using bench::kLargeSample;
+using bench::kMisc;
+using bench::kName;
+using bench::kRelative;
 
 struct Sample {
-  Sample() {
-    const char* given = std::getenv("ZIZUVIVE_BENCH_DATA");
-    std::filesystem::path folder;
-    if (given && *given) {
-      folder = given;
-    } else {
-      folder = std::filesystem::temp_directory_path() /
-               ("zz_index_bench_" + std::to_string(std::random_device{}()));
-      std::filesystem::create_directories(folder);
-      made = folder;
-    }
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-    if (!made.empty() &&
-        !tools::write_sample_family(files, tools::sample_names(""), kLargeSample, nullptr).ok()) {
-      error = folder.string() + ": the sample could not be written";
-      return;
-    }
-    files::NameFile name = files::open_name_file(files, kName);
-    if (ec || name.header.record_count != kLargeSample) {
-      error = folder.string() + ": no 32767-person sample there";
-    }
-  }
-  ~Sample() {
-    if (made.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
-    std::filesystem::remove_all(made, ec);
-  }
-  std::filesystem::path made;  // the folder written here, removed at the end
-  std::string error;
   platform::PosixFileSystem files;
   platform::SystemClock clock;
   base::CommonBlock block = base::testing::test_block();
@@ -77,8 +40,8 @@ struct Sample {
 // The sample, or null after the benchmark was told why there is none.
 Sample* sample(benchmark::State& state) {
   static Sample s;
-  if (s.error.empty()) return &s;
-  state.SkipWithError(s.error.c_str());
+  if (bench::sample_folder().error.empty()) return &s;
+  state.SkipWithError(bench::sample_folder().error.c_str());
   return nullptr;
 }
 

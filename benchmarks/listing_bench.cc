@@ -8,17 +8,16 @@
 //                     reading and composing alone
 //   OneWrite          the same bytes written to the same file in one call
 //
-// The sample is the folder ZIZUVIVE_BENCH_DATA names, written beforehand
-// with "vzsample --large <folder>". An index over it in file order (keys
+// The sample and its folder are bench_sample.h's. An index over it in file order (keys
 // Surname, Given Name, Birth (YMD), ID Number; the substitution flag set) is
 // written there as LISTBENCH.IDX, and the report as LISTBENCH.TXT.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_sample.h"
 #include "files/index_file.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
@@ -29,9 +28,9 @@
 
 namespace {
 
-constexpr int kLargeSample = 32767;
-constexpr const char* kName = "NAME.DAT";
-constexpr const char* kMisc = "MISC.DAT";
+using bench::kLargeSample;
+using bench::kMisc;
+using bench::kName;
 constexpr const char* kIndex = "LISTBENCH.IDX";
 constexpr const char* kReport = "LISTBENCH.TXT";
 constexpr int kPageWidth = 80;
@@ -39,18 +38,9 @@ constexpr int kPageLength = 66;
 
 struct Sample {
   Sample() {
-    const char* folder = std::getenv("ZIZUVIVE_BENCH_DATA");
-    if (!folder || !*folder) {
-      error = "set ZIZUVIVE_BENCH_DATA to a folder written by vzsample --large";
-      return;
-    }
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
+    error = bench::sample_folder().error;
+    if (!error.empty()) return;
     files::NameFile name = files::open_name_file(fs, kName);
-    if (ec || name.header.record_count != kLargeSample) {
-      error = std::string(folder) + ": no 32767-person sample there";
-      return;
-    }
     write_index(name.header);
   }
 

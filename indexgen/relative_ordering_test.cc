@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -170,6 +171,11 @@ struct OrderCase {
   const Index* expected;
   int visits;  // entries visited, one keyboard test after each
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GroupByKey : public ::testing::TestWithParam<OrderCase> {};
 
@@ -387,6 +393,10 @@ struct HostileCase {
   Index generations = {};
   Index families = {};
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A deepest level far beyond the family's, so that a looping chain is
 // caught as a loop, not as one level too many.

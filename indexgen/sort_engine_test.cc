@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "indexgen/test_fixture.h"
 
 namespace indexgen {
@@ -27,6 +29,11 @@ struct Case {
   bool substitution;
   int m;  // 0: all keys in memory
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<Case> cases() {
   const base::IndexSettings defaults = base::default_settings();
