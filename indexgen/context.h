@@ -4,6 +4,8 @@
 // the program's state; the batch command builds one of its own.
 #pragma once
 
+#include <string_view>
+
 #include "forms/form_engine.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -36,5 +38,10 @@ struct Context {
 
 // Steps between two calls of the observer.
 inline constexpr long kObserverStride = 1024;
+
+// "Insufficient Space in <file>...": a drive too full for the SORT workfile
+// or for the new INDEX file.
+inline constexpr int kNoSpaceColumn = 23;
+inline constexpr std::string_view kNoSpace = "Insufficient Space in ";
 
 }  // namespace indexgen

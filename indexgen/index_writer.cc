@@ -18,8 +18,6 @@ constexpr int kRelativePhaseLastColumn = 77;
 
 constexpr int kUnableColumn = 25;
 constexpr int kUnableLastColumn = 77;
-constexpr int kNoSpaceColumn = 23;
-constexpr std::string_view kNoSpace = "Insufficient Space in ";
 
 }  // namespace
 

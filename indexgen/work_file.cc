@@ -10,8 +10,6 @@ constexpr std::string_view kWorkFileName = ":$ORTWORK";
 
 constexpr int kOpenErrorColumn = 24;
 constexpr std::string_view kOpenError = "Error opening file ";
-constexpr int kNoSpaceColumn = 23;
-constexpr std::string_view kNoSpace = "Insufficient Space in ";
 
 void show_and_wait(const Context& c, int column, std::string_view text, const std::string& name) {
   forms::show_message(c.form, column, std::string(text) + name + "...");
