@@ -145,7 +145,7 @@ TEST(SampleFamily, TheFileDumpFindsNoProblems) {
   ASSERT_TRUE(write_sample_family(fs, kNames, kSamplePersons, nullptr).ok());
   for (const std::string& name : {kNames.name, kNames.misc, kNames.relative}) {
     std::ostringstream out;
-    EXPECT_EQ(dump_file(fs, name, std::nullopt, out), kDumpReadable) << out.str();
+    EXPECT_EQ(dump_file(fs, name, std::nullopt, out, out), kDumpReadable) << out.str();
   }
 }
 
@@ -164,7 +164,7 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_TRUE(open_misc_file(fs, kNames.misc, name.header.stamp).status.ok());
   EXPECT_TRUE(open_relative_file(fs, kNames.relative, name.header.stamp).status.ok());
   std::ostringstream out;
-  EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out), kDumpReadable);
+  EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out, out), kDumpReadable);
 }
 
 TEST(SampleFamily, RefusesASizeTheFormatCannotHold) {
