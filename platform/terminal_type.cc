@@ -14,7 +14,7 @@ namespace platform {
 Status check_terminal_type(int fd) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return Status::IoError("TERM is not set");
-  const std::string type = "the terminal type " + std::string(term);
+  const std::string type = "TERM=" + std::string(term);
   int error = 0;
   if (setupterm(term, fd, &error) != OK) {
     // setupterm() keeps nothing when it fails.

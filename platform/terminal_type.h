@@ -9,8 +9,8 @@
 namespace platform {
 
 // Ok when TERM names a known terminal type that can place the cursor;
-// otherwise an IoError saying why ("TERM is not set", "the terminal type
-// dumb cannot place the cursor", ...). `fd` is the terminal's descriptor.
+// otherwise an IoError saying why ("TERM is not set", "TERM=dumb cannot
+// place the cursor", ...). `fd` is the terminal's descriptor.
 Status check_terminal_type(int fd);
 
 }  // namespace platform

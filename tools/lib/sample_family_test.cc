@@ -36,6 +36,16 @@ TEST(SampleFamily, NamesTheFilesInADirectory) {
   EXPECT_EQ(sample_names("demo/").name, "demo/NAME.DAT");
 }
 
+TEST(SampleFamily, FindsTheFilesThatAreThereAlready) {
+  platform::MemoryFileSystem fs;
+  const SampleNames names = sample_names("fam");
+  EXPECT_TRUE(existing_sample_files(fs, names).empty());
+  fs.put("fam/relative.dat", {1});  // found as the program finds it
+  fs.put("fam/NAME.DAT", {});
+  EXPECT_EQ(existing_sample_files(fs, names),
+            (std::vector<std::string>{"fam/NAME.DAT", "fam/RELATIVE.DAT"}));
+}
+
 TEST(SampleFamily, ReplacesLongerFiles) {
   platform::MemoryFileSystem fs;
   fs.put(kNames.name, std::vector<std::uint8_t>(200000, 0xEE));

@@ -179,5 +179,7 @@ int main(int argc, char** argv) {
     if (cmd == "write") return write(argv[2], argv[3]);
     return set_file(argv[2], argv[3], argv[4]);
   }
-  return platform::usage_error(kCommand, "unknown command " + cmd, kUsage);
+  return platform::usage_error(
+      kCommand, (cmd.size() > 1 && cmd[0] == '-' ? "unknown option " : "unknown command ") + cmd,
+      kUsage);
 }
