@@ -184,6 +184,9 @@ check "vzcommon set-file takes a name of 14 characters" \
   grep -q '^file 2 "ABCDEFGHIJ.DAT"$' <("$build/vzcommon" print "$work/wide.blk")
 run "$build/vzcommon" set-file "$work/wide.blk" 0 "|lp -d office and more than fourteen"
 check "vzcommon set-file: the listing device has no fixed width" test "$status" = 0
+run "$build/vzcommon" set-file "$work/wide.blk" 0 -- --help
+check "vzcommon set-file: after -- a name is taken as it is" \
+  grep -q '^file 0 "--help"$' <("$build/vzcommon" print "$work/wide.blk")
 run "$build/vzcommon" set-file "$work/wide.blk" 15 X
 expect "vzcommon set-file: an entry the carrier lacks" 1 "" \
   "vzcommon: $work/wide.blk: no file name entry 15 (0 to 14)"

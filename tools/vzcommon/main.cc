@@ -13,10 +13,12 @@
 // the work failed (a file could not be read or written, a settings line or
 // a file name was refused), 2 a wrong command line.
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/common_block.h"
 #include "platform/carrier_file.h"
@@ -152,8 +154,12 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
 int main(int argc, char** argv) {
   if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
     return *answered;
-  if (argc < 2) return platform::usage_error(kCommand, "no command given", kUsage);
-  const std::string cmd = argv[1];
+  // "--" ends the options: what follows is taken as it is, "--help" too.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) args.erase(end);
+  if (args.empty()) return platform::usage_error(kCommand, "no command given", kUsage);
+  const std::string cmd = args[0];
+  const int given = static_cast<int>(args.size()) - 1;
   struct Command {
     const char* name;
     int args;
@@ -162,11 +168,10 @@ int main(int argc, char** argv) {
       {"print", 1}, {"write", 2}, {"defaults", 0}, {"set-file", 3}};
   for (const Command& c : kCommands) {
     if (cmd != c.name) continue;
-    if (argc - 2 != c.args) {
+    if (given != c.args) {
       return platform::usage_error(kCommand,
                                    cmd + " takes " + std::to_string(c.args) + " argument" +
-                                       (c.args == 1 ? "" : "s") + ", not " +
-                                       std::to_string(argc - 2),
+                                       (c.args == 1 ? "" : "s") + ", not " + std::to_string(given),
                                    kUsage);
     }
     if (cmd == "defaults") {
@@ -175,9 +180,9 @@ int main(int argc, char** argv) {
       error("cannot write standard output");
       return platform::kExitFailure;
     }
-    if (cmd == "print") return print(argv[2]);
-    if (cmd == "write") return write(argv[2], argv[3]);
-    return set_file(argv[2], argv[3], argv[4]);
+    if (cmd == "print") return print(args[1]);
+    if (cmd == "write") return write(args[1], args[2]);
+    return set_file(args[1], args[2], args[3]);
   }
   return platform::usage_error(
       kCommand, (cmd.size() > 1 && cmd[0] == '-' ? "unknown option " : "unknown command ") + cmd,

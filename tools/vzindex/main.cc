@@ -64,11 +64,13 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
     "               [--relative-file FILE] [--sorted | --generations | --families]\n"
-    "               [--keys LIST] [--substitute | --no-substitute] [--drive X] [--quiet]\n";
+    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
+    "               [--quiet]\n";
 constexpr const char* kHelp =
     "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
     "               [--relative-file FILE] [--sorted | --generations | --families]\n"
-    "               [--keys LIST] [--substitute | --no-substitute] [--drive X] [--quiet]\n"
+    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
+    "               [--quiet]\n"
     "       vzindex --help | --version\n"
     "\n"
     "Creates the INDEX file without the form, by the same index creation as F3\n"
@@ -241,7 +243,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
-      return usage("unknown option " + std::string(arg));
+      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
+                   std::string(arg));
     }
     if (!ok) return usage("option " + std::string(arg) + " needs a value");
   }
