@@ -24,7 +24,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// The version of the project, "1.0.0".
+// The version of the project, as the build sets it (CMake's project
+// version).
 std::string_view project_version();
 // "<command> (ZIZUVIVE) <version>".
 std::string version_text(std::string_view command);
