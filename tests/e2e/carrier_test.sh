@@ -10,12 +10,14 @@ work=$(mktemp -d)
 # The tmux server's socket lives in the work folder, so nothing is left
 # behind in the system's folder for tmux sockets.
 export TMUX_TMPDIR="$work"
-sock="zzcarrier"
+sock="zzcarrier0"
+starts=0
 failures=0
 
 t() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
-  t kill-server 2>/dev/null
+  local n
+  for n in $(seq 0 "$starts"); do tmux -L "zzcarrier$n" -f /dev/null kill-server 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,8 +44,10 @@ wait_for() {
   return 1
 }
 keys() { t send-keys -t zz "$@"; sleep 0.15; }
-start() { # start <carrier> [TERM]
+start() { # start <carrier> [TERM]; each run gets a server of its own
   t kill-server 2>/dev/null
+  starts=$((starts + 1))
+  sock="zzcarrier$starts"
   t new-session -d -s zz -x 80 -y 25 \
     "cd '$work/data' && VORUZAZ_COMMON='$1' PATH='$work/bin:/usr/bin:/bin' TERM=${2:-tmux-256color} '$build/zizuvive'; echo PROGRAM ENDED \$?; sleep 30"
   t set -g escape-time 0
