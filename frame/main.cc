@@ -1,12 +1,14 @@
-// zizuvive: the index program of the VORUZAZ system. It takes no arguments;
-// its only input is the common block in the carrier file that
-// VORUZAZ_COMMON names.
+// zizuvive: the index program of the VORUZAZ system. It takes no arguments
+// besides --help and --version; its only input is the common block in the
+// carrier file that VORUZAZ_COMMON names.
 //
-// Exit statuses: 2 for a damaged common block (the terminal is not touched),
-// 127 when the initialisation program cannot be started. Otherwise the
+// Exit statuses: 1 when the terminal cannot show the form (nothing was sent
+// to it); 2 for a wrong command line, or a common block that is damaged or
+// cannot be read (the terminal is not touched); 127 when there is no common
+// block and the initialisation program cannot be started. Otherwise the
 // program ends only by handing over to another program of the system.
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "frame/startup.h"
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/handover.h"
 #include "platform/memory_budget.h"
 #include "platform/output_posix.h"
@@ -23,42 +26,103 @@
 
 namespace {
 
+constexpr const char* kCommand = "zizuvive";
+constexpr int kExitNoTerminal = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitNoInitProgram = 127;
 
-// No common block was handed over: the system's initialisation program
-// takes this program's place.
-int start_init_program() {
-  const platform::Status s = platform::exec_program(frame::kInitProgram);
+constexpr const char* kUsage = "usage: zizuvive\n       zizuvive --help | --version\n";
+constexpr const char* kHelp =
+    "usage: zizuvive\n"
+    "       zizuvive --help | --version\n"
+    "\n"
+    "The index program of the VORUZAZ genealogy records system. On one 80x25\n"
+    "form it shows the status of the family's NAME, MISC and INDEX files;\n"
+    "F1 changes the file names, F2 the index field settings, F3 creates the\n"
+    "INDEX file, F4 lists the NAME file in index order, F9 returns to the main\n"
+    "menu program davivez. Ctrl+C ends it at once.\n"
+    "\n"
+    "It takes no arguments: the common block comes in the carrier file that\n"
+    "VORUZAZ_COMMON names. Without one the initialisation program vozavid is\n"
+    "started in its place.\n"
+    "\n"
+    "Environment:\n"
+    "  VORUZAZ_COMMON        the common block carrier\n"
+    "  VORUZAZ_DRIVE_X       the folder of drive X: (a capital letter; default:\n"
+    "                        the current folder)\n"
+    "  VORUZAZ_LPT1, VORUZAZ_LPT2, VORUZAZ_COM1, VORUZAZ_COM2\n"
+    "                        the path of a listing device, or |COMMAND to pipe\n"
+    "                        the listing into\n"
+    "  ZIZUVIVE_SORT_MEMORY  bytes of memory for the sort keys of F3\n"
+    "  TERM                  a terminal that can place the cursor, 80x25 or more\n"
+    "\n"
+    "Exit status: 1 the terminal cannot show the form; 2 a wrong command line,\n"
+    "or a common block that is damaged or cannot be read; 127 no common block\n"
+    "and vozavid cannot be started. Otherwise the program ends by handing over\n"
+    "to davivez (F9) or vozavid.\n";
 
-  std::fprintf(stderr, "zizuvive: cannot start %s: %s\n", frame::kInitProgram, s.message().c_str());
+// No common block was handed over (`reason` says why): the system's
+// initialisation program takes this program's place. Returns only when it
+// could not be started.
+int start_init_program(const std::string& reason) {
+  const platform::Status s = platform::exec_program(frame::kInitProgram);
+  // The hand-over's messages start with the program's name.
+  std::string why = s.message();
+  const std::string prefix = std::string(frame::kInitProgram) + ": ";
+  if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
+  platform::print_error(kCommand, "no common block (" + reason + ") and " + frame::kInitProgram +
+                                      " cannot be started: " + why);
   return kExitNoInitProgram;
 }
 
 int damaged(const std::string& path, const std::string& what) {
-  std::fprintf(stderr, "zizuvive: %s: damaged common block (%s)\n", path.c_str(), what.c_str());
+  platform::print_error(kCommand, path + ": damaged common block (" + what + ")");
   return kExitDamaged;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
+  if (argc > 1) {
+    const std::string arg = argv[1];
+    return platform::usage_error(
+        kCommand,
+        (!arg.empty() && arg[0] == '-' ? "unknown option " : "takes no arguments: ") + arg, kUsage);
+  }
+
   const std::string path = platform::carrier_path();
-  if (path.empty()) return start_init_program();
+  if (path.empty()) {
+    return start_init_program(std::getenv("VORUZAZ_COMMON") ? "VORUZAZ_COMMON is empty"
+                                                            : "VORUZAZ_COMMON is not set");
+  }
   std::string bytes;
   const platform::Status read = platform::read_carrier(path, &bytes);
-  if (read.code() == platform::Status::Code::kNotFound) return start_init_program();
-  if (!read.ok()) return damaged(path, read.message());
+  switch (read.code()) {
+    case platform::Status::Code::kOk:
+      break;
+    case platform::Status::Code::kNotFound:
+      return start_init_program("VORUZAZ_COMMON names " + path + ", which does not exist");
+    case platform::Status::Code::kDamaged:
+      return damaged(path, read.message());
+    default:
+      platform::print_error(kCommand,
+                            "cannot read the common block " + path + ": " + read.message());
+      return kExitDamaged;
+  }
   base::CommonBlock block;
   const platform::Status parsed = base::parse_common_block(bytes, &block);
   if (!parsed.ok()) return damaged(path, parsed.message());
-  if (block.beep_frequency == 0) return start_init_program();
+  if (block.beep_frequency == 0) {
+    return start_init_program("the beep frequency in " + path + " is 0");
+  }
 
   std::unique_ptr<platform::Terminal> terminal;
   const platform::Status opened = platform::Terminal::open(&terminal);
   if (!opened.ok()) {
-    std::fprintf(stderr, "zizuvive: %s\n", opened.message().c_str());
-    return 1;
+    platform::print_error(kCommand, "cannot use the terminal: " + opened.message());
+    return kExitNoTerminal;
   }
   platform::PosixFileSystem files;
   platform::SystemClock clock;

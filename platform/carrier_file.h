@@ -1,6 +1,15 @@
 // The common block carrier file: read whole, and written back atomically (a
 // temporary file in the same directory, flushed, then renamed over the old
 // one) so that the next program never meets a half-written carrier.
+//
+// Only a regular file is a carrier. It is opened without waiting, so that a
+// FIFO or a device under its name is refused at once instead of holding the
+// program up. A carrier that is a symbolic link is written back through the
+// link: the file it points to is replaced and the link stays, so that every
+// program that finds the carrier by either name gets the new block.
+//
+// Messages of these statuses say why, without the path; the caller names the
+// file as the user gave it.
 #pragma once
 
 #include <string>
@@ -12,8 +21,22 @@ namespace platform {
 
 // The path named by VORUZAZ_COMMON, or "" when it is unset or empty.
 std::string carrier_path();
-// NotFound when there is no file at `path`.
+
+// Reads the carrier at `path` whole into `bytes`:
+//   NotFound  there is no file at `path`
+//   Damaged   something that is not a regular file is there ("a directory,
+//             not a regular file")
+//   IoError   it cannot be read ("Permission denied")
 Status read_carrier(const std::string& path, std::string* bytes);
+
+// Replaces the carrier at `path` (the file a symbolic link there points to)
+// with `bytes`. An existing carrier keeps its permission bits; a new one is
+// made readable and writable as the umask allows. On failure the old
+// carrier is as it was and nothing is left beside it.
 Status write_carrier(const std::string& path, std::string_view bytes);
+
+// Reads a whole text file that the user names, a pipe or FIFO included
+// (vzcommon's settings); NotFound or IoError as for read_carrier.
+Status read_text_file(const std::string& path, std::string* bytes);
 
 }  // namespace platform

@@ -22,6 +22,7 @@ namespace platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kNewFolderMode = 0777;  // less the umask, as for any folder the user makes
 
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -71,7 +72,7 @@ std::string errno_text(int err) {
 Status open_failure(std::string_view name, int err) {
   const std::string shown = name_proper(name);
   if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown + ": no such file");
-  if (err == ENODEV) return Status::IoError(shown + ": not a file");
+  if (err == ENODEV) return Status::IoError(shown + ": not a regular file");
   return Status::IoError(shown + ": " + errno_text(err));
 }
 
@@ -402,6 +403,26 @@ std::string resolve_path(std::string_view name, bool for_create) {
     path = found.empty() ? given : join(path, found);
   }
   return path;
+}
+
+Status create_folders(std::string_view name, bool* created) {
+  if (created) *created = false;
+  const std::string path = resolve_path(name, false);
+  if (path.empty()) return Status::NotFound("no folder name");
+  // Each folder from the top down: the ones there already are passed over.
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && ::mkdir(folder.c_str(), kNewFolderMode) == 0) {
+      if (created) *created = true;
+    } else if (!folder.empty() && errno != EEXIST) {
+      return Status::IoError(errno_text(errno));
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Status::IoError(errno_text(errno));
+  if (!S_ISDIR(st.st_mode)) return Status::IoError(errno_text(ENOTDIR));
+  return Status::Ok();
 }
 
 bool PosixFileSystem::exists(std::string_view name) {

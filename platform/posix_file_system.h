@@ -53,6 +53,13 @@ namespace platform {
 // given. Empty when the name proper is empty.
 std::string resolve_path(std::string_view name, bool for_create);
 
+// Makes the folder that `name` stands for (resolved as for an existing
+// file), with every folder above it that is missing, readable and writable
+// as the umask allows. Ok when it is there already; an IoError saying why
+// ("Not a directory", "Permission denied") otherwise. `created` (when
+// given) tells whether a folder was made.
+Status create_folders(std::string_view name, bool* created = nullptr);
+
 class PosixFileSystem : public FileSystem {
  public:
   bool exists(std::string_view name) override;

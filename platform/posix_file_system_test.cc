@@ -199,6 +199,34 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesAreRecordFiles) {
   EXPECT_FALSE(files_.exists("C:"));
 }
 
+TEST_F(PosixFileSystemTest, CreatesMissingFoldersAndTheFoldersAboveThem) {
+  bool created = true;
+  ASSERT_TRUE(create_folders(".", &created).ok());
+  EXPECT_FALSE(created);
+  const mode_t old = umask(027);
+  const Status s = create_folders("a/b/c", &created);
+  umask(old);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b" / "c"));
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "a" / "b" / "c").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  // There already, also under another case and under a drive.
+  ASSERT_TRUE(create_folders((dir_ / "A" / "B").string(), &created).ok());
+  EXPECT_FALSE(created);
+  EXPECT_FALSE(fs::exists(dir_ / "A"));
+  setenv("VORUZAZ_DRIVE_D", (dir_ / "a").c_str(), 1);
+  ASSERT_TRUE(create_folders("D:\\B\\NEW", &created).ok());
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b" / "NEW"));
+  // A file in the way.
+  write(dir_ / "plain", {1});
+  EXPECT_EQ(create_folders("plain").message(), "Not a directory");
+  EXPECT_EQ(create_folders("plain/sub").message(), "Not a directory");
+  EXPECT_EQ(create_folders("").code(), Status::Code::kNotFound);
+}
+
 TEST_F(PosixFileSystemTest, BadRecordLengthIsRefused) {
   write(dir_ / "name.dat", {1});
   Status st;

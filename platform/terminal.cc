@@ -20,6 +20,7 @@
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
+#include "platform/terminal_type.h"
 
 namespace platform {
 
@@ -169,6 +170,9 @@ Status Terminal::start() {
   if (g_open) return fail("the terminal is already in use");
   if (!isatty(kInputFd) || !isatty(kOutputFd))
     return fail("standard input and output must be a terminal");
+  // Before anything reaches the terminal: one that cannot show the form is
+  // refused with the shell's screen and mode as they were.
+  if (Status usable = check_terminal_type(kOutputFd); !usable.ok()) return usable;
 
   // Before ncurses starts, so that it leaves these signals to the program.
   install_fatal_signal_handlers();
@@ -177,7 +181,7 @@ Status Terminal::start() {
   if (tcgetattr(kInputFd, &g_restore.shell) != 0) return fail("cannot read the terminal's mode");
 
   SCREEN* s = newterm(nullptr, stdout, stdin);
-  if (!s) return fail("the terminal type (TERM) is unknown");
+  if (!s) return fail("the terminal type that TERM names cannot be used");
   g_screen = s;
   set_term(s);
   set_escdelay(kEscDelayMs);

@@ -27,8 +27,9 @@ constexpr int kWaitMs = 5000;  // how long to wait for the child before giving u
 
 class PtyChild {
  public:
-  // Runs `body` in a child on a pty of the given size. The body writes what
-  // the test should check to the results descriptor it is given.
+  // Runs `body` in a child on a pty of the given size, with TERM set to
+  // `term` (unset when null). The body writes what the test should check to
+  // the results descriptor it is given.
   PtyChild(int rows, int cols, const std::function<void(int results)>& body,
            const char* term = "tmux-256color") {
     int pipe_fds[2];
@@ -40,7 +41,11 @@ class PtyChild {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       close(pipe_fds[0]);
-      setenv("TERM", term, 1);
+      if (term) {
+        setenv("TERM", term, 1);
+      } else {
+        unsetenv("TERM");
+      }
       body(pipe_fds[1]);
       _exit(0);
     }
@@ -307,6 +312,41 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndResumeRedraws) {
   EXPECT_NE(back, std::string::npos) << "the program's screen was not taken again";
   EXPECT_NE(redrawn, std::string::npos) << "the form was not redrawn";
   child.send("a");
+}
+
+// A terminal that cannot show the form is refused before anything is sent
+// to it or its mode is changed: the shell's screen stays as it was.
+TEST(Terminal, TerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"dumb", "TERM=dumb cannot place the cursor"},
+      {"zz-no-such-terminal", "TERM=zz-no-such-terminal is unknown"},
+      {"", "TERM is not set"},
+      {nullptr, "TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    PtyChild child(
+        25, 80,
+        [](int results) {
+          termios before{}, after{};
+          tcgetattr(0, &before);
+          std::unique_ptr<Terminal> t;
+          const Status s = Terminal::open(&t);
+          tcgetattr(0, &after);
+          const bool same = before.c_lflag == after.c_lflag && before.c_iflag == after.c_iflag &&
+                            before.c_oflag == after.c_oflag;
+          report(results, (s.ok() ? "opened" : "refused: " + s.message()) +
+                              (same ? " (mode kept)" : " (mode changed)") + "|");
+        },
+        c.term);
+    const std::string expected = std::string("refused: ") + c.message + " (mode kept)|";
+    ASSERT_TRUE(child.wait_result("|")) << (c.term ? c.term : "unset");
+    EXPECT_EQ(child.results(), expected);
+    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(child.output(), "") << (c.term ? c.term : "unset");
+  }
 }
 
 TEST(Terminal, SmallTerminalShowsANoticeUntilEnlarged) {

@@ -86,6 +86,12 @@ bool number(const std::string& w, int lo, int hi, int* v) {
   return r.ec == std::errc() && r.ptr == end && *v >= lo && *v <= hi;
 }
 
+// The carrier holds counts and lengths as 16-bit words: at most 65535
+// entries in an array (entries 0 to 65534) and 65535 bytes in a text.
+constexpr int kMaxCount = 0xFFFF;
+constexpr int kMaxEntry = kMaxCount - 1;
+constexpr std::size_t kMaxTextBytes = 0xFFFF;
+
 template <typename T>
 void grow(std::vector<T>* v, std::size_t n) {
   if (v->size() < n) v->resize(n);
@@ -165,6 +171,10 @@ platform::Status parse_common_block_text(std::string_view text, CommonBlock* out
     };
     if (const platform::Status s = split(line, &w, &q); !s.ok()) return fail(s.message());
     if (w.empty()) continue;
+    for (std::size_t k = 1; k < w.size(); ++k) {
+      if (q[k] && w[k].size() > kMaxTextBytes && w[0] != "further")
+        return fail("a text longer than " + std::to_string(kMaxTextBytes) + " bytes");
+    }
     const std::string& key = w[0];
     int a = 0, c = 0, d = 0;
     if (key == "beep" && w.size() == 3 && number(w[1], -32768, 32767, &a) &&
@@ -176,13 +186,13 @@ platform::Status parse_common_block_text(std::string_view text, CommonBlock* out
     } else if (key == "frame" && w.size() == 2 && q[1]) {
       b.frame_chars = w[1];
     } else if (key == "slots" && (w.size() == 2 || w.size() == 3) &&
-               number(w[1], kMinColourSlots, 255, &a) &&
-               number(w.back(), kMinColourSlots, 255, &c)) {
+               number(w[1], kMinColourSlots, kMaxCount, &a) &&
+               number(w.back(), kMinColourSlots, kMaxCount, &c)) {
       start_colours(a);
       slots_given = true;
       b.foreground.resize(a);
       b.background.resize(c);
-    } else if (key == "colour" && w.size() == 4 && number(w[1], 0, 255, &a) &&
+    } else if (key == "colour" && w.size() == 4 && number(w[1], 0, kMaxEntry, &a) &&
                number(w[2], -32768, 32767, &c) && number(w[3], -32768, 32767, &d)) {
       start_colours(kMinColourSlots);
       // Without a "slots" line the arrays grow to every slot named; with one,
@@ -193,12 +203,12 @@ platform::Status parse_common_block_text(std::string_view text, CommonBlock* out
       }
       if (a < static_cast<int>(b.foreground.size())) b.foreground[a] = static_cast<std::int16_t>(c);
       if (a < static_cast<int>(b.background.size())) b.background[a] = static_cast<std::int16_t>(d);
-    } else if (key == "printer" && w.size() == 3 && number(w[1], 0, 255, &a) && q[2]) {
+    } else if (key == "printer" && w.size() == 3 && number(w[1], 0, kMaxEntry, &a) && q[2]) {
       if (!printers_given) b.printer_texts.assign(kMinPrinterTexts, "");
       printers_given = true;
       grow(&b.printer_texts, a + 1);
       b.printer_texts[a] = w[2];
-    } else if (key == "file" && w.size() == 3 && number(w[1], 0, 255, &a) && q[2]) {
+    } else if (key == "file" && w.size() == 3 && number(w[1], 0, kMaxEntry, &a) && q[2]) {
       if (!files_given) b.file_names.assign(kMinFileNames, "");
       files_given = true;
       grow(&b.file_names, a + 1);

@@ -15,6 +15,11 @@
 // Texts are byte strings in code page 437 between double quotes; \" \\ and
 // \xHH stand for a quote, a backslash and any byte. File names 2, 4, 7 and
 // 14 are padded with spaces to the 14-character width of their form fields.
+//
+// The limits are the carrier's 16-bit counts: up to 65535 slots, printer
+// texts and file names (entries 0 to 65534), and texts of up to 65535 bytes
+// (the further members have no limit), so that every carrier the program
+// accepts is printed in a form that reads back to the same block.
 #pragma once
 
 #include <string>

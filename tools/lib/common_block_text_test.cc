@@ -18,6 +18,46 @@ TEST(CommonBlockText, PrintedSettingsReadBackToTheSameCarrier) {
   EXPECT_EQ(base::serialize_common_block(again), base::serialize_common_block(b));
 }
 
+// Carriers as large as their 16-bit counts allow are accepted by the
+// program, so their printed form must read back too.
+TEST(CommonBlockText, LargestCarriersReadBackToTheSameCarrier) {
+  struct Case {
+    const char* what;
+    void (*grow)(CommonBlock*);
+  };
+  const Case cases[] = {
+      {"65535 colour slots",
+       [](CommonBlock* b) {
+         b->foreground.assign(0xFFFF, 3);
+         b->background.assign(0xFFFF, 5);
+         b->foreground.back() = -7;
+       }},
+      {"more foreground colours than background ones",
+       [](CommonBlock* b) {
+         b->foreground.assign(0xFFFF, 2);
+         b->background.assign(300, 1);
+       }},
+      {"3000 printer texts", [](CommonBlock* b) { b->printer_texts.assign(3000, "\x1B@"); }},
+      {"65535 file names and a text of 65535 bytes",
+       [](CommonBlock* b) {
+         b->file_names.resize(0xFFFF);
+         b->file_names.back() = "LAST.DAT";
+         b->printer_texts[2] = std::string(0xFFFF, '\x1B');
+       }},
+  };
+  for (const Case& c : cases) {
+    CommonBlock b = default_common_block();
+    c.grow(&b);
+    const std::string carrier = base::serialize_common_block(b);
+    CommonBlock parsed;
+    ASSERT_TRUE(base::parse_common_block(carrier, &parsed).ok()) << c.what;
+    CommonBlock again;
+    const platform::Status s = parse_common_block_text(common_block_text(parsed), &again);
+    ASSERT_TRUE(s.ok()) << c.what << ": " << s.message();
+    EXPECT_TRUE(base::serialize_common_block(again) == carrier) << c.what;
+  }
+}
+
 TEST(CommonBlockText, ReadsHandWrittenSettingsOverTheDefaults) {
   CommonBlock b;
   const platform::Status s = parse_common_block_text(
@@ -46,7 +86,15 @@ TEST(CommonBlockText, BadLinesAreRefusedWithTheirNumber) {
       {"beep 440\n", "line 1: cannot read \"beep 440\""},
       {"\nframe \"abc\n", "line 2: unterminated text"},
       {"slots 3\n", "line 1: cannot read \"slots 3\""},
+      // Beyond what the carrier's 16-bit counts and lengths can hold.
+      {"slots 65536\n", "line 1: cannot read \"slots 65536\""},
+      {"file 65535 \"X\"\n", "line 1: cannot read \"file 65535 \"X\"\""},
+      {"colour 65535 1 1\n", "line 1: cannot read \"colour 65535 1 1\""},
   };
+  const std::string long_text = "printer 1 \"" + std::string(0x10000, 'x') + "\"\n";
+  CommonBlock unchanged = default_common_block();
+  const platform::Status too_long = parse_common_block_text(long_text, &unchanged);
+  EXPECT_EQ(too_long.message(), "line 1: a text longer than 65535 bytes");
   for (const auto& c : cases) {
     CommonBlock b = default_common_block();
     b.beep_frequency = 1234;

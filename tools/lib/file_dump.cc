@@ -439,31 +439,30 @@ FileKind kind_of_first_byte(int first_byte) {
 }
 
 int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
-              std::ostream& out) {
+              std::ostream& out, std::ostream& err) {
   Report r{out, {}};
-  if (!fs.exists(name)) {
-    out << shown(name) << ": no such file\n";
+  // The open says why a file cannot be dumped: none there, a directory, a
+  // device, no permission. An empty file is a file, and damaged.
+  platform::Status s;
+  auto probe = fs.open(name, 1, platform::Access::kReadOnly, &s);
+  if (!probe) {
+    err << s.message() << '\n';
     return kDumpUnusable;
   }
+  if (probe->size() == 0) {
+    out << shown(name) << ": 0 bytes\n";
+    r.problem("the file is empty");
+    return r.finish();
+  }
   if (!kind) {
-    platform::Status s;
-    auto probe = fs.open(name, 1, platform::Access::kReadOnly, &s);
-    if (!probe) {
-      out << shown(name) << ": " << s.message() << '\n';
-      return kDumpUnusable;
-    }
     std::uint8_t first = 0;
-    if (probe->size() == 0) {
-      out << shown(name) << ": 0 bytes\n";
-      r.problem("the file is empty");
-      return r.finish();
-    }
     if (s = probe->read(1, &first); !s.ok()) {
-      out << shown(name) << ": " << s.message() << '\n';
+      err << s.message() << '\n';
       return kDumpUnusable;
     }
     kind = kind_of_first_byte(first);
   }
+  probe.reset();
   int length = 0;
   switch (*kind) {
     case FileKind::kName:
@@ -479,10 +478,9 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
       length = index_layout::kHeaderRecordLength;
       break;
   }
-  platform::Status s;
   auto file = fs.open(name, length, platform::Access::kReadOnly, &s);
   if (!file) {
-    out << shown(name) << ": " << s.message() << '\n';
+    err << s.message() << '\n';
     return kDumpUnusable;
   }
   switch (*kind) {

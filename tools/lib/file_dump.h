@@ -25,12 +25,15 @@ enum class FileKind { kName, kMisc, kRelative, kIndex };
 // Exit status of the file dump.
 inline constexpr int kDumpReadable = 0;  // the file is sound
 inline constexpr int kDumpDamaged = 1;   // problems were found and reported
-inline constexpr int kDumpUnusable = 2;  // no such file, or it cannot be read
+inline constexpr int kDumpUnusable = 2;  // no such file, not a file, or it cannot be read
 
 FileKind kind_of_first_byte(int first_byte);
 
 // Prints file `name` on `out` and returns one of the exit statuses above.
+// A file that cannot be dumped at all (none of that name, a directory, a
+// device, one that cannot be read) is a line on `err` saying why, naming the
+// file as given; an empty file is a damaged one.
 int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
-              std::ostream& out);
+              std::ostream& out, std::ostream& err);
 
 }  // namespace tools

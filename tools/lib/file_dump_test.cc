@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "files/test_fixtures.h"
+#include "platform/posix_file_system.h"
 
 namespace tools {
 namespace {
@@ -19,6 +22,7 @@ using files::testing::put_text;
 struct Dumped {
   int status;
   std::string out;
+  std::string err;
 
   bool has(std::string_view s) const { return out.find(s) != std::string::npos; }
 };
@@ -26,9 +30,9 @@ struct Dumped {
 Dumped dump(const Bytes& bytes, std::optional<FileKind> kind = std::nullopt) {
   platform::MemoryFileSystem fs;
   fs.put("FILE.DAT", bytes);
-  std::ostringstream out;
-  const int status = dump_file(fs, "FILE.DAT", kind, out);
-  return {status, out.str()};
+  std::ostringstream out, err;
+  const int status = dump_file(fs, "FILE.DAT", kind, out, err);
+  return {status, out.str(), err.str()};
 }
 
 TEST(DumpKind, FollowsTheTypeLetter) {
@@ -41,14 +45,46 @@ TEST(DumpKind, FollowsTheTypeLetter) {
 
 TEST(Dump, MissingAndEmptyFiles) {
   platform::MemoryFileSystem fs;
-  std::ostringstream out;
-  EXPECT_EQ(dump_file(fs, "NONE.DAT", std::nullopt, out), kDumpUnusable);
-  EXPECT_NE(out.str().find("no such file"), std::string::npos);
+  std::ostringstream out, err;
+  EXPECT_EQ(dump_file(fs, "NONE.DAT", std::nullopt, out, err), kDumpUnusable);
+  EXPECT_EQ(err.str(), "NONE.DAT: no such file\n");
+  EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(fs.has("NONE.DAT"));
 
-  const Dumped empty = dump({});
-  EXPECT_EQ(empty.status, kDumpDamaged);
-  EXPECT_TRUE(empty.has("the file is empty"));
+  // Empty is damaged, whatever kind of file it is said to be.
+  for (std::optional<FileKind> kind :
+       {std::optional<FileKind>(), std::optional(FileKind::kIndex)}) {
+    const Dumped empty = dump({}, kind);
+    EXPECT_EQ(empty.status, kDumpDamaged);
+    EXPECT_TRUE(empty.has("the file is empty"));
+    EXPECT_EQ(empty.err, "");
+  }
+}
+
+// On the real file system a missing file, a directory, a device and an
+// empty file each get their own answer.
+TEST(Dump, TellsMissingFilesDirectoriesDevicesAndEmptyFilesApart) {
+  char tmpl[] = "/tmp/zz_dump_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  { std::ofstream(dir + "/EMPTY.DAT"); }
+  platform::PosixFileSystem fs;
+  const struct {
+    std::string name;
+    int status;
+    std::string err;
+  } cases[] = {
+      {dir + "/NONE.DAT", kDumpUnusable, dir + "/NONE.DAT: no such file\n"},
+      {dir, kDumpUnusable, dir + ": Is a directory\n"},
+      {"/dev/null", kDumpUnusable, "/dev/null: not a regular file\n"},
+      {dir + "/EMPTY.DAT", kDumpDamaged, ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(dump_file(fs, c.name, std::nullopt, out, err), c.status) << c.name;
+    EXPECT_EQ(err.str(), c.err);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // --- NAME --------------------------------------------------------------------

@@ -535,6 +535,14 @@ SampleNames sample_names(std::string_view directory) {
                      prefix + std::string(kSampleRelativeFile)};
 }
 
+std::vector<std::string> existing_sample_files(platform::FileSystem& fs, const SampleNames& names) {
+  std::vector<std::string> found;
+  for (const std::string* name : {&names.name, &names.misc, &names.relative}) {
+    if (fs.exists(*name)) found.push_back(*name);
+  }
+  return found;
+}
+
 platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames& names,
                                      int persons, SampleSummary* summary) {
   if (persons != kSamplePersons && (persons < 1 || persons > kLargeSamplePersons)) {

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/record_bytes.h"
 #include "platform/file_system.h"
@@ -52,6 +53,11 @@ struct SampleNames {
 
 // The three names inside `directory` ("" for the current one).
 SampleNames sample_names(std::string_view directory);
+
+// The names of `names` under which a file is there already (found as the
+// program finds files, whatever the case of their names), in the order
+// NAME, MISC, RELATIVE.
+std::vector<std::string> existing_sample_files(platform::FileSystem& fs, const SampleNames& names);
 
 // Writes the sample set: the standard one when `persons` is kSamplePersons,
 // otherwise one of exactly `persons` persons (1 to 32767) built the same

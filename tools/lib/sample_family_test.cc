@@ -36,6 +36,16 @@ TEST(SampleFamily, NamesTheFilesInADirectory) {
   EXPECT_EQ(sample_names("demo/").name, "demo/NAME.DAT");
 }
 
+TEST(SampleFamily, FindsTheFilesThatAreThereAlready) {
+  platform::MemoryFileSystem fs;
+  const SampleNames names = sample_names("fam");
+  EXPECT_TRUE(existing_sample_files(fs, names).empty());
+  fs.put("fam/relative.dat", {1});  // found as the program finds it
+  fs.put("fam/NAME.DAT", {});
+  EXPECT_EQ(existing_sample_files(fs, names),
+            (std::vector<std::string>{"fam/NAME.DAT", "fam/RELATIVE.DAT"}));
+}
+
 TEST(SampleFamily, ReplacesLongerFiles) {
   platform::MemoryFileSystem fs;
   fs.put(kNames.name, std::vector<std::uint8_t>(200000, 0xEE));
@@ -145,7 +155,7 @@ TEST(SampleFamily, TheFileDumpFindsNoProblems) {
   ASSERT_TRUE(write_sample_family(fs, kNames, kSamplePersons, nullptr).ok());
   for (const std::string& name : {kNames.name, kNames.misc, kNames.relative}) {
     std::ostringstream out;
-    EXPECT_EQ(dump_file(fs, name, std::nullopt, out), kDumpReadable) << out.str();
+    EXPECT_EQ(dump_file(fs, name, std::nullopt, out, out), kDumpReadable) << out.str();
   }
 }
 
@@ -164,7 +174,7 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_TRUE(open_misc_file(fs, kNames.misc, name.header.stamp).status.ok());
   EXPECT_TRUE(open_relative_file(fs, kNames.relative, name.header.stamp).status.ok());
   std::ostringstream out;
-  EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out), kDumpReadable);
+  EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out, out), kDumpReadable);
 }
 
 TEST(SampleFamily, RefusesASizeTheFormatCannotHold) {

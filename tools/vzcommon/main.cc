@@ -1,101 +1,190 @@
 // vzcommon: writes a common block carrier from readable settings, and prints
-// an existing carrier in the same readable form.
+// an existing carrier in the same readable form (tools/lib/common_block_text.h
+// describes it).
 //
 //   vzcommon print <carrier>              the carrier's settings, readably
 //   vzcommon write <settings> <carrier>   a carrier from a settings file
 //                                         ("-" reads standard input)
 //   vzcommon defaults                     settings of a complete usual block
 //   vzcommon set-file <carrier> <k> <name>  changes file name k in place
+//
+// A carrier is replaced whole (a temporary file renamed over it); one that
+// is a symbolic link is replaced through the link. Exit statuses: 0 done, 1
+// the work failed (a file could not be read or written, a settings line or
+// a file name was refused), 2 a wrong command line.
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/common_block.h"
 #include "platform/carrier_file.h"
+#include "platform/command_line.h"
 #include "tools/lib/common_block_text.h"
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: vzcommon print <carrier>\n"
-               "       vzcommon write <settings|-> <carrier>\n"
-               "       vzcommon defaults\n"
-               "       vzcommon set-file <carrier> <entry> <name>\n";
-  return 2;
+constexpr const char* kCommand = "vzcommon";
+constexpr const char* kUsage =
+    "usage: vzcommon print CARRIER\n"
+    "       vzcommon write SETTINGS|- CARRIER\n"
+    "       vzcommon defaults\n"
+    "       vzcommon set-file CARRIER ENTRY NAME\n";
+constexpr const char* kHelp =
+    "usage: vzcommon print CARRIER\n"
+    "       vzcommon write SETTINGS|- CARRIER\n"
+    "       vzcommon defaults\n"
+    "       vzcommon set-file CARRIER ENTRY NAME\n"
+    "       vzcommon --help | --version\n"
+    "\n"
+    "Writes and reads the common block carrier, the file that VORUZAZ_COMMON\n"
+    "names, in a readable text form.\n"
+    "\n"
+    "  print     prints the carrier's settings in the text form\n"
+    "  write     writes a carrier from settings in the text form (- reads\n"
+    "            standard input); what the settings leave out is the default\n"
+    "  defaults  prints the settings of a complete usual block\n"
+    "  set-file  changes file name ENTRY of the carrier to NAME: 0 the listing\n"
+    "            device, 2 NAME, 4 MISC, 7 INDEX, 14 RELATIVE file; the four\n"
+    "            files hold at most 14 characters\n"
+    "\n"
+    "The text form, one setting a line, # starts a comment:\n"
+    "  beep FREQUENCY DURATION   error beep: hertz, ticks of 1/18.2 s\n"
+    "  third N                   the member no program of ours uses\n"
+    "  frame \"8 CHARACTERS\"      corners and edges of the screen frame\n"
+    "  slots N [M]               number of colour slots (at least 12), or of\n"
+    "                            foreground and of background colours\n"
+    "  colour SLOT FG BG         FG 0-15 (16-31 blinking), BG 0-7\n"
+    "  printer K \"TEXT\"          printer text K (0: page settings)\n"
+    "  file K \"TEXT\"             file name K\n"
+    "  further \"BYTES\"           members after the file names, carried\n"
+    "Texts are bytes in code page 437; \\\" \\\\ and \\xHH stand for a quote, a\n"
+    "backslash and any byte.\n"
+    "\n"
+    "A carrier is replaced whole; one that is a symbolic link is replaced\n"
+    "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
+    "command line.\n";
+
+void error(const std::string& message) {
+  platform::print_error(kCommand, message);
 }
 
 bool load(const std::string& path, base::CommonBlock* block) {
   std::string bytes;
   platform::Status s = platform::read_carrier(path, &bytes);
+  if (s.code() == platform::Status::Code::kDamaged) {
+    error(path + ": damaged common block (" + s.message() + ")");
+    return false;
+  }
   if (!s.ok()) {
-    std::cerr << "vzcommon: " << s.message() << '\n';
+    error("cannot read " + path + ": " + s.message());
     return false;
   }
   s = base::parse_common_block(bytes, block);
   if (!s.ok()) {
-    std::cerr << "vzcommon: " << path << ": damaged common block (" << s.message() << ")\n";
+    error(path + ": damaged common block (" + s.message() + ")");
     return false;
   }
   return true;
 }
 
 bool save(const std::string& path, const base::CommonBlock& block) {
-  platform::Status s = platform::write_carrier(path, base::serialize_common_block(block));
-  if (!s.ok()) std::cerr << "vzcommon: " << s.message() << '\n';
+  const platform::Status s = platform::write_carrier(path, base::serialize_common_block(block));
+  if (!s.ok()) error("cannot write " + path + ": " + s.message());
   return s.ok();
+}
+
+int print(const std::string& path) {
+  base::CommonBlock block;
+  if (!load(path, &block)) return platform::kExitFailure;
+  std::cout << tools::common_block_text(block) << std::flush;
+  if (!std::cout) {
+    error("cannot write standard output");
+    return platform::kExitFailure;
+  }
+  return platform::kExitSuccess;
+}
+
+int write(const std::string& settings, const std::string& path) {
+  std::string text;
+  if (settings == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else if (const platform::Status s = platform::read_text_file(settings, &text); !s.ok()) {
+    error("cannot read " + settings + ": " + s.message());
+    return platform::kExitFailure;
+  }
+  base::CommonBlock block;
+  const platform::Status s = tools::parse_common_block_text(text, &block);
+  if (!s.ok()) {
+    error(settings + ": " + s.message());
+    return platform::kExitFailure;
+  }
+  return save(path, block) ? platform::kExitSuccess : platform::kExitFailure;
+}
+
+int set_file(const std::string& path, const std::string& entry, const std::string& name) {
+  base::CommonBlock block;
+  if (!load(path, &block)) return platform::kExitFailure;
+  char* end = nullptr;
+  const long k = std::strtol(entry.c_str(), &end, 10);
+  if (entry.empty() || *end != '\0' || k < 0 || k >= static_cast<long>(block.file_names.size())) {
+    error(path + ": no file name entry " + entry + " (0 to " +
+          std::to_string(block.file_names.size() - 1) + ")");
+    return platform::kExitFailure;
+  }
+  // The four entries of the form's name fields are as wide as the fields; a
+  // longer name would be cut there, and a cut name names another file.
+  const bool form_entry = base::is_form_file_entry(static_cast<int>(k));
+  if (form_entry && name.size() > base::kFileNameWidth) {
+    error("cannot set file name " + entry + ": \"" + name + "\" is " + std::to_string(name.size()) +
+          " characters, the entry holds " + std::to_string(base::kFileNameWidth));
+    return platform::kExitFailure;
+  }
+  std::string stored = name;
+  if (form_entry) stored.resize(base::kFileNameWidth, ' ');
+  block.file_names[k] = stored;
+  return save(path, block) ? platform::kExitSuccess : platform::kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string cmd = argv[1];
-  if (cmd == "defaults" && argc == 2) {
-    std::cout << tools::common_block_text(tools::default_common_block());
-    return 0;
-  }
-  if (cmd == "print" && argc == 3) {
-    base::CommonBlock block;
-    if (!load(argv[2], &block)) return 1;
-    std::cout << tools::common_block_text(block);
-    return 0;
-  }
-  if (cmd == "write" && argc == 4) {
-    std::string text;
-    if (std::string(argv[2]) == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-      platform::Status s = platform::read_carrier(argv[2], &text);
-      if (!s.ok()) {
-        std::cerr << "vzcommon: " << s.message() << '\n';
-        return 1;
-      }
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
+  // "--" ends the options: what follows is taken as it is, "--help" too.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) args.erase(end);
+  if (args.empty()) return platform::usage_error(kCommand, "no command given", kUsage);
+  const std::string cmd = args[0];
+  const int given = static_cast<int>(args.size()) - 1;
+  struct Command {
+    const char* name;
+    int args;
+  };
+  static constexpr Command kCommands[] = {
+      {"print", 1}, {"write", 2}, {"defaults", 0}, {"set-file", 3}};
+  for (const Command& c : kCommands) {
+    if (cmd != c.name) continue;
+    if (given != c.args) {
+      return platform::usage_error(kCommand,
+                                   cmd + " takes " + std::to_string(c.args) + " argument" +
+                                       (c.args == 1 ? "" : "s") + ", not " + std::to_string(given),
+                                   kUsage);
     }
-    base::CommonBlock block;
-    const platform::Status s = tools::parse_common_block_text(text, &block);
-    if (!s.ok()) {
-      std::cerr << "vzcommon: " << argv[2] << ": " << s.message() << '\n';
-      return 1;
+    if (cmd == "defaults") {
+      std::cout << tools::common_block_text(tools::default_common_block()) << std::flush;
+      if (std::cout) return platform::kExitSuccess;
+      error("cannot write standard output");
+      return platform::kExitFailure;
     }
-    return save(argv[3], block) ? 0 : 1;
+    if (cmd == "print") return print(args[1]);
+    if (cmd == "write") return write(args[1], args[2]);
+    return set_file(args[1], args[2], args[3]);
   }
-  if (cmd == "set-file" && argc == 5) {
-    base::CommonBlock block;
-    if (!load(argv[2], &block)) return 1;
-    char* end = nullptr;
-    const long k = std::strtol(argv[3], &end, 10);
-    if (*end != '\0' || k < 0 || k >= static_cast<long>(block.file_names.size())) {
-      std::cerr << "vzcommon: no file name entry " << argv[3] << '\n';
-      return 1;
-    }
-    std::string name = argv[4];
-    if (name.size() < base::kFileNameWidth && base::is_form_file_entry(static_cast<int>(k)))
-      name.resize(base::kFileNameWidth, ' ');
-    block.file_names[k] = name;
-    return save(argv[2], block) ? 0 : 1;
-  }
-  return usage();
+  return platform::usage_error(
+      kCommand, (cmd.size() > 1 && cmd[0] == '-' ? "unknown option " : "unknown command ") + cmd,
+      kUsage);
 }

@@ -3,7 +3,7 @@
 // its prompts from the command line.
 //
 //   vzindex [options]
-//     --carrier PATH       the common block carrier the file names come from
+//     --common PATH        the common block carrier the file names come from
 //                          (default: $VORUZAZ_COMMON; without one the usual
 //                          names NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)
 //     --name FILE, --misc FILE, --index FILE, --relative-file FILE
@@ -47,6 +47,7 @@
 #include "platform/carrier_file.h"
 #include "platform/cleanup.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
@@ -55,18 +56,57 @@
 
 namespace {
 
+constexpr const char* kCommand = "vzindex";
 constexpr int kExitWritten = 0;
 constexpr int kExitNotWritten = 1;
 constexpr int kExitUsage = 2;
 
+constexpr const char* kUsage =
+    "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
+    "               [--relative-file FILE] [--sorted | --generations | --families]\n"
+    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
+    "               [--quiet]\n";
+constexpr const char* kHelp =
+    "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
+    "               [--relative-file FILE] [--sorted | --generations | --families]\n"
+    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
+    "               [--quiet]\n"
+    "       vzindex --help | --version\n"
+    "\n"
+    "Creates the INDEX file without the form, by the same index creation as F3\n"
+    "in zizuvive, answering its questions from the command line.\n"
+    "\n"
+    "  --common PATH        the common block carrier the file names come from\n"
+    "                       (default: VORUZAZ_COMMON; without one the names\n"
+    "                       NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)\n"
+    "  --name FILE, --misc FILE, --index FILE, --relative-file FILE\n"
+    "                       a file name instead of the common block's\n"
+    "  --sorted             a sorted index (the default)\n"
+    "  --generations        a relative index, by generations\n"
+    "  --families           a relative index, by families\n"
+    "  --keys LIST          the sort key: fields in key order, separated by\n"
+    "                       commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
+    "                       birth-mdy, marriage, death, sex, and id for the ID\n"
+    "                       Number's direction (always last); :d after a field\n"
+    "                       makes it descending (surname:12:d). Without it the\n"
+    "                       settings of the existing INDEX file, or the defaults\n"
+    "  --substitute, --no-substitute\n"
+    "                       file wives under their husbands' surnames or not\n"
+    "                       (default: as the existing INDEX file was made,\n"
+    "                       otherwise not)\n"
+    "  --drive X            the drive of the SORT workfile when the keys do not\n"
+    "                       fit in memory (default C)\n"
+    "  --quiet              no progress bar and no closing line\n"
+    "\n"
+    "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports. A\n"
+    "progress bar goes to standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 the INDEX file was written; 1 it was not (the reason on\n"
+    "standard error; the old INDEX file is unchanged); 2 a wrong command line,\n"
+    "or a common block that is damaged or cannot be read.\n";
+
 int usage(const std::string& what) {
-  if (!what.empty()) std::fprintf(stderr, "vzindex: %s\n", what.c_str());
-  std::fprintf(stderr,
-               "usage: vzindex [--carrier PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
-               "               [--relative-file FILE] [--sorted | --generations | --families]\n"
-               "               [--keys LIST] [--substitute | --no-substitute] [--drive X] "
-               "[--quiet]\n");
-  return kExitUsage;
+  return platform::usage_error(kCommand, what, kUsage);
 }
 
 struct FieldName {
@@ -158,6 +198,8 @@ class Bar : public indexgen::ProgressObserver {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
   std::optional<std::string> carrier, name, misc, index, relative;
   std::optional<std::string> keys;
   std::optional<bool> substitution;
@@ -172,7 +214,7 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (arg == "--carrier") {
+    if (arg == "--common") {
       ok = value(&carrier);
     } else if (arg == "--name") {
       ok = value(&name);
@@ -200,11 +242,9 @@ int main(int argc, char** argv) {
       if (ok) answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>((*d)[0])));
     } else if (arg == "--quiet") {
       quiet = true;
-    } else if (arg == "--help" || arg == "-h") {
-      usage("");
-      return kExitWritten;
     } else {
-      return usage("unknown option " + std::string(arg));
+      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
+                   std::string(arg));
     }
     if (!ok) return usage("option " + std::string(arg) + " needs a value");
   }
@@ -217,10 +257,23 @@ int main(int argc, char** argv) {
   const std::string carrier_path = carrier ? *carrier : platform::carrier_path();
   if (!carrier_path.empty()) {
     std::string bytes;
-    platform::Status s = platform::read_carrier(carrier_path, &bytes);
-    if (s.ok()) s = base::parse_common_block(bytes, &block);
-    if (!s.ok() && (carrier || s.code() != platform::Status::Code::kNotFound)) {
-      std::fprintf(stderr, "vzindex: %s: %s\n", carrier_path.c_str(), s.message().c_str());
+    const platform::Status read = platform::read_carrier(carrier_path, &bytes);
+    // Without --common, a VORUZAZ_COMMON that names no file leaves the
+    // usual names.
+    const bool none = read.code() == platform::Status::Code::kNotFound && !carrier;
+    if (none) {
+      block = tools::default_common_block();
+    } else if (read.code() == platform::Status::Code::kDamaged) {
+      platform::print_error(kCommand,
+                            carrier_path + ": damaged common block (" + read.message() + ")");
+      return kExitUsage;
+    } else if (!read.ok()) {
+      platform::print_error(kCommand,
+                            "cannot read the common block " + carrier_path + ": " + read.message());
+      return kExitUsage;
+    } else if (const platform::Status s = base::parse_common_block(bytes, &block); !s.ok()) {
+      platform::print_error(kCommand,
+                            carrier_path + ": damaged common block (" + s.message() + ")");
       return kExitUsage;
     }
   }
@@ -276,6 +329,6 @@ int main(int argc, char** argv) {
   if (why.empty()) {
     why = answers.relative ? "the relative index could not be made" : "the index was not made";
   }
-  std::fprintf(stderr, "vzindex: %s\n", why.c_str());
+  platform::print_error(kCommand, why);
   return kExitNotWritten;
 }

@@ -46,6 +46,7 @@
 #include "listing/report_data.h"
 #include "listing/report_run.h"
 #include "platform/carrier_file.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
@@ -69,11 +70,48 @@ struct Options {
   bool partial = false;
 };
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-               "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-               "              [--partial]\n");
+constexpr const char* kCommand = "vzlist";
+constexpr const char* kUsage =
+    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
+    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
+    "              [--partial]\n";
+constexpr const char* kHelp =
+    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
+    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
+    "              [--partial]\n"
+    "       vzlist --help | --version\n"
+    "\n"
+    "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
+    "per person in INDEX order, with page headings and the printer texts of\n"
+    "the common block, byte for byte as F4 sends it to the listing device.\n"
+    "\n"
+    "  -o, --output NAME    write to NAME instead of standard output: a file\n"
+    "                       (created or replaced) or one of the devices LPT1:\n"
+    "                       LPT2: COM1: COM2: as the program maps them\n"
+    "  --csv                comma-separated values: a header row and one row\n"
+    "                       per person (RFC 4180, UTF-8)\n"
+    "  --utf8               the report with the names in UTF-8 instead of code\n"
+    "                       page 437 (printer texts are sent as they are)\n"
+    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
+    "                       without one, the usual settings)\n"
+    "  --name FILE, --misc FILE, --index FILE\n"
+    "                       the data files (default: the common block's names)\n"
+    "  --page-width N, --page-length N\n"
+    "                       the page, 0 to 255 (default: printer text 0 of the\n"
+    "                       common block); the width gives the left margin\n"
+    "  --partial            list an index that does not cover every person of\n"
+    "                       the NAME file (F4 asks; vzlist refuses without it)\n"
+    "\n"
+    "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
+    "and text 4 a form feed.\n"
+    "\n"
+    "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
+    "wrong command line, or a common block that is damaged or cannot be read;\n"
+    "3 the NAME or MISC file is missing or not usable; 4 the INDEX file is\n"
+    "missing, not an index, of another NAME file or partial.\n";
+
+int usage(const std::string& what) {
+  platform::usage_error(kCommand, what, kUsage);
   return kExitUsage;
 }
 
@@ -147,10 +185,16 @@ bool load_common(const Options& o, base::CommonBlock* common) {
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
   if (path.empty()) return true;
   std::string bytes;
-  platform::Status s = platform::read_carrier(path, &bytes);
-  if (s.ok()) s = base::parse_common_block(bytes, common);
-  if (!s.ok()) {
-    std::fprintf(stderr, "vzlist: %s: %s\n", path.c_str(), s.message().c_str());
+  const platform::Status read = platform::read_carrier(path, &bytes);
+  platform::Status parsed;
+  if (read.ok()) parsed = base::parse_common_block(bytes, common);
+  if (read.code() == platform::Status::Code::kDamaged || !parsed.ok()) {
+    platform::print_error(
+        kCommand, path + ": damaged common block (" + (read.ok() ? parsed : read).message() + ")");
+    return false;
+  }
+  if (!read.ok()) {
+    platform::print_error(kCommand, "cannot read the common block " + path + ": " + read.message());
     return false;
   }
   return true;
@@ -159,6 +203,8 @@ bool load_common(const Options& o, base::CommonBlock* common) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -176,23 +222,22 @@ int main(int argc, char** argv) {
     } else if (arg == "--partial") {
       o.partial = true;
     } else if (arg == "-o" || arg == "--output") {
-      if (!value(&o.output) || o.output.empty()) return usage();
+      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a NAME");
     } else if (arg == "--common") {
-      if (!value(&o.common)) return usage();
+      if (!value(&o.common)) return usage("--common needs a PATH");
     } else if (arg == "--name" || arg == "--misc" || arg == "--index") {
-      if (!value(&v)) return usage();
+      if (!value(&v)) return usage(std::string(arg) + " needs a FILE");
       (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.index) = v;
     } else if (arg == "--page-width" || arg == "--page-length") {
-      if (!value(&v) || !parse_number(v, 0, 255, &n)) return usage();
+      if (!value(&v) || !parse_number(v, 0, 255, &n))
+        return usage(std::string(arg) + " needs a number from 0 to 255");
       (arg == "--page-width" ? o.page_width : o.page_length) = n;
-    } else if (arg == "--help" || arg == "-h") {
-      usage();
-      return kExitWritten;
     } else {
-      return usage();
+      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
+                   std::string(arg));
     }
   }
-  if (o.csv && o.utf8) return usage();
+  if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
 
   base::CommonBlock common;
   if (!load_common(o, &common)) return kExitUsage;

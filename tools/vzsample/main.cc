@@ -1,56 +1,96 @@
 // vzsample: writes the sample family, a NAME, MISC and RELATIVE file set
-// with one file stamp, into a directory.
+// with one file stamp, into a folder.
 //
-//   vzsample [--large] <directory>
+//   vzsample [--large] [--force] <folder>
 //
 // The standard set holds several hundred persons in five descent trees;
 // --large writes the most persons the format allows (32767). The files are
-// NAME.DAT, MISC.DAT and RELATIVE.DAT; existing files of those names are
-// replaced. The same command always writes the same bytes.
+// NAME.DAT, MISC.DAT and RELATIVE.DAT. A missing folder is made; existing
+// files of those names are kept, and the command refuses, unless --force
+// says to replace them. The same command always writes the same bytes.
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/sample_family.h"
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: vzsample [--large] <directory>\n");
-  return 2;
+constexpr const char* kCommand = "vzsample";
+constexpr const char* kUsage = "usage: vzsample [--large] [--force] FOLDER\n";
+constexpr const char* kHelp =
+    "usage: vzsample [--large] [--force] FOLDER\n"
+    "       vzsample --help | --version\n"
+    "\n"
+    "Writes a made-up sample family into FOLDER, for trying the program: the\n"
+    "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
+    "trees), with one file stamp. A missing FOLDER is made. The same command\n"
+    "always writes the same bytes.\n"
+    "\n"
+    "  --large   the most persons the format holds, 32767, instead of the\n"
+    "            several hundred of the standard set\n"
+    "  --force   replace files of those names that are there already; without\n"
+    "            it vzsample refuses and changes nothing\n"
+    "\n"
+    "Exit status: 0 written, 1 not written (a file is there already, or the\n"
+    "folder or a file could not be made), 2 a wrong command line.\n";
+
+int usage(const std::string& what) {
+  return platform::usage_error(kCommand, what, kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
   bool large = false;
-  std::string directory;
+  bool force = false;
+  bool options_end = false;
+  std::string folder;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--large") {
+    if (!options_end && arg == "--large") {
       large = true;
-    } else if (arg == "--help" || arg == "-h") {
-      usage();
-      return 0;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return usage();
-    } else if (directory.empty()) {
-      directory = arg;
+    } else if (!options_end && arg == "--force") {
+      force = true;
+    } else if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+      return usage("unknown option " + std::string(arg));
+    } else if (folder.empty()) {
+      folder = arg;
     } else {
-      return usage();
+      return usage("one FOLDER only");
     }
   }
-  if (directory.empty()) return usage();
+  if (folder.empty()) return usage("no FOLDER given");
 
+  if (const platform::Status made = platform::create_folders(folder); !made.ok()) {
+    platform::print_error(kCommand, "cannot make the folder " + folder + ": " + made.message());
+    return platform::kExitFailure;
+  }
   platform::PosixFileSystem fs;
-  const tools::SampleNames names = tools::sample_names(directory);
+  const tools::SampleNames names = tools::sample_names(folder);
+  if (!force) {
+    const std::vector<std::string> there = tools::existing_sample_files(fs, names);
+    if (!there.empty()) {
+      std::string list;
+      for (const std::string& name : there) list += (list.empty() ? "" : ", ") + name;
+      platform::print_error(kCommand, "not written: " + list + (there.size() > 1 ? " are" : " is") +
+                                          " there already (--force replaces them)");
+      return platform::kExitFailure;
+    }
+  }
   tools::SampleSummary summary;
   const platform::Status s = tools::write_sample_family(
       fs, names, large ? tools::kLargeSamplePersons : tools::kSamplePersons, &summary);
   if (!s.ok()) {
-    std::fprintf(stderr, "vzsample: cannot write the sample family: %s\n", s.message().c_str());
-    return 1;
+    platform::print_error(kCommand, "cannot write the sample family: " + s.message());
+    return platform::kExitFailure;
   }
   std::printf("%s: %d persons\n", names.name.c_str(), summary.persons);
   std::printf("%s: %d marriages\n", names.misc.c_str(), summary.marriages);
@@ -61,5 +101,5 @@ int main(int argc, char** argv) {
   std::printf("file stamp %04X %04X %04X, updated %d-%02d-%02d\n", summary.stamp.word(0),
               summary.stamp.word(1), summary.stamp.word(2), summary.update.year,
               summary.update.month_day / 100, summary.update.month_day % 100);
-  return 0;
+  return platform::kExitSuccess;
 }

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# The command lines of the program and its companion commands as a user
+# meets them: --help and --version, wrong command lines, the program's
+# start-up refusals, and the companions with unusual files. Exit statuses
+# and the texts on standard output and standard error are checked; the
+# program is started on a pseudo-terminal (script) where it needs one.
+# Usage: commands_test.sh <build dir>
+set -u
+export LC_ALL=C.UTF-8
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+
+ok() { echo "ok - $1"; }
+not_ok() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+check() {
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else not_ok "$what"; fi
+}
+# run <command> [args...]: runs it with standard input from /dev/null and
+# leaves its exit status, standard output and standard error in $status,
+# $out and $err.
+run() {
+  "$@" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+# expect <what> <status> <stdout> <stderr>: the last run gave exactly these.
+expect() {
+  if [ "$status" = "$2" ] && [ "$out" = "$3" ] && [ "$err" = "$4" ]; then
+    ok "$1"
+  else
+    not_ok "$1"
+    echo "  status $status (wanted $2)"
+    echo "  stdout: $out" | head -5
+    echo "  stderr: $err" | head -5
+    echo "  wanted stderr: $4"
+  fi
+}
+
+commands="zizuvive vzcommon vzdump vzsample vzindex vzlist"
+
+# --- --help, --version, wrong command lines --------------------------------
+version=
+for c in $commands; do
+  run "$build/$c" --help
+  check "$c --help: exit 0, usage first on standard output, nothing on standard error" \
+    test "$status" = 0 -a -z "$err" -a "${out%%$'\n'*}" != "" -a "${out#usage: $c}" != "$out"
+  run "$build/$c" --version
+  v=${out#"$c (ZIZUVIVE) "}
+  check "$c --version: one line with the version ($out)" \
+    test "$status" = 0 -a -z "$err" -a "$v" != "$out" -a -n "$v"
+  if [ -z "$version" ]; then version=$v; fi
+  check "$c --version: the same version as the others" test "$v" = "$version"
+  run "$build/$c" --no-such-option
+  check "$c --no-such-option: exit 2, the reason and the usage on standard error only" \
+    test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "$c: unknown option --no-such-option" \
+    -a -n "$(grep "^Try '$c --help'" "$work/err")"
+  run bash -c "'$build/$c' --help >/dev/full"
+  check "$c --help on a full disk: exit 1 with the reason" \
+    test "$status" = 1 -a "$err" = "$c: cannot write standard output: No space left on device"
+done
+
+run "$build/zizuvive" family.blk
+check "zizuvive takes no arguments: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "zizuvive: takes no arguments: family.blk"
+run "$build/vzcommon"
+check "vzcommon without a command: exit 2" test "$status" = 2 -a -n "$err" -a -z "$out"
+run "$build/vzcommon" print
+check "vzcommon print without a carrier: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcommon: print takes 1 argument, not 0"
+run "$build/vzindex" --carrier "$work/c.blk"
+check "vzindex names the carrier --common, as the others do" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzindex: unknown option --carrier"
+
+# --- The program's start-up without a usable common block --------------------
+mkdir -p "$work/bin" "$work/nobin" "$work/data"
+printf '#!/bin/sh\necho VOZAVID STARTED\n' >"$work/bin/vozavid"
+chmod +x "$work/bin/vozavid"
+"$build/vzcommon" defaults | "$build/vzcommon" write - "$work/c.blk"
+"$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
+zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
+novozavid="and vozavid cannot be started: not found on PATH"
+run env -u VORUZAZ_COMMON PATH="$work/nobin" "$build/zizuvive"
+expect "unset VORUZAZ_COMMON: no common block, and why vozavid did not start" 127 "" \
+  "zizuvive: no common block (VORUZAZ_COMMON is not set) $novozavid"
+run zz VORUZAZ_COMMON=
+expect "empty VORUZAZ_COMMON" 127 "" "zizuvive: no common block (VORUZAZ_COMMON is empty) $novozavid"
+run zz VORUZAZ_COMMON="$work/none.blk"
+expect "VORUZAZ_COMMON naming no file" 127 "" \
+  "zizuvive: no common block (VORUZAZ_COMMON names $work/none.blk, which does not exist) $novozavid"
+run zz VORUZAZ_COMMON="$work/zero.blk"
+expect "a beep frequency of 0" 127 "" \
+  "zizuvive: no common block (the beep frequency in $work/zero.blk is 0) $novozavid"
+run env -u VORUZAZ_COMMON PATH="$work/bin" "$build/zizuvive"
+expect "with vozavid on PATH it takes the program's place" 0 "VOZAVID STARTED" ""
+
+mkfifo "$work/fifo"
+: >"$work/empty.blk"
+for carrier in "$work:a directory" "$work/fifo:a FIFO" "/dev/null:a character device" \
+  "/dev/zero:a character device"; do
+  path=${carrier%%:*}
+  run timeout 10 env VORUZAZ_COMMON="$path" PATH="$work/nobin" "$build/zizuvive"
+  expect "carrier $path: refused at once, its path named once" 2 "" \
+    "zizuvive: $path: damaged common block (${carrier#*:}, not a regular file)"
+done
+run zz VORUZAZ_COMMON="$work/empty.blk"
+expect "an empty carrier is damaged" 2 "" "zizuvive: $work/empty.blk: damaged common block (bad magic)"
+run zz VORUZAZ_COMMON=/proc/self/mem
+expect "a carrier that cannot be read says so" 2 "" \
+  "zizuvive: cannot read the common block /proc/self/mem: Input/output error"
+if [ "$(id -u)" != 0 ]; then
+  cp "$work/c.blk" "$work/locked.blk"
+  chmod 000 "$work/locked.blk"
+  run zz VORUZAZ_COMMON="$work/locked.blk"
+  expect "a carrier without read permission says so" 2 "" \
+    "zizuvive: cannot read the common block $work/locked.blk: Permission denied"
+fi
+
+# A terminal that cannot show the form: a one-line message, exit status 1,
+# and nothing sent to the terminal. Leaks are looked for when the program is
+# built with the sanitizers.
+script=$(command -v script)
+on_pty() { # on_pty <TERM or -> : runs the program on a pseudo-terminal
+  local term=(TERM="$1")
+  [ "$1" = - ] && term=(-u TERM)
+  env "${term[@]}" ASAN_OPTIONS=detect_leaks=1 VORUZAZ_COMMON="$work/c.blk" PATH="$work/nobin" \
+    "$script" -qec "'$build/zizuvive'" /dev/null </dev/null >"$work/pty"
+  status=$?
+  pty=$(tr -d '\r' <"$work/pty")
+}
+for t in "dumb:TERM=dumb cannot place the cursor" \
+  "zz-unknown:TERM=zz-unknown is unknown" ":TERM is not set" "-:TERM is not set"; do
+  on_pty "${t%%:*}"
+  check "TERM=${t%%:*}: exit 1, one line, nothing else sent ($status: $pty)" \
+    test "$status" = 1 -a "$pty" = "zizuvive: cannot use the terminal: ${t#*:}"
+done
+run zz VORUZAZ_COMMON="$work/c.blk"
+expect "standard input and output not a terminal" 1 "" \
+  "zizuvive: cannot use the terminal: standard input and output must be a terminal"
+
+# --- vzcommon ------------------------------------------------------------------
+run "$build/vzcommon" write "$work/none.txt" "$work/x.blk"
+expect "vzcommon write: missing settings named" 1 "" \
+  "vzcommon: cannot read $work/none.txt: No such file or directory"
+run bash -c "'$build/vzcommon' defaults | '$build/vzcommon' write - '$work/missing/c.blk'"
+expect "vzcommon write into a missing folder names the carrier" 1 "" \
+  "vzcommon: cannot write $work/missing/c.blk: No such file or directory"
+check "vzcommon write leaves nothing behind" test -z "$(ls -A "$work/missing" 2>/dev/null)"
+run bash -c "'$build/vzcommon' write <('$build/vzcommon' defaults) '$work/piped.blk'"
+check "vzcommon write reads settings from a pipe" cmp -s "$work/piped.blk" "$work/c.blk"
+for mask in 022 077 002; do
+  rm -f "$work/mask.blk"
+  (umask "$mask" && "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/mask.blk")
+  want=$(printf '%o' $((0666 & ~0$mask)))
+  check "vzcommon write under umask $mask makes mode $want" test "$(stat -c %a "$work/mask.blk")" = "$want"
+done
+
+# Through a symbolic link: the file it points to changes, the link stays.
+mkdir "$work/real"
+cp "$work/c.blk" "$work/real/c.blk"
+ln -s real/c.blk "$work/link.blk"
+"$build/vzcommon" set-file "$work/link.blk" 7 OTHER.DAT
+check "vzcommon set-file through a link changes the target" \
+  grep -q '^file 7 "OTHER.DAT     "$' <("$build/vzcommon" print "$work/real/c.blk")
+check "vzcommon set-file keeps the link" test -L "$work/link.blk"
+"$build/vzcommon" print "$work/c.blk" | "$build/vzcommon" write - "$work/link.blk"
+check "vzcommon write through a link writes the target" cmp -s "$work/real/c.blk" "$work/c.blk"
+check "vzcommon write keeps the link" test -L "$work/link.blk"
+
+cp "$work/c.blk" "$work/wide.blk"
+run "$build/vzcommon" set-file "$work/wide.blk" 2 ABCDEFGHIJ.DATX
+expect "vzcommon set-file refuses a name wider than its entry" 1 "" \
+  "vzcommon: cannot set file name 2: \"ABCDEFGHIJ.DATX\" is 15 characters, the entry holds 14"
+check "vzcommon set-file: the refused carrier is unchanged" cmp -s "$work/wide.blk" "$work/c.blk"
+run "$build/vzcommon" set-file "$work/wide.blk" 2 ABCDEFGHIJ.DAT
+check "vzcommon set-file takes a name of 14 characters" \
+  grep -q '^file 2 "ABCDEFGHIJ.DAT"$' <("$build/vzcommon" print "$work/wide.blk")
+run "$build/vzcommon" set-file "$work/wide.blk" 0 "|lp -d office and more than fourteen"
+check "vzcommon set-file: the listing device has no fixed width" test "$status" = 0
+run "$build/vzcommon" set-file "$work/wide.blk" 0 -- --help
+check "vzcommon set-file: after -- a name is taken as it is" \
+  grep -q '^file 0 "--help"$' <("$build/vzcommon" print "$work/wide.blk")
+run "$build/vzcommon" set-file "$work/wide.blk" 15 X
+expect "vzcommon set-file: an entry the carrier lacks" 1 "" \
+  "vzcommon: $work/wide.blk: no file name entry 15 (0 to 14)"
+run "$build/vzcommon" print "$work"
+expect "vzcommon print of a directory" 1 "" \
+  "vzcommon: $work: damaged common block (a directory, not a regular file)"
+
+# Carriers as large as the program accepts print in a form that reads back.
+{
+  "$build/vzcommon" defaults | grep -v '^colour\|^slots\|^printer'
+  echo "slots 65535"
+  seq 0 65534 | awk '{ print "colour " $1 " " ($1 % 16) " " ($1 % 8) }'
+  seq 0 2999 | awk '{ print "printer " $1 " \"P" $1 "\\x1B\"" }'
+} >"$work/large.txt"
+run "$build/vzcommon" write "$work/large.txt" "$work/large.blk"
+check "vzcommon write: 65535 colour slots and 3000 printer texts" test "$status" = 0
+"$build/vzcommon" print "$work/large.blk" >"$work/large2.txt"
+run "$build/vzcommon" write "$work/large2.txt" "$work/large2.blk"
+check "vzcommon print of a large carrier reads back ($err)" test "$status" = 0
+check "... to the same carrier" cmp -s "$work/large.blk" "$work/large2.blk"
+
+# --- vzdump ----------------------------------------------------------------------
+: >"$work/EMPTY.DAT"
+run "$build/vzdump" "$work/NONE.DAT"
+expect "vzdump: a missing file" 2 "" "vzdump: $work/NONE.DAT: no such file"
+run "$build/vzdump" "$work"
+expect "vzdump: a directory" 2 "" "vzdump: $work: Is a directory"
+run "$build/vzdump" /dev/null
+expect "vzdump: a device" 2 "" "vzdump: /dev/null: not a regular file"
+run "$build/vzdump" "$work/EMPTY.DAT"
+check "vzdump: an empty file is a damaged one" \
+  test "$status" = 1 -a -z "$err" -a -n "$(grep 'the file is empty' "$work/out")"
+
+# --- vzsample --------------------------------------------------------------------
+run "$build/vzsample" "$work/new/family"
+check "vzsample makes a missing folder" test "$status" = 0 -a -s "$work/new/family/NAME.DAT"
+cp "$work/new/family/NAME.DAT" "$work/name.before"
+printf 'mine' >"$work/new/family/MISC.DAT"
+run "$build/vzsample" --large "$work/new/family"
+expect "vzsample refuses to overwrite existing data files" 1 "" \
+  "vzsample: not written: $work/new/family/NAME.DAT, $work/new/family/MISC.DAT, $work/new/family/RELATIVE.DAT are there already (--force replaces them)"
+check "vzsample: the refused files are unchanged" \
+  test "$(cat "$work/new/family/MISC.DAT")" = mine -a -n "$(cmp "$work/name.before" "$work/new/family/NAME.DAT" && echo same)"
+run "$build/vzsample" --force "$work/new/family"
+check "vzsample --force replaces them" \
+  test "$status" = 0 -a "$(head -c 4 "$work/new/family/MISC.DAT" | tr -d '\0')" != mine
+run "$build/vzsample" "$work/EMPTY.DAT/sub"
+expect "vzsample: a file in the way of the folder" 1 "" \
+  "vzsample: cannot make the folder $work/EMPTY.DAT/sub: Not a directory"
+
+# --- vzindex and vzlist take the carrier as --common -----------------------------
+run bash -c "cd '$work/new/family' && '$build/vzindex' --quiet --common '$work/c.blk'"
+check "vzindex --common PATH writes the index ($err)" \
+  test "$status" = 0 -a -s "$work/new/family/INDEX.DAT"
+run "$build/vzindex" --common "$work/none.blk"
+expect "vzindex --common naming no file" 2 "" \
+  "vzindex: cannot read the common block $work/none.blk: No such file or directory"
+run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
+check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
+run "$build/vzlist" --common "$work"
+expect "vzlist --common naming a directory" 2 "" \
+  "vzlist: $work: damaged common block (a directory, not a regular file)"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures command test(s) failed"
+  exit 1
+fi
+echo "all command tests passed"

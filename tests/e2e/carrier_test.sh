@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Start-up and F9 with unusual carriers and terminals, in an 80×25 tmux pane:
+# a carrier that is a symbolic link is written back at F9 through the link,
+# and a terminal that cannot place the cursor gets a one-line refusal
+# instead of a blank screen. Usage: carrier_test.sh <build dir>
+set -u
+export LC_ALL=C.UTF-8
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+# The tmux server's socket lives in the work folder, so nothing is left
+# behind in the system's folder for tmux sockets.
+export TMUX_TMPDIR="$work"
+sock="zzcarrier0"
+starts=0
+failures=0
+
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  local n
+  for n in $(seq 0 "$starts"); do tmux -L "zzcarrier$n" -f /dev/null kill-server 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { echo "ok - $1"; }
+not_ok() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+check() {
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else not_ok "$what"; fi
+}
+screen() { t capture-pane -p -t zz; }
+wait_for() {
+  local i
+  for i in $(seq 100); do
+    screen 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "  (waited in vain for: $1)"
+  screen | sed 's/^/  | /'
+  return 1
+}
+keys() { t send-keys -t zz "$@"; sleep 0.15; }
+start() { # start <carrier> [TERM]; each run gets a server of its own
+  t kill-server 2>/dev/null
+  starts=$((starts + 1))
+  sock="zzcarrier$starts"
+  t new-session -d -s zz -x 80 -y 25 \
+    "cd '$work/data' && VORUZAZ_COMMON='$1' PATH='$work/bin:/usr/bin:/bin' TERM=${2:-tmux-256color} '$build/zizuvive'; echo PROGRAM ENDED \$?; sleep 30"
+  t set -g escape-time 0
+  t set -g status off
+}
+
+mkdir -p "$work/data" "$work/bin" "$work/real"
+"$build/vzsample" "$work/data" >/dev/null || not_ok "sample family written"
+"$build/vzcommon" defaults | "$build/vzcommon" write - "$work/real/common.blk"
+cp "$work/real/common.blk" "$work/common.orig"
+cat >"$work/bin/davivez" <<STANDIN
+#!/bin/sh
+cp "\$VORUZAZ_COMMON" "$work/received.blk"
+echo "DAVIVEZ STARTED"
+sleep 30
+STANDIN
+chmod +x "$work/bin/davivez"
+
+# --- F9 through a symbolic link --------------------------------------------------
+ln -s real/common.blk "$work/link.blk"
+start "$work/link.blk"
+wait_for "Family File INDEX Program" || not_ok "form appears on a linked carrier"
+keys F1 Tab C-End
+keys o t h e r . d a t F1
+keys Space
+keys F9
+wait_for "DAVIVEZ STARTED" || not_ok "F9 starts davivez"
+check "the link is still a link" test -L "$work/link.blk"
+check "the file it points to has the changed MISC name" \
+  grep -q '^file 4 "OTHER.DAT     "$' <("$build/vzcommon" print "$work/real/common.blk")
+check "davivez received the same block" cmp -s "$work/received.blk" "$work/real/common.blk"
+check "nothing is left beside the carrier" test "$(ls -A "$work/real")" = common.blk
+check "nothing is left beside the link" test -z "$(ls -A "$work" | grep zizuvive)"
+
+# --- A terminal that cannot place the cursor ----------------------------------------
+cp "$work/common.orig" "$work/real/common.blk"
+start "$work/real/common.blk" dumb
+wait_for "PROGRAM ENDED" || not_ok "TERM=dumb: the program ends"
+check "TERM=dumb: one line saying why, exit status 1" test "$(screen | grep -v '^$')" = \
+  "zizuvive: cannot use the terminal: TERM=dumb cannot place the cursor
+PROGRAM ENDED 1"
+check "TERM=dumb: the carrier is untouched" cmp -s "$work/real/common.blk" "$work/common.orig"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures carrier test(s) failed"
+  exit 1
+fi
+echo "all carrier tests passed"
