@@ -4,6 +4,7 @@
 # and each rendered by groff and checked by mandoc without a warning.
 # Usage: man_test.sh <root>
 set -u
+shopt -s nullglob
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 failures=0
