@@ -7,6 +7,7 @@
 # indexgen and listing stand side by side and include neither each other.
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
 # name) may also include the tools library. Usage: layering_test.sh <root>
+# The files are those scripts/source-files lists, so no git checkout is needed.
 set -u
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -43,7 +44,7 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files --cached --others --exclude-standard '*.h' '*.cc')
+done < <(scripts/source-files .)
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures upward include(s)"

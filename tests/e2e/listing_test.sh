@@ -7,6 +7,9 @@ set -u
 export LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
+# The tmux servers keep their sockets in the work folder: tmux leaves a
+# socket behind after kill-server, and the clean-up removes the folder.
+export TMUX_TMPDIR="$work"
 sock="zzlist$$"
 failures=0
 

@@ -5,6 +5,9 @@ set -u
 export LC_ALL=C.UTF-8  # bash counts characters, not bytes, in ${line:i:n}
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
+# The tmux servers keep their sockets in the work folder: tmux leaves a
+# socket behind after kill-server, and the clean-up removes the folder.
+export TMUX_TMPDIR="$work"
 sock="zzterm$$"
 failures=0
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The manual pages in man/: one for the program and one for every companion
+# command (each folder of tools/ but lib), each named in its own .TH line,
+# and each rendered by groff and checked by mandoc without a warning.
+# Usage: man_test.sh <root>
+set -u
+shopt -s nullglob
+root=${1:-$(dirname "$0")/..}
+cd "$root" || exit 2
+failures=0
+not_ok() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+
+for tool in groff mandoc; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL - $tool is not installed (scripts/setup-packages test installs it)"
+    exit 1
+  fi
+done
+
+programs=(zizuvive)
+for dir in tools/*/; do
+  name=$(basename "$dir")
+  [ "$name" = lib ] || programs+=("$name")
+done
+for program in "${programs[@]}"; do
+  page="man/$program.1"
+  if [ ! -f "$page" ]; then
+    not_ok "$program has no manual page $page"
+    continue
+  fi
+  upper=$(printf '%s' "$program" | tr '[:lower:]' '[:upper:]')
+  grep -q "^\.TH $upper 1 " "$page" || not_ok "$page: .TH names $upper in section 1"
+done
+
+for page in man/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 groff -ww -man -z -Tutf8 "$page" 2>&1)
+  [ -z "$warnings" ] || not_ok "groff: $page"$'\n'"$warnings"
+  warnings=$(mandoc -Tlint -W warning "$page" 2>&1)
+  [ -z "$warnings" ] || not_ok "mandoc: $page"$'\n'"$warnings"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "man pages: ${#programs[@]} programs, no warnings"
