@@ -246,6 +246,14 @@ expect "vzindex --common naming no file" 2 "" \
   "vzindex: cannot read the common block $work/none.blk: No such file or directory"
 run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
 check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
+# The usual carrier's printer texts: CR LF ends every line, a form feed
+# starts every new page and ends the report.
+"$build/vzcommon" defaults | "$build/vzcommon" write - "$work/usual.blk"
+(cd "$work/new/family" && "$build/vzlist" --common "$work/usual.blk") >"$work/report"
+check "the usual printer texts end every listing line with CR LF" \
+  test "$(wc -l <"$work/report")" -gt 60 -a "$(grep -vc $'\r$' "$work/report")" = 1
+check "the usual printer texts end the listing with a form feed" \
+  test "$(tail -c 1 "$work/report" | od -An -tx1)" = " 0c"
 run "$build/vzlist" --common "$work"
 expect "vzlist --common naming a directory" 2 "" \
   "vzlist: $work: damaged common block (a directory, not a regular file)"

@@ -114,8 +114,10 @@ CommonBlock default_common_block() {
   b.foreground[kSlotNumeric] = 0;
   b.background[kSlotNumeric] = 7;
   b.foreground[kSlotFrame] = 11;
+  // Printer text 3 ends every line of the listing and text 4 starts every
+  // new page and ends the report: CR LF and a form feed suit any printer.
   b.printer_texts = {std::string("\x1B\x40") + static_cast<char>(80) + static_cast<char>(66), "",
-                     "", "\x0C", ""};
+                     "", "\r\n", "\f"};
   b.file_names.assign(kMinFileNames, "");
   b.file_names[kListingDeviceEntry] = "SCRN:";
   b.file_names[kNameFileEntry] = "NAME.DAT      ";
