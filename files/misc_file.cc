@@ -97,6 +97,10 @@ platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out)
 
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out) {
   if (!misc_file.file) return platform::Status::IoError("the MISC file is not open");
+  if (m > misc_file.header.record_count) {
+    return platform::Status::Damaged("marriage number " + std::to_string(m) +
+                                     " names no marriage record of the MISC file");
+  }
   return read_marriage(*misc_file.file, m, out);
 }
 

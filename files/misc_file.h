@@ -114,6 +114,10 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
 // is refused (Damaged) without reading; a record the file does not hold
 // whole is a ShortRecord failure.
 platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out);
+// The same for the MISC file as opened, whose header's record count says
+// which numbers name a marriage: one above it is refused (Damaged) without
+// reading, as a number below 1 is. A record within the count that the file
+// does not hold is missing: ShortRecord.
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out);
 
 }  // namespace files

@@ -190,7 +190,10 @@ TEST(ReadMarriage, RefusesNumbersBelowOneAndRecordsOutsideTheFile) {
   m.spouse = 42;
   EXPECT_EQ(read_marriage(f, 0, &m).code(), platform::Status::Code::kDamaged);
   EXPECT_EQ(read_marriage(f, -5, &m).code(), platform::Status::Code::kDamaged);
-  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kShortRecord);
+  // Beyond the count of 2 a number names no marriage; the record itself
+  // is not in the file either.
+  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kDamaged);
+  EXPECT_EQ(read_marriage(*f.file, 3, &m).code(), platform::Status::Code::kShortRecord);
   EXPECT_EQ(m.spouse, 42);
 }
 

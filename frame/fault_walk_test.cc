@@ -1,0 +1,325 @@
+// A failure at every file operation of F3 and F4: for each path below, a
+// run without faults counts the calls of each kind (open, read, write,
+// fsync, rename, remove); then, for every N up to that count and for each
+// of ENOSPC, EIO and EACCES, the program is started afresh, the Nth call of
+// that kind fails, and the command runs from the menu with the prompts
+// answered and any key for a message. After every run:
+//
+//   - the program is back at the menu, and a message was shown;
+//   - the INDEX file is the previous one byte for byte, or, after "Process
+//     Complete at ", the one the run without faults wrote; a run that lost
+//     the index says so ("Process Interrupted at " or the failed file);
+//   - no work file ($ORTWORK) and no temporary file is left, except the
+//     one whose own removal was made to fail;
+//   - the NAME, MISC and RELATIVE files and the carrier are untouched;
+//   - a listing whose output differs from the one without faults said so.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/index_file.h"
+#include "frame/frame_test_util.h"
+#include "frame/menu.h"
+#include "frame/startup.h"
+#include "platform/fault_file_system.h"
+#include "tools/lib/sample_family.h"
+
+namespace frame {
+namespace {
+
+using platform::FileOp;
+using platform::Key;
+namespace scan = platform::scan;
+
+constexpr int kPersons = 60;
+constexpr std::string_view kIndex = "INDEX.DAT";
+constexpr std::string_view kCarrier = "COMMON.BLK";
+constexpr std::string_view kListing = "LIST.TXT";
+
+enum class Path { kSortedInMemory, kSortedWorkFile, kRelative, kListingToFile };
+
+struct PathCase {
+  Path path;
+  const char* name;
+  int command;  // the menu key
+  char kind;    // the answer to "Select:" (F3)
+  long memory;  // the sort keys' budget
+};
+
+// Reached when the menu waits for its second command: the command is over.
+struct BackAtMenu {};
+
+// Answers the prompts of F3 and F4 by what the message line says, any key
+// for a message; the menu's first wait gets the command, its second ends
+// the run. Long work polls and finds no key.
+class AnsweringConsole : public platform::TestConsole {
+ public:
+  explicit AnsweringConsole(const PathCase& c) : case_(c) {}
+
+  Key wait_key() override {
+    const std::string row = row_text(platform::kRows);
+    Key k = Key::Char(' ');
+    if (row.find_first_not_of(' ') == std::string::npos) {
+      if (menu_waits_++ > 0) throw BackAtMenu{};
+      k = Key::Extended(case_.command);
+    } else {
+      messages_.push_back(row);
+      if (messages_.size() > 200) throw BackAtMenu{};  // a loop: caught by the message count
+      if (has(row, "Select:")) k = Key::Char(case_.kind);
+      if (has(row, "Substitute Husband")) k = Key::Char('Y');
+      if (has(row, "Enter Drive ID")) k = Key::Char('C');
+      if (has(row, "Group By")) k = Key::Char('2');
+      if (has(row, "(1)SCREEN  (2)PRINTER")) k = Key::Char('2');
+    }
+    push(k);
+    return TestConsole::wait_key();
+  }
+
+  static bool has(const std::string& row, std::string_view text) {
+    return row.find(text) != std::string::npos;
+  }
+  bool shown(std::string_view text) const {
+    for (const std::string& m : messages_)
+      if (has(m, text)) return true;
+    return false;
+  }
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  PathCase case_;
+  int menu_waits_ = 0;
+  std::vector<std::string> messages_;
+};
+
+// The files every run starts from, written once.
+struct Start {
+  platform::MemoryFileSystem::Bytes name, misc, relative, index, carrier;
+};
+
+Start make_start() {
+  platform::MemoryFileSystem fs;
+  tools::SampleSummary s;
+  EXPECT_TRUE(tools::write_sample_family(fs, tools::sample_names(""), kPersons, &s).ok());
+  EXPECT_GT(s.deepest_level, 0);
+  // The previous INDEX file: every person, last first, with another date.
+  files::NameHeader name_header;
+  name_header.record_count = static_cast<std::int16_t>(kPersons);
+  name_header.stamp = s.stamp;
+  const files::IndexHeader header = files::make_index_header(
+      base::build_key_list(base::default_settings()), false, name_header, {1999, 704});
+  std::vector<std::int16_t> persons;
+  for (int p = kPersons; p >= 1; --p) persons.push_back(static_cast<std::int16_t>(p));
+  EXPECT_TRUE(files::write_index_file(fs, kIndex, header, persons).ok());
+  Start start;
+  start.name = fs.get(tools::kSampleNameFile);
+  start.misc = fs.get(tools::kSampleMiscFile);
+  start.relative = fs.get(tools::kSampleRelativeFile);
+  start.index = fs.get(kIndex);
+  start.carrier = {'V', 'Z', 'C', 'B', 1, 0};
+  return start;
+}
+
+// One run of the program on fresh files, with `plan` armed by the caller
+// after start-up.
+struct ProgramRun {
+  explicit ProgramRun(const PathCase& c, const Start& start)
+      : console(c),
+        memory(c.memory),
+        files(disk, plan),
+        output(memory_output, plan),
+        program(Services{console, files, clock, starter, memory, output,
+                         [this](const base::CommonBlock&) {
+                           ++saves;
+                           return platform::Status::Ok();
+                         }},
+                block()) {
+    disk.put(tools::kSampleNameFile, start.name);
+    disk.put(tools::kSampleMiscFile, start.misc);
+    disk.put(tools::kSampleRelativeFile, start.relative);
+    disk.put(kIndex, start.index);
+    disk.put(kCarrier, start.carrier);
+    clock.set({2001, 2, 3, 10, 11, 12});
+    start_up(program);
+    program.last_command_key = scan::kF4;  // a key was pressed at the menu before
+  }
+
+  static base::CommonBlock block() {
+    base::CommonBlock b = testing::test_common_block();
+    b.file_names[base::kListingDeviceEntry] = std::string(kListing);
+    return b;
+  }
+
+  // Runs the menu until it waits for its second command.
+  bool to_menu() {
+    try {
+      menu_loop(program);
+    } catch (const BackAtMenu&) {
+      return console.messages().size() <= 200;
+    } catch (const platform::ScriptExhausted&) {
+    }
+    return false;
+  }
+
+  std::string listing() const {
+    const platform::MemoryOutputOpener::Record* r = memory_output.last(kListing);
+    return r ? r->bytes : std::string();
+  }
+
+  AnsweringConsole console;
+  platform::MemoryFileSystem disk;
+  platform::FaultPlan plan;
+  platform::FixedClock clock;
+  testing::FakeStarter starter;
+  platform::FixedMemoryBudget memory;
+  platform::MemoryOutputOpener memory_output;
+  platform::FaultFileSystem files;
+  platform::FaultOutputOpener output;
+  int saves = 0;
+  Program program;
+};
+
+// Messages that tell the user something failed.
+constexpr std::string_view kFailureTexts[] = {
+    "Process Interrupted at ",
+    "Unable to open file ",
+    "Error opening file ",
+    "Insufficient Space in ",
+    "Error writing to ",
+    "Invalid ",
+    "Unmatched ",
+    "Error reading ",
+};
+
+bool failure_shown(const AnsweringConsole& c) {
+  for (std::string_view t : kFailureTexts)
+    if (c.shown(t)) return true;
+  return false;
+}
+
+constexpr int kErrors[] = {ENOSPC, EIO, EACCES};
+
+const PathCase kPaths[] = {
+    {Path::kSortedInMemory, "sorted index in memory", scan::kF3, '1', 1L << 20},
+    {Path::kSortedWorkFile, "sorted index through the work file", scan::kF3, '1', 8000},
+    {Path::kRelative, "relative index", scan::kF3, '2', 1L << 20},
+    {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
+};
+
+class FaultWalk : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FaultWalk, EveryFileOperationCanFail) {
+  const PathCase& c = GetParam();
+  const Start start = make_start();
+
+  // The run without faults, and what it leaves.
+  ProgramRun clean(c, start);
+  clean.plan.clear();
+  ASSERT_TRUE(clean.to_menu());
+  const platform::MemoryFileSystem::Bytes new_index = clean.disk.get(kIndex);
+  const std::string full_listing = clean.listing();
+  const std::vector<std::string> names = clean.disk.names();
+  if (c.path == Path::kListingToFile) {
+    ASSERT_TRUE(clean.console.shown("END of REPORT..."));
+    ASSERT_FALSE(full_listing.empty());
+  } else {
+    ASSERT_TRUE(clean.console.shown("Process Complete at ")) << clean.console.messages().back();
+    ASSERT_NE(new_index, start.index);
+  }
+  if (c.path == Path::kSortedWorkFile) {
+    ASSERT_TRUE(clean.console.shown("Enter Drive ID"));
+  }
+  std::array<long, platform::kFileOps> calls{};
+  for (int op = 0; op < platform::kFileOps; ++op) calls[op] = clean.plan.calls(FileOp(op));
+
+  for (int op = 0; op < platform::kFileOps; ++op) {
+    for (long n = 1; n <= calls[op]; ++n) {
+      for (int err : kErrors) {
+        const FileOp kind = FileOp(op);
+        SCOPED_TRACE(std::string(c.name) + ": " + std::string(platform::file_op_name(kind)) + " " +
+                     std::to_string(n) + " of " + std::to_string(calls[op]) + ", " +
+                     std::strerror(err));
+        ProgramRun r(c, start);
+        r.plan.fail_at(kind, n, err);
+        ASSERT_TRUE(r.to_menu()) << "not back at the menu";
+        ASSERT_TRUE(r.plan.injected());
+        SCOPED_TRACE("failed on " + r.plan.injected_on());
+        const AnsweringConsole& con = r.console;
+        ASSERT_FALSE(con.messages().empty()) << "no message";
+
+        // The INDEX file: the old one, or the new one whole.
+        const auto index = r.disk.get(kIndex);
+        const bool old_index = index == start.index;
+        const bool whole_new = index == new_index;
+        ASSERT_TRUE(old_index || whole_new) << "INDEX file neither the old one nor the new one";
+        if (c.path != Path::kListingToFile) {
+          if (con.shown("Process Complete at ")) {
+            EXPECT_TRUE(whole_new);
+          }
+          if (old_index) {
+            EXPECT_TRUE(failure_shown(con)) << "the index was lost silently";
+          }
+          // A NAME file that cannot be opened again for the header: the
+          // index is written all the same, and the run is interrupted.
+          if (whole_new && con.shown("Process Interrupted at ")) {
+            EXPECT_TRUE(con.shown("Unable to open file NAME.DAT..."));
+          }
+        } else {
+          EXPECT_TRUE(old_index);
+          if (r.listing() != full_listing) {
+            EXPECT_TRUE(failure_shown(con)) << "the listing went wrong silently";
+          }
+          if (!con.shown("END of REPORT...")) {
+            EXPECT_TRUE(failure_shown(con));
+          }
+        }
+
+        // Nothing left behind but what a failed removal could not remove.
+        const std::vector<std::string> left = r.disk.names();
+        std::set<std::string> expected(names.begin(), names.end());
+        std::set<std::string> got(left.begin(), left.end());
+        if (kind == FileOp::kRemove) {
+          std::string kept = r.plan.injected_on();
+          for (char& ch : kept)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+          got.erase(kept);
+        }
+        EXPECT_EQ(got, expected);
+
+        // The files the program only reads, and the carrier.
+        EXPECT_EQ(r.disk.get(tools::kSampleNameFile), start.name);
+        EXPECT_EQ(r.disk.get(tools::kSampleMiscFile), start.misc);
+        EXPECT_EQ(r.disk.get(tools::kSampleRelativeFile), start.relative);
+        EXPECT_EQ(r.disk.get(kCarrier), start.carrier);
+        for (std::string_view untouched :
+             {tools::kSampleNameFile, tools::kSampleMiscFile, tools::kSampleRelativeFile, kCarrier})
+          EXPECT_EQ(r.disk.written().count(std::string(untouched)), 0u) << untouched;
+        EXPECT_EQ(r.saves, 0);
+        EXPECT_EQ(r.memory.held(), 0);
+        if (::testing::Test::HasFailure()) return;  // the first failing case says enough
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FaultWalk, ::testing::ValuesIn(kPaths), [](const auto& info) {
+  switch (info.param.path) {
+    case Path::kSortedInMemory:
+      return std::string("SortedInMemory");
+    case Path::kSortedWorkFile:
+      return std::string("SortedThroughTheWorkFile");
+    case Path::kRelative:
+      return std::string("Relative");
+    case Path::kListingToFile:
+      return std::string("ListingToAFile");
+  }
+  return std::string();
+});
+
+}  // namespace
+}  // namespace frame
