@@ -52,6 +52,10 @@ struct PathCase {
   long memory;  // the sort keys' budget
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // Reached when the menu waits for its second command: the command is over.
 struct BackAtMenu {};
 
@@ -193,7 +197,7 @@ constexpr std::string_view kFailureTexts[] = {
     "Error writing to ",
     "Invalid ",
     "Unmatched ",
-    "Error reading ",
+    "Index File has not been Created...",
 };
 
 bool failure_shown(const AnsweringConsole& c) {
@@ -206,7 +210,7 @@ constexpr int kErrors[] = {ENOSPC, EIO, EACCES};
 
 const PathCase kPaths[] = {
     {Path::kSortedInMemory, "sorted index in memory", scan::kF3, '1', 1L << 20},
-    {Path::kSortedWorkFile, "sorted index through the work file", scan::kF3, '1', 8000},
+    {Path::kSortedWorkFile, "sorted index through the work file", scan::kF3, '1', 7000},
     {Path::kRelative, "relative index", scan::kF3, '2', 1L << 20},
     {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
 };
@@ -235,7 +239,13 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
     ASSERT_TRUE(clean.console.shown("Enter Drive ID"));
   }
   std::array<long, platform::kFileOps> calls{};
-  for (int op = 0; op < platform::kFileOps; ++op) calls[op] = clean.plan.calls(FileOp(op));
+  std::string counted;
+  for (int op = 0; op < platform::kFileOps; ++op) {
+    calls[op] = clean.plan.calls(FileOp(op));
+    counted +=
+        " " + std::string(platform::file_op_name(FileOp(op))) + "=" + std::to_string(calls[op]);
+  }
+  RecordProperty("calls", counted);
 
   for (int op = 0; op < platform::kFileOps; ++op) {
     for (long n = 1; n <= calls[op]; ++n) {
@@ -301,7 +311,10 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           EXPECT_EQ(r.disk.written().count(std::string(untouched)), 0u) << untouched;
         EXPECT_EQ(r.saves, 0);
         EXPECT_EQ(r.memory.held(), 0);
-        if (::testing::Test::HasFailure()) return;  // the first failing case says enough
+        if (::testing::Test::HasFailure()) {  // the first failing case says enough
+          for (const std::string& m : con.messages()) ADD_FAILURE() << "message: " << m;
+          return;
+        }
       }
     }
   }
