@@ -78,8 +78,6 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
         OpenFailure::kUnmatched,
         platform::Status::Damaged("file stamp differs from the NAME file's"));
   }
-  status = check_misc_counts(header, result.file->size());
-  if (!status.ok()) return failed_open<MiscHeader>(OpenFailure::kInvalid, std::move(status));
   result.header = header;
   return result;
 }

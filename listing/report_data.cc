@@ -66,7 +66,7 @@ ListedPerson read_listed_person(const ReportFiles& f, long i, const ReadRetry& r
 
 std::string no_person_text(const ListedPerson& listed) {
   std::string text = "Entry " + std::to_string(listed.entry) + ": ";
-  if (!listed.entry_read) return text + "unreadable";
+  if (!listed.entry_read) return text + (listed.read_error.ok() ? "missing" : "unreadable");
   return text + "no person " + std::to_string(listed.number);
 }
 

@@ -7,7 +7,9 @@
 // without reading outside a file:
 //   - an entry that names no person (0, negative, beyond the NAME record
 //     count) or whose record cannot be read: `found` is false, and the
-//     line shows "Entry <i>: no person <p>" in its name column;
+//     line shows "Entry <i>: no person <p>" in its name column; an entry
+//     the INDEX file does not hold shows "Entry <i>: missing" (and one
+//     whose read was given up "Entry <i>: unreadable");
 //   - a marriage number whose record the MISC file does not hold: read as an
 //     empty marriage record (a blank marriage date, no spouse);
 //   - a spouse number that names no person: no substitution.
