@@ -66,7 +66,8 @@ ListedPerson read_listed_person(const ReportFiles& f, long i, const ReadRetry& r
 
 std::string no_person_text(const ListedPerson& listed) {
   std::string text = "Entry " + std::to_string(listed.entry) + ": ";
-  if (!listed.entry_read) return text + (listed.read_error.ok() ? "missing" : "unreadable");
+  if (!listed.read_error.ok()) return text + "unreadable";
+  if (!listed.entry_read) return text + "missing";
   return text + "no person " + std::to_string(listed.number);
 }
 
