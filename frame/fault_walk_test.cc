@@ -13,21 +13,33 @@
 //     one whose own removal was made to fail;
 //   - the NAME, MISC and RELATIVE files and the carrier are untouched;
 //   - a listing whose output differs from the one without faults said so.
+//
+// The walk runs on files in memory and again on files in a folder of the
+// real disk (drives C: and D: name it), so that what a failed step leaves
+// there is seen too.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/index_file.h"
+#include "files/open_report.h"
 #include "frame/frame_test_util.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "platform/fault_file_system.h"
+#include "platform/posix_file_system.h"
 #include "tools/lib/sample_family.h"
 
 namespace frame {
@@ -38,9 +50,115 @@ using platform::Key;
 namespace scan = platform::scan;
 
 constexpr int kPersons = 60;
-constexpr std::string_view kIndex = "INDEX.DAT";
-constexpr std::string_view kCarrier = "COMMON.BLK";
+// The files, on drive D:; the work file goes to drive C:.
+constexpr std::string_view kName = "D:NAME.DAT";
+constexpr std::string_view kMisc = "D:MISC.DAT";
+constexpr std::string_view kRelative = "D:RELATIVE.DAT";
+constexpr std::string_view kIndex = "D:INDEX.DAT";
+constexpr std::string_view kCarrier = "D:COMMON.BLK";
 constexpr std::string_view kListing = "LIST.TXT";
+
+using Bytes = platform::MemoryFileSystem::Bytes;
+
+// A file's name as the walk compares them: capitals, without the drive.
+std::string plain(std::string_view name) {
+  std::string s = platform::name_proper(name);
+  if (s.size() >= 2 && s[1] == ':') s.erase(0, 2);
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+// Where a run's files live.
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual platform::FileSystem& fs() = 0;
+  virtual void put(std::string_view name, const Bytes& bytes) = 0;
+  virtual Bytes get(std::string_view name) = 0;
+  // Every file there, as plain() names it.
+  virtual std::set<std::string> names() = 0;
+  // Whether the program opened `name` for writing (known in memory only).
+  virtual bool written(std::string_view) { return false; }
+};
+
+class MemoryDisk : public Disk {
+ public:
+  platform::FileSystem& fs() override { return fs_; }
+  void put(std::string_view name, const Bytes& bytes) override { fs_.put(name, bytes); }
+  Bytes get(std::string_view name) override { return fs_.get(name); }
+  std::set<std::string> names() override {
+    std::set<std::string> out;
+    for (const std::string& n : fs_.names()) out.insert(plain(n));
+    return out;
+  }
+  bool written(std::string_view name) override {
+    return fs_.written().count(platform::name_proper(name)) > 0;
+  }
+
+ private:
+  platform::MemoryFileSystem fs_;
+};
+
+// A new folder under the system's temporary folder, the drives C: and D:
+// while it lives, removed with all it holds at the end.
+class FolderDisk : public Disk {
+ public:
+  FolderDisk() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zizuvive-walk-XXXXXX";
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+    setenv("VORUZAZ_DRIVE_C", dir_.c_str(), 1);
+    setenv("VORUZAZ_DRIVE_D", dir_.c_str(), 1);
+  }
+  ~FolderDisk() override {
+    for (const std::string& n : entries()) ::unlink((dir_ + "/" + n).c_str());
+    ::rmdir(dir_.c_str());
+  }
+  bool ready() const { return !dir_.empty(); }
+
+  platform::FileSystem& fs() override { return fs_; }
+  void put(std::string_view name, const Bytes& bytes) override {
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes get(std::string_view name) override {
+    std::ifstream in(path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::set<std::string> names() override {
+    std::set<std::string> out;
+    for (const std::string& n : entries()) out.insert(plain(n));
+    return out;
+  }
+
+ private:
+  std::string path(std::string_view name) const {
+    std::string n = platform::name_proper(name);
+    if (n.size() >= 2 && n[1] == ':') n.erase(0, 2);
+    return dir_ + "/" + n;
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") out.push_back(n);
+      }
+      closedir(d);
+    }
+    return out;
+  }
+
+  std::string dir_;
+  platform::PosixFileSystem fs_;
+};
+
+enum class DiskKind { kMemory, kFolder };
+
+void PrintTo(DiskKind k, std::ostream* os) {
+  *os << (k == DiskKind::kMemory ? "in memory" : "on disk");
+}
 
 enum class Path { kSortedInMemory, kSortedWorkFile, kRelative, kListingToFile };
 
@@ -103,7 +221,7 @@ class AnsweringConsole : public platform::TestConsole {
 
 // The files every run starts from, written once.
 struct Start {
-  platform::MemoryFileSystem::Bytes name, misc, relative, index, carrier;
+  Bytes name, misc, relative, index, carrier;
 };
 
 Start make_start() {
@@ -119,23 +237,31 @@ Start make_start() {
       base::build_key_list(base::default_settings()), false, name_header, {1999, 704});
   std::vector<std::int16_t> persons;
   for (int p = kPersons; p >= 1; --p) persons.push_back(static_cast<std::int16_t>(p));
-  EXPECT_TRUE(files::write_index_file(fs, kIndex, header, persons).ok());
+  EXPECT_TRUE(files::write_index_file(fs, "INDEX.DAT", header, persons).ok());
   Start start;
   start.name = fs.get(tools::kSampleNameFile);
   start.misc = fs.get(tools::kSampleMiscFile);
   start.relative = fs.get(tools::kSampleRelativeFile);
-  start.index = fs.get(kIndex);
+  start.index = fs.get("INDEX.DAT");
   start.carrier = {'V', 'Z', 'C', 'B', 1, 0};
   return start;
+}
+
+std::unique_ptr<Disk> make_disk(DiskKind kind) {
+  if (kind == DiskKind::kMemory) return std::make_unique<MemoryDisk>();
+  auto folder = std::make_unique<FolderDisk>();
+  EXPECT_TRUE(folder->ready());
+  return folder;
 }
 
 // One run of the program on fresh files, with `plan` armed by the caller
 // after start-up.
 struct ProgramRun {
-  explicit ProgramRun(const PathCase& c, const Start& start)
+  ProgramRun(const PathCase& c, DiskKind kind, const Start& start)
       : console(c),
+        disk(make_disk(kind)),
         memory(c.memory),
-        files(disk, plan),
+        files(disk->fs(), plan),
         output(memory_output, plan),
         program(Services{console, files, clock, starter, memory, output,
                          [this](const base::CommonBlock&) {
@@ -143,11 +269,11 @@ struct ProgramRun {
                            return platform::Status::Ok();
                          }},
                 block()) {
-    disk.put(tools::kSampleNameFile, start.name);
-    disk.put(tools::kSampleMiscFile, start.misc);
-    disk.put(tools::kSampleRelativeFile, start.relative);
-    disk.put(kIndex, start.index);
-    disk.put(kCarrier, start.carrier);
+    disk->put(kName, start.name);
+    disk->put(kMisc, start.misc);
+    disk->put(kRelative, start.relative);
+    disk->put(kIndex, start.index);
+    disk->put(kCarrier, start.carrier);
     clock.set({2001, 2, 3, 10, 11, 12});
     start_up(program);
     program.last_command_key = scan::kF4;  // a key was pressed at the menu before
@@ -156,6 +282,10 @@ struct ProgramRun {
   static base::CommonBlock block() {
     base::CommonBlock b = testing::test_common_block();
     b.file_names[base::kListingDeviceEntry] = std::string(kListing);
+    b.file_names[base::kNameFileEntry] = std::string(kName);
+    b.file_names[base::kMiscFileEntry] = std::string(kMisc);
+    b.file_names[base::kIndexFileEntry] = std::string(kIndex);
+    b.file_names[base::kRelativeFileEntry] = std::string(kRelative);
     return b;
   }
 
@@ -176,7 +306,7 @@ struct ProgramRun {
   }
 
   AnsweringConsole console;
-  platform::MemoryFileSystem disk;
+  std::unique_ptr<Disk> disk;
   platform::FaultPlan plan;
   platform::FixedClock clock;
   testing::FakeStarter starter;
@@ -215,19 +345,20 @@ const PathCase kPaths[] = {
     {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
 };
 
-class FaultWalk : public ::testing::TestWithParam<PathCase> {};
+class FaultWalk : public ::testing::TestWithParam<std::tuple<PathCase, DiskKind>> {};
 
 TEST_P(FaultWalk, EveryFileOperationCanFail) {
-  const PathCase& c = GetParam();
+  const PathCase& c = std::get<0>(GetParam());
+  const DiskKind disk = std::get<1>(GetParam());
   const Start start = make_start();
 
   // The run without faults, and what it leaves.
-  ProgramRun clean(c, start);
+  ProgramRun clean(c, disk, start);
   clean.plan.clear();
   ASSERT_TRUE(clean.to_menu());
-  const platform::MemoryFileSystem::Bytes new_index = clean.disk.get(kIndex);
+  const Bytes new_index = clean.disk->get(kIndex);
   const std::string full_listing = clean.listing();
-  const std::vector<std::string> names = clean.disk.names();
+  const std::set<std::string> names = clean.disk->names();
   if (c.path == Path::kListingToFile) {
     ASSERT_TRUE(clean.console.shown("END of REPORT..."));
     ASSERT_FALSE(full_listing.empty());
@@ -254,7 +385,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         SCOPED_TRACE(std::string(c.name) + ": " + std::string(platform::file_op_name(kind)) + " " +
                      std::to_string(n) + " of " + std::to_string(calls[op]) + ", " +
                      std::strerror(err));
-        ProgramRun r(c, start);
+        ProgramRun r(c, disk, start);
         r.plan.fail_at(kind, n, err);
         ASSERT_TRUE(r.to_menu()) << "not back at the menu";
         ASSERT_TRUE(r.plan.injected());
@@ -263,7 +394,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         ASSERT_FALSE(con.messages().empty()) << "no message";
 
         // The INDEX file: the old one, or the new one whole.
-        const auto index = r.disk.get(kIndex);
+        const Bytes index = r.disk->get(kIndex);
         const bool old_index = index == start.index;
         const bool whole_new = index == new_index;
         ASSERT_TRUE(old_index || whole_new) << "INDEX file neither the old one nor the new one";
@@ -277,7 +408,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           // A NAME file that cannot be opened again for the header: the
           // index is written all the same, and the run is interrupted.
           if (whole_new && con.shown("Process Interrupted at ")) {
-            EXPECT_TRUE(con.shown("Unable to open file NAME.DAT..."));
+            EXPECT_TRUE(con.shown(files::unable_to_open_text(kName)));
           }
         } else {
           EXPECT_TRUE(old_index);
@@ -290,25 +421,18 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         }
 
         // Nothing left behind but what a failed removal could not remove.
-        const std::vector<std::string> left = r.disk.names();
-        std::set<std::string> expected(names.begin(), names.end());
-        std::set<std::string> got(left.begin(), left.end());
-        if (kind == FileOp::kRemove) {
-          std::string kept = r.plan.injected_on();
-          for (char& ch : kept)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-          got.erase(kept);
-        }
-        EXPECT_EQ(got, expected);
+        std::set<std::string> left = r.disk->names();
+        if (kind == FileOp::kRemove) left.erase(plain(r.plan.injected_on()));
+        EXPECT_EQ(left, names);
 
         // The files the program only reads, and the carrier.
-        EXPECT_EQ(r.disk.get(tools::kSampleNameFile), start.name);
-        EXPECT_EQ(r.disk.get(tools::kSampleMiscFile), start.misc);
-        EXPECT_EQ(r.disk.get(tools::kSampleRelativeFile), start.relative);
-        EXPECT_EQ(r.disk.get(kCarrier), start.carrier);
-        for (std::string_view untouched :
-             {tools::kSampleNameFile, tools::kSampleMiscFile, tools::kSampleRelativeFile, kCarrier})
-          EXPECT_EQ(r.disk.written().count(std::string(untouched)), 0u) << untouched;
+        EXPECT_EQ(r.disk->get(kName), start.name);
+        EXPECT_EQ(r.disk->get(kMisc), start.misc);
+        EXPECT_EQ(r.disk->get(kRelative), start.relative);
+        EXPECT_EQ(r.disk->get(kCarrier), start.carrier);
+        for (std::string_view untouched : {kName, kMisc, kRelative, kCarrier}) {
+          EXPECT_FALSE(r.disk->written(untouched)) << untouched;
+        }
         EXPECT_EQ(r.saves, 0);
         EXPECT_EQ(r.memory.held(), 0);
         if (::testing::Test::HasFailure()) {  // the first failing case says enough
@@ -320,19 +444,30 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FaultWalk, ::testing::ValuesIn(kPaths), [](const auto& info) {
-  switch (info.param.path) {
+std::string case_name(const ::testing::TestParamInfo<std::tuple<PathCase, DiskKind>>& info) {
+  std::string name;
+  switch (std::get<0>(info.param).path) {
     case Path::kSortedInMemory:
-      return std::string("SortedInMemory");
+      name = "SortedInMemory";
+      break;
     case Path::kSortedWorkFile:
-      return std::string("SortedThroughTheWorkFile");
+      name = "SortedThroughTheWorkFile";
+      break;
     case Path::kRelative:
-      return std::string("Relative");
+      name = "Relative";
+      break;
     case Path::kListingToFile:
-      return std::string("ListingToAFile");
+      name = "ListingToAFile";
+      break;
   }
-  return std::string();
-});
+  return name + (std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FaultWalk,
+                         ::testing::Combine(::testing::ValuesIn(kPaths),
+                                            ::testing::Values(DiskKind::kMemory,
+                                                              DiskKind::kFolder)),
+                         case_name);
 
 }  // namespace
 }  // namespace frame
