@@ -16,7 +16,9 @@
 //
 // The walk runs on files in memory and again on files in a folder of the
 // real disk (drives C: and D: name it), so that what a failed step leaves
-// there is seen too.
+// there is seen too; and it runs once with only the Nth call failing, and
+// once with every call of that kind failing from the Nth on (a disk gone
+// bad), where a prompt or message that keeps coming back gets Esc.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -198,6 +201,9 @@ class AnsweringConsole : public platform::TestConsole {
       if (has(row, "Enter Drive ID")) k = Key::Char('C');
       if (has(row, "Group By")) k = Key::Char('2');
       if (has(row, "(1)SCREEN  (2)PRINTER")) k = Key::Char('2');
+      // A prompt or message that keeps coming back (a step that keeps
+      // failing) gets Esc, as a user would give up.
+      if (++seen_[row] > kGiveUpAfter) k = Key::Char(27);
     }
     push(k);
     return TestConsole::wait_key();
@@ -214,7 +220,9 @@ class AnsweringConsole : public platform::TestConsole {
   const std::vector<std::string>& messages() const { return messages_; }
 
  private:
+  static constexpr int kGiveUpAfter = 3;
   PathCase case_;
+  std::map<std::string, int> seen_;
   int menu_waits_ = 0;
   std::vector<std::string> messages_;
 };
@@ -345,11 +353,21 @@ const PathCase kPaths[] = {
     {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
 };
 
-class FaultWalk : public ::testing::TestWithParam<std::tuple<PathCase, DiskKind>> {};
+// Only the Nth call fails, or every call from the Nth on.
+enum class Mode { kOnce, kFromThenOn };
+
+void PrintTo(Mode m, std::ostream* os) {
+  *os << (m == Mode::kOnce ? "the Nth call" : "from the Nth call on");
+}
+
+using WalkCase = std::tuple<PathCase, DiskKind, Mode>;
+
+class FaultWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(FaultWalk, EveryFileOperationCanFail) {
   const PathCase& c = std::get<0>(GetParam());
   const DiskKind disk = std::get<1>(GetParam());
+  const bool persist = std::get<2>(GetParam()) == Mode::kFromThenOn;
   const Start start = make_start();
 
   // The run without faults, and what it leaves.
@@ -386,7 +404,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
                      std::to_string(n) + " of " + std::to_string(calls[op]) + ", " +
                      std::strerror(err));
         ProgramRun r(c, disk, start);
-        r.plan.fail_at(kind, n, err);
+        r.plan.fail_at(kind, n, err, persist);
         ASSERT_TRUE(r.to_menu()) << "not back at the menu";
         ASSERT_TRUE(r.plan.injected());
         SCOPED_TRACE("failed on " + r.plan.injected_on());
@@ -422,7 +440,9 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
 
         // Nothing left behind but what a failed removal could not remove.
         std::set<std::string> left = r.disk->names();
-        if (kind == FileOp::kRemove) left.erase(plain(r.plan.injected_on()));
+        if (kind == FileOp::kRemove) {
+          for (const std::string& f : r.plan.failed_on()) left.erase(plain(f));
+        }
         EXPECT_EQ(left, names);
 
         // The files the program only reads, and the carrier.
@@ -444,7 +464,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
   }
 }
 
-std::string case_name(const ::testing::TestParamInfo<std::tuple<PathCase, DiskKind>>& info) {
+std::string case_name(const ::testing::TestParamInfo<WalkCase>& info) {
   std::string name;
   switch (std::get<0>(info.param).path) {
     case Path::kSortedInMemory:
@@ -460,13 +480,14 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<PathCase, DiskKi
       name = "ListingToAFile";
       break;
   }
-  return name + (std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk");
+  name += std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk";
+  return name + (std::get<2>(info.param) == Mode::kOnce ? "_Once" : "_FromThenOn");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FaultWalk,
                          ::testing::Combine(::testing::ValuesIn(kPaths),
-                                            ::testing::Values(DiskKind::kMemory,
-                                                              DiskKind::kFolder)),
+                                            ::testing::Values(DiskKind::kMemory, DiskKind::kFolder),
+                                            ::testing::Values(Mode::kOnce, Mode::kFromThenOn)),
                          case_name);
 
 }  // namespace

@@ -151,26 +151,31 @@ Status status_for_errno(FileOp op, std::string_view name, int err) {
   return Status::IoError(name_proper(name));
 }
 
-void FaultPlan::fail_at(FileOp op, long n, int err) {
+void FaultPlan::fail_at(FileOp op, long n, int err, bool persist) {
   clear();
   armed_ = true;
   op_ = op;
   n_ = n;
   err_ = err;
+  persist_ = persist;
 }
 
 void FaultPlan::clear() {
   calls_.fill(0);
   armed_ = false;
-  injected_ = false;
-  injected_on_.clear();
+  persist_ = false;
+  failed_on_.clear();
+}
+
+const std::string& FaultPlan::injected_on() const {
+  static const std::string kNone;
+  return failed_on_.empty() ? kNone : failed_on_.front();
 }
 
 Status FaultPlan::count(FileOp op, std::string_view name) {
   const long n = ++calls_[static_cast<int>(op)];
-  if (!armed_ || op != op_ || n != n_) return Status::Ok();
-  injected_ = true;
-  injected_on_ = name_proper(name);
+  if (!armed_ || op != op_ || n < n_ || (n > n_ && !persist_)) return Status::Ok();
+  failed_on_.push_back(name_proper(name));
   return status_for_errno(op, name, err_);
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/output_channel.h"
@@ -48,16 +49,20 @@ Status status_for_errno(FileOp op, std::string_view name, int err);
 class FaultPlan {
  public:
   // The `n`th call (from 1) of kind `op` from now on fails with the error
-  // number `err`; only that call. Resets the counts.
-  void fail_at(FileOp op, long n, int err);
+  // number `err`: only that call, or with `persist` that call and every
+  // later one of its kind, as a disk that has gone bad does. Resets the
+  // counts.
+  void fail_at(FileOp op, long n, int err, bool persist = false);
   // No failure planned; resets the counts.
   void clear();
 
   // Calls of kind `op` since the last fail_at() or clear().
   long calls(FileOp op) const { return calls_[static_cast<int>(op)]; }
-  // Whether the planned failure has happened, and on which file.
-  bool injected() const { return injected_; }
-  const std::string& injected_on() const { return injected_on_; }
+  // Whether the planned failure has happened, and on which file (the first
+  // one), and every file a call failed on.
+  bool injected() const { return !failed_on_.empty(); }
+  const std::string& injected_on() const;
+  const std::vector<std::string>& failed_on() const { return failed_on_; }
 
   // Counts one call of kind `op` on `name`: its failure, or Ok.
   Status count(FileOp op, std::string_view name);
@@ -68,8 +73,8 @@ class FaultPlan {
   FileOp op_ = FileOp::kOpen;
   long n_ = 0;
   int err_ = 0;
-  bool injected_ = false;
-  std::string injected_on_;
+  bool persist_ = false;
+  std::vector<std::string> failed_on_;
 };
 
 class FaultFileSystem : public FileSystem {
