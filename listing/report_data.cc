@@ -37,7 +37,7 @@ ListedPerson read_listed_person(const ReportFiles& f, long i, const ReadRetry& r
        }).ok())
     return out;
   out.entry_read = true;
-  if (!f.name) return out;
+  if (!f.name || !f.name->file) return out;
   if (!read_with_retry(ReportFile::kName, retry, out, [&] {
          return files::read_person(*f.name, out.number, &out.person);
        }).ok())
