@@ -16,9 +16,11 @@
 //
 // The walk runs on files in memory and again on files in a folder of the
 // real disk (drives C: and D: name it), so that what a failed step leaves
-// there is seen too; and it runs once with only the Nth call failing, and
-// once with every call of that kind failing from the Nth on (a disk gone
-// bad), where a prompt or message that keeps coming back gets Esc.
+// there is seen too; and it runs with only the Nth call failing, with every
+// call of that kind failing from the Nth on (a disk gone bad, where a
+// prompt or message that keeps coming back gets Esc), and with the Nth call
+// failing and every removal too (then the files whose removal failed may
+// stay, and nothing else).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -353,11 +355,14 @@ const PathCase kPaths[] = {
     {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
 };
 
-// Only the Nth call fails, or every call from the Nth on.
-enum class Mode { kOnce, kFromThenOn };
+// Only the Nth call fails; or every call from the Nth on; or the Nth call,
+// and every removal, so that nothing made can be cleaned up.
+enum class Mode { kOnce, kFromThenOn, kNoRemovals };
 
 void PrintTo(Mode m, std::ostream* os) {
-  *os << (m == Mode::kOnce ? "the Nth call" : "from the Nth call on");
+  *os << (m == Mode::kOnce         ? "the Nth call"
+          : m == Mode::kFromThenOn ? "from the Nth call on"
+                                   : "the Nth call, and every removal");
 }
 
 using WalkCase = std::tuple<PathCase, DiskKind, Mode>;
@@ -367,7 +372,8 @@ class FaultWalk : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(FaultWalk, EveryFileOperationCanFail) {
   const PathCase& c = std::get<0>(GetParam());
   const DiskKind disk = std::get<1>(GetParam());
-  const bool persist = std::get<2>(GetParam()) == Mode::kFromThenOn;
+  const Mode mode = std::get<2>(GetParam());
+  const bool persist = mode == Mode::kFromThenOn;
   const Start start = make_start();
 
   // The run without faults, and what it leaves.
@@ -405,6 +411,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
                      std::strerror(err));
         ProgramRun r(c, disk, start);
         r.plan.fail_at(kind, n, err, persist);
+        if (mode == Mode::kNoRemovals) r.plan.fail_every(FileOp::kRemove, EACCES);
         ASSERT_TRUE(r.to_menu()) << "not back at the menu";
         ASSERT_TRUE(r.plan.injected());
         SCOPED_TRACE("failed on " + r.plan.injected_on());
@@ -440,9 +447,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
 
         // Nothing left behind but what a failed removal could not remove.
         std::set<std::string> left = r.disk->names();
-        if (kind == FileOp::kRemove) {
-          for (const std::string& f : r.plan.failed_on()) left.erase(plain(f));
-        }
+        for (const std::string& f : r.plan.failed_on(FileOp::kRemove)) left.erase(plain(f));
         EXPECT_EQ(left, names);
 
         // The files the program only reads, and the carrier.
@@ -481,13 +486,22 @@ std::string case_name(const ::testing::TestParamInfo<WalkCase>& info) {
       break;
   }
   name += std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk";
-  return name + (std::get<2>(info.param) == Mode::kOnce ? "_Once" : "_FromThenOn");
+  switch (std::get<2>(info.param)) {
+    case Mode::kOnce:
+      return name + "_Once";
+    case Mode::kFromThenOn:
+      return name + "_FromThenOn";
+    case Mode::kNoRemovals:
+      return name + "_NoRemovals";
+  }
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FaultWalk,
                          ::testing::Combine(::testing::ValuesIn(kPaths),
                                             ::testing::Values(DiskKind::kMemory, DiskKind::kFolder),
-                                            ::testing::Values(Mode::kOnce, Mode::kFromThenOn)),
+                                            ::testing::Values(Mode::kOnce, Mode::kFromThenOn,
+                                                              Mode::kNoRemovals)),
                          case_name);
 
 }  // namespace

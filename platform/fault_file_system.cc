@@ -160,23 +160,36 @@ void FaultPlan::fail_at(FileOp op, long n, int err, bool persist) {
   persist_ = persist;
 }
 
+void FaultPlan::fail_every(FileOp op, int err) {
+  every_[static_cast<int>(op)] = err;
+}
+
 void FaultPlan::clear() {
   calls_.fill(0);
+  every_.fill(0);
   armed_ = false;
   persist_ = false;
+  injected_on_.clear();
   failed_on_.clear();
 }
 
-const std::string& FaultPlan::injected_on() const {
-  static const std::string kNone;
-  return failed_on_.empty() ? kNone : failed_on_.front();
+std::vector<std::string> FaultPlan::failed_on(FileOp op) const {
+  std::vector<std::string> out;
+  for (const auto& [kind, name] : failed_on_)
+    if (kind == op) out.push_back(name);
+  return out;
 }
 
 Status FaultPlan::count(FileOp op, std::string_view name) {
   const long n = ++calls_[static_cast<int>(op)];
-  if (!armed_ || op != op_ || n < n_ || (n > n_ && !persist_)) return Status::Ok();
-  failed_on_.push_back(name_proper(name));
-  return status_for_errno(op, name, err_);
+  int err = every_[static_cast<int>(op)];
+  if (armed_ && op == op_ && (n == n_ || (persist_ && n > n_))) {
+    err = err_;
+    if (injected_on_.empty()) injected_on_ = name_proper(name);
+  }
+  if (err == 0) return Status::Ok();
+  failed_on_.emplace_back(op, name_proper(name));
+  return status_for_errno(op, name, err);
 }
 
 bool FaultFileSystem::exists(std::string_view name) {

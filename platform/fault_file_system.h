@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -53,16 +54,19 @@ class FaultPlan {
   // later one of its kind, as a disk that has gone bad does. Resets the
   // counts.
   void fail_at(FileOp op, long n, int err, bool persist = false);
+  // Besides that, every call of kind `op` fails with `err` (a clean-up that
+  // cannot remove what it made, after the failure above).
+  void fail_every(FileOp op, int err);
   // No failure planned; resets the counts.
   void clear();
 
   // Calls of kind `op` since the last fail_at() or clear().
   long calls(FileOp op) const { return calls_[static_cast<int>(op)]; }
-  // Whether the planned failure has happened, and on which file (the first
-  // one), and every file a call failed on.
-  bool injected() const { return !failed_on_.empty(); }
-  const std::string& injected_on() const;
-  const std::vector<std::string>& failed_on() const { return failed_on_; }
+  // Whether the failure planned with fail_at() has happened, and on which
+  // file (the first time); and every file a call of kind `op` failed on.
+  bool injected() const { return !injected_on_.empty(); }
+  const std::string& injected_on() const { return injected_on_; }
+  std::vector<std::string> failed_on(FileOp op) const;
 
   // Counts one call of kind `op` on `name`: its failure, or Ok.
   Status count(FileOp op, std::string_view name);
@@ -74,7 +78,9 @@ class FaultPlan {
   long n_ = 0;
   int err_ = 0;
   bool persist_ = false;
-  std::vector<std::string> failed_on_;
+  std::array<int, kFileOps> every_{};  // an error number for kinds that always fail
+  std::string injected_on_;
+  std::vector<std::pair<FileOp, std::string>> failed_on_;
 };
 
 class FaultFileSystem : public FileSystem {
