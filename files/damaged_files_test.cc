@@ -1,5 +1,6 @@
-// Hostile files: whatever the bytes, the opens never fail hard, and an open
-// that succeeds promises that every record its header announces can be read.
+// Hostile files: whatever the bytes, the opens never fail hard, and after an
+// open that succeeds every record its header announces either reads or is
+// missing (ShortRecord) exactly when the file does not hold it whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,31 +66,42 @@ Bytes hostile(std::mt19937& gen, std::uint8_t type) {
 
 const FileStamp kNameStamp = make_stamp(0x2211, 0x4433, 0x6655);
 
-TEST(DamagedFiles, AnOpenThatSucceedsCanReadEveryAnnouncedRecord) {
+// Whether record `n` of `length` bytes lies whole within `bytes`.
+bool holds(const Bytes& bytes, long n, int length) {
+  return n >= 1 && static_cast<long>(bytes.size()) / length >= n;
+}
+
+TEST(DamagedFiles, EveryAnnouncedRecordReadsOrIsMissing) {
   std::mt19937 gen(20240601);
   int opened[4] = {0, 0, 0, 0};  // NAME, MISC, RELATIVE, INDEX
   for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE(round);
     testing::Env env;
     for (int k = 0; k < 8; ++k) env.console.push(platform::Key::Char(' '));
-    env.fs.put("NAME.DAT", hostile(gen, 0));
-    env.fs.put("MISC.DAT", hostile(gen, 'M'));
+    const Bytes name_bytes = hostile(gen, 0);
+    const Bytes misc_bytes = hostile(gen, 'M');
+    const Bytes index_bytes = hostile(gen, 'X');
+    env.fs.put("NAME.DAT", name_bytes);
+    env.fs.put("MISC.DAT", misc_bytes);
     env.fs.put("RELATIVE.DAT", hostile(gen, 'W'));
-    env.fs.put("INDEX.DAT", hostile(gen, 'X'));
+    env.fs.put("INDEX.DAT", index_bytes);
+    const auto read_or_missing = [](const platform::Status& s, bool held) {
+      return held ? s.ok() : s.code() == platform::Status::Code::kShortRecord;
+    };
 
     NameFile name = env.open_name("NAME.DAT", true);
     if (name.status.ok()) {
       ++opened[0];
       Person p;
       for (int i = 1; i <= name.header.record_count; ++i)
-        ASSERT_TRUE(read_person(name, i, &p).ok());
+        ASSERT_TRUE(read_or_missing(read_person(name, i, &p), holds(name_bytes, i + 1, 100))) << i;
     }
     MiscFile misc = env.open_misc("MISC.DAT", kNameStamp, true);
     if (misc.status.ok()) {
       ++opened[1];
       Marriage m;
       for (int i = 1; i <= misc.header.record_count; ++i) {
-        ASSERT_TRUE(read_marriage(misc, i, &m).ok());
+        ASSERT_TRUE(read_or_missing(read_marriage(misc, i, &m), holds(misc_bytes, i + 1, 50))) << i;
       }
     }
     RelativeFile rel = env.open_relative("RELATIVE.DAT", kNameStamp);
@@ -115,8 +127,11 @@ TEST(DamagedFiles, AnOpenThatSucceedsCanReadEveryAnnouncedRecord) {
       auto entries = open_index_entries(env.fs, "INDEX.DAT", &s);
       ASSERT_NE(entries, nullptr);
       std::int16_t person;
+      const long first = 7 + keys.count;  // entry i is 2-byte record first + i
       for (int i = 1; i <= index.header.record_count; ++i) {
-        ASSERT_TRUE(read_index_entry(*entries, index.header, i, &person).ok());
+        ASSERT_TRUE(read_or_missing(read_index_entry(*entries, index.header, i, &person),
+                                    holds(index_bytes, first + i, 2)))
+            << i;
       }
     }
     env.console.push(platform::Key::Char(27));

@@ -18,7 +18,7 @@ namespace files {
 enum class OpenFailure {
   kNone,        // opened
   kUnreadable,  // missing, cannot be opened, its header cannot be read
-  kInvalid,     // not a file of its kind, or a header the file cannot back
+  kInvalid,     // not a file of its kind, or a header that is no header of it
   kUnmatched,   // the file stamp is another NAME file's
 };
 

@@ -67,10 +67,6 @@ platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out) 
   h.stamp = get_stamp(rec, kStamp);
   h.creation = get_date(rec, kCreationDate);
   h.record_count = get_i16(rec, kRecordCount);
-  if (h.record_count < 0) {
-    return platform::Status::Damaged("record count " + std::to_string(h.record_count) +
-                                     " is negative");
-  }
   *out = h;
   return platform::Status::Ok();
 }
@@ -119,14 +115,6 @@ IndexFile read_index_header(platform::FileSystem& fs, std::string_view name) {
   IndexHeader header;
   status = decode_index_header(rec.data(), &header);
   if (!status.ok()) return failed_open<IndexHeader>(OpenFailure::kInvalid, std::move(status));
-  const long size = result.file->size();
-  if (size < index_file_length(header)) {
-    return failed_open<IndexHeader>(
-        OpenFailure::kInvalid,
-        platform::Status::Damaged("record count " + std::to_string(header.record_count) +
-                                  " needs " + std::to_string(index_file_length(header)) +
-                                  " bytes but the file has " + std::to_string(size)));
-  }
   result.header = header;
   return result;
 }

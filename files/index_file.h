@@ -31,11 +31,17 @@
 // from before "Birth (MDY)" was added; its fields 5, 6 and 7 are read as 6,
 // 7 and 8.
 //
-// The reader is silent: a file that is missing, unreadable, shorter than its
-// announced length or not a valid header (type letter not "X"; a header
-// length byte, after the substitution flag, that is odd, below 14 or above
-// 28 (so also a byte of exactly 128); a key list field outside 1–8; a
-// negative record count) is not usable, with a failure and every value 0.
+// The reader is silent: a file that is missing, unreadable (its 28-byte
+// header record cannot be read whole) or not a valid header (type letter
+// not "X"; a header length byte, after the substitution flag, that is odd,
+// below 14 or above 28 (so also a byte of exactly 128); a key list field
+// outside 1–8) is not usable, with a failure and every value 0.
+//
+// The record count is taken as stored, also when the file holds fewer
+// entries (or it is below 0): it is shown and compared with the NAME
+// file's, and an entry within the count that the file does not hold is
+// missing (read_index_entry: ShortRecord), which the listing shows as an
+// entry that names no person.
 #pragma once
 
 #include <cstdint>
@@ -91,8 +97,7 @@ struct IndexHeader {
 };
 
 // Decodes and checks header record 1 (28 bytes). On Damaged (type letter,
-// header length byte, key list field, negative count) `out` is left as it
-// was.
+// header length byte, key list field) `out` is left as it was.
 platform::Status decode_index_header(const std::uint8_t* rec, IndexHeader* out);
 // Record 1 as the writer builds it: "X", the header length byte (with the
 // substitution flag), the stamp, the creation date, the record count and
@@ -115,7 +120,7 @@ using IndexFile = DataFile<IndexHeader>;
 
 // Reads the header of the INDEX file `name`, silently: a file that is
 // missing or unreadable is OpenFailure::kUnreadable, one that is not a valid
-// header or is shorter than its announced length kInvalid.
+// header kInvalid. Its length is not checked against the record count.
 IndexFile read_index_header(platform::FileSystem& fs, std::string_view name);
 
 // Opens the INDEX file again, read-only with 2-byte records, for reading
@@ -125,7 +130,8 @@ std::unique_ptr<platform::RecordFile> open_index_entries(platform::FileSystem& f
                                                          platform::Status* status);
 // Reads entry i (record n + 7 + i of a file open with 2-byte records). An i
 // outside 1 to the header's record count is refused (Damaged) without
-// reading. The person number is returned as stored; whether it names a
+// reading; one within the count that the file does not hold is missing
+// (ShortRecord). The person number is returned as stored; whether it names a
 // person is the caller's to check (read_person refuses one that does not).
 platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader& header, long i,
                                   std::int16_t* person);

@@ -265,14 +265,6 @@ TEST(ReadIndexHeader, RefusesDamagedHeadersSilently) {
       {"key field 9", testing::index_file(18, {0x090A, 0x0802}, 1, 1992, 704, {1})},
       {"key field 255", testing::index_file(18, {0x0802, 0xFF0A}, 1, 1992, 704, {1})},
       {"field 8 not last moves to 9", testing::index_file(18, {0x0802, 0x010A}, 1, 1992, 704, {1})},
-      {"negative record count", testing::index_file(14, {}, -1, 1992, 704, {})},
-      {"record count larger than the file", testing::index_file(14, {}, 8, 1992, 704, {1, 2, 3, 4, 5, 6, 7})},
-      {"last entry truncated",
-       [] {
-         Bytes b = testing::index_file(18, {0x010A, 0x0802}, 6, 1992, 704, {1, 2, 3, 4, 5, 6});
-         b.pop_back();
-         return b;
-       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,6 +278,47 @@ TEST(ReadIndexHeader, RefusesDamagedHeadersSilently) {
     EXPECT_EQ(f.header.creation, DatePair{});
     EXPECT_EQ(f.header.key_list.count, 0);
     EXPECT_FALSE(f.header.substitution);
+  }
+}
+
+// The record count is taken as stored; the entries the file lacks are
+// missing where they are read.
+TEST(ReadIndexHeader, ACountTheFileCannotBackIsTakenAsStored) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int count;
+    int held;  // entries that are whole
+  };
+  Bytes truncated = testing::index_file(18, {0x010A, 0x0802}, 6, 1992, 704, {1, 2, 3, 4, 5, 6});
+  truncated.pop_back();
+  const Case cases[] = {
+      {"negative record count", testing::index_file(14, {}, -1, 1992, 704, {}), -1, 0},
+      {"record count larger than the file",
+       testing::index_file(14, {}, 8, 1992, 704, {1, 2, 3, 4, 5, 6, 7}), 8, 7},
+      {"last entry truncated", truncated, 6, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::MemoryFileSystem fs;
+    fs.put("INDEX.DAT", c.bytes);
+    IndexFile f = read_index_header(fs, kIndex);
+    ASSERT_TRUE(f.status.ok());
+    EXPECT_EQ(f.header.record_count, c.count);
+    EXPECT_EQ(f.header.creation, (DatePair{1992, 704}));
+    platform::Status s;
+    auto entries = open_index_entries(fs, kIndex, &s);
+    ASSERT_NE(entries, nullptr);
+    std::int16_t person = 0;
+    for (int i = 1; i <= c.held; ++i) {
+      ASSERT_TRUE(read_index_entry(*entries, f.header, i, &person).ok()) << i;
+      EXPECT_EQ(person, i);
+    }
+    for (int i = c.held + 1; i <= c.count; ++i) {
+      EXPECT_EQ(read_index_entry(*entries, f.header, i, &person).code(),
+                platform::Status::Code::kShortRecord)
+          << i;
+    }
   }
 }
 

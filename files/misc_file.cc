@@ -78,8 +78,6 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
         OpenFailure::kUnmatched,
         platform::Status::Damaged("file stamp differs from the NAME file's"));
   }
-  status = check_misc_counts(header, result.file->size());
-  if (!status.ok()) return failed_open<MiscHeader>(OpenFailure::kInvalid, std::move(status));
   result.header = header;
   return result;
 }
@@ -97,6 +95,10 @@ platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out)
 
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out) {
   if (!misc_file.file) return platform::Status::IoError("the MISC file is not open");
+  if (m > misc_file.header.record_count) {
+    return platform::Status::Damaged("marriage number " + std::to_string(m) +
+                                     " names no marriage record of the MISC file");
+  }
   return read_marriage(*misc_file.file, m, out);
 }
 

@@ -31,8 +31,13 @@
 // Marriage date ordering image: record bytes 15, 14, 13, 12 (month-day word
 // first, then the year), so marriages order by month, day, then year.
 //
-// A header whose record count is below 0 or larger than the file holds
-// whole marriage records for is refused as "Invalid MISC File...".
+// The record count is taken as stored, also when the file cannot back it
+// (below 0, or more marriages than the file holds whole records for): it
+// is shown, and it says which marriage numbers name a record. A marriage
+// record within the count that the file does not hold is missing, and is
+// met where it is read (read_marriage: ShortRecord). Only the type letter
+// and the file stamp are checks of the file, and a header record that
+// cannot be read whole makes it unreadable.
 #pragma once
 
 #include <array>
@@ -82,7 +87,8 @@ MiscHeader decode_misc_header(const std::uint8_t* rec);
 // program never writes a MISC file).
 void encode_misc_header(const MiscHeader& header, std::uint8_t* rec);
 // Whether a file of `file_size` bytes can hold the records `header`
-// announces: Ok, or Damaged with what is wrong.
+// announces: Ok, or Damaged with what is wrong. The open does not ask it;
+// the dump of a file reports it.
 platform::Status check_misc_counts(const MiscHeader& header, long file_size);
 
 Marriage decode_marriage(const std::uint8_t* rec);
@@ -105,8 +111,7 @@ using MiscFile = DataFile<MiscHeader>;
 // order:
 //   - missing, unopenable or unreadable: OpenFailure::kUnreadable;
 //   - type letter not "M": kInvalid;
-//   - another NAME file's stamp: kUnmatched;
-//   - a damaged record count: kInvalid.
+//   - another NAME file's stamp: kUnmatched.
 MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
                         const FileStamp& name_stamp);
 
@@ -114,6 +119,10 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
 // is refused (Damaged) without reading; a record the file does not hold
 // whole is a ShortRecord failure.
 platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out);
+// The same for the MISC file as opened, whose header's record count says
+// which numbers name a marriage: one above it is refused (Damaged) without
+// reading, as a number below 1 is. A record within the count that the file
+// does not hold is missing: ShortRecord.
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out);
 
 }  // namespace files

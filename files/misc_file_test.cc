@@ -110,10 +110,6 @@ TEST(MiscFileOpen, InvalidFilesAreRefusedWithTheirMessage) {
   wrong_type[0] = 'm';
   Case cases[] = {
       {"wrong type letter", wrong_type, 30, "Invalid MISC File...", true},
-      {"negative record count", testing::misc_file(-2, 1990, 101, 0), 30, "Invalid MISC File...",
-       true},
-      {"record count larger than the file", testing::misc_file(3, 1990, 101, 2), 30,
-       "Invalid MISC File...", true},
       {"other NAME file's stamp", testing::misc_file(1, 1990, 101, -1, testing::kOtherStamp), 25,
        "Unmatched NAME & MISC Files...", false},
   };
@@ -136,6 +132,38 @@ TEST(MiscFileOpen, InvalidFilesAreRefusedWithTheirMessage) {
       EXPECT_EQ(env.row25(),
                 c.blanked_after ? std::string(78, ' ') + "xx" : message_row(c.column, c.text));
       EXPECT_TRUE(env.fs.written().empty());
+    }
+  }
+}
+
+// Only the type letter and the stamp are checks of the file: a record count
+// it cannot back is taken as stored, and the marriages it lacks are missing
+// where they are read.
+TEST(MiscFileOpen, ACountTheFileCannotBackIsTakenAsStored) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int count;
+    int held;  // marriages whose records are whole
+  };
+  const Case cases[] = {
+      {"negative record count", testing::misc_file(-2, 1990, 101, 0), -2, 0},
+      {"record count larger than the file", testing::misc_file(3, 1990, 101, 2), 3, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool key_pressed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (key_pressed ? " after a key" : " at start-up"));
+      Env env;
+      env.fs.put("MISC.DAT", c.bytes);
+      MiscFile f = env.open_misc("MISC.DAT", kNameStamp, key_pressed);
+      ASSERT_TRUE(f.status.ok());
+      EXPECT_TRUE(env.console.waits().empty());
+      EXPECT_EQ(f.header.record_count, c.count);
+      EXPECT_EQ(f.header.update, (DatePair{1990, 101}));
+      Marriage m;
+      for (int i = 1; i <= c.held; ++i) EXPECT_TRUE(read_marriage(f, i, &m).ok()) << i;
+      for (int i = c.held + 1; i <= c.count; ++i)
+        EXPECT_EQ(read_marriage(f, i, &m).code(), platform::Status::Code::kShortRecord) << i;
     }
   }
 }
@@ -190,7 +218,10 @@ TEST(ReadMarriage, RefusesNumbersBelowOneAndRecordsOutsideTheFile) {
   m.spouse = 42;
   EXPECT_EQ(read_marriage(f, 0, &m).code(), platform::Status::Code::kDamaged);
   EXPECT_EQ(read_marriage(f, -5, &m).code(), platform::Status::Code::kDamaged);
-  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kShortRecord);
+  // Beyond the count of 2 a number names no marriage; the record itself
+  // is not in the file either.
+  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kDamaged);
+  EXPECT_EQ(read_marriage(*f.file, 3, &m).code(), platform::Status::Code::kShortRecord);
   EXPECT_EQ(m.spouse, 42);
 }
 

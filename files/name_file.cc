@@ -114,10 +114,7 @@ NameFile open_name_file(platform::FileSystem& fs, std::string_view name) {
   NameFile result;
   platform::Status status = open_data_file(fs, name, kRecordLength, rec.data(), &result.file);
   if (!status.ok()) return failed_open<NameHeader>(OpenFailure::kUnreadable, std::move(status));
-  const NameHeader header = decode_name_header(rec.data());
-  status = check_name_header(header, result.file->size());
-  if (!status.ok()) return failed_open<NameHeader>(OpenFailure::kUnreadable, std::move(status));
-  result.header = header;
+  result.header = decode_name_header(rec.data());
   return result;
 }
 

@@ -47,9 +47,11 @@
 //   birth, month first    41, 40, 39, 38   (index field "Birth (MDY)")
 //   death, year first     45, 44, 47, 46   (index field "Death Date")
 //
-// A header that the file cannot back (a record count below 0, or more
-// persons than the file holds whole records for) makes the open fail the
-// way an unreadable file does.
+// The record count is taken as stored, also when the file cannot back it
+// (a count below 0, or more persons than the file holds whole records
+// for): it is shown and it sizes every index, and a person record that is
+// missing is met where it is read (read_person: ShortRecord). Only a file
+// whose header record cannot be read whole fails to open.
 #pragma once
 
 #include <array>
@@ -127,7 +129,8 @@ NameHeader decode_name_header(const std::uint8_t* rec);
 // never does.)
 void encode_name_header(const NameHeader& header, std::uint8_t* rec);
 // Whether a file of `file_size` bytes can hold what `header` announces: Ok,
-// or Damaged with what is wrong.
+// or Damaged with what is wrong. The open does not ask it; the dump of a
+// file reports it.
 platform::Status check_name_header(const NameHeader& header, long file_size);
 
 Person decode_person(const std::uint8_t* rec);
@@ -153,13 +156,14 @@ bool substitution_applies(const Person& person);
 using NameFile = DataFile<NameHeader>;
 
 // Opens the NAME file `name` (a file-name entry of the common block),
-// silently. Any failure (the file is missing, cannot be opened, its header
-// cannot be read or is damaged) is OpenFailure::kUnreadable.
+// silently. Any failure (the file is missing, cannot be opened, or its
+// header record cannot be read whole) is OpenFailure::kUnreadable.
 NameFile open_name_file(platform::FileSystem& fs, std::string_view name);
 
 // Reads the record of person `person` (record person + 1). A person number
 // outside 1 to the header's record count names no person and is refused
-// (Damaged) without reading.
+// (Damaged) without reading; a person within the count whose record the
+// file does not hold whole is missing (ShortRecord).
 platform::Status read_person(platform::RecordFile& file, const NameHeader& header, int person,
                              Person* out);
 platform::Status read_person(NameFile& name_file, int person, Person* out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -93,21 +94,41 @@ const Failure kFailures[] = {
        fs.put("NAME.DAT", b);
      }},
     {"empty", [](platform::MemoryFileSystem& fs) { fs.put("NAME.DAT", {}); }},
-    {"negative record count",
-     [](platform::MemoryFileSystem& fs) {
-       fs.put("NAME.DAT", testing::name_file(-1, 1990, 101, /*persons=*/0));
-     }},
-    {"record count larger than the file",
-     [](platform::MemoryFileSystem& fs) {
-       fs.put("NAME.DAT", testing::name_file(5, 1990, 101, /*persons=*/4));
-     }},
-    {"last person record truncated",
-     [](platform::MemoryFileSystem& fs) {
-       Bytes b = testing::name_file(2, 1990, 101);
-       b.pop_back();
-       fs.put("NAME.DAT", b);
-     }},
 };
+
+// A record count that the file cannot back is taken as stored; the person
+// records it lacks are missing where they are read.
+TEST(NameFileOpen, ACountTheFileCannotBackIsTakenAsStored) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int count;
+    int held;  // persons whose records are whole
+  };
+  Bytes truncated = testing::name_file(2, 1990, 101);
+  truncated.pop_back();
+  const Case cases[] = {
+      {"negative record count", testing::name_file(-1, 1990, 101, /*persons=*/0), -1, 0},
+      {"record count larger than the file", testing::name_file(5, 1990, 101, /*persons=*/4), 5, 4},
+      {"last person record truncated", truncated, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Env env;
+    env.fs.put("NAME.DAT", c.bytes);
+    NameFile f = env.open_name("NAME.DAT", true);
+    ASSERT_TRUE(f.status.ok());
+    EXPECT_TRUE(env.console.waits().empty());
+    EXPECT_EQ(f.header.record_count, c.count);
+    EXPECT_EQ(f.header.update, (DatePair{1990, 101}));
+    Person p;
+    for (int i = 1; i <= c.held; ++i) EXPECT_TRUE(read_person(f, i, &p).ok()) << i;
+    for (int i = c.held + 1; i <= c.count; ++i)
+      EXPECT_EQ(read_person(f, i, &p).code(), platform::Status::Code::kShortRecord) << i;
+    EXPECT_EQ(read_person(f, std::max(c.count, 0) + 1, &p).code(),
+              platform::Status::Code::kDamaged);
+  }
+}
 
 TEST(NameFileOpen, FailuresAreSilentBeforeTheFirstMenuKey) {
   for (const Failure& failure : kFailures) {

@@ -93,5 +93,16 @@ TEST(ListingCommand, NoIndexAtTheLastRefreshMeansNoReport) {
   EXPECT_EQ(f.output.records().size(), 0u);
 }
 
+TEST(ListingCommand, AnIndexThatCannotBeReadAnyMoreMeansNoReportAndSaysSo) {
+  ListingFixture f("LIST.TXT");
+  f.files.fail_reads("INDEX.DAT");  // since the last refresh
+  f.console.push(Key::Char(' '));
+  listing_command(f.program);
+  ASSERT_EQ(f.console.waits().size(), 1u);
+  EXPECT_EQ(f.console.waits()[0].message_row.substr(22, 34), "Index File has not been Created...");
+  EXPECT_EQ(f.output.records().size(), 0u);
+  EXPECT_FALSE(f.program.status.index_usable);
+}
+
 }  // namespace
 }  // namespace frame

@@ -32,23 +32,49 @@ void put_bytes(const std::array<std::uint8_t, W>& bytes, int length, std::uint8_
   put_text(bytes, length, out);
 }
 
-// The marriage record of `person`, when there is one the MISC file holds.
-bool marriage_of(const KeySources& sources, const files::Person& person, files::Marriage* out) {
+// A read that names nothing (a number outside the file's count) is data,
+// not a failure: Damaged from the readers below. Anything else that went
+// wrong is a record the key needs and cannot have.
+bool names_nothing(const platform::Status& s) {
+  return s.code() == platform::Status::Code::kDamaged;
+}
+
+// What went wrong while building one key: the status and the file.
+struct Failure {
+  platform::Status status;
+  std::string_view file;
+
+  void set(const platform::Status& s, std::string_view name) {
+    if (status.ok()) {
+      status = s;
+      file = name;
+    }
+  }
+};
+
+// The marriage record of `person`, when the marriage number names one.
+bool marriage_of(const KeySources& sources, const files::Person& person, files::Marriage* out,
+                 Failure& failure) {
   if (!sources.misc || person.marriage_number < 1) return false;
-  return files::read_marriage(*sources.misc, person.marriage_number, out).ok();
+  const platform::Status s = files::read_marriage(*sources.misc, person.marriage_number, out);
+  if (!s.ok() && !names_nothing(s)) failure.set(s, sources.misc_file_name);
+  return s.ok();
 }
 
 void surname_segment(const KeySources& sources, int p, const files::Person& person, int length,
-                     std::uint8_t* out) {
+                     std::uint8_t* out, Failure& failure) {
   if (sources.substitution && files::substitution_applies(person)) {
     files::Marriage marriage;
-    if (marriage_of(sources, person, &marriage)) {
+    if (marriage_of(sources, person, &marriage, failure)) {
       const int h = files::spouse_of(marriage, p);
       files::Person husband;
-      if (h > 0 && h <= sources.name.header.record_count &&
-          files::read_person(sources.name, h, &husband).ok()) {
-        put_text(husband.surname, length, out);
-        return;
+      if (h > 0 && h <= sources.name.header.record_count) {
+        const platform::Status s = files::read_person(sources.name, h, &husband);
+        if (s.ok()) {
+          put_text(husband.surname, length, out);
+          return;
+        }
+        if (!names_nothing(s)) failure.set(s, sources.name_file_name);
       }
     }
   }
@@ -56,11 +82,11 @@ void surname_segment(const KeySources& sources, int p, const files::Person& pers
 }
 
 void marriage_segment(const KeySources& sources, const files::Person& person, int length,
-                      std::uint8_t* out) {
+                      std::uint8_t* out, Failure& failure) {
   if (length <= 0) return;
   std::memset(out, 0xFF, static_cast<std::size_t>(length));
   files::Marriage marriage;
-  if (marriage_of(sources, person, &marriage) && marriage.date.recorded()) {
+  if (marriage_of(sources, person, &marriage, failure) && marriage.date.recorded()) {
     put_bytes(files::marriage_image(marriage), length, out);
   }
 }
@@ -73,15 +99,17 @@ int key_size(const KeyList& list) {
   return size;
 }
 
-void build_sequence_key(const KeyList& list, const KeySources& sources, int p,
-                        const files::Person& person, std::uint8_t* key) {
+platform::Status build_sequence_key(const KeyList& list, const KeySources& sources, int p,
+                                    const files::Person& person, std::uint8_t* key,
+                                    std::string_view* failed_file) {
+  Failure failure;
   std::uint8_t* at = key;
   for (int j = 0; j < list.count; ++j) {
     const std::uint16_t entry = list.entries[j];
     const int length = KeyList::length(entry);
     switch (KeyList::field(entry)) {
       case base::kFieldSurname:
-        surname_segment(sources, p, person, length, at);
+        surname_segment(sources, p, person, length, at, failure);
         break;
       case base::kFieldGivenName:
         put_text(person.given_names, length, at);
@@ -93,7 +121,7 @@ void build_sequence_key(const KeyList& list, const KeySources& sources, int p,
         put_bytes(files::birth_mdy_image(person), length, at);
         break;
       case base::kFieldMarriageDate:
-        marriage_segment(sources, person, length, at);
+        marriage_segment(sources, person, length, at, failure);
         break;
       case base::kFieldDeathDate:
         put_bytes(files::death_image(person), length, at);
@@ -115,6 +143,8 @@ void build_sequence_key(const KeyList& list, const KeySources& sources, int p,
     }
     at += length;
   }
+  if (failed_file) *failed_file = failure.file;
+  return failure.status;
 }
 
 Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
@@ -134,7 +164,14 @@ Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
       return Outcome::kCancelled;
     }
     if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.n);
-    build_sequence_key(list, sources, p, person, key.data());
+    std::string_view failed_file;
+    if (!build_sequence_key(list, sources, p, person, key.data(), &failed_file).ok()) {
+      const bool misc = failed_file == sources.misc_file_name && !sources.misc_file_name.empty();
+      files::report_open_failure(c.form,
+                                 misc ? files::DataFileKind::kMisc : files::DataFileKind::kName,
+                                 files::OpenFailure::kUnreadable, failed_file, true);
+      return Outcome::kFailed;
+    }
     if (platform::Status s = store_key(e, p, key.data()); !s.ok()) {
       show_work_file_failure(c, e, s);
       return Outcome::kFailed;

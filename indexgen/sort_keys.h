@@ -24,9 +24,14 @@
 // only): a woman ("F") with a marriage number above 0 and the block bit
 // clear takes the surname of H, the person in the first spouse field of her
 // marriage record or, when that is herself, in the other one. H of 0 or
-// below keeps her own surname. So does an H beyond the NAME file's persons,
-// and a marriage record the MISC file does not hold (its marriage segment is
-// then 0xFF bytes too): nothing is read from outside the files.
+// below keeps her own surname. So does an H beyond the NAME file's record
+// count, and a marriage number beyond the MISC file's record count (its
+// marriage segment is then 0xFF bytes too): they name nobody.
+//
+// The counts are taken as the headers store them. A record within a count
+// that cannot be read (the file ends before it, or the read fails) is
+// missing: the key cannot be built, and the reading phase ends the index
+// creation with the message for that file.
 #pragma once
 
 #include <cstdint>
@@ -51,18 +56,22 @@ struct KeySources {
   files::MiscFile* misc;
   bool substitution;
   std::string_view name_file_name;  // for the message when a record fails
+  std::string_view misc_file_name = {};
 };
 
 // Builds the key of person `p`, whose record is `person`, into `key`
-// (key_size(list) bytes).
-void build_sequence_key(const base::KeyList& list, const KeySources& sources, int p,
-                        const files::Person& person, std::uint8_t* key);
+// (key_size(list) bytes). A MISC or NAME record the key needs that is
+// missing or cannot be read is the failure returned, with the name of its
+// file in `failed_file`; the key is then not to be used.
+platform::Status build_sequence_key(const base::KeyList& list, const KeySources& sources, int p,
+                                    const files::Person& person, std::uint8_t* key,
+                                    std::string_view* failed_file = nullptr);
 
 // The reading phase (" Reading sequence data"): for every person p = 1 to
 // N, index array entry p := p, read the record, poll the keyboard (a key
 // shows " IX= p "; Esc ends the phase and p gets no key), build the key and
-// store it. kFailed: a NAME record or the work file could not be read or
-// written (the message has been shown).
+// store it. kFailed: a NAME or MISC record or the work file could not be
+// read or written (the message, naming the file, has been shown).
 platform::Outcome read_sequence_data(const Context& c, SortEngine& e, const base::KeyList& list,
                                      const KeySources& sources);
 

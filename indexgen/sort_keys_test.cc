@@ -153,5 +153,50 @@ TEST(SortKeys, HusbandsSurnameSubstitution) {
   EXPECT_EQ(f.key({0x0104}, 1, false), text("Abel", 4));
 }
 
+// A record that the key needs and cannot have (a read that fails, or a
+// marriage within the MISC count that the file does not hold) is a failure
+// that names its file, not a person without a marriage.
+TEST(SortKeys, ARecordTheKeyNeedsAndCannotReadNamesItsFile) {
+  struct Case {
+    const char* what;
+    void (*damage)(Files& f);
+    int person;
+    std::uint16_t entry;
+    bool substitution;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"MISC read fails, marriage key", [](Files& f) { f.fs.fail_reads("MISC.DAT"); }, 1, 0x0504,
+       false, "MISC.DAT"},
+      {"MISC read fails, substitution", [](Files& f) { f.fs.fail_reads("MISC.DAT"); }, 1, 0x0104,
+       true, "MISC.DAT"},
+      // Person 8's marriage 40, within a count of 40 but not in the file.
+      {"marriage within the count missing", [](Files& f) { f.misc_file.header.record_count = 40; },
+       8, 0x0504, false, "MISC.DAT"},
+      // Person 1's husband, person 2, within the count but not in the file.
+      {"husband's record missing",
+       [](Files& f) {
+         f.fs.put("NAME.DAT", files::testing::name_file(8, 1998, 314, /*persons=*/1));
+         f.name_file = files::open_name_file(f.fs, "NAME.DAT");
+       },
+       1, 0x0104, true, "NAME.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;
+    files::Person person;
+    const int p = c.person;
+    ASSERT_TRUE(files::read_person(f.name_file, p, &person).ok());
+    c.damage(f);
+    base::KeyList list;
+    list.entries[list.count++] = c.entry;
+    Bytes k(4, 0);
+    std::string_view failed;
+    const KeySources sources{f.name_file, &f.misc_file, c.substitution, "NAME.DAT", "MISC.DAT"};
+    EXPECT_FALSE(build_sequence_key(list, sources, p, person, k.data(), &failed).ok());
+    EXPECT_EQ(failed, c.file);
+  }
+}
+
 }  // namespace
 }  // namespace indexgen

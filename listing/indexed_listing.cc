@@ -53,6 +53,20 @@ class CommandHooks final : public ReportHooks {
     if (out_.mode == OutputMode::kScreen) restore(form_.screen().row(), 1);
   }
 
+  bool retry_read(ReportFile file, const platform::Status&) override {
+    const int row = form_.screen().row();
+    const int col = form_.screen().col();
+    const base::CommonBlock& common = form_.common();
+    const int entry = file == ReportFile::kIndex  ? base::kIndexFileEntry
+                      : file == ReportFile::kName ? base::kNameFileEntry
+                                                  : base::kMiscFileEntry;
+    const platform::Key key = report_read_error(form_, common.file_name(entry));
+    const bool esc = key.is_char(platform::chr::kEsc);
+    if (!esc) show_printing(form_);
+    restore(row, col);
+    return !esc;
+  }
+
   bool retry_write(const platform::Status&) override {
     const int row = form_.screen().row();
     const int col = form_.screen().col();
@@ -94,6 +108,12 @@ ListingResult list_in_index_order(const ListingContext& c) {
   files::StatusFiles open;
   result.status = files::status_refresh(form, c.files, c.key_pressed, &open);
   result.refreshed = true;
+  // The INDEX file has gone or become unreadable since the last refresh: it
+  // is as if none had been created.
+  if (!result.status.index_read) {
+    show_no_index(form);
+    return result;
+  }
   if (!result.status.index_usable) return result;
 
   // The entries are read with 2-byte records from a fresh opening.
@@ -130,7 +150,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
   }
   show_end_of_report(form);
 
-  if (result.report.abandoned) {
+  if (result.report.abandoned || !result.report.read_error.ok()) {
     result.outcome = platform::Outcome::kFailed;
   } else if (result.report.stopped) {
     result.outcome = platform::Outcome::kCancelled;

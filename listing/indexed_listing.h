@@ -3,14 +3,19 @@
 //
 //   1. No index known to the last status refresh (its creation year is 0):
 //      "Index File has not been Created...", no report.
-//   2. The status refresh runs again; an index it finds unusable ends the
-//      command after its own warnings.
+//   2. The status refresh runs again. An INDEX header it cannot read (the
+//      file has gone or become unreadable since) ends the command with
+//      "Index File has not been Created..."; an index it finds unusable
+//      ends it after the refresh's own warnings.
 //   3. The output is chosen and opened (output_choice.h).
 //   4. The report runs (report_run.h): "Printing INDEXED Listing" on the
 //      message line; any key pauses it ("WAITING..."), a key goes on, Esc
 //      ends it after the current person; a failed write shows "Error
 //      writing to <device>...", where Esc abandons the output and any other
-//      key sends the failed group again.
+//      key sends the failed group again. A read of the INDEX, NAME or MISC
+//      file that fails (not one that finds no record: report_data.h) shows
+//      "Unable to open file <file>...", where Esc ends the report after
+//      this entry and any other key reads it again.
 //   5. The output is closed; a close that fails (a spooler command that
 //      ended badly, data a device never took) shows "Error writing to
 //      <device>..." and waits for a key. Then "END of REPORT...".

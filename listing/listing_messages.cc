@@ -58,6 +58,14 @@ void report_unable_to_open(forms::FormEngine& form, std::string_view device) {
   forms::wait_any_key(form);
 }
 
+platform::Key report_read_error(forms::FormEngine& form, std::string_view file) {
+  form.error_beep();
+  forms::show_message(form, kUnableColumn, files::unable_to_open_text(file), kUnableLastColumn);
+  const platform::Key key = forms::wait_any_key(form);
+  forms::clear_message_line(form);
+  return key;
+}
+
 void show_printing(forms::FormEngine& form) {
   write_alone(form, kPrintingColumn, kPrintingText);
 }

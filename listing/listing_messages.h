@@ -7,6 +7,9 @@
 //   "ENTER  (1)SCREEN  (2)PRINTER"         26    71        the output prompt
 //   "Opening file <device>"                31    78        while opening
 //   "Unable to open file <device>..."      26    71        the open failed
+//   "Unable to open file <file>..."        26    71        a read of the
+//                                                          INDEX, NAME or
+//                                                          MISC file failed
 //   "Printing INDEXED Listing"             28    —         while listing
 //   "WAITING..."                           35    71        the pause
 //   "Error writing to <device>..."         28    78        a write failed
@@ -44,6 +47,11 @@ void blank_waiting(forms::FormEngine& form);  // columns 35–44
 // "Error writing to <device>...", one key, the message line blanked; the key
 // is returned.
 platform::Key report_write_error(forms::FormEngine& form, std::string_view device);
+
+// The error beep, "Unable to open file <file>..." for a data file whose
+// read failed during the report, one key, the message line blanked; the
+// key is returned.
+platform::Key report_read_error(forms::FormEngine& form, std::string_view file);
 
 // "END of REPORT...", one key, then columns 32–49 blanked.
 void show_end_of_report(forms::FormEngine& form);

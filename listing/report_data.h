@@ -7,13 +7,24 @@
 // without reading outside a file:
 //   - an entry that names no person (0, negative, beyond the NAME record
 //     count) or whose record cannot be read: `found` is false, and the
-//     line shows "Entry <i>: no person <p>" in its name column;
+//     line shows "Entry <i>: no person <p>" in its name column; an entry
+//     the INDEX file does not hold shows "Entry <i>: missing" (and one
+//     whose read was given up "Entry <i>: unreadable");
 //   - a marriage number whose record the MISC file does not hold: read as an
 //     empty marriage record (a blank marriage date, no spouse);
 //   - a spouse number that names no person: no substitution.
+//
+// The headers' record counts are taken as stored, so an entry, a person or
+// a marriage within its count may still be missing from its file (the file
+// ends before it): it is met the same way, as data that names nothing.
+//
+// A read that fails for another reason (an error of the disk) is offered
+// to `retry`, which may read it again (true) or give up (false). A read
+// given up leaves the entry as far as it was read, with `read_error` set.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,7 +44,14 @@ struct ListedPerson {
   bool married = false;                        // the marriage number is 1 or more
   files::DatePair marriage;                    // its marriage date (blank without a record)
   std::optional<std::string> husband_surname;  // the substitution takes place
+  platform::Status read_error;                 // a failed read that was given up
 };
+
+// The three files of a report, for what a failed read names.
+enum class ReportFile { kIndex, kName, kMisc };
+
+// Whether a failed read of `file` is to be repeated.
+using ReadRetry = std::function<bool(ReportFile file, const platform::Status& status)>;
 
 // The open files of one report. The report reads on from the files that
 // the status refresh opened and judged.
@@ -44,8 +62,9 @@ struct ReportFiles {
   files::IndexHeader index;
 };
 
-// Reads INDEX entry `i` and what its line needs.
-ListedPerson read_listed_person(const ReportFiles& files, long i);
+// Reads INDEX entry `i` and what its line needs. Without `retry` a failed
+// read is given up at once.
+ListedPerson read_listed_person(const ReportFiles& files, long i, const ReadRetry& retry = {});
 
 // The name column's text for an entry that names no person.
 std::string no_person_text(const ListedPerson& listed);

@@ -115,11 +115,17 @@ ReportResult run_report(const ReportFiles& files, platform::OutputChannel& chann
   hooks.after_heading();
   const long count = files.index.record_count;
   for (long i = 1; i <= count; ++i) {
-    const ListedPerson listed = read_listed_person(files, i);
+    const ListedPerson listed = read_listed_person(
+        files, i,
+        [&hooks](ReportFile file, const platform::Status& s) { return hooks.retry_read(file, s); });
     hooks.listed(listed);
     run.line_output(person_line(spec.layout, spec.margin, listed));
     hooks.line_done();
     ++result.entries;
+    if (!listed.read_error.ok()) {
+      result.read_error = listed.read_error;
+      break;
+    }
     if (run.stop()) break;
   }
   run.end_of_report();

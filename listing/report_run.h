@@ -67,6 +67,9 @@ class ReportHooks {
   virtual void line_done() {}
   // A write failed: true sends the failed group again, false abandons.
   virtual bool retry_write(const platform::Status&) { return false; }
+  // A read of `file` failed (not for want of data, report_data.h): true
+  // reads it again, false ends the report after this entry.
+  virtual bool retry_read(ReportFile, const platform::Status&) { return false; }
   // Each listed entry, for a caller that wants to know about it.
   virtual void listed(const ListedPerson&) {}
 };
@@ -77,6 +80,8 @@ struct ReportResult {
   bool stopped = false;  // the report key became Esc
   bool abandoned = false;
   long writes = 0;  // write calls to the channel
+  // A failed read that was given up; the report ended after its entry.
+  platform::Status read_error;
 };
 
 ReportResult run_report(const ReportFiles& files, platform::OutputChannel& channel,

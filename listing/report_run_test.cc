@@ -410,6 +410,40 @@ TEST(ReportRun, AnAbandonedWriteEndsTheReportWithoutTheClosingPageText) {
   EXPECT_EQ(channel.calls, 1);
 }
 
+// Reads that fail: each is offered again until the hooks give it up.
+class ReadRetryHooks : public ReportHooks {
+ public:
+  explicit ReadRetryHooks(int retries) : retries_(retries) {}
+  bool retry_read(ReportFile file, const platform::Status&) override {
+    files.push_back(file);
+    return retries_-- > 0;
+  }
+  std::vector<ReportFile> files;
+
+ private:
+  int retries_;
+};
+
+TEST(ReportRun, AFailedReadIsOfferedAgainAndOneGivenUpEndsTheReport) {
+  Family family;
+  family.persons = jones_and_smith();
+  family.marriages = their_marriage();
+  ReportFiles files = family.open(kDefaultKeys, {2, 1});
+  family.fs.fail_reads("NAME.DAT");
+  ReportSpec spec =
+      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
+  platform::MemoryOutputOpener opener;
+  platform::Status s;
+  auto channel = opener.open("OUT", &s);
+  ReadRetryHooks hooks(1);
+  const ReportResult r = run_report(files, *channel, spec, hooks);
+  EXPECT_EQ(hooks.files, (std::vector<ReportFile>{ReportFile::kName, ReportFile::kName}));
+  EXPECT_EQ(r.read_error.code(), platform::Status::Code::kIoError);
+  EXPECT_EQ(r.entries, 1);  // the report ends after the entry
+  EXPECT_EQ(opener.records().front().bytes,
+            default_heading(0, 85) + kEnd + line(85, {{1, "Entry 1: unreadable"}}) + kEnd + kPage);
+}
+
 TEST(ReportRun, TheReportGoesOutInOneBlockAndNamesInUtf8OnlyWhenAsked) {
   Family family;
   family.persons = {{"M\x81LLER", "JOS\x90", 'M', 1, 0, 0, 0, 0, 0, 0, false}};

@@ -69,13 +69,6 @@ std::string errno_text(int err) {
   return std::strerror(err);
 }
 
-Status open_failure(std::string_view name, int err) {
-  const std::string shown = name_proper(name);
-  if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown + ": no such file");
-  if (err == ENODEV) return Status::IoError(shown + ": not a regular file");
-  return Status::IoError(shown + ": " + errno_text(err));
-}
-
 // Opens `path` for record access. Non-blocking so that a FIFO under the name
 // cannot hang the open; anything but a regular file is refused.
 int open_regular(const std::string& path, int flags, int* err) {
@@ -97,14 +90,6 @@ int open_regular(const std::string& path, int flags, int* err) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
-}
-
-// Failure of a step that writes or allocates: a full disk or quota, and a
-// file larger than the system allows, are NoSpace.
-Status write_failure(const std::string& name, int err) {
-  if (err == ENOSPC || err == EDQUOT || err == EFBIG)
-    return Status::NoSpace(name + ": " + errno_text(err));
-  return Status::IoError(name + ": " + errno_text(err));
 }
 
 // Writes `len` zero bytes at `offset`, in large blocks. 0 or the errno.
@@ -184,7 +169,7 @@ class PosixRecords : public Base {
     // Part of the extension may have been allocated; the file gets its
     // length back, and the failure above is what the caller hears of.
     [[maybe_unused]] const int restored = ftruncate(fd_, st.st_size);
-    return write_failure(name_, err);
+    return write_error(name_, err);
   }
 
   long size() override {
@@ -229,7 +214,7 @@ class PosixRecords : public Base {
       const ssize_t w = pwrite(fd_, buf + done, len - done, offset + static_cast<off_t>(done));
       if (w < 0) {
         if (errno == EINTR) continue;
-        return write_failure(name_, errno);
+        return write_error(name_, errno);
       }
       done += static_cast<std::size_t>(w);
     }
@@ -273,7 +258,7 @@ class PosixTempFile : public PosixRecords<TempFile> {
   }
 
   Status sync() override {
-    if (fsync(fd()) != 0) return write_failure(shown_name(), errno);
+    if (fsync(fd()) != 0) return write_error(shown_name(), errno);
     return Status::Ok();
   }
 
@@ -292,7 +277,7 @@ class PosixTempFile : public PosixRecords<TempFile> {
     }
     Status synced = sync();
     if (!synced.ok()) return synced;
-    if (::rename(path_, to.c_str()) != 0) return write_failure(shown, errno);
+    if (::rename(path_, to.c_str()) != 0) return write_error(shown, errno);
     kept_ = true;
     remove_cleanup(hook_);
     hook_ = -1;
@@ -364,6 +349,20 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
 }
 
 }  // namespace
+
+Status open_error(std::string_view name, int err) {
+  const std::string shown = name_proper(name);
+  if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown + ": no such file");
+  if (err == ENODEV) return Status::IoError(shown + ": not a regular file");
+  return Status::IoError(shown + ": " + errno_text(err));
+}
+
+Status write_error(std::string_view name, int err) {
+  const std::string shown(name);
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+    return Status::NoSpace(shown + ": " + errno_text(err));
+  return Status::IoError(shown + ": " + errno_text(err));
+}
 
 std::string resolve_path(std::string_view name, bool for_create) {
   std::string rest = name_proper(name);
@@ -451,7 +450,7 @@ std::unique_ptr<RecordFile> PosixFileSystem::open(std::string_view name, int rec
     path = resolve_path(name, true);
     fd = open_regular(path, O_RDWR | O_CREAT, &err);
   }
-  if (fd < 0) return fail(open_failure(name, err));
+  if (fd < 0) return fail(open_error(name, err));
   if (status) *status = Status::Ok();
   return std::make_unique<PosixRecordFile>(fd, record_length, writable, name_proper(name));
 }
@@ -459,7 +458,7 @@ std::unique_ptr<RecordFile> PosixFileSystem::open(std::string_view name, int rec
 Status PosixFileSystem::remove(std::string_view name) {
   const std::string path = resolve_path(name, false);
   if (path.empty()) return Status::NotFound("no file name");
-  if (::unlink(path.c_str()) != 0) return open_failure(name, errno);
+  if (::unlink(path.c_str()) != 0) return open_error(name, errno);
   return Status::Ok();
 }
 
@@ -478,7 +477,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
     path = resolve_path(name, true);
     fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, &err);
   }
-  if (fd < 0) return fail(open_failure(name, err));
+  if (fd < 0) return fail(open_error(name, err));
   return make_temp(fd, record_length, name_proper(name), path, status);
 }
 
@@ -497,7 +496,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
     int err = 0;
     const int fd = open_regular(path, O_RDWR | O_CREAT | O_EXCL, &err);
     if (fd >= 0) return make_temp(fd, record_length, name_proper(target) + suffix, path, status);
-    if (err != EEXIST) return fail(open_failure(target, err));
+    if (err != EEXIST) return fail(open_error(target, err));
   }
   return fail(Status::IoError(name_proper(target) + ": no free temporary name"));
 }

@@ -60,6 +60,14 @@ std::string resolve_path(std::string_view name, bool for_create);
 // given) tells whether a folder was made.
 Status create_folders(std::string_view name, bool* created = nullptr);
 
+// What an error number means for a file, as every file operation here
+// reports it: for opening, reading or removing `name`, a missing file (or
+// folder) is NotFound; for a step that writes or allocates, a full disk or
+// quota and a file larger than the system allows are NoSpace. Everything
+// else is IoError with the system's text.
+Status open_error(std::string_view name, int err);
+Status write_error(std::string_view name, int err);
+
 class PosixFileSystem : public FileSystem {
  public:
   bool exists(std::string_view name) override;

@@ -380,12 +380,14 @@ int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
   if (h.earlier_numbering) r.line("(the key list is stored in the earlier field numbering)");
 
   const long needed = index_file_length(h);
-  if (size < needed) {
+  if (h.record_count < 0) {
+    r.problem(fmt("record count %d is negative", h.record_count));
+  } else if (size < needed) {
     r.problem(
         fmt("record count %d needs %ld bytes but the file has %ld", h.record_count, needed, size));
   }
   const long available = std::max<long>(0, (size - header_length(n)) / kEntryRecordLength);
-  const long entries = std::min<long>(h.record_count, available);
+  const long entries = std::clamp<long>(h.record_count, 0, available);
   platform::Status s;
   auto entry_file = fs.open(name, kEntryRecordLength, platform::Access::kReadOnly, &s);
   if (!entry_file) {
@@ -393,7 +395,7 @@ int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
     return r.finish();
   }
   // Every person number 1 to the record count once, in some order.
-  std::vector<long> first_seen(h.record_count + 1, 0);
+  std::vector<long> first_seen(std::max<long>(h.record_count, 0) + 1, 0);
   int listed = 0, unlisted = 0;
   auto note = [&](std::string what) {
     if (listed < kMaxListed) {

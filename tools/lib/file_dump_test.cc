@@ -290,6 +290,8 @@ TEST(DumpIndex, ReportsDamage) {
        "key list entry 1 names field 12 (1 to 8)"},
       {"count beyond the file", files::testing::index_file(14, {}, 20, 1992, 704, {1, 2}),
        "record count 20 needs 54 bytes but the file has 28"},
+      {"negative count", files::testing::index_file(14, {}, -3, 1992, 704, {}),
+       "record count -3 is negative"},
       {"duplicate person", files::testing::index_file(14, {}, 3, 1992, 704, {1, 2, 1}),
        "person 1 is in entries 1 and 3"},
       {"person out of range", files::testing::index_file(14, {}, 2, 1992, 704, {1, 7}),

@@ -313,11 +313,16 @@ int main(int argc, char** argv) {
   const std::string printer4 = common.printer_texts.size() > 4 ? common.printer_texts[4] : "";
   Batch batch;
   bool failed = false;
+  platform::Status read_error;  // a data file that failed to read: no complete output
   if (o.csv) {
     const listing::ReportLayout layout = listing::make_layout(status.index.key_list);
     std::string block = listing::csv_header(layout);
     for (long i = 1; i <= status.index.record_count && !failed; ++i) {
       const listing::ListedPerson listed = listing::read_listed_person(report_files, i);
+      if (!listed.read_error.ok()) {
+        read_error = listed.read_error;
+        break;
+      }
       if (!listed.found)
         std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(listed).c_str());
       block += listing::csv_row(layout, listed);
@@ -348,6 +353,7 @@ int main(int argc, char** argv) {
         failed = true;
         s = batch.error;
       }
+      read_error = r.read_error;
     }
   }
   const platform::Status closed = channel->close();
@@ -358,6 +364,10 @@ int main(int argc, char** argv) {
   if (failed) {
     std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
     return kExitOutput;
+  }
+  if (!read_error.ok()) {
+    std::fprintf(stderr, "vzlist: %s\n", read_error.message().c_str());
+    return kExitData;
   }
   return kExitWritten;
 }
