@@ -63,10 +63,10 @@ TEST(ListingCommand, AfterAReportOnTheDeviceTheFormIsLeftAsItWas) {
   listing_command(f.program);
   EXPECT_EQ(form_cells(f.console.screen()), before);
   ASSERT_NE(f.output.last("LIST.TXT"), nullptr);
-  // Printer texts 1–3 (form feed as text 3 in this block), the heading and
-  // three persons at margin 1 + 85 characters (page width 80), each with
-  // text 3, and text 4 (empty).
-  EXPECT_EQ(f.output.last("LIST.TXT")->bytes.size(), 1u + 4u * (86u + 1u));
+  // Printer texts 1 and 2 (empty) and 3 (CR LF), the heading and three
+  // persons at margin 1 + 85 characters (page width 80), each with text 3,
+  // and text 4 (a form feed).
+  EXPECT_EQ(f.output.last("LIST.TXT")->bytes.size(), 2u + 4u * (86u + 2u) + 1u);
 }
 
 TEST(ListingCommand, TheProgramKeepsWhatTheListingsRefreshFound) {
