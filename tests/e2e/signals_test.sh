@@ -14,15 +14,15 @@
 # The phases of F3 last milliseconds, too short to hit from a script by
 # watching the screen. Each is reached exactly instead: the program runs under
 # strace, which sends the signal on a chosen system call, counted as in a
-# first, complete run of the same keys: the reservation of the work file
-# (building), the middle NAME record read (reading), the middle read of the
-# run exchange (sorting), the middle read of the merge (merging), and the
-# creation, the fsync and the rename of the new INDEX file (writing). An F4
-# report to the screen gets its signal the same way, on a write to the
+# first, complete run of the same keys: the creation and the reservation of
+# the work file (building), the middle NAME record read (reading), the middle
+# read of the run exchange (sorting), the middle read of the merge (merging),
+# and the creation, the fsync and the rename of the new INDEX file (writing).
+# An F4 report to the screen gets its signal the same way, on a write to the
 # terminal while the report runs; the report to the spooler and the paused
 # screen report wait, and get theirs with kill. The program itself has
-# nothing for the test.
-# Usage: signals_test.sh <build dir>
+# nothing for the test. Runs that do not share files go side by side.
+# Usage: signals_test.sh <build dir>   (KEEP_WORK=1 keeps the files and traces)
 set -u
 export LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
