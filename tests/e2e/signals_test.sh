@@ -127,6 +127,7 @@ program_pid() {
   echo "$p"
 }
 running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+gone() { [ -n "$1" ] && ! running "$1"; }
 
 # F3 up to the drive prompt's answer: a sorted index without the
 # substitution, the work file on drive C.
@@ -170,7 +171,7 @@ check_after() { # check_after <what> <signal> [spooler pid]
   fi
   if [ -n "$spooler" ]; then
     for i in $(seq 50); do running "$spooler" || break; sleep 0.02; done
-    check "$what: the spooler command is not left running" bash -c "! { [ -e /proc/$spooler ] && ! grep -q '^State:.*Z' /proc/$spooler/status; }"
+    check "$what: the spooler command is not left running" gone "$spooler"
   fi
 }
 
@@ -317,10 +318,36 @@ f4_pipe_case() { # f4_pipe_case <signal>
   # The pipe is full: the report waits for the spooler.
   sleep 0.3
   check "F4 pipe, SIG$sig: the spooler runs" test -n "$spooler"
+  check "F4 pipe, SIG$sig: the report is still being sent" \
+    bash -c "! tmux -L '$sock' capture-pane -p -t zz | grep -qE 'Error writing|END of REPORT'"
   kill "-$sig" "$pid"
   check_after "F4 pipe, SIG$sig" "$sig" "$spooler"
 }
+# The terminal itself goes away (the pane is closed): a hang-up the program
+# cannot write the terminal back for, and must clean up after all the same.
+f4_hangup_case() {
+  local pid spooler= i
+  start pipe-hangup
+  pid=$(program_pid)
+  keys F4
+  wait_for "ENTER  (1)SCREEN" >/dev/null
+  keys 2
+  for i in $(seq 100); do
+    spooler=$(pgrep -P "$pid" | head -1)
+    [ -n "$spooler" ] && break
+    sleep 0.02
+  done
+  echo "$spooler" >>"$work/spoolers"
+  sleep 0.3
+  t kill-pane -t zz
+  for i in $(seq 100); do running "$pid" || break; sleep 0.02; done
+  check "F4 pipe, the pane closed: the program ends" gone "$pid"
+  for i in $(seq 50); do running "$spooler" || break; sleep 0.02; done
+  check "F4 pipe, the pane closed: the spooler command is not left running" gone "$spooler"
+  check "F4 pipe, the pane closed: the previous INDEX file is intact" cmp -s "$work/old.dat" "$data/INDEX.DAT"
+}
 for sig in TERM HUP INT; do in_batch "pipe-$sig" f4_pipe_case "$sig"; done
+in_batch pipe-hangup f4_hangup_case
 end_batch
 
 if [ "$failures" -gt 0 ]; then
