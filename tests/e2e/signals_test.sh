@@ -286,19 +286,25 @@ f4_screen_case() { # f4_screen_case <signal>
   check "F4 screen, SIG$sig: the signal came while the report ran" \
     bash -c "grep -q -e '--- SIG$sig' '$data.trace' && ! grep -q 'END of REPORT' '$data.trace'"
 }
-f4_pause_case() {
-  local pid
-  start screen-pause
+f4_pause_case() { # f4_pause_case kill|ctrl-c: SIGTERM from kill, or SIGINT from the keyboard
+  local pid how=$1
+  start "screen-pause-$how"
   pid=$(program_pid)
   keys F4
   wait_for "ENTER  (1)SCREEN" >/dev/null
   keys 1 a
   wait_for "WAITING..." >/dev/null || not_ok "F4 screen: the report pauses"
-  kill -TERM "$pid"
-  check_after "F4 screen at the pause, SIGTERM" TERM
+  if [ "$how" = kill ]; then
+    kill -TERM "$pid"
+    check_after "F4 screen at the pause, SIGTERM" TERM
+  else
+    keys C-c
+    check_after "F4 screen at the pause, Ctrl+C" INT
+  fi
 }
 for sig in TERM HUP INT; do in_batch "screen-$sig" f4_screen_case "$sig"; done
-in_batch screen-pause f4_pause_case
+in_batch screen-pause-kill f4_pause_case kill
+in_batch screen-pause-ctrl-c f4_pause_case ctrl-c
 end_batch
 
 # --- F4 to a spooler command that does not read -------------------------------------
