@@ -70,8 +70,8 @@ keys() { t send-keys -t zz "$@"; }
 
 # --- The files: the 32767-person sample, an INDEX file made with the ---------------
 # --- substitution (the previous one), and the one F3 makes without it (the new one) --
-# A sort memory of 30000 keys: the work file on drive C holds the other 2767,
-# in a run of their own to merge with the last.
+# A sort memory of about 30000 keys: the work file on drive C holds the other
+# 2767, in a run of their own to merge with the last.
 memory=1056000
 mkdir -p "$work/large" "$work/expect" "$work/bin" "$work/drive"
 "$build/vzsample" --large "$work/large" >/dev/null || not_ok "large sample written"
@@ -241,7 +241,10 @@ target('writing-created', made, 'INDEX.DAT~')
 target('writing-flushed', first(lambda c: c[0] == 'fsync' and 'INDEX.DAT~' in c[2], made), 'INDEX.DAT~')
 target('writing-renamed', first(lambda c: c[0] == 'rename' and 'INDEX.DAT~' in c[2], made), 'INDEX.DAT~')
 EOF2
-check "each phase found in the traced run" test "$(wc -l <"$work/targets")" -eq 8
+if [ "$(wc -l <"$work/targets")" -ne 8 ]; then
+  not_ok "each phase found in the traced run"
+  exit 1
+fi
 
 # --- F3: a signal in every phase ------------------------------------------------------
 f3_case() { # f3_case <phase> <signal>
@@ -280,6 +283,13 @@ f4_screen_case() { # f4_screen_case <signal>
     grep -q '^TracerPid:[[:space:]]*[1-9]' "/proc/$pid/status" && break
     sleep 0.01
   done
+  if ! grep -q '^TracerPid:[[:space:]]*[1-9]' "/proc/$pid/status"; then
+    # Attaching to a process that is not one's child takes root or
+    # kernel.yama.ptrace_scope = 0.
+    not_ok "F4 screen, SIG$sig: strace could not attach to the program"
+    kill -KILL "$pid"
+    return
+  fi
   keys 1
   check_after "F4 screen, SIG$sig" "$sig"
   wait
