@@ -21,7 +21,9 @@
 # An F4 report to the screen gets its signal the same way, on a write to the
 # terminal while the report runs; the report to the spooler and the paused
 # screen report wait, and get theirs with kill. The program itself has
-# nothing for the test. Runs that do not share files go side by side.
+# nothing for the test. vzindex, which runs the same index creation for
+# scripts, gets a signal while building, reading and writing too. Runs that
+# do not share files go side by side.
 # Usage: signals_test.sh <build dir>   (KEEP_WORK=1 keeps the files and traces)
 set -u
 export LC_ALL=C.UTF-8
@@ -89,6 +91,7 @@ cp "$work/large"/*.DAT "$work/expect/"
 index "$work/expect" --no-substitute || not_ok "the new INDEX file made"
 cp "$work/expect/INDEX.DAT" "$work/new.dat"
 check "the new INDEX file differs from the previous one" bash -c "! cmp -s '$work/old.dat' '$work/new.dat'"
+persons=$(python3 -c "import struct; print(struct.unpack_from('<h', open('$work/large/NAME.DAT', 'rb').read(), 3)[0])")
 
 # A spooler that takes the report and never reads it, as one waiting for a
 # printer that is off.
@@ -364,6 +367,36 @@ f4_hangup_case() {
 }
 for sig in TERM HUP INT; do in_batch "pipe-$sig" f4_pipe_case "$sig"; done
 in_batch pipe-hangup f4_hangup_case
+end_batch
+
+# --- vzindex, the same index creation for scripts, ends as cleanly ------------------
+vzindex_case() { # vzindex_case <run> <signal> <system call> <its number> <a text of its line>
+  local run=$1 sig=$2 call=$3 k=$4 mark=$5 what="vzindex $1, SIG$2"
+  data="$work/$run"
+  drive="$work/$run.drive"
+  mkdir -p "$data" "$drive"
+  cp "$work/large"/NAME.DAT "$work/large"/MISC.DAT "$work/large"/RELATIVE.DAT "$data/"
+  cp "$work/old.dat" "$data/INDEX.DAT"
+  # Run from a batch in the background, it would start with SIGINT ignored,
+  # and keep it so, as a command started with nohup does.
+  local status
+  {
+    (cd "$data" && env --default-signal=INT VORUZAZ_COMMON="$work/common.blk" \
+      ZIZUVIVE_SORT_MEMORY=$memory VORUZAZ_DRIVE_C="$drive" strace -o "$data.trace" -s 0 -y \
+      -e trace="$call" -e inject="$call:signal=SIG$sig:when=$k" \
+      "$build/vzindex" --quiet --drive C --no-substitute </dev/null >/dev/null 2>&1)
+    status=$?
+  } 2>/dev/null
+  check "$what: ends with the status of SIG$sig" test "$status" -eq $((128 + $(kill -l "$sig")))
+  check "$what: the signal came on the phase's $call" \
+    bash -c "grep -B1 -m1 -e '--- SIG$sig' '$data.trace' | head -1 | grep -qF -- '$mark'"
+  check "$what: no work file" bash -c "! ls -A '$drive' | grep -qi ortwork"
+  check "$what: no temporary INDEX file" bash -c "! ls -A '$data' | grep -q '~'"
+  check "$what: the previous INDEX file is intact" cmp -s "$work/old.dat" "$data/INDEX.DAT"
+}
+in_batch vz-building vzindex_case building TERM fallocate 1 '$ORTWORK'
+in_batch vz-reading vzindex_case reading HUP pread64 $((persons / 2)) NAME.DAT
+in_batch vz-writing vzindex_case writing INT fsync 1 INDEX.DAT~
 end_batch
 
 if [ "$failures" -gt 0 ]; then
