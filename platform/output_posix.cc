@@ -164,8 +164,8 @@ class DescriptorChannel final : public OutputChannel {
     if (child_ > 0) {
       // The command did not end once its input was closed: it is stopped,
       // so that it does not outlive the output it was given.
-      unguard();
       ::kill(child_, SIGKILL);
+      unguard();  // it is gone; its number stays taken until it is reaped
       while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
