@@ -1,5 +1,6 @@
 #include "platform/cleanup.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ volatile sig_atomic_t g_dying = 0;
 
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
                                  SIGBUS, SIGFPE, SIGILL,  SIGABRT};
+// The fatal signals that come from outside, which HeldSignals holds back.
+constexpr int kOutsideSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 void on_fatal_signal(int sig) {
   if (!g_dying) {
@@ -88,6 +91,17 @@ void install_fatal_signal_handlers() {
     sigaction(sig, &sa, nullptr);
   }
   std::atexit(run_cleanups_at_exit);
+}
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : kOutsideSignals) sigaddset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+HeldSignals::~HeldSignals() {
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace platform

@@ -5,9 +5,17 @@
 // program ends with that signal's status).
 //
 // Hooks run inside a signal handler, so they may only do what is safe there:
-// unlink() a path prepared beforehand, write(), tcsetattr(); no allocation,
-// no stdio. The terminal backend registers one that gives the terminal back.
+// unlink() a path prepared beforehand, write(), tcsetattr(), kill(),
+// waitpid(); no allocation, no stdio. The terminal backend registers one that
+// gives the terminal back.
+//
+// Something the clean-up must know of from the moment it exists (a file just
+// created, a command just started) is made and registered while a
+// HeldSignals holds the signals that come from outside back: one that
+// arrives in between is taken once the hook is there.
 #pragma once
+
+#include <signal.h>
 
 namespace platform {
 
@@ -26,5 +34,18 @@ void run_cleanups();
 // ncurses starts, so that ncurses does not put in handlers of its own that
 // end the program without clean-up.
 void install_fatal_signal_handlers();
+
+// Holds SIGHUP, SIGINT, SIGQUIT and SIGTERM back for its lifetime (the crash
+// signals cannot wait); one that arrived meanwhile is taken when it ends.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/cleanup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -45,6 +46,31 @@ TEST(Cleanup, SlotsRunOutAndComeBack) {
   g_log.clear();
   run_cleanups();
   EXPECT_EQ(g_log, "");
+}
+
+volatile sig_atomic_t g_caught = 0;
+void catch_signal(int sig) {
+  g_caught = sig;
+}
+
+// A signal from outside that comes while it is held waits for the end of the
+// hold, and is then taken.
+TEST(Cleanup, HeldSignalsWaitUntilTheHoldEnds) {
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    struct sigaction catcher {
+    }, old{};
+    catcher.sa_handler = catch_signal;
+    sigemptyset(&catcher.sa_mask);
+    ASSERT_EQ(sigaction(sig, &catcher, &old), 0);
+    g_caught = 0;
+    {
+      HeldSignals held;
+      raise(sig);
+      EXPECT_EQ(g_caught, 0) << sig;
+    }
+    EXPECT_EQ(g_caught, sig);
+    sigaction(sig, &old, nullptr);
+  }
 }
 
 }  // namespace

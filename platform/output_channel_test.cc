@@ -15,8 +15,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/cleanup.h"
 #include "platform/memory_output.h"
 #include "platform/output_posix.h"
 #include "platform/screen.h"
@@ -369,6 +371,41 @@ TEST_F(OutputTest, CommandThatDoesNotEndIsStoppedNotWaitedFor) {
   EXPECT_TRUE(mentions(st, "has not finished")) << st.message();
   out.reset();  // abandoned: the command is stopped and reaped
   EXPECT_TRUE(no_children());
+}
+
+// What a fatal signal's clean-up does to a command that still runs: it asks
+// it to stop (SIGTERM) and, when that is ignored, ends it (SIGKILL); either
+// way the command does not outlive the program.
+TEST_F(OutputTest, CleanUpOfAFatalSignalStopsTheCommand) {
+  make_script("drops",
+              "#!/bin/sh\ntrap 'echo dropped > said; exit 3' TERM\n"
+              "while :; do sleep 0.02; done\n");
+  make_script("deaf", "#!/bin/sh\ntrap '' TERM\nexec sleep 600\n");
+  const struct {
+    std::string command;
+    std::string said;  // what the command wrote before it ended
+  } cases[] = {
+      {"|" + path("drops"), "dropped\n"},
+      {"|" + path("deaf"), ""},
+  };
+  for (const auto& c : cases) {
+    env_ = {{"VORUZAZ_LPT1", c.command}};
+    PosixOutputOpener opener(screen_, lookup());
+    auto out = open(opener, "LPT1:");
+    ASSERT_TRUE(out) << c.command;
+    ASSERT_TRUE(out->write("an unfinished job").ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the trap is set
+    run_cleanups();
+    // The clean-up reaps a command that ended on SIGTERM; one it had to kill
+    // the program's own end would reap.
+    for (int i = 0; i < 100 && !no_children(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(no_children()) << c.command;
+    EXPECT_EQ(read(dir_ / "said"), c.said) << c.command;
+    out.reset();
+    fs::remove(dir_ / "said");
+  }
 }
 
 TEST_F(OutputTest, DeviceThatTakesNothingIsNotReady) {

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "platform/cleanup.h"
 #include "platform/file_system.h"
 #include "platform/posix_file_system.h"
 
@@ -28,6 +30,32 @@ using Clock = std::chrono::steady_clock;
 constexpr mode_t kNewFileMode = 0666;  // less the umask
 // How often close() looks whether a command has ended.
 constexpr std::chrono::milliseconds kReapInterval{10};
+// When a fatal signal ends the program during a report to a command: how
+// long the command has after SIGTERM before SIGKILL, looked at this often.
+constexpr long kStopGraceNs = 500'000'000;
+constexpr long kStopCheckNs = 10'000'000;
+
+// The clean-up hook of a running command (cleanup.h), inside the signal
+// handler: SIGTERM, so that a spooler can drop the unfinished job, then up to
+// kStopGraceNs for it to end, then SIGKILL. `arg` is the channel's record of
+// the process, which is -1 once the process is reaped (or about to be).
+void stop_command(void* arg) {
+  const pid_t pid = static_cast<std::atomic<pid_t>*>(arg)->exchange(-1);
+  if (pid <= 0) return;
+  const int saved = errno;
+  ::kill(pid, SIGTERM);
+  for (long waited = 0; waited < kStopGraceNs; waited += kStopCheckNs) {
+    const pid_t r = waitpid(pid, nullptr, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) {
+      errno = saved;
+      return;  // it has ended (or is not this program's child)
+    }
+    timespec pause{0, kStopCheckNs};
+    nanosleep(&pause, nullptr);
+  }
+  ::kill(pid, SIGKILL);
+  errno = saved;
+}
 
 struct Device {
   std::string_view name;
@@ -115,13 +143,21 @@ class ScreenChannel final : public OutputChannel {
 // command), written without blocking.
 class DescriptorChannel final : public OutputChannel {
  public:
+  // With a `child`, the caller holds the fatal signals back (HeldSignals)
+  // from before it started the command until this returns, so that the
+  // command is never without its clean-up hook.
   DescriptorChannel(int fd, std::string shown, std::chrono::milliseconds timeout, pid_t child = -1,
                     std::string program = {})
       : fd_(fd),
         shown_(std::move(shown)),
         timeout_(timeout),
         child_(child),
-        program_(std::move(program)) {}
+        program_(std::move(program)) {
+    if (child_ > 0) {
+      guarded_.store(child_);
+      hook_ = add_cleanup(stop_command, &guarded_);
+    }
+  }
 
   ~DescriptorChannel() override {
     close();
@@ -129,9 +165,11 @@ class DescriptorChannel final : public OutputChannel {
       // The command did not end once its input was closed: it is stopped,
       // so that it does not outlive the output it was given.
       ::kill(child_, SIGKILL);
+      unguard();  // it is gone; its number stays taken until it is reaped
       while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
+    unguard();
   }
 
   Status write(std::string_view bytes) override { return write_counted(bytes, nullptr); }
@@ -190,13 +228,32 @@ class DescriptorChannel final : public OutputChannel {
   }
 
  private:
+  // Ends the clean-up hook's hold on the command, before it is reaped: a
+  // process number that is free again is never signalled.
+  void unguard() {
+    guarded_.store(-1);
+    if (hook_ >= 0) remove_cleanup(hook_);
+    hook_ = -1;
+  }
+
   // Waits up to the timeout for the command to end and says how it ended.
   Status reap() {
     const Clock::time_point deadline = Clock::now() + timeout_;
     for (;;) {
-      int st = 0;
-      const pid_t r = waitpid(child_, &st, WNOHANG);
-      if (r == child_) {
+      // Whether it has ended, leaving it unreaped until the hook lets go.
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        unguard();
+        child_ = -1;
+        return Status::IoError(about_output(shown_) + program_ + ": " + std::strerror(err));
+      }
+      if (info.si_pid == child_) {
+        unguard();
+        int st = 0;
+        while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {
+        }
         child_ = -1;
         if (WIFEXITED(st) && WEXITSTATUS(st) == 0) return Status::Ok();
         if (WIFEXITED(st))
@@ -209,12 +266,6 @@ class DescriptorChannel final : public OutputChannel {
         }
         return Status::IoError(about_output(shown_) + program_ + " ended abnormally");
       }
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        child_ = -1;
-        return Status::IoError(about_output(shown_) + program_ + ": " + std::strerror(err));
-      }
       if (Clock::now() >= deadline)
         return Status::IoError(about_output(shown_) + program_ + " has not finished");
       std::this_thread::sleep_for(kReapInterval);
@@ -226,6 +277,9 @@ class DescriptorChannel final : public OutputChannel {
   std::chrono::milliseconds timeout_;
   pid_t child_;          // the command reading the pipe, until reaped
   std::string program_;  // its name, for messages
+  // The command for the clean-up hook, -1 once it is being reaped.
+  std::atomic<pid_t> guarded_{-1};
+  int hook_ = -1;
 };
 
 // Opens `path` for sequential writing with `flags` added; -1 with `*err` set
@@ -359,6 +413,8 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
     case OutputRoute::Kind::kCommand: {
       if (route.command.empty())
         return fail(Status::IoError(about_output(shown) + "no command after |"));
+      install_fatal_signal_handlers();
+      HeldSignals held;  // until the channel guards the command
       int fd = -1;
       pid_t child = -1;
       Status started = start_command(shown, route.command, &fd, &child);

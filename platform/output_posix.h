@@ -27,7 +27,12 @@
 //                  an exit status other than 0, death by a signal, or not
 //                  ending in time is a close() failure (closing again waits
 //                  again). A channel destroyed while its command still runs
-//                  stops the command (SIGKILL) and reaps it.
+//                  stops the command (SIGKILL) and reaps it. When a fatal
+//                  signal ends the program while the command runs, the
+//                  clean-up (cleanup.h) sends it SIGTERM, so that a spooler
+//                  can drop the unfinished job, and SIGKILL if it has not
+//                  ended half a second later: no command outlives the
+//                  program that fed it.
 //
 // Any other name is an ordinary file under the record files' naming rules
 // (posix_file_system.h): an existing file is found as for reading (by a

@@ -277,10 +277,15 @@ class PosixTempFile : public PosixRecords<TempFile> {
     }
     Status synced = sync();
     if (!synced.ok()) return synced;
-    if (::rename(path_, to.c_str()) != 0) return write_error(shown, errno);
-    kept_ = true;
-    remove_cleanup(hook_);
-    hook_ = -1;
+    {
+      // The rename and the end of the hook as one step: a signal in between
+      // would have the clean-up unlink a name that is no longer this file.
+      HeldSignals held;
+      if (::rename(path_, to.c_str()) != 0) return write_error(shown, errno);
+      kept_ = true;
+      remove_cleanup(hook_);
+      hook_ = -1;
+    }
     sync_folder_of(to);
     return Status::Ok();
   }
@@ -324,7 +329,9 @@ std::string unique_suffix() {
 }
 
 // The temporary file on an open descriptor of `path`, guarded by a clean-up
-// hook; on failure the file is closed and removed.
+// hook; on failure the file is closed and removed. The caller creates the
+// file and calls this while it holds the fatal signals back (HeldSignals),
+// so that no signal finds the file without its hook.
 std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
                                     const std::string& path, Status* status) {
   auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
@@ -341,7 +348,6 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
     ::unlink(path.c_str());
     return fail(Status::IoError(name + ": name too long"));
   }
-  install_fatal_signal_handlers();
   auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute);
   if (!file->guard()) return fail(Status::IoError(name + ": too many temporary files"));
   if (status) *status = Status::Ok();
@@ -471,6 +477,8 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
   if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
   std::string path = resolve_path(name, false);
   if (path.empty()) return fail(Status::NotFound("no file name"));
+  install_fatal_signal_handlers();
+  HeldSignals held;
   int err = 0;
   int fd = open_regular(path, O_RDWR | O_TRUNC, &err);
   if (fd < 0 && err == ENOENT) {
@@ -490,6 +498,8 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
   if (record_length < 1) return fail(Status::IoError(name_proper(target) + ": bad record length"));
   if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
   const std::string beside = resolve_path(target, true);
+  install_fatal_signal_handlers();
+  HeldSignals held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = "~" + unique_suffix();
     const std::string path = beside + suffix;

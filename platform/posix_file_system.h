@@ -36,8 +36,11 @@
 //                   already happened.
 // The clean-up hook unlinks the file's absolute path, prepared when the file
 // is created; creating a temporary file installs the fatal-signal handlers
-// (cleanup.h) when nothing has yet. Only a SIGKILL or a power loss leaves a
-// temporary file behind.
+// (cleanup.h) when nothing has yet. The file is created and its hook
+// registered, and replace() renames it and drops the hook, with the signals
+// from outside held back, so that a signal finds the file either guarded or
+// in its place. Only a SIGKILL or a power loss leaves a temporary file
+// behind.
 #pragma once
 
 #include <string>
