@@ -6,7 +6,10 @@
 #
 # indexgen and listing stand side by side and include neither each other.
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
-# name) may also include the tools library. Usage: layering_test.sh <root>
+# name) may also include the tools library. So may a fuzz target (*_fuzz.cc,
+# built only into build/fuzz, never into a folder's library): it is test
+# code that drives its folder's reader with the sample family and the test
+# doubles. Usage: layering_test.sh <root>
 set -u
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -31,7 +34,7 @@ while IFS= read -r file; do
   from_rank=$(rank "$from")
   if [ "$from_rank" -lt 0 ]; then continue; fi
   is_test=0
-  case ${file##*/} in *_test.cc | *test*.h) is_test=1 ;; esac
+  case ${file##*/} in *_test.cc | *_fuzz.cc | *test*.h) is_test=1 ;; esac
   while IFS= read -r target; do
     to=${target%%/*}
     [ "$to" = "$from" ] && continue
