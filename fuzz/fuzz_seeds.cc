@@ -134,6 +134,11 @@ int main(int argc, char** argv) {
   put("index_file_fuzz", "sorted", index_file(small, default_keys, true));
   put("index_file_fuzz", "relative", index_file(medium, no_keys, false));
 
+  put("file_dump_fuzz", "name", with_options(1, small.name));
+  put("file_dump_fuzz", "misc", with_options(0, small.misc));
+  put("file_dump_fuzz", "relative", with_options(0, medium.relative));
+  put("file_dump_fuzz", "index", with_options(0, index_file(small, default_keys, true)));
+
   put("key_decoder_fuzz", "keys",
       chunks({"a", "\x1b[A", "\x1bOP", "\x1b[21~", "\x1b[1;5F", "\xc3\xa9", "\r", "\x7f"}, 1));
   put("key_decoder_fuzz", "esc", chunks({"\x1b", "\x1b\x1b", "\x1b[", "9", "9~", "\x1bx"}, 15));
