@@ -120,10 +120,16 @@ int main(int argc, char** argv) {
   };
 
   base::CommonBlock block = tools::default_common_block();
-  put("common_block_fuzz", "default", text(base::serialize_common_block(block)));
+  for (const char* target : {"common_block_fuzz", "program_fuzz"}) {
+    put(target, "default", text(base::serialize_common_block(block)));
+  }
   block.further = "further members";
   block.file_names.push_back("C:EXTRA.DAT");
   put("common_block_fuzz", "further", text(base::serialize_common_block(block)));
+  block.file_names[base::kListingDeviceEntry] = "LIST.TXT";
+  block.frame_chars = "+-+|+-+|";
+  block.printer_texts[0] = std::string("\x00\x00\x84\x14", 4);  // 132 columns, 20 lines
+  put("program_fuzz", "device", text(base::serialize_common_block(block)));
 
   put("name_file_fuzz", "small", small.name);
   put("name_file_fuzz", "standard-cut", cut_standard.name);
