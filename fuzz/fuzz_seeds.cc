@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
   put("listing_fuzz", "substitution",
       joined(0x00,
              {index_file(cut_standard, default_keys, true), cut_standard.name, cut_standard.misc}));
+  put("listing_fuzz", "screen",
+      joined(0x32, {index_file(small, default_keys, false), small.name, small.misc}));
   put("listing_fuzz", "relative",
       joined(0x11, {index_file(medium, no_keys, false), medium.name, medium.misc}));
   return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 // The input is split by fuzz/fuzz_input.h into the options byte, the INDEX,
 // the NAME and the MISC file. Options:
 //   bit 0     the report is stopped with Esc after some entries (bits 4-6)
+//   bit 1     F4 lists on the screen ("SCRN:") instead of to a file
 //   bit 3     the INDEX and MISC files keep their own type letters and
 //             stamps (otherwise they are made those of files of this NAME
 //             file, so that the listing gets past the status refresh)
@@ -86,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.put(kMisc, misc);
   fs.put(kIndex, index);
 
-  // F4 as the user meets it: the listing device is a file.
+  // F4 as the user meets it, to a file or on the screen.
   {
     platform::TestConsole console;
     base::CommonBlock block = tools::default_common_block();
     block.file_names[base::kNameFileEntry] = kName;
     block.file_names[base::kMiscFileEntry] = kMisc;
     block.file_names[base::kIndexFileEntry] = kIndex;
-    block.file_names[base::kListingDeviceEntry] = "LIST.TXT";
+    block.file_names[base::kListingDeviceEntry] = (in.options & 2) ? "SCRN:" : "LIST.TXT";
     block.printer_texts = {std::string("\x00\x00\x50\x28", 4), "", "", "\n", "\f"};
     forms::FormEngine form(console, block);
     platform::MemoryOutputOpener output;
