@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -52,6 +54,36 @@ inline std::string join_input(std::uint8_t options, const std::vector<Bytes>& fi
     out.append(files[f].begin(), files[f].end());
   }
   return out;
+}
+
+// A key from one input byte, for the targets that drive the program with
+// keys: bytes below 128 are those characters (Enter 13, Esc 27, digits,
+// letters), bytes from 240 code page 437 characters, bytes 128 to 223 the
+// extended keys of kExtendedKeys in turn, and bytes 224 to 239 no key
+// (Key::None(); the targets give them a meaning of their own).
+inline constexpr int kExtendedKeys[] = {
+    platform::scan::kF1,       platform::scan::kF2,      platform::scan::kF3,
+    platform::scan::kF4,       platform::scan::kF9,      platform::scan::kUp,
+    platform::scan::kDown,     platform::scan::kLeft,    platform::scan::kRight,
+    platform::scan::kHome,     platform::scan::kEnd,     platform::scan::kIns,
+    platform::scan::kDel,      platform::scan::kPgUp,    platform::scan::kPgDn,
+    platform::scan::kShiftTab, platform::scan::kCtrlEnd, platform::scan::kF5,
+    platform::scan::kF10,      platform::scan::kUnknown};
+inline constexpr int kExtendedKeyCount = sizeof kExtendedKeys / sizeof kExtendedKeys[0];
+
+inline platform::Key key_of_byte(std::uint8_t b) {
+  if (b < 0x80 || b >= 0xF0) return platform::Key::Char(b);
+  if (b >= 0xE0) return platform::Key::None();
+  return platform::Key::Extended(kExtendedKeys[(b - 0x80) % kExtendedKeyCount]);
+}
+
+// The byte key_of_byte turns into extended key `scan` (which must be one of
+// kExtendedKeys).
+inline std::uint8_t byte_of_extended(int scan) {
+  for (int i = 0; i < kExtendedKeyCount; ++i) {
+    if (kExtendedKeys[i] == scan) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return 0x80;
 }
 
 // Stops the run with a finding: libFuzzer reports the input that led here.

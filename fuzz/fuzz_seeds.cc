@@ -145,6 +145,26 @@ int main(int argc, char** argv) {
   put("file_dump_fuzz", "relative", with_options(0, medium.relative));
   put("file_dump_fuzz", "index", with_options(0, index_file(small, default_keys, true)));
 
+  // Menu keys: F3 sorted with substitution, F4 to the screen, F1 with a
+  // new INDEX name, F2 with a setting changed, Esc at prompts, F9.
+  auto keys = [](std::initializer_list<int> scans_or_chars) {
+    Bytes b;
+    for (int k : scans_or_chars) {
+      b.push_back(k < 0 ? fuzz::byte_of_extended(-k) : static_cast<std::uint8_t>(k));
+    }
+    return b;
+  };
+  using namespace platform::scan;
+  put("menu_fuzz", "f3-f4",
+      keys({-kF3, '1', 'Y', 13, -kF4, '1', 13, 13, -kF3, '2', '2', 13, -kF9}));
+  put("menu_fuzz", "f1-f2",
+      keys({-kF1, 13,     13,  'N', 'E',    'W',  '.', 'I', 'D',  'X', 13,  13,
+            -kF2, -kDown, '3', 13,  -kPgDn, -kF3, '1', 27,  -kF4, 27,  -kF9}));
+  put("menu_fuzz", "type-ahead",
+      keys({-kF3, '1', 'N', 0xE2, 27, 13, -kF4, '1', 0xE0, 'x', 13, 27, 13, -kF9}));
+  put("menu_fuzz", "esc",
+      keys({-kF3, '1', 'N', 27, -kF2, -kCtrlEnd, 27, -kF1, -kEnd, -kDel, 27, -kF10, 27, -kF9}));
+
   put("key_decoder_fuzz", "keys",
       chunks({"a", "\x1b[A", "\x1bOP", "\x1b[21~", "\x1b[1;5F", "\xc3\xa9", "\r", "\x7f"}, 1));
   put("key_decoder_fuzz", "esc", chunks({"\x1b", "\x1b\x1b", "\x1b[", "9", "9~", "\x1bx"}, 15));
