@@ -139,8 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::ScriptExhausted&) {
   }
 
+  // Every file left is one of the four or an INDEX file that F3 wrote
+  // (whatever name the keys gave it): a work file or a new INDEX file's
+  // temporary name would be neither.
   for (const std::string& file : memory_files.names()) {
-    fuzz::check(file.find("$ORTWORK") == std::string::npos && file.find('~') == std::string::npos,
+    fuzz::check(file == "INDEX.DAT" || is_data_file(file) || files.index_targets.count(file) > 0,
                 "a work file or temporary file was left");
   }
   for (const std::string& file : memory_files.written()) {
