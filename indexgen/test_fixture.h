@@ -77,8 +77,11 @@ inline SortKey reference_key(const Bytes& name, const Bytes& misc, int p, const 
   const int n = i16(name, 3);
   const std::uint8_t* rec = name.data() + 100 * p;
   const int marriage = i16(name, 100 * p + 15);
-  const bool has_marriage =
-      marriage >= 1 && static_cast<std::size_t>(marriage + 1) * 50 <= misc.size();
+  // A marriage number names a record when it is within the MISC file's count
+  // (taken as stored); one within the count that the file lacks ends the
+  // creation as interrupted, so no key is compared for it.
+  const bool has_marriage = marriage >= 1 && misc.size() >= 5 && marriage <= i16(misc, 3) &&
+                            static_cast<std::size_t>(marriage + 1) * 50 <= misc.size();
   const std::uint8_t* mrec = has_marriage ? misc.data() + 50 * marriage : nullptr;
   SortKey key;
   for (int j = 0; j < list.count; ++j) {

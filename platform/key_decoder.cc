@@ -163,9 +163,12 @@ Decoded decode_unknown_sequence(std::string_view s) {
     // Linux console function keys: ESC [ [ and one letter.
     return s.size() < 4 ? incomplete() : key_of(kUnknownKey, 4);
   }
-  while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F) ++i;
-  while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F) ++i;
-  if (i >= s.size()) return i >= kMaxSequence ? key_of(kUnknownKey, i) : incomplete();
+  // The cut comes at kMaxSequence bytes however the bytes arrived: fed at
+  // once or one by one, the same bytes give the same keys.
+  while (i < s.size() && i < kMaxSequence && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F) ++i;
+  while (i < s.size() && i < kMaxSequence && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F) ++i;
+  if (i >= kMaxSequence) return key_of(kUnknownKey, kMaxSequence);
+  if (i >= s.size()) return incomplete();
   const std::uint8_t last = byte_at(s, i);
   if (last >= 0x40 && last <= 0x7E) return key_of(kUnknownKey, i + 1);
   // A byte that cannot be part of the sequence ends it; it starts the next key.

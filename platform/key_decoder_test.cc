@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -146,18 +147,37 @@ TEST(KeyDecoder, WhatEachKeySends) {
 }
 
 TEST(KeyDecoder, EndlessParametersAreCutIntoAnUnknownKey) {
-  // A sequence that never reaches its final byte, arriving a byte at a time:
-  // the decoder does not hold it without end.
-  KeyDecoder d;
-  d.feed("\x1b[", 0);
-  std::vector<Key> keys;
-  for (int i = 0; i < 100; ++i) {
-    d.feed("1", 0);
-    for (Key k = d.next(0); !k.none(); k = d.next(0)) keys.push_back(k);
+  // A sequence that does not reach its final byte within 32 bytes is cut
+  // there into one unknown key, and the decoder does not hold it without
+  // end. The cut is the same whether the bytes arrive one by one or at once
+  // (the final byte at the end then counts as a character of its own).
+  struct Run {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Run> runs = {
+      {"parameters", "\x1b[" + std::string(100, '1')},
+      {"parameters with a final byte", "\x1b[1" + std::string(60, '<') + "~"},
+      {"intermediates", "\x1b[" + std::string(40, ' ') + "A"},
+  };
+  for (const Run& r : runs) {
+    for (bool one_by_one : {true, false}) {
+      SCOPED_TRACE(std::string(r.what) + (one_by_one ? ", one by one" : ", at once"));
+      KeyDecoder d;
+      std::vector<Key> keys;
+      const std::size_t step = one_by_one ? 1 : r.bytes.size();
+      for (std::size_t at = 0; at < r.bytes.size(); at += step) {
+        d.feed(std::string_view(r.bytes).substr(at, step), 0);
+        for (Key k = d.next(0); !k.none(); k = d.next(0)) keys.push_back(k);
+      }
+      for (Key k = d.next(kLate); !k.none(); k = d.next(kLate)) keys.push_back(k);
+      std::vector<Key> expected = {kUnknown};
+      for (std::size_t i = 32; i < r.bytes.size(); ++i) {
+        expected.push_back(Key::Char(static_cast<unsigned char>(r.bytes[i])));
+      }
+      EXPECT_EQ(describe(keys), describe(expected));
+    }
   }
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys[0], kUnknown);
-  for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(keys[i], Key::Char('1'));
 }
 
 TEST(KeyDecoder, NoSequenceStartsAnother) {

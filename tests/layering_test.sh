@@ -6,8 +6,11 @@
 #
 # indexgen and listing stand side by side and include neither each other.
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
-# name) may also include the tools library. Usage: layering_test.sh <root>
-# The files are those scripts/source-files lists, so no git checkout is needed.
+# name) may also include the tools library. So may a fuzz target (*_fuzz.cc,
+# never part of a folder's library): it is test code that drives its folder's
+# reader with the sample family and the test doubles. Usage: layering_test.sh
+# <root>. The files are those scripts/source-files lists, so no git checkout
+# is needed.
 set -u
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -32,7 +35,7 @@ while IFS= read -r file; do
   from_rank=$(rank "$from")
   if [ "$from_rank" -lt 0 ]; then continue; fi
   is_test=0
-  case ${file##*/} in *_test.cc | *test*.h) is_test=1 ;; esac
+  case ${file##*/} in *_test.cc | *_fuzz.cc | *test*.h) is_test=1 ;; esac
   while IFS= read -r target; do
     to=${target%%/*}
     [ "$to" = "$from" ] && continue

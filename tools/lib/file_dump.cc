@@ -239,14 +239,39 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
   const platform::Status trees_ok = check_relative_trees(h, e.size);
   if (!trees_ok.ok()) r.problem(trees_ok.message());
 
+  // What each record was printed as, so that every record is printed once:
+  // a tree that reaches a block another tree (or the headers, or the root
+  // records) already holds shares it, which the layout does not allow, and
+  // its walk stops there instead of printing the shared levels again.
+  struct Owner {
+    enum Kind { kNone, kHeader, kRoot, kLevel } kind = kNone;
+    long tree = 0;
+    int level = 0;
+  };
   const long held = e.records;
-  std::vector<bool> reached(held + 1, false);
-  reached[1] = reached[2] = true;
+  std::vector<Owner> owner(held + 1);
+  owner[1].kind = owner[2].kind = Owner::kHeader;
   auto read = [&](long n, RelativeRecord* out) {
     if (n < 1 || n > held) return false;
-    if (!read_relative_record(file, n, out).ok()) return false;
-    reached[n] = true;
-    return true;
+    return read_relative_record(file, n, out).ok();
+  };
+  auto owner_text = [&](long n) {
+    const Owner& o = owner[n];
+    if (o.kind == Owner::kHeader) return std::string("a header record");
+    if (o.kind == Owner::kRoot) return fmt("the root record of tree %ld", o.tree);
+    return fmt("part of tree %ld, level %d", o.tree, o.level);
+  };
+  int shares_listed = 0, shares_unlisted = 0;
+  auto shared = [&](long t, int level, long n) {
+    if (shares_listed < kMaxListed) {
+      r.problem(
+          fmt("tree %ld, level %d: record %ld is already %s (trees share their level "
+              "blocks); not printed again",
+              t, level, n, owner_text(n).c_str()));
+      ++shares_listed;
+    } else {
+      ++shares_unlisted;
+    }
   };
   auto outside = [&](long link) { return link < 1 || link > held; };
 
@@ -257,6 +282,7 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
     RelativeRecord root;
     const long n = RelativeHeader::root_record(static_cast<int>(t));
     if (!read(n, &root)) break;
+    owner[n] = Owner{Owner::kRoot, t, 0};
     level0[t] = root.level0_header;
     r.line(fmt("record %6ld  root of tree %ld: level 0 at record %d", n, t, root.level0_header));
   }
@@ -268,13 +294,19 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
       r.problem(fmt("tree %ld: its root record names no level-0 block header (%ld)", t, header));
       continue;
     }
-    for (int level = 0;; ++level) {
+    bool stop = false;
+    for (int level = 0; !stop; ++level) {
       RelativeRecord bh;
       if (outside(header) || !read(header, &bh)) {
         r.problem(fmt("tree %ld, level %d: block header record %ld lies outside the file", t, level,
                       header));
         break;
       }
+      if (owner[header].kind != Owner::kNone) {
+        shared(t, level, header);
+        break;
+      }
+      owner[header] = Owner{Owner::kLevel, t, level};
       if (level > h.deepest_level) {
         r.problem(
             fmt("tree %ld has more levels than the deepest level %d allows", t, h.deepest_level));
@@ -303,7 +335,13 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
       }
       for (long x = first; x <= end; ++x) {
         RelativeRecord entry;
+        if (owner[x].kind != Owner::kNone) {
+          shared(t, level, x);
+          stop = true;
+          break;
+        }
         if (!read(x, &entry)) break;
+        owner[x] = Owner{Owner::kLevel, t, level};
         r.line(fmt("record %6ld    person %6d  parent %6d  first child %6d  children %3d", x,
                    entry.person, entry.parent, entry.first_child, entry.child_count));
         if (level > 0 && outside(entry.parent)) {
@@ -318,7 +356,11 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
       header = bh.next_header;
     }
   }
-  const long unreached = std::count(reached.begin() + 1, reached.end(), false);
+  if (shares_unlisted > 0) {
+    r.problem(fmt("%d more records that trees share", shares_unlisted));
+  }
+  const long unreached = std::count_if(owner.begin() + 1, owner.end(),
+                                       [](const Owner& o) { return o.kind == Owner::kNone; });
   if (unreached > 0) {
     r.line("");
     r.line(fmt("(%ld records are not reached from any tree)", unreached));

@@ -9,7 +9,10 @@
 //
 // RELATIVE records are printed as the tree walk reaches them: root records,
 // then each tree's block headers and entries level by level; records that
-// no walk reaches are counted at the end.
+// no walk reaches are counted at the end. Each record is printed once: a
+// tree whose walk reaches a record that is already printed (trees that
+// share their level blocks) is reported as damaged there and followed no
+// further.
 #pragma once
 
 #include <optional>

@@ -253,6 +253,61 @@ TEST(DumpRelative, ReportsDamageAndStops) {
   EXPECT_TRUE(dump(Bytes(12, 0), FileKind::kRelative).has("shorter than its two"));
 }
 
+// `roots` trees whose root records all name one level 0 of `entries`
+// entries (records 3 to roots + 2, then the block header and its entries).
+Bytes shared_level(int roots, int entries) {
+  const int header = roots + 3;
+  Bytes b = files::testing::records(header + entries, 12);
+  b[0] = 'W';
+  b[1] = 3;
+  files::testing::put_stamp_bytes(b, 2, files::testing::kStamp);
+  put16(b, rec(2) + 8, roots - 1);
+  for (int t = 0; t < roots; ++t) put16(b, rec(3 + t) + 10, header);
+  put16(b, rec(header) + 8, entries);
+  for (int x = 1; x <= entries; ++x) put16(b, rec(header + x) + 4, x);
+  return b;
+}
+
+std::size_t occurrences(const std::string& s, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DumpRelative, TreesThatShareTheirLevelBlocksArePrintedOnce) {
+  // Two trees, one level 0 of one entry between them.
+  Dumped r = dump(shared_level(2, 1));
+  EXPECT_EQ(r.status, kDumpDamaged);
+  EXPECT_TRUE(
+      r.has("tree 1, level 0: record 5 is already part of tree 0, level 0 (trees share "
+            "their level blocks); not printed again"))
+      << r.out;
+  EXPECT_EQ(occurrences(r.out, "level 0 block header"), 1u);
+  EXPECT_EQ(occurrences(r.out, "person      1"), 1u);
+
+  // A level-0 link to a root record, or into another tree's entries.
+  Bytes b = shared_level(2, 3);
+  put16(b, rec(4) + 10, 3);
+  EXPECT_TRUE(dump(b).has("tree 1, level 0: record 3 is already the root record of tree 0"));
+  b = shared_level(2, 3);
+  put16(b, rec(4) + 10, 7);
+  r = dump(b);
+  EXPECT_TRUE(r.has("tree 1, level 0: record 7 is already part of tree 0, level 0")) << r.out;
+  EXPECT_EQ(occurrences(r.out, "person      3"), 1u);
+
+  // Many trees on one level: ten are listed, the others counted, and the
+  // output stays the size of the file (16000 trees on one level of 16763
+  // entries once wrote gigabytes).
+  r = dump(shared_level(15, 2));
+  EXPECT_TRUE(r.has("tree 10, level 0: record 18 is already part of tree 0"));
+  EXPECT_FALSE(r.has("tree 11, level 0"));
+  EXPECT_TRUE(r.has("4 more records that trees share"));
+  r = dump(shared_level(16000, 16763));
+  EXPECT_EQ(r.status, kDumpDamaged);
+  EXPECT_EQ(occurrences(r.out, "    person "), 16763u);
+  EXPECT_LT(r.out.size(), 4u << 20);
+}
+
 // --- INDEX -------------------------------------------------------------------
 
 TEST(DumpIndex, PrintsTheKeyListAndEntries) {
