@@ -30,10 +30,23 @@ std::string date(files::DatePair d) {
   return std::string(trimmed(forms::date_text(d.year, d.month_day)));
 }
 
-void add(std::string& row, std::string_view cp437_text) {
-  if (!row.empty()) row += ',';
-  row += csv_field(platform::cp437_to_utf8(cp437_text));
-}
+// One row's fields, joined by commas once the row is complete: an empty
+// field still takes its place, also the first.
+struct Row {
+  std::vector<std::string> fields;
+
+  void add(std::string_view cp437_text) {
+    fields.push_back(csv_field(platform::cp437_to_utf8(cp437_text)));
+  }
+  std::string text() const {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += ',';
+      out += fields[i];
+    }
+    return out + std::string(kCsvRowEnd);
+  }
+};
 
 }  // namespace
 
@@ -80,34 +93,34 @@ std::string csv_header(const ReportLayout& layout) {
 std::string csv_row(const ReportLayout& layout, const ListedPerson& listed) {
   if (!listed.found) return {};
   const files::Person& p = listed.person;
-  std::string row;
+  Row row;
   for (Column c : layout.line_columns) {
     switch (c) {
       case Column::kName:
-        add(row, trailing_trimmed(p.surname_text()));
-        add(row, trailing_trimmed(p.given_names_text()));
-        add(row, listed.husband_surname ? trailing_trimmed(*listed.husband_surname) : "");
+        row.add(trailing_trimmed(p.surname_text()));
+        row.add(trailing_trimmed(p.given_names_text()));
+        row.add(listed.husband_surname ? trailing_trimmed(*listed.husband_surname) : "");
         break;
       case Column::kBirth:
-        add(row, date(p.birth));
-        add(row, mark(files::birth_mark(p)));
+        row.add(date(p.birth));
+        row.add(mark(files::birth_mark(p)));
         break;
       case Column::kMarriage:
-        add(row, listed.married ? date(listed.marriage) : "");
+        row.add(listed.married ? date(listed.marriage) : "");
         break;
       case Column::kDeath:
-        add(row, date(p.death));
-        add(row, mark(files::death_mark(p)));
+        row.add(date(p.death));
+        row.add(mark(files::death_mark(p)));
         break;
       case Column::kSex:
-        add(row, trailing_trimmed(std::string(1, static_cast<char>(p.sex))));
+        row.add(trailing_trimmed(std::string(1, static_cast<char>(p.sex))));
         break;
       case Column::kId:
-        add(row, std::to_string(p.id));
+        row.add(std::to_string(p.id));
         break;
     }
   }
-  return row + std::string(kCsvRowEnd);
+  return row.text();
 }
 
 }  // namespace listing

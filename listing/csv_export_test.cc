@@ -38,5 +38,27 @@ TEST(CsvExport, RowsInTheReportsColumnOrderWithTheNameInItsParts) {
   EXPECT_EQ(csv_row(layout, read_listed_person(files, 3)), "");
 }
 
+// An empty first field keeps its place: a blank surname under the usual
+// keys, an unmarried person under a marriage-date key first. Every row has
+// the header's fields.
+TEST(CsvExport, AnEmptyFirstFieldKeepsItsPlace) {
+  Family family;
+  family.persons = {{"", "WILHELM", 'M', 3, 1703, 527, 0, 0, 0, 0, false}};
+  ReportFiles names_first = family.open({key(1), key(2), key(8)}, {1}, false);
+  const ReportLayout usual = make_layout(names_first.index.key_list);
+  EXPECT_EQ(csv_header(usual),
+            "Surname,Given names,Married surname,RID,Born,Born mark,Married,"
+            "Died,Died mark,Sex\r\n");
+  EXPECT_EQ(csv_row(usual, read_listed_person(names_first, 1)),
+            ",WILHELM,,3,27 May 1703,,,,,M\r\n");
+
+  Family unmarried;
+  unmarried.persons = family.persons;
+  ReportFiles marriage_first = unmarried.open({key(5), key(8)}, {1}, false);
+  const ReportLayout by_marriage = make_layout(marriage_first.index.key_list);
+  EXPECT_EQ(csv_row(by_marriage, read_listed_person(marriage_first, 1)),
+            ",3,,WILHELM,,27 May 1703,,,,M\r\n");
+}
+
 }  // namespace
 }  // namespace listing
