@@ -157,7 +157,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
   } else {
     result.outcome = platform::Outcome::kCompleted;
   }
-  if (out.mode == OutputMode::kScreen) {
+  if (out.on_screen) {
     form.set_slot(base::kSlotNormal);
     form.screen().clear();
     result.screen_report = true;

@@ -249,6 +249,22 @@ TEST(IndexedListing, AnyOtherKeyAtThePauseGoesOn) {
   EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + report());
 }
 
+// An entry 0 of "SCRN:" with trailing blanks is not "SCRN:" as stored, so
+// the prompt comes; the device answer still writes on the screen, and the
+// form is drawn again after it as after any screen report.
+TEST(IndexedListing, TheDeviceAnswerOnTheScreenAlsoRedrawsTheForm) {
+  Fixture f("SCRN:  ");
+  platform::PosixOutputOpener screen_output(f.console.screen(),
+                                            [](const char*) -> const char* { return nullptr; });
+  f.console.push(Key::Char('2'));
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run(screen_output);
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.messages()[0], message(26, "ENTER  (1)SCREEN  (2)PRINTER"));
+  EXPECT_TRUE(r.screen_report);
+  EXPECT_EQ(f.console.row_text(1), std::string(80, ' '));
+}
+
 TEST(IndexedListing, AScreenReportScrollsInRowsOneTo24AndClearsTheScreenAtTheEnd) {
   Fixture f("SCRN:");
   std::vector<int> order;

@@ -33,6 +33,11 @@ inline constexpr std::string_view kScreenDevice = "SCRN:";
 struct OpenedOutput {
   OutputMode mode = OutputMode::kCancelled;
   std::string device;  // the name the channel was opened on
+  // Whether the channel writes on the screen: mode 1, or the device answer
+  // to an entry 0 that is "SCRN:" after all once its trailing blanks go
+  // (it is compared as stored, so the prompt came; the name opens the
+  // screen all the same). Either way the form is drawn again afterwards.
+  bool on_screen = false;
   std::unique_ptr<platform::OutputChannel> channel;
 };
 
