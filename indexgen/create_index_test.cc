@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/name_file.h"
+#include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
 
 namespace indexgen {
@@ -307,6 +309,44 @@ TEST_F(F3, TheRelativeIndexGoesToTheRelativeOrdering) {
   } else {
     EXPECT_FALSE(r.refresh);
     EXPECT_EQ(env.fs.get(kIndexName), kOldIndex);
+  }
+}
+
+// A relative index through F3, by generations and by families: the whole
+// INDEX file, byte for byte. The order is the relative ordering's on the
+// same files (its own tests hold it to a reference); the header has no key
+// list and no substitution flag, and the filler up to byte 28 is 0.
+TEST_F(F3, TheRelativeIndexFileByteForByte) {
+  for (const char order : {'1', '2'}) {
+    Session s;
+    s.env.console.push({Key::Char('2'), Key::Char(order)});
+    s.final_key();
+    ASSERT_EQ(s.run().outcome, Outcome::kCompleted) << order;
+
+    platform::MemoryFileSystem fs = s.env.fs;
+    files::NameFile name = files::open_name_file(fs, tools::kSampleNameFile);
+    ASSERT_EQ(name.failure, files::OpenFailure::kNone);
+    platform::TestConsole console;
+    console.push(Key::Char(order));
+    forms::FormEngine form{console, s.env.block};
+    std::vector<std::int16_t> entries;
+    ASSERT_EQ(relative_ordering(form, fs, tools::kSampleRelativeFile, name.header, &entries),
+              Outcome::kCompleted);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(s.env.n));
+
+    const Bytes name_bytes = s.env.fs.get(tools::kSampleNameFile);
+    Bytes expected = {'X', 14};
+    expected.insert(expected.end(), name_bytes.begin() + 5, name_bytes.begin() + 11);
+    for (int v : {1999, 704, s.env.n}) {
+      expected.push_back(static_cast<std::uint8_t>(v & 0xFF));
+      expected.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    for (std::int16_t p : entries) {
+      expected.push_back(static_cast<std::uint8_t>(p & 0xFF));
+      expected.push_back(static_cast<std::uint8_t>((p >> 8) & 0xFF));
+    }
+    if (expected.size() < 28) expected.resize(28, 0);
+    EXPECT_EQ(s.env.fs.get(kIndexName), expected) << order;
   }
 }
 

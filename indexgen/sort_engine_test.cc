@@ -66,6 +66,11 @@ std::vector<Case> cases() {
       {"large_m1000", tools::kLargeSamplePersons, defaults, false, 1000},
       {"large_m100_descending", tools::kLargeSamplePersons, descending, false, 100},
       {"large_m100_marriage", tools::kLargeSamplePersons, marriage, true, 100},
+      {"large_marriage", tools::kLargeSamplePersons, marriage, false, 0},
+      {"large_descending", tools::kLargeSamplePersons, descending, false, 0},
+      {"large_l1_0", tools::kLargeSamplePersons, l1_0, false, 0},
+      {"large_l1_35", tools::kLargeSamplePersons, l1_35, true, 0},
+      {"large_m100", tools::kLargeSamplePersons, defaults, false, 100},
   };
 }
 

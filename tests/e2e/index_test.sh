@@ -140,6 +140,28 @@ check "vzindex: a missing NAME file is exit status 1 ($status)" test "$status" -
 check "vzindex: it says which file" grep -qF "Unable to open file MISSING.DAT..." "$work/err"
 check "vzindex: the INDEX file is unchanged" cmp -s "$work/f3.dat" "$work/data/INDEX.DAT"
 
+# --- A relative index by F3 and by vzindex, by generations and by families -----
+for order in generations families; do
+  answer=1
+  [ "$order" = families ] && answer=2
+  keys F3
+  wait_for "Select:" >/dev/null
+  keys 2
+  wait_for "Group By 1)GENERATIONS or 2)FAMILIES" || not_ok "Group By prompt ($order)"
+  keys "$answer"
+  wait_for "Process Complete at " || not_ok "the relative run completes ($order)"
+  keys Enter
+  wait_gone "Process Complete" >/dev/null
+  cp "$work/data/INDEX.DAT" "$work/f3-$order.dat"
+  (cd "$work/data" && VORUZAZ_COMMON="$work/common.blk" "$build/vzindex" --quiet --$order \
+    </dev/null >/dev/null 2>"$work/err")
+  check "vzindex --$order succeeds ($?)" test ! -s "$work/err"
+  check "vzindex --$order writes the same bytes as F3" \
+    cmp -s "$work/f3-$order.dat" "$work/data/INDEX.DAT"
+done
+check "the two relative orders differ on the sample family" \
+  bash -c "! cmp -s '$work/f3-generations.dat' '$work/f3-families.dat'"
+
 # --- SIGTERM during F3 ---------------------------------------------------------
 start "$work/large" 9500
 keys F3
