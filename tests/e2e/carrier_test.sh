@@ -3,47 +3,15 @@
 # a carrier that is a symbolic link is written back at F9 through the link,
 # and a terminal that cannot place the cursor gets a one-line refusal
 # instead of a blank screen. Usage: carrier_test.sh <build dir>
-set -u
-export LC_ALL=C.UTF-8
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# The tmux server's socket lives in the work folder, so nothing is left
-# behind in the system's folder for tmux sockets.
-export TMUX_TMPDIR="$work"
+. "$(dirname "$0")/common.sh"
 sock="zzcarrier0"
 starts=0
-failures=0
-
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
+wait_tries=100 # waits of up to 5 s
+cleanup() { # every server the runs started
   local n
   for n in $(seq 0 "$starts"); do tmux -L "zzcarrier$n" -f /dev/null kill-server 2>/dev/null; done
   rm -rf "$work"
 }
-trap cleanup EXIT
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
-screen() { t capture-pane -p -t zz; }
-wait_for() {
-  local i
-  for i in $(seq 100); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "  (waited in vain for: $1)"
-  screen | sed 's/^/  | /'
-  return 1
-}
-keys() { t send-keys -t zz "$@"; sleep 0.15; }
 start() { # start <carrier> [TERM]; each run gets a server of its own
   t kill-server 2>/dev/null
   starts=$((starts + 1))
@@ -91,8 +59,4 @@ check "TERM=dumb: one line saying why, exit status 1" test "$(screen | grep -v '
 PROGRAM ENDED 1"
 check "TERM=dumb: the carrier is untouched" cmp -s "$work/real/common.blk" "$work/common.orig"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures carrier test(s) failed"
-  exit 1
-fi
-echo "all carrier tests passed"
+finish "carrier"

@@ -3,61 +3,9 @@
 # The prompts, Esc, the drive prompt with a small sort memory and drive C in
 # a temporary folder, the completion message, the new INDEX file on the
 # status panel, and SIGTERM during F3. Usage: index_test.sh <build dir>
-set -u
-export LC_ALL=C.UTF-8
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# The tmux servers keep their sockets in the work folder: tmux leaves a
-# socket behind after kill-server, and the clean-up removes the folder.
-export TMUX_TMPDIR="$work"
+. "$(dirname "$0")/common.sh"
 sock="zzindex$$"
-failures=0
-
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
-
-screen() { t capture-pane -p -t zz; }
-row() { screen | sed -n "${1}p"; }
-cols() {
-  local line
-  line=$(row "$1")
-  line="$line$(printf '%80s' '')"
-  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-wait_for() {
-  local i
-  for i in $(seq 200); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "  (waited in vain for: $1)"
-  screen | sed 's/^/  | /'
-  return 1
-}
-wait_gone() {
-  local i
-  for i in $(seq 100); do
-    screen 2>/dev/null | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-keys() { t send-keys -t zz "$@"; }
+key_pause=0 # keys go without a pause
 no_work_file() { ! ls -A "$work/drive" | grep -qi 'ortwork'; }
 
 mkdir -p "$work/data" "$work/large" "$work/drive" "$work/bin"
@@ -186,8 +134,4 @@ check "the form is gone after SIGTERM" bash -c "! tmux -L '$sock' capture-pane -
 keys "echoed"
 check "the terminal echoes again after SIGTERM" wait_for "echoed"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures index terminal test(s) failed"
-  exit 1
-fi
-echo "all index terminal tests passed"
+finish "index terminal"

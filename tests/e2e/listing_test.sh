@@ -3,36 +3,9 @@
 # real keys, onto the screen, a printer mapped to a file or a command, an
 # off-line device, a full disk and a spooler that stops reading.
 # Usage: listing_test.sh <build dir>
-set -u
-export LC_ALL=C.UTF-8
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# The tmux servers keep their sockets in the work folder: tmux leaves a
-# socket behind after kill-server, and the clean-up removes the folder.
-export TMUX_TMPDIR="$work"
+. "$(dirname "$0")/common.sh"
 sock="zzlist$$"
-failures=0
 
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
-
-screen() { t capture-pane -p -t zz; }
-screen_e() { t capture-pane -p -e -t zz; }
 # Rows 1-24 cell by cell, each character with its colours, without column
 # 80, which the form never writes: start-up leaves it as the terminal had
 # it, a screen report's clear gives it the normal colours.
@@ -56,32 +29,6 @@ for n, line in enumerate(sys.stdin.read().split("\n")[:24]):
     print(n + 1, " ".join(cells[:79]))
 '
 }
-row() { screen | sed -n "${1}p"; }
-cols() {
-  local line
-  line=$(row "$1")
-  line="$line$(printf '%80s' '')"
-  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-wait_for() {
-  local i
-  for i in $(seq 200); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "  (waited in vain for: $1)"
-  screen | sed 's/^/  | /'
-  return 1
-}
-wait_gone() {
-  local i
-  for i in $(seq 200); do
-    screen 2>/dev/null | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-keys() { t send-keys -t zz "$@"; sleep 0.15; }
 bells() { tr -cd '\007' <"$work/out" | wc -c; }
 
 # An INDEX file over the NAME file in <dir>: the default keys (Surname,
@@ -303,8 +250,4 @@ keys Space
 check "the program is still there" wait_for "F4  LIST Name File Info using Index"
 check "no spooler left behind" bash -c "! pgrep -f '^head -c 100$' >/dev/null"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures listing terminal test(s) failed"
-  exit 1
-fi
-echo "all listing terminal tests passed"
+finish "listing terminal"

@@ -25,32 +25,15 @@
 # scripts, gets a signal while building, reading and writing too. Runs that
 # do not share files go side by side.
 # Usage: signals_test.sh <build dir>   (KEEP_WORK=1 keeps the files and traces)
-set -u
-export LC_ALL=C.UTF-8
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-export TMUX_TMPDIR="$work"
+. "$(dirname "$0")/common.sh"
 sock="zzsig$$"
-failures=0
-
-t() { tmux -L "$sock" -f /dev/null "$@"; }
+wait_step=0.025 # waits in steps of 25 ms: wait_for <text> [tries]
+key_pause=0 # keys go without a pause
 cleanup() {
   local s
   for s in $(cat "$work/sockets" 2>/dev/null); do tmux -L "$s" -f /dev/null kill-server 2>/dev/null; done
   for s in $(cat "$work/spoolers" 2>/dev/null); do kill -KILL "$s" 2>/dev/null; done
   [ -n "${KEEP_WORK-}" ] && echo "work: $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
 }
 
 if ! command -v strace >/dev/null; then
@@ -69,19 +52,6 @@ can_attach=1
 if [ "$(id -u)" != 0 ] && [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" != 0 ]; then
   can_attach=0
 fi
-
-screen() { t capture-pane -p -t zz; }
-wait_for() { # wait_for <text> [tries of 25 ms]
-  local i
-  for i in $(seq "${2-200}"); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.025
-  done
-  echo "  (waited in vain for: $1)"
-  screen | sed 's/^/  | /'
-  return 1
-}
-keys() { t send-keys -t zz "$@"; }
 
 # --- The files: the 32767-person sample, an INDEX file made with the ---------------
 # --- substitution (the previous one), and the one F3 makes without it (the new one) --
@@ -416,8 +386,4 @@ in_batch vz-reading vzindex_case reading HUP pread64 $((persons / 2)) NAME.DAT
 in_batch vz-writing vzindex_case writing INT fsync 1 INDEX.DAT~
 end_batch
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures signal terminal test(s) failed"
-  exit 1
-fi
-echo "all signal terminal tests passed"
+finish "signal terminal"

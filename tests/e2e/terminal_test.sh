@@ -1,64 +1,9 @@
 #!/usr/bin/env bash
 # The program as its users meet it: in an 80×25 tmux pane, driven with real
 # keys, read back with capture-pane. Usage: terminal_test.sh <build dir>
-set -u
-export LC_ALL=C.UTF-8  # bash counts characters, not bytes, in ${line:i:n}
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-# The tmux servers keep their sockets in the work folder: tmux leaves a
-# socket behind after kill-server, and the clean-up removes the folder.
-export TMUX_TMPDIR="$work"
+. "$(dirname "$0")/common.sh"
 sock="zzterm$$"
-failures=0
-
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
-
-screen() { t capture-pane -p -t zz; }
-screen_e() { t capture-pane -p -e -t zz; }
-row() { screen | sed -n "${1}p"; }
-# cols <row> <first column> <last column>: the characters shown there.
-cols() {
-  local line
-  line=$(row "$1")
-  line="$line$(printf '%80s' '')"
-  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
-# Waits up to 5 s for a text to appear on the screen.
-wait_for() {
-  local i
-  for i in $(seq 100); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "  (waited in vain for: $1)"
-  screen | sed 's/^/  | /'
-  return 1
-}
-wait_gone() {
-  local i
-  for i in $(seq 100); do
-    screen 2>/dev/null | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-keys() { t send-keys -t zz "$@"; sleep 0.15; }
+wait_tries=100 # waits of up to 5 s
 bells() { tr -cd '\007' <"$work/out" | wc -c; }
 
 # The demo setup: sample family, carrier, stand-in sibling programs.
@@ -240,8 +185,4 @@ check "damaged carrier: exit status 2 ($status)" test "$status" -eq 2
 check "damaged carrier: one-line message" \
   test "$msg" = "zizuvive: $work/bad.blk: damaged common block (beep members truncated)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures terminal test(s) failed"
-  exit 1
-fi
-echo "all terminal tests passed"
+finish "terminal"

@@ -1,0 +1,82 @@
+# The start every terminal test script (tests/e2e/*_test.sh) shares. Each
+# sources it first, the build folder being its own first argument, then sets
+# $sock, its tmux server's name. It gives: set -u, LC_ALL, $build, $failures,
+# a work folder $work holding the tmux sockets; t (tmux on $sock) and a
+# cleanup at exit (a script with more to clean up redefines it); ok, not_ok,
+# check; screen, screen_e, row, cols, wait_for, wait_gone and keys on the
+# pane "zz"; finish, the summary line and the exit status. The waits are
+# wait_tries steps of wait_step seconds (200 of 0.05 unless a script sets
+# them), the pause after keys key_pause seconds (0.15; 0 for none).
+set -u
+export LC_ALL=C.UTF-8 # bash counts characters, not bytes, in ${line:i:n}
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+# The tmux servers keep their sockets in the work folder: tmux leaves a
+# socket behind after kill-server, and the clean-up removes the folder.
+export TMUX_TMPDIR="$work"
+failures=0
+wait_tries=200
+wait_step=0.05
+key_pause=0.15
+
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { echo "ok - $1"; }
+not_ok() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+check() {
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else not_ok "$what"; fi
+}
+
+screen() { t capture-pane -p -t zz; }
+screen_e() { t capture-pane -p -e -t zz; }
+row() { screen | sed -n "${1}p"; }
+# cols <row> <first column> <last column>: the characters shown there.
+cols() {
+  local line
+  line=$(row "$1")
+  line="$line$(printf '%80s' '')"
+  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
+# wait_for <text> [tries]: waits for a text to appear on the screen, and
+# shows the screen when it does not.
+wait_for() {
+  local i
+  for i in $(seq "${2-$wait_tries}"); do
+    screen 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep "$wait_step"
+  done
+  echo "  (waited in vain for: $1)"
+  screen | sed 's/^/  | /'
+  return 1
+}
+# wait_gone <text> [tries]: waits for a text to leave the screen.
+wait_gone() {
+  local i
+  for i in $(seq "${2-$wait_tries}"); do
+    screen 2>/dev/null | grep -qF -- "$1" || return 0
+    sleep "$wait_step"
+  done
+  return 1
+}
+keys() {
+  t send-keys -t zz "$@"
+  [ "$key_pause" = 0 ] || sleep "$key_pause"
+}
+
+finish() { # finish <what>: "all <what> tests passed", or the failures and status 1
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures $1 test(s) failed"
+    exit 1
+  fi
+  echo "all $1 tests passed"
+}
