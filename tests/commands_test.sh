@@ -207,6 +207,15 @@ check "vzcommon write: 65535 colour slots and 3000 printer texts" test "$status"
 run "$build/vzcommon" write "$work/large2.txt" "$work/large2.blk"
 check "vzcommon print of a large carrier reads back ($err)" test "$status" = 0
 check "... to the same carrier" cmp -s "$work/large.blk" "$work/large2.blk"
+# A text longer than a 16-bit length can say is refused, and nothing written.
+{
+  "$build/vzcommon" defaults | grep -v '^printer 4 '
+  printf 'printer 4 "%s"\n' "$(head -c 65536 /dev/zero | tr '\0' 'x')"
+} >"$work/long.txt"
+run "$build/vzcommon" write "$work/long.txt" "$work/long.blk"
+check "vzcommon write: a text of 65536 bytes is refused ($err)" \
+  test "$status" = 1 -a ! -e "$work/long.blk"
+check "... and the message says why" grep -q "longer than 65535 bytes" "$work/err"
 
 # --- vzdump ----------------------------------------------------------------------
 : >"$work/EMPTY.DAT"
