@@ -95,10 +95,10 @@ listing::ReportResult report(Sample& s, platform::OutputChannel& channel) {
   platform::Status st;
   auto entries = files::open_index_entries(s.fs, kIndex, &st);
   const listing::ReportFiles files{&name, &misc, entries.get(), index.header};
-  const listing::ReportSpec spec = listing::make_report_spec(
+  const listing::ReportSetup setup = listing::make_report_setup(
       listing::OutputMode::kDevice, index.header.key_list, kPageWidth, kPageLength, "\r\n", "\f");
   listing::ReportHooks hooks;
-  return listing::run_report(files, channel, spec, hooks);
+  return listing::run_report(files, channel, setup, hooks);
 }
 
 void BM_ListingToFile(benchmark::State& state) {

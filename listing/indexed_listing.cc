@@ -135,13 +135,13 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  ReportSpec spec =
-      make_report_spec(out.mode, result.status.index.key_list, c.page_width, c.page_length,
-                       printer_text(common, 3), printer_text(common, 4));
-  if (out.mode == OutputMode::kDevice) spec.block_bytes = c.block_bytes;
+  ReportSetup setup =
+      make_report_setup(out.mode, result.status.index.key_list, c.page_width, c.page_length,
+                        printer_text(common, 3), printer_text(common, 4));
+  if (out.mode == OutputMode::kDevice) setup.block_bytes = c.block_bytes;
   ReportFiles files{&open.name, &open.misc, entries.get(), result.status.index};
   CommandHooks hooks(form, out);
-  result.report = run_report(files, *out.channel, spec, hooks);
+  result.report = run_report(files, *out.channel, setup, hooks);
 
   const platform::Status closed = out.channel->close();
   if (!closed.ok() && !result.report.abandoned) {

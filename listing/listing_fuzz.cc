@@ -127,11 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const listing::ReportFiles report_files{&name_file, &misc_file, entries.get(), index_file.header};
   platform::MemoryOutputOpener opener;
   std::unique_ptr<platform::OutputChannel> channel = opener.open("OUT", &s);
-  listing::ReportSpec spec = listing::make_report_spec(
+  listing::ReportSetup setup = listing::make_report_setup(
       listing::OutputMode::kDevice, index_file.header.key_list, 132, page_length, "\n", "\f");
-  spec.utf8_names = true;
+  setup.utf8_names = true;
   CountingHooks hooks(stop_after);
-  const listing::ReportResult r = listing::run_report(report_files, *channel, spec, hooks);
+  const listing::ReportResult r = listing::run_report(report_files, *channel, setup, hooks);
   const std::string& out = opener.records().front().bytes;
 
   // The heading and one line per entry.

@@ -22,7 +22,7 @@ using files::testing::Bytes;
 using files::testing::put16;
 using files::testing::put_text;
 
-struct PersonSpec {
+struct PersonRow {
   std::string surname;
   std::string given;
   char sex = 'M';
@@ -34,7 +34,7 @@ struct PersonSpec {
   bool block = false;  // the substitution block bit
 };
 
-struct MarriageSpec {
+struct MarriageRow {
   int spouse = 0;
   int other = 0;
   int year = 0, md = 0;
@@ -46,8 +46,8 @@ inline std::uint16_t key(int field, int length = 2) {
 
 // The files of one family. Names: NAME.DAT, MISC.DAT, INDEX.DAT.
 struct Family {
-  std::vector<PersonSpec> persons;
-  std::vector<MarriageSpec> marriages;
+  std::vector<PersonRow> persons;
+  std::vector<MarriageRow> marriages;
   platform::MemoryFileSystem fs;
   files::NameFile name;
   files::MiscFile misc;
@@ -57,7 +57,7 @@ struct Family {
   void write_name_and_misc() {
     Bytes n = files::testing::name_file(static_cast<int>(persons.size()), 1998, 314);
     for (std::size_t i = 0; i < persons.size(); ++i) {
-      const PersonSpec& p = persons[i];
+      const PersonRow& p = persons[i];
       const std::size_t r = (i + 1) * 100;
       put16(n, r + 1, p.id);
       put16(n, r + 15, p.marriage);
@@ -74,7 +74,7 @@ struct Family {
     fs.put("NAME.DAT", n);
     Bytes m = files::testing::misc_file(static_cast<int>(marriages.size()), 1997, 1102);
     for (std::size_t i = 0; i < marriages.size(); ++i) {
-      const MarriageSpec& s = marriages[i];
+      const MarriageRow& s = marriages[i];
       const std::size_t r = (i + 1) * 50;
       put16(m, r + 4, s.spouse);
       put16(m, r + 12, s.year);

@@ -14,12 +14,12 @@ constexpr char kScreenLineEnd = '\r';
 
 class Run {
  public:
-  Run(const ReportSpec& spec, platform::OutputChannel& channel, ReportHooks& hooks)
-      : spec_(spec),
+  Run(const ReportSetup& setup, platform::OutputChannel& channel, ReportHooks& hooks)
+      : setup_(setup),
         hooks_(hooks),
-        sender_(channel, spec.block_bytes,
+        sender_(channel, setup.block_bytes,
                 [&hooks](const platform::Status& s) { return hooks.retry_write(s); }),
-        heading_(heading_text(spec.layout, spec.margin)) {}
+        heading_(heading_text(setup.layout, setup.margin)) {}
 
   // Line output: sends one line with the new-page group before it when the
   // line starts a page, then its line end, then looks at the keyboard. A
@@ -27,13 +27,13 @@ class Run {
   // output is skipped.
   void line_output(const std::string& print_line) {
     ++counter_;
-    if (starts_new_page(counter_, spec_.page_length)) {
+    if (starts_new_page(counter_, setup_.page_length)) {
       counter_ = 1;
-      if (spec_.mode == OutputMode::kDevice) {
-        sender_.add(spec_.page_text);
-        sender_.add(spec_.line_end);
+      if (setup_.mode == OutputMode::kDevice) {
+        sender_.add(setup_.page_text);
+        sender_.add(setup_.line_end);
         sender_.add(text(cut(heading_)));
-        sender_.add(spec_.line_end);
+        sender_.add(setup_.line_end);
       } else {
         sender_.add(text(cut(heading_)));
         sender_.add(std::string(1, kScreenLineEnd));
@@ -41,10 +41,10 @@ class Run {
       if (!sender_.end_group()) return abandon();
     }
     std::string line = cut(print_line);
-    line.resize(spec_.line_width, ' ');
+    line.resize(setup_.line_width, ' ');
     sender_.add(text(line));
     if (!sender_.end_group()) return abandon();
-    sender_.add(spec_.line_end);
+    sender_.add(setup_.line_end);
     if (!sender_.end_group()) return abandon();
     if (hooks_.key_pressed()) {
       // The output so far reaches the device before the report waits.
@@ -54,8 +54,8 @@ class Run {
   }
 
   void end_of_report() {
-    if (spec_.mode == OutputMode::kDevice && counter_ > 0 && !sender_.abandoned()) {
-      sender_.add(spec_.page_text);
+    if (setup_.mode == OutputMode::kDevice && counter_ > 0 && !sender_.abandoned()) {
+      sender_.add(setup_.page_text);
       sender_.end_group();
     }
     sender_.flush();
@@ -70,13 +70,13 @@ class Run {
   void abandon() { stop_ = true; }
 
   std::string cut(const std::string& s) const {
-    return s.substr(0, std::min<std::size_t>(s.size(), std::max(spec_.line_width, 0)));
+    return s.substr(0, std::min<std::size_t>(s.size(), std::max(setup_.line_width, 0)));
   }
   std::string text(const std::string& s) const {
-    return spec_.utf8_names ? platform::cp437_to_utf8(s) : s;
+    return setup_.utf8_names ? platform::cp437_to_utf8(s) : s;
   }
 
-  const ReportSpec& spec_;
+  const ReportSetup& setup_;
   ReportHooks& hooks_;
   GroupSender sender_;
   std::string heading_;
@@ -86,28 +86,28 @@ class Run {
 
 }  // namespace
 
-ReportSpec make_report_spec(OutputMode mode, const base::KeyList& key_list, int page_width,
-                            int page_length, const std::string& line_end_text,
-                            const std::string& page_text) {
-  ReportSpec spec;
-  spec.mode = mode;
-  spec.layout = make_layout(key_list);
-  spec.margin = left_margin(mode, page_width);
-  spec.line_width = line_width(mode, spec.margin);
-  spec.page_length = page_length;
+ReportSetup make_report_setup(OutputMode mode, const base::KeyList& key_list, int page_width,
+                              int page_length, const std::string& line_end_text,
+                              const std::string& page_text) {
+  ReportSetup setup;
+  setup.mode = mode;
+  setup.layout = make_layout(key_list);
+  setup.margin = left_margin(mode, page_width);
+  setup.line_width = line_width(mode, setup.margin);
+  setup.page_length = page_length;
   if (mode == OutputMode::kScreen) {
-    spec.line_end = std::string(1, kScreenLineEnd);
-    spec.block_bytes = 0;
+    setup.line_end = std::string(1, kScreenLineEnd);
+    setup.block_bytes = 0;
   } else {
-    spec.line_end = line_end_text;
-    spec.page_text = page_text;
+    setup.line_end = line_end_text;
+    setup.page_text = page_text;
   }
-  return spec;
+  return setup;
 }
 
 ReportResult run_report(const ReportFiles& files, platform::OutputChannel& channel,
-                        const ReportSpec& spec, ReportHooks& hooks) {
-  Run run(spec, channel, hooks);
+                        const ReportSetup& setup, ReportHooks& hooks) {
+  Run run(setup, channel, hooks);
   ReportResult result;
   hooks.before_heading();
   run.line_output(print_line(run.heading()));
@@ -119,7 +119,7 @@ ReportResult run_report(const ReportFiles& files, platform::OutputChannel& chann
         files, i,
         [&hooks](ReportFile file, const platform::Status& s) { return hooks.retry_read(file, s); });
     hooks.listed(listed);
-    run.line_output(person_line(spec.layout, spec.margin, listed));
+    run.line_output(person_line(setup.layout, setup.margin, listed));
     hooks.line_done();
     ++result.entries;
     if (!listed.read_error.ok()) {

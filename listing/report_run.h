@@ -35,7 +35,7 @@ namespace listing {
 // Large blocks for a device or file; the screen takes every group at once.
 inline constexpr std::size_t kDeviceBlockBytes = 64 * 1024;
 
-struct ReportSpec {
+struct ReportSetup {
   OutputMode mode = OutputMode::kDevice;
   ReportLayout layout;
   int margin = 0;
@@ -47,10 +47,10 @@ struct ReportSpec {
   bool utf8_names = false;
 };
 
-// The spec for `mode` from the page settings and the printer texts.
-ReportSpec make_report_spec(OutputMode mode, const base::KeyList& key_list, int page_width,
-                            int page_length, const std::string& line_end_text,
-                            const std::string& page_text);
+// The setup for `mode` from the page settings and the printer texts.
+ReportSetup make_report_setup(OutputMode mode, const base::KeyList& key_list, int page_width,
+                              int page_length, const std::string& line_end_text,
+                              const std::string& page_text);
 
 // What the run asks of its caller. The defaults are those of a run without
 // a keyboard: no key is ever pressed and a failed write abandons the output.
@@ -85,6 +85,6 @@ struct ReportResult {
 };
 
 ReportResult run_report(const ReportFiles& files, platform::OutputChannel& channel,
-                        const ReportSpec& spec, ReportHooks& hooks);
+                        const ReportSetup& setup, ReportHooks& hooks);
 
 }  // namespace listing

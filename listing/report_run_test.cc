@@ -14,20 +14,20 @@ namespace {
 using testing::Family;
 using testing::key;
 using testing::line;
-using testing::MarriageSpec;
-using testing::PersonSpec;
+using testing::MarriageRow;
+using testing::PersonRow;
 
 constexpr const char* kEnd = "\r\n";  // printer text 3 in these tests
 constexpr const char* kPage = "\f";   // printer text 4
 
 // Mary Ann Jones, married to John Smith (marriage 1: Smith first, then her).
-std::vector<PersonSpec> jones_and_smith() {
+std::vector<PersonRow> jones_and_smith() {
   return {
       {"JONES", "MARY ANN", 'F', 12, 1990, 1225, 0, 0, 0, 1, false},
       {"SMITH", "JOHN", 'M', 7, 1985, 601, 2040, 315, 0, 1, false},
   };
 }
-std::vector<MarriageSpec> their_marriage() {
+std::vector<MarriageRow> their_marriage() {
   return {{2, 1, 2010, 704}};
 }
 
@@ -70,11 +70,11 @@ Listed run(Family& family, const std::vector<std::uint16_t>& keys, const std::ve
   platform::MemoryOutputOpener opener;
   platform::Status s;
   auto channel = opener.open("OUT", &s);
-  ReportSpec spec = make_report_spec(mode, files.index.key_list, width, length, kEnd, kPage);
-  if (mode == OutputMode::kDevice) spec.block_bytes = block;
+  ReportSetup setup = make_report_setup(mode, files.index.key_list, width, length, kEnd, kPage);
+  if (mode == OutputMode::kDevice) setup.block_bytes = block;
   ReportHooks hooks;
   Listed r;
-  r.result = run_report(files, *channel, spec, hooks);
+  r.result = run_report(files, *channel, setup, hooks);
   r.bytes = opener.records().front().bytes;
   return r;
 }
@@ -208,7 +208,7 @@ TEST(ReportRun, IndexOfNoPersonsSendsTheHeadingAndTheClosingPageText) {
 
 TEST(ReportRun, NamesAndDateMarks) {
   const struct {
-    PersonSpec person;
+    PersonRow person;
     std::string name;
     std::string birth_mark;
     std::string death_mark;
@@ -241,8 +241,8 @@ TEST(ReportRun, NamesAndDateMarks) {
 TEST(ReportRun, SubstitutionTakesPlaceOnlyForAWomanWithASpouse) {
   const struct {
     const char* what;
-    PersonSpec wife;
-    MarriageSpec marriage;
+    PersonRow wife;
+    MarriageRow marriage;
     std::string name;
   } cases[] = {
       {"spouse in the other field",
@@ -374,13 +374,13 @@ TEST(ReportRun, ARetriedBlockResendsOnlyTheGroupThatFailed) {
   family.persons = jones_and_smith();
   family.marriages = their_marriage();
   ReportFiles files = family.open(kDefaultKeys, {1, 2});
-  const ReportSpec spec =
-      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
+  const ReportSetup setup =
+      make_report_setup(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
   // The one block fails 100 bytes in (inside Jones's line, which starts at
   // 87), then 90 bytes into the resent rest.
   PartialChannel channel({100, 90});
   RetryHooks hooks(2);
-  const ReportResult r = run_report(files, channel, spec, hooks);
+  const ReportResult r = run_report(files, channel, setup, hooks);
   const std::string heading = default_heading(0, 85) + kEnd;
   const std::string jones = default_jones(0, 85);
   EXPECT_EQ(hooks.failures, 2);
@@ -396,13 +396,13 @@ TEST(ReportRun, AnAbandonedWriteEndsTheReportWithoutTheClosingPageText) {
   family.persons = jones_and_smith();
   family.marriages = their_marriage();
   ReportFiles files = family.open(kDefaultKeys, {1, 2});
-  ReportSpec spec =
-      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
-  spec.block_bytes = 0;  // every group by itself
+  ReportSetup setup =
+      make_report_setup(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
+  setup.block_bytes = 0;  // every group by itself
   // The heading's write fails at once and is given up.
   PartialChannel channel({0});
   RetryHooks hooks(0);
-  const ReportResult r = run_report(files, channel, spec, hooks);
+  const ReportResult r = run_report(files, channel, setup, hooks);
   EXPECT_TRUE(r.abandoned);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.entries, 1);  // the report ends after the current person
@@ -430,13 +430,13 @@ TEST(ReportRun, AFailedReadIsOfferedAgainAndOneGivenUpEndsTheReport) {
   family.marriages = their_marriage();
   ReportFiles files = family.open(kDefaultKeys, {2, 1});
   family.fs.fail_reads("NAME.DAT");
-  ReportSpec spec =
-      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
+  ReportSetup setup =
+      make_report_setup(OutputMode::kDevice, files.index.key_list, 79, 66, kEnd, kPage);
   platform::MemoryOutputOpener opener;
   platform::Status s;
   auto channel = opener.open("OUT", &s);
   ReadRetryHooks hooks(1);
-  const ReportResult r = run_report(files, *channel, spec, hooks);
+  const ReportResult r = run_report(files, *channel, setup, hooks);
   EXPECT_EQ(hooks.files, (std::vector<ReportFile>{ReportFile::kName, ReportFile::kName}));
   EXPECT_EQ(r.read_error.code(), platform::Status::Code::kIoError);
   EXPECT_EQ(r.entries, 1);  // the report ends after the entry
@@ -451,10 +451,10 @@ TEST(ReportRun, TheReportGoesOutInOneBlockAndNamesInUtf8OnlyWhenAsked) {
   platform::MemoryOutputOpener opener;
   platform::Status s;
   auto channel = opener.open("OUT", &s);
-  ReportSpec spec =
-      make_report_spec(OutputMode::kDevice, files.index.key_list, 79, 66, "\x81\r\n", "\x0C");
+  ReportSetup setup =
+      make_report_setup(OutputMode::kDevice, files.index.key_list, 79, 66, "\x81\r\n", "\x0C");
   ReportHooks hooks;
-  ReportResult r = run_report(files, *channel, spec, hooks);
+  ReportResult r = run_report(files, *channel, setup, hooks);
   EXPECT_EQ(r.writes, 1);
   EXPECT_EQ(opener.writes(), 1);
   const std::string cp437 = opener.records()[0].bytes;
@@ -462,8 +462,8 @@ TEST(ReportRun, TheReportGoesOutInOneBlockAndNamesInUtf8OnlyWhenAsked) {
 
   files = family.open(kDefaultKeys, {1});
   channel = opener.open("UTF8", &s);
-  spec.utf8_names = true;
-  run_report(files, *channel, spec, hooks);
+  setup.utf8_names = true;
+  run_report(files, *channel, setup, hooks);
   const std::string utf8 = opener.records()[1].bytes;
   EXPECT_NE(utf8.find("M\xC3\xBCLLER, JOS\xC3\x89"), std::string::npos);
   // Printer texts stay as they are; the line keeps its 85 characters.

@@ -344,11 +344,11 @@ int main(int argc, char** argv) {
     s = channel->write(opening);
     failed = !s.ok();
     if (!failed) {
-      listing::ReportSpec spec =
-          listing::make_report_spec(listing::OutputMode::kDevice, status.index.key_list, page_width,
-                                    page_length, printer3, printer4);
-      spec.utf8_names = o.utf8;
-      const listing::ReportResult r = listing::run_report(report_files, *channel, spec, batch);
+      listing::ReportSetup setup =
+          listing::make_report_setup(listing::OutputMode::kDevice, status.index.key_list,
+                                     page_width, page_length, printer3, printer4);
+      setup.utf8_names = o.utf8;
+      const listing::ReportResult r = listing::run_report(report_files, *channel, setup, batch);
       if (r.abandoned) {
         failed = true;
         s = batch.error;
