@@ -10,18 +10,7 @@ export LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 # run <command> [args...]: runs it with standard input from /dev/null and
 # leaves its exit status, standard output and standard error in $status,
 # $out and $err.
@@ -267,8 +256,4 @@ run "$build/vzlist" --common "$work"
 expect "vzlist --common naming a directory" 2 "" \
   "vzlist: $work: damaged common block (a directory, not a regular file)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures command test(s) failed"
-  exit 1
-fi
-echo "all command tests passed"
+finish command

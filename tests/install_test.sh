@@ -7,11 +7,7 @@ build=$1
 shift
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-failures=0
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
   cat "$prefix.log"

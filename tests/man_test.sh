@@ -5,13 +5,9 @@
 # Usage: man_test.sh <root>
 set -u
 shopt -s nullglob
+. "$(dirname "$0")/checks.sh"
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
-failures=0
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
 
 for tool in groff mandoc; do
   if ! command -v "$tool" >/dev/null; then

@@ -1,10 +1,10 @@
 # The start every terminal test script (tests/e2e/*_test.sh) shares. Each
 # sources it first, the build folder being its own first argument, then sets
-# $sock, its tmux server's name. It gives: set -u, LC_ALL, $build, $failures,
-# a work folder $work holding the tmux sockets; t (tmux on $sock) and a
-# cleanup at exit (a script with more to clean up redefines it); ok, not_ok,
-# check; screen, screen_e, row, cols, wait_for, wait_gone and keys on the
-# pane "zz"; finish, the summary line and the exit status. The waits are
+# $sock, its tmux server's name. It gives: set -u, LC_ALL, $build, a work
+# folder $work holding the tmux sockets; t (tmux on $sock) and a cleanup at
+# exit (a script with more to clean up redefines it); the checks of
+# tests/checks.sh ($failures, ok, not_ok, check, finish); screen, screen_e,
+# row, cols, wait_for, wait_gone and keys on the pane "zz". The waits are
 # wait_tries steps of wait_step seconds (200 of 0.05 unless a script sets
 # them), the pause after keys key_pause seconds (0.15; 0 for none).
 set -u
@@ -14,7 +14,7 @@ work=$(mktemp -d)
 # The tmux servers keep their sockets in the work folder: tmux leaves a
 # socket behind after kill-server, and the clean-up removes the folder.
 export TMUX_TMPDIR="$work"
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 wait_tries=200
 wait_step=0.05
 key_pause=0.15
@@ -26,16 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ok() { echo "ok - $1"; }
-not_ok() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else not_ok "$what"; fi
-}
 
 screen() { t capture-pane -p -t zz; }
 screen_e() { t capture-pane -p -e -t zz; }
@@ -73,10 +63,3 @@ keys() {
   [ "$key_pause" = 0 ] || sleep "$key_pause"
 }
 
-finish() { # finish <what>: "all <what> tests passed", or the failures and status 1
-  if [ "$failures" -gt 0 ]; then
-    echo "$failures $1 test(s) failed"
-    exit 1
-  fi
-  echo "all $1 tests passed"
-}
