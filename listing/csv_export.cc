@@ -62,32 +62,34 @@ std::string csv_field(std::string_view text) {
 }
 
 std::string csv_header(const ReportLayout& layout) {
-  std::string row;
+  Row row;
   for (Column c : layout.line_columns) {
     switch (c) {
       case Column::kName:
-        row += "Surname,Given names,Married surname";
+        row.add("Surname");
+        row.add("Given names");
+        row.add("Married surname");
         break;
       case Column::kBirth:
-        row += "Born,Born mark";
+        row.add("Born");
+        row.add("Born mark");
         break;
       case Column::kMarriage:
-        row += "Married";
+        row.add("Married");
         break;
       case Column::kDeath:
-        row += "Died,Died mark";
+        row.add("Died");
+        row.add("Died mark");
         break;
       case Column::kSex:
-        row += "Sex";
+        row.add("Sex");
         break;
       case Column::kId:
-        row += "RID";
+        row.add("RID");
         break;
     }
-    row += ',';
   }
-  if (!row.empty()) row.pop_back();
-  return row + std::string(kCsvRowEnd);
+  return row.text();
 }
 
 std::string csv_row(const ReportLayout& layout, const ListedPerson& listed) {
