@@ -3,7 +3,6 @@
 #include "base/common_block.h"
 #include "forms/message_line.h"
 #include "listing/listing_messages.h"
-#include "platform/file_system.h"
 #include "platform/keys.h"
 
 namespace listing {
@@ -60,8 +59,7 @@ OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpe
       blank_output_prompt(form);
       out.device = out.mode == OutputMode::kScreen ? std::string(kScreenDevice) : entry;
     }
-    out.on_screen =
-        out.mode == OutputMode::kScreen || platform::name_proper(out.device) == kScreenDevice;
+    out.on_screen = out.mode == OutputMode::kScreen || platform::names_screen(out.device);
     show_opening(form, out.device);
     if (open_and_prepare(form, opener, &out).ok()) break;
     out.channel.reset();

@@ -28,7 +28,8 @@
 
 namespace listing {
 
-inline constexpr std::string_view kScreenDevice = "SCRN:";
+// Entry 0 is compared with this as stored, character for character.
+inline constexpr std::string_view kScreenDevice = platform::kScreenName;
 
 struct OpenedOutput {
   OutputMode mode = OutputMode::kCancelled;

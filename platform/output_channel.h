@@ -24,8 +24,14 @@
 
 namespace platform {
 
+// The screen's device name.
+inline constexpr std::string_view kScreenName = "SCRN:";
+
 // True when the name proper of `name` is one of the five device names.
 bool is_device_name(std::string_view name);
+// True when a channel opened on `name` writes on the screen: its name
+// proper is "SCRN:".
+bool names_screen(std::string_view name);
 
 // The start of a message about the device or file `name`: its name proper
 // and a colon, which a device name has already ("LPT1: ", "LIST.TXT: ").

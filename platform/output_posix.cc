@@ -352,11 +352,11 @@ EnvLookup process_environment() {
 
 OutputRoute route_output(std::string_view name, const EnvLookup& env) {
   OutputRoute route;
-  const std::string proper = name_proper(name);
-  if (proper == "SCRN:") {
+  if (names_screen(name)) {
     route.kind = OutputRoute::Kind::kScreen;
     return route;
   }
+  const std::string proper = name_proper(name);
   for (const Device& device : kDevices) {
     if (proper != device.name) continue;
     const char* value = env ? env(device.variable) : nullptr;

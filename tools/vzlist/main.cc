@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::OutputChannel> channel;
   if (o.output.empty()) {
     channel = std::make_unique<StandardOutput>();
-  } else if (platform::name_proper(o.output) == "SCRN:") {
+  } else if (platform::names_screen(o.output)) {
     std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
     return kExitUsage;
   } else {
