@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/name_file.h"
+#include "files/record_bytes.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
 
@@ -335,17 +338,16 @@ TEST_F(F3, TheRelativeIndexFileByteForByte) {
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(s.env.n));
 
     const Bytes name_bytes = s.env.fs.get(tools::kSampleNameFile);
-    Bytes expected = {'X', 14};
-    expected.insert(expected.end(), name_bytes.begin() + 5, name_bytes.begin() + 11);
-    for (int v : {1999, 704, s.env.n}) {
-      expected.push_back(static_cast<std::uint8_t>(v & 0xFF));
-      expected.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    Bytes expected(std::max<std::size_t>(28, 14 + 2 * entries.size()), 0);
+    expected[0] = 'X';
+    expected[1] = 14;
+    std::copy(name_bytes.begin() + 5, name_bytes.begin() + 11, expected.begin() + 2);
+    files::put_i16(expected.data(), 8, 1999);
+    files::put_i16(expected.data(), 10, 704);
+    files::put_i16(expected.data(), 12, static_cast<std::int16_t>(s.env.n));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      files::put_i16(expected.data(), static_cast<int>(14 + 2 * i), entries[i]);
     }
-    for (std::int16_t p : entries) {
-      expected.push_back(static_cast<std::uint8_t>(p & 0xFF));
-      expected.push_back(static_cast<std::uint8_t>((p >> 8) & 0xFF));
-    }
-    if (expected.size() < 28) expected.resize(28, 0);
     EXPECT_EQ(s.env.fs.get(kIndexName), expected) << order;
   }
 }
