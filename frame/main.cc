@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/common_block.h"
+#include "base/common_block_carrier.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "platform/carrier_file.h"
@@ -75,11 +76,6 @@ int start_init_program(const std::string& reason) {
   return kExitNoInitProgram;
 }
 
-int damaged(const std::string& path, const std::string& what) {
-  platform::print_error(kCommand, path + ": damaged common block (" + what + ")");
-  return kExitDamaged;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,23 +93,15 @@ int main(int argc, char** argv) {
     return start_init_program(std::getenv("VORUZAZ_COMMON") ? "VORUZAZ_COMMON is empty"
                                                             : "VORUZAZ_COMMON is not set");
   }
-  std::string bytes;
-  const platform::Status read = platform::read_carrier(path, &bytes);
-  switch (read.code()) {
-    case platform::Status::Code::kOk:
-      break;
-    case platform::Status::Code::kNotFound:
-      return start_init_program("VORUZAZ_COMMON names " + path + ", which does not exist");
-    case platform::Status::Code::kDamaged:
-      return damaged(path, read.message());
-    default:
-      platform::print_error(kCommand,
-                            "cannot read the common block " + path + ": " + read.message());
-      return kExitDamaged;
-  }
   base::CommonBlock block;
-  const platform::Status parsed = base::parse_common_block(bytes, &block);
-  if (!parsed.ok()) return damaged(path, parsed.message());
+  const platform::Status loaded = base::load_common_block(path, &block);
+  if (loaded.code() == platform::Status::Code::kNotFound) {
+    return start_init_program("VORUZAZ_COMMON names " + path + ", which does not exist");
+  }
+  if (!loaded.ok()) {
+    platform::print_error(kCommand, loaded.message());
+    return kExitDamaged;
+  }
   if (block.beep_frequency == 0) {
     return start_init_program("the beep frequency in " + path + " is 0");
   }

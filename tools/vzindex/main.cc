@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_carrier.h"
 #include "base/index_settings.h"
 #include "files/index_file.h"
 #include "forms/form_engine.h"
@@ -256,24 +257,12 @@ int main(int argc, char** argv) {
   base::CommonBlock block = tools::default_common_block();
   const std::string carrier_path = carrier ? *carrier : platform::carrier_path();
   if (!carrier_path.empty()) {
-    std::string bytes;
-    const platform::Status read = platform::read_carrier(carrier_path, &bytes);
+    const platform::Status loaded = base::load_common_block(carrier_path, &block);
     // Without --common, a VORUZAZ_COMMON that names no file leaves the
     // usual names.
-    const bool none = read.code() == platform::Status::Code::kNotFound && !carrier;
-    if (none) {
-      block = tools::default_common_block();
-    } else if (read.code() == platform::Status::Code::kDamaged) {
-      platform::print_error(kCommand,
-                            carrier_path + ": damaged common block (" + read.message() + ")");
-      return kExitUsage;
-    } else if (!read.ok()) {
-      platform::print_error(kCommand,
-                            "cannot read the common block " + carrier_path + ": " + read.message());
-      return kExitUsage;
-    } else if (const platform::Status s = base::parse_common_block(bytes, &block); !s.ok()) {
-      platform::print_error(kCommand,
-                            carrier_path + ": damaged common block (" + s.message() + ")");
+    const bool none = loaded.code() == platform::Status::Code::kNotFound && !carrier;
+    if (!loaded.ok() && !none) {
+      platform::print_error(kCommand, loaded.message());
       return kExitUsage;
     }
   }

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_carrier.h"
 #include "files/index_file.h"
 #include "files/status_panel.h"
 #include "forms/form_engine.h"
@@ -184,20 +185,9 @@ bool load_common(const Options& o, base::CommonBlock* common) {
   // Without a carrier: printer texts for a plain printer or file.
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
   if (path.empty()) return true;
-  std::string bytes;
-  const platform::Status read = platform::read_carrier(path, &bytes);
-  platform::Status parsed;
-  if (read.ok()) parsed = base::parse_common_block(bytes, common);
-  if (read.code() == platform::Status::Code::kDamaged || !parsed.ok()) {
-    platform::print_error(
-        kCommand, path + ": damaged common block (" + (read.ok() ? parsed : read).message() + ")");
-    return false;
-  }
-  if (!read.ok()) {
-    platform::print_error(kCommand, "cannot read the common block " + path + ": " + read.message());
-    return false;
-  }
-  return true;
+  const platform::Status loaded = base::load_common_block(path, common);
+  if (!loaded.ok()) platform::print_error(kCommand, loaded.message());
+  return loaded.ok();
 }
 
 }  // namespace
