@@ -6,21 +6,13 @@ namespace {
 
 using platform::Key;
 
-std::string trimmed(std::string s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 bool has(const std::string& line, const char* text) {
   return line.find(text) != std::string::npos;
 }
 
 }  // namespace
 
-Key BatchConsole::wait_key() {
-  const std::string line = trimmed(screen_.text(platform::kRows, 1, platform::kCols));
+Key BatchConsole::answer(const std::string& line) {
   if (has(line, "Select:  1)SORTed Index")) return Key::Char(answers_.relative ? '2' : '1');
   if (has(line, "Substitute Husband's Surname")) {
     return Key::Char(answers_.substitution ? 'Y' : 'N');

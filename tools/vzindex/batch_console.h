@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "tools/lib/headless_console.h"
 
 namespace vzindex {
 
@@ -18,24 +18,17 @@ struct Answers {
   char drive = 'C';
 };
 
-class BatchConsole : public platform::Console {
+class BatchConsole final : public tools::HeadlessConsole {
  public:
   explicit BatchConsole(const Answers& answers) : answers_(answers) {}
-
-  platform::Screen& screen() override { return screen_; }
-  platform::Key poll_key() override { return platform::Key::None(); }
-  platform::Key wait_key() override;
-  void beep(int, int) override {}
-  void present() override {}
-  void suspend() override {}
-  void resume() override {}
 
   // The last message that was not a prompt, without its blanks.
   const std::string& failure() const { return failure_; }
   bool drive_asked() const { return drive_prompts_ > 0; }
 
  private:
-  platform::Screen screen_;
+  platform::Key answer(const std::string& line) override;
+
   Answers answers_;
   std::string failure_;
   int drive_prompts_ = 0;

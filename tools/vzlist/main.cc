@@ -52,6 +52,7 @@
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/headless_console.h"
 
 namespace {
 
@@ -128,31 +129,20 @@ bool parse_number(std::string_view text, int low, int high, int* out) {
   return true;
 }
 
-// A console nobody sees, for the status refresh: its messages are kept, and
-// every wait for a key is answered with `answer` (Esc refuses a partial
-// index, a blank accepts it).
-class Headless final : public platform::Console {
+// The console of the status refresh: its messages are kept, and every wait
+// for a key is answered with `key` (Esc refuses a partial index, a blank
+// accepts it).
+class Headless final : public tools::HeadlessConsole {
  public:
-  explicit Headless(int answer) : answer_(answer) {}
-  platform::Screen& screen() override { return screen_; }
-  platform::Key poll_key() override { return platform::Key::None(); }
-  platform::Key wait_key() override {
-    std::string row = screen_.text(platform::kRows, 1, platform::kCols);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    const std::size_t from = row.find_first_not_of(' ');
-    messages.push_back(from == std::string::npos ? std::string() : row.substr(from));
-    return platform::Key::Char(answer_);
-  }
-  void beep(int, int) override {}
-  void present() override {}
-  void suspend() override {}
-  void resume() override {}
-
+  explicit Headless(int key) : key_(key) {}
   std::vector<std::string> messages;
 
  private:
-  platform::Screen screen_;
-  int answer_;
+  platform::Key answer(const std::string& message) override {
+    messages.push_back(message);
+    return platform::Key::Char(key_);
+  }
+  int key_;
 };
 
 // Standard output as an output channel.
