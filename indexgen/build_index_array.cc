@@ -7,6 +7,7 @@
 #include "forms/format.h"
 #include "forms/message_line.h"
 #include "indexgen/progress_report.h"
+#include "indexgen/prompts.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
@@ -17,7 +18,6 @@ using platform::Outcome;
 namespace {
 
 constexpr int kDrivePromptColumn = 10;
-constexpr std::string_view kDrivePrompt = "Enter Drive ID (A,B,C,...) for SORT Workfile of";
 constexpr std::string_view kDrivePromptUnit = "bytes";
 
 constexpr int kNoMemoryColumn = 7;

@@ -12,6 +12,7 @@
 #include "indexgen/build_index_array.h"
 #include "indexgen/index_writer.h"
 #include "indexgen/progress_report.h"
+#include "indexgen/prompts.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/sort_engine.h"
 #include "indexgen/sort_keys.h"
@@ -27,13 +28,9 @@ namespace {
 constexpr int kNoRecordsColumn = 27;
 constexpr std::string_view kNoRecords = "No records in NAME File...";
 constexpr int kSelectColumn = 20;
-constexpr std::string_view kSelect = "Select:  1)SORTed Index  2)RELATIVE Index";
 constexpr int kSubstituteColumn = 18;
-constexpr std::string_view kSubstitute = "Substitute Husband's Surname for Wife's (Y/N)";
 constexpr int kInterruptedColumn = 23;
-constexpr std::string_view kInterrupted = "Process Interrupted at ";
 constexpr int kCompleteColumn = 25;
-constexpr std::string_view kComplete = "Process Complete at ";
 constexpr int kFinalBlankLastColumn = 77;
 
 bool is_esc(const Key& k) {
@@ -55,7 +52,7 @@ struct Sorted {
 Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFile& name,
                    CreateResult* result) {
   Sorted out;
-  const Key answer = ask(c, kSubstituteColumn, kSubstitute);
+  const Key answer = ask(c, kSubstituteColumn, kSubstitutePrompt);
   const bool substitution = answer.is_char() && base::fold_key(answer.code) == 'Y';
   forms::clear_message_line(c.form);
   if (is_esc(answer)) {
@@ -133,7 +130,7 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
     return result;
   }
 
-  const Key kind = ask(c, kSelectColumn, kSelect);
+  const Key kind = ask(c, kSelectColumn, kSelectPrompt);
   if (is_esc(kind)) {
     forms::clear_message_line(c.form);
     result.outcome = Outcome::kCancelled;
@@ -178,9 +175,9 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
   const std::string stamp = stamp_now(c);
   c.form.set_slot(base::kSlotNormal);
   if (outcome == Outcome::kCompleted) {
-    forms::show_message(c.form, kCompleteColumn, std::string(kComplete) + stamp + "...");
+    forms::show_message(c.form, kCompleteColumn, std::string(kCompleteText) + stamp + "...");
   } else {
-    forms::show_message(c.form, kInterruptedColumn, std::string(kInterrupted) + stamp + "...");
+    forms::show_message(c.form, kInterruptedColumn, std::string(kInterruptedText) + stamp + "...");
   }
   forms::wait_any_key(c.form);
   forms::blank_message_columns(c.form, 1, kFinalBlankLastColumn);

@@ -6,6 +6,7 @@
 #include "files/open_report.h"
 #include "files/record_bytes.h"
 #include "forms/message_line.h"
+#include "indexgen/prompts.h"
 #include "platform/keys.h"
 
 namespace indexgen {
@@ -22,9 +23,7 @@ constexpr long kMostRecords = 32767;
 constexpr long kRealignPerRecord = 4;
 
 // Message line texts and their columns.
-constexpr std::string_view kGroupByPrompt = "Group By 1)GENERATIONS or 2)FAMILIES";
 constexpr int kGroupByColumn = 22;
-constexpr std::string_view kProcessing = "Processing RELATIVE File";
 constexpr int kProcessingColumn = 28;
 constexpr int kGenerationsKey = '1';
 
@@ -346,7 +345,7 @@ Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
     if (key.is_char(platform::chr::kEsc)) return Outcome::kCancelled;
     order = key.is_char(kGenerationsKey) ? RelativeOrder::kGenerations : RelativeOrder::kFamilies;
   }
-  forms::show_message(form, kProcessingColumn, kProcessing);
+  forms::show_message(form, kProcessingColumn, kProcessingRelative);
 
   Status fault;
   const Outcome o =
