@@ -45,22 +45,26 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
   const int level0 = trees.records[files::RelativeHeader::root_record(t)].level0_header;
   if (level0 <= 0) return fault("level-0 link " + std::to_string(level0) + " names no record");
 
+  // Marks record `r` of a level (its block header or an entry, as `what`
+  // says) as taken, or says why it cannot be.
+  const auto take = [&](int level, const char* what, long r) {
+    ++w.steps;
+    const std::string named =
+        "level " + std::to_string(level) + ", " + what + " " + std::to_string(r);
+    if (r > held) {
+      return fault(named + " lies outside the file (" + std::to_string(held) + " records)");
+    }
+    if (used[r]) return fault(named + " is already a header, a root record or part of a level");
+    used[r] = true;
+    return Status::Ok();
+  };
+
   std::vector<int>& starts = trees.level_starts;
   trees.tree_levels.push_back(static_cast<int>(starts.size()));
   starts.push_back(level0 + 1);
   for (int level = 0;; ++level) {
     const long header = starts.back() - 1;
-    const auto where = [level] { return "level " + std::to_string(level) + ", "; };
-    ++w.steps;
-    if (header > held) {
-      return fault(where() + "block header " + std::to_string(header) + " lies outside the file (" +
-                   std::to_string(held) + " records)");
-    }
-    if (used[header]) {
-      return fault(where() + "block header " + std::to_string(header) +
-                   " is already a header, a root record or part of a level");
-    }
-    used[header] = true;
+    if (Status s = take(level, "block header", header); !s.ok()) return s;
     const RelativeRecord& h = trees.records[header];
     const bool last = h.next_header <= 0;
     long end;  // the level's last entry; before header + 1 when it has none
@@ -74,16 +78,7 @@ Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& u
       end = header + h.entry_count;  // a negative count: no entries
     }
     for (long x = header + 1; x <= end; ++x) {
-      ++w.steps;
-      if (x > held) {
-        return fault(where() + "entry " + std::to_string(x) + " lies outside the file (" +
-                     std::to_string(held) + " records)");
-      }
-      if (used[x]) {
-        return fault(where() + "entry " + std::to_string(x) +
-                     " is already a header, a root record or part of a level");
-      }
-      used[x] = true;
+      if (Status s = take(level, "entry", x); !s.ok()) return s;
     }
     if (last) {
       starts.push_back(h.entry_count + starts.back() + 1);
