@@ -308,21 +308,28 @@ in_batch screen-pause-ctrl-c f4_pause_case ctrl-c
 end_batch
 
 # --- F4 to a spooler command that does not read -------------------------------------
-f4_pipe_case() { # f4_pipe_case <signal>
-  local sig=$1 pid spooler= i
-  start "pipe-$sig"
+# start_pipe_report <name>: starts the program, and F4 to the spooler
+# command; sets $pid (the program) and $spooler (its command, "" when none
+# came) and waits until the pipe is full and the report waits for it.
+start_pipe_report() {
+  local i
+  start "$1"
   pid=$(program_pid)
   keys F4
   wait_for "ENTER  (1)SCREEN" >/dev/null
   keys 2
+  spooler=
   for i in $(seq 100); do
     spooler=$(pgrep -P "$pid" | head -1)
     [ -n "$spooler" ] && break
     sleep 0.02
   done
   echo "$spooler" >>"$work/spoolers"
-  # The pipe is full: the report waits for the spooler.
   sleep 0.3
+}
+f4_pipe_case() { # f4_pipe_case <signal>
+  local sig=$1 pid spooler
+  start_pipe_report "pipe-$sig"
   check "F4 pipe, SIG$sig: the spooler runs" test -n "$spooler"
   check "F4 pipe, SIG$sig: the report is still being sent" \
     bash -c "! tmux -L '$sock' capture-pane -p -t zz | grep -qE 'Error writing|END of REPORT'"
@@ -332,19 +339,8 @@ f4_pipe_case() { # f4_pipe_case <signal>
 # The terminal itself goes away (the pane is closed): a hang-up the program
 # cannot write the terminal back for, and must clean up after all the same.
 f4_hangup_case() {
-  local pid spooler= i
-  start pipe-hangup
-  pid=$(program_pid)
-  keys F4
-  wait_for "ENTER  (1)SCREEN" >/dev/null
-  keys 2
-  for i in $(seq 100); do
-    spooler=$(pgrep -P "$pid" | head -1)
-    [ -n "$spooler" ] && break
-    sleep 0.02
-  done
-  echo "$spooler" >>"$work/spoolers"
-  sleep 0.3
+  local pid spooler i
+  start_pipe_report pipe-hangup
   t kill-pane -t zz
   for i in $(seq 100); do running "$pid" || break; sleep 0.02; done
   check "F4 pipe, the pane closed: the program ends" gone "$pid"
