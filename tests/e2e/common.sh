@@ -4,9 +4,10 @@
 # folder $work holding the tmux sockets; t (tmux on $sock) and a cleanup at
 # exit (a script with more to clean up redefines it); the checks of
 # tests/checks.sh ($failures, ok, not_ok, check, finish); screen, screen_e,
-# row, cols, wait_for, wait_gone and keys on the pane "zz". The waits are
-# wait_tries steps of wait_step seconds (200 of 0.05 unless a script sets
-# them), the pause after keys key_pause seconds (0.15; 0 for none).
+# row, cols, wait_for, wait_gone, keys and f3_to_drive_prompt on the pane
+# "zz". The waits are wait_tries steps of wait_step seconds (200 of 0.05
+# unless a script sets them), the pause after keys key_pause seconds (0.15;
+# 0 for none).
 set -u
 export LC_ALL=C.UTF-8 # bash counts characters, not bytes, in ${line:i:n}
 build=$(cd "$1" && pwd)
@@ -63,3 +64,13 @@ keys() {
   [ "$key_pause" = 0 ] || sleep "$key_pause"
 }
 
+# F3 in the pane up to the drive prompt: a sorted index without the
+# substitution.
+f3_to_drive_prompt() {
+  keys F3
+  wait_for "Select:" >/dev/null
+  keys 1
+  wait_for "Substitute" >/dev/null
+  keys n
+  wait_for "Enter Drive ID" >/dev/null
+}

@@ -54,12 +54,7 @@ check "the report is cleared after the key" wait_gone "Progress Report:"
 check "still no INDEX file" test ! -e "$work/data/INDEX.DAT"
 
 # --- A completed run through the work file on drive C ---------------------------------
-keys F3
-wait_for "Select:" >/dev/null
-keys 1
-wait_for "Substitute" >/dev/null
-keys n
-wait_for "Enter Drive ID" >/dev/null
+f3_to_drive_prompt
 keys c
 wait_for "Process Complete at " || not_ok "the run completes"
 check "complete message from column 25" test "$(cols 25 25 44)" = "Process Complete at "
@@ -112,12 +107,7 @@ check "the two relative orders differ on the sample family" \
 
 # --- SIGTERM during F3 ---------------------------------------------------------
 start "$work/large" 9500
-keys F3
-wait_for "Select:" >/dev/null
-keys 1
-wait_for "Substitute" >/dev/null
-keys n
-wait_for "Enter Drive ID" >/dev/null
+f3_to_drive_prompt
 pid=$(pgrep -P "$(t display -p -t zz '#{pane_pid}')" zizuvive)
 keys c
 seen=no

@@ -115,15 +115,9 @@ program_pid() {
 running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 gone() { [ -n "$1" ] && ! running "$1"; }
 
-# F3 up to the drive prompt's answer: a sorted index without the
-# substitution, the work file on drive C.
+# F3 up to the drive prompt's answer: the work file on drive C.
 f3_keys() {
-  keys F3
-  wait_for "Select:" >/dev/null
-  keys 1
-  wait_for "Substitute" >/dev/null
-  keys n
-  wait_for "Enter Drive ID" >/dev/null
+  f3_to_drive_prompt
   keys c
 }
 
