@@ -93,7 +93,7 @@ listing::ReportResult report(Sample& s, platform::OutputChannel& channel) {
   files::MiscFile misc = files::open_misc_file(s.fs, kMisc, name.header.stamp);
   files::IndexFile index = files::read_index_header(s.fs, kIndex);
   platform::Status st;
-  auto entries = files::open_index_entries(s.fs, kIndex, &st);
+  auto entries = files::open_index_entries(index, &st);
   const listing::ReportFiles files{&name, &misc, entries.get(), index.header};
   const listing::ReportSetup setup = listing::make_report_setup(
       listing::OutputMode::kDevice, index.header.key_list, kPageWidth, kPageLength, "\r\n", "\f");

@@ -124,7 +124,7 @@ TEST(DamagedFiles, EveryAnnouncedRecordReadsOrIsMissing) {
         EXPECT_LE(base::KeyList::field(keys.entries[j]), base::kIndexFields);
       }
       platform::Status s;
-      auto entries = open_index_entries(env.fs, "INDEX.DAT", &s);
+      auto entries = open_index_entries(index, &s);
       ASSERT_NE(entries, nullptr);
       std::int16_t person;
       const long first = 7 + keys.count;  // entry i is 2-byte record first + i

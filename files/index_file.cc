@@ -119,15 +119,13 @@ IndexFile read_index_header(platform::FileSystem& fs, std::string_view name) {
   return result;
 }
 
-std::unique_ptr<platform::RecordFile> open_index_entries(platform::FileSystem& fs,
-                                                         std::string_view name,
+std::unique_ptr<platform::RecordFile> open_index_entries(const IndexFile& index,
                                                          platform::Status* status) {
-  if (!fs.exists(name)) {
-    if (status)
-      *status = platform::Status::NotFound(platform::name_proper(name) + ": no such file");
+  if (!index.file) {
+    if (status) *status = platform::Status::IoError("the INDEX file is not open");
     return nullptr;
   }
-  return fs.open(name, kEntryRecordLength, platform::Access::kReadOnly, status);
+  return index.file->reopen(kEntryRecordLength, status);
 }
 
 platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader& header, long i,

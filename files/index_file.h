@@ -123,10 +123,12 @@ using IndexFile = DataFile<IndexHeader>;
 // header kInvalid. Its length is not checked against the record count.
 IndexFile read_index_header(platform::FileSystem& fs, std::string_view name);
 
-// Opens the INDEX file again, read-only with 2-byte records, for reading
-// its entries. Null (with `status`) when it is gone or cannot be opened.
-std::unique_ptr<platform::RecordFile> open_index_entries(platform::FileSystem& fs,
-                                                         std::string_view name,
+// The INDEX file whose header `index` holds, read-only with 2-byte records,
+// for reading its entries: the same open file, so that the entries are
+// those of that header even when another run has meanwhile put a new INDEX
+// file in its place. Null (with `status`) when `index` holds no open file
+// or the file cannot be had again.
+std::unique_ptr<platform::RecordFile> open_index_entries(const IndexFile& index,
                                                          platform::Status* status);
 // Reads entry i (record n + 7 + i of a file open with 2-byte records). An i
 // outside 1 to the header's record count is refused (Damaged) without

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::Status s;
-  std::unique_ptr<platform::RecordFile> entries = open_index_entries(fs, kIndex, &s);
+  std::unique_ptr<platform::RecordFile> entries = open_index_entries(f, &s);
   fuzz::check(entries != nullptr, "the entries do not open");
   // Entries the file holds whole after the header.
   const long held = (static_cast<long>(size) - index_layout::header_length(n)) / 2;

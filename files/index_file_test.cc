@@ -307,7 +307,7 @@ TEST(ReadIndexHeader, ACountTheFileCannotBackIsTakenAsStored) {
     EXPECT_EQ(f.header.record_count, c.count);
     EXPECT_EQ(f.header.creation, (DatePair{1992, 704}));
     platform::Status s;
-    auto entries = open_index_entries(fs, kIndex, &s);
+    auto entries = open_index_entries(f, &s);
     ASSERT_NE(entries, nullptr);
     std::int16_t person = 0;
     for (int i = 1; i <= c.held; ++i) {
@@ -353,7 +353,7 @@ TEST(ReadIndexEntry, ReadsRecordNPlusSevenPlusI) {
   IndexFile f = read_index_header(fs, kIndex);
   ASSERT_TRUE(f.status.ok());
   platform::Status s;
-  auto entries = open_index_entries(fs, kIndex, &s);
+  auto entries = open_index_entries(f, &s);
   ASSERT_NE(entries, nullptr);
   std::int16_t person = 0;
   ASSERT_TRUE(read_index_entry(*entries, f.header, 1, &person).ok());
@@ -373,10 +373,34 @@ TEST(ReadIndexEntry, ReadsRecordNPlusSevenPlusI) {
 
 TEST(ReadIndexEntry, AnIndexFileThatIsGoneCannotBeReopened) {
   platform::MemoryFileSystem fs;
+  const IndexFile f = read_index_header(fs, kIndex);
   platform::Status s;
-  EXPECT_EQ(open_index_entries(fs, kIndex, &s), nullptr);
+  EXPECT_EQ(open_index_entries(f, &s), nullptr);
   EXPECT_FALSE(s.ok());
   EXPECT_FALSE(fs.has("INDEX.DAT"));
+}
+
+// Another run puts a new INDEX file in place between the header and the
+// entries: they are still the old file's, which the header describes.
+TEST(ReadIndexEntry, EntriesAreThoseOfTheFileWhoseHeaderWasRead) {
+  platform::MemoryFileSystem fs;
+  fs.put("INDEX.DAT", testing::index_file(18, {0x010A, 0x0802}, 3, 1992, 704, {30, 10, 20}));
+  const IndexFile f = read_index_header(fs, kIndex);
+  ASSERT_TRUE(f.status.ok());
+  IndexHeader other = f.header;
+  other.key_list = base::KeyList{};
+  other.record_count = 2;
+  ASSERT_TRUE(write_index_file(fs, kIndex, other, std::vector<std::int16_t>{772, 2050}).ok());
+  platform::Status s;
+  auto entries = open_index_entries(f, &s);
+  ASSERT_NE(entries, nullptr);
+  std::vector<std::int16_t> read;
+  for (int i = 1; i <= f.header.record_count; ++i) {
+    std::int16_t p = 0;
+    ASSERT_TRUE(read_index_entry(*entries, f.header, i, &p).ok()) << i;
+    read.push_back(p);
+  }
+  EXPECT_EQ(read, (std::vector<std::int16_t>{30, 10, 20}));
 }
 
 TEST(IndexFileRoundTrip, WhatIsWrittenReadsBack) {
@@ -390,7 +414,7 @@ TEST(IndexFileRoundTrip, WhatIsWrittenReadsBack) {
   EXPECT_EQ(f.header.record_count, 4);
   EXPECT_TRUE(f.header.substitution);
   platform::Status s;
-  auto entries = open_index_entries(fs, kIndex, &s);
+  auto entries = open_index_entries(f, &s);
   ASSERT_NE(entries, nullptr);
   for (int i = 1; i <= 4; ++i) {
     std::int16_t p = 0;

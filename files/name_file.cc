@@ -118,6 +118,21 @@ NameFile open_name_file(platform::FileSystem& fs, std::string_view name) {
   return result;
 }
 
+NameFile reopen_name_file(const NameFile& open) {
+  if (!open.file) {
+    return failed_open<NameHeader>(OpenFailure::kUnreadable,
+                                   platform::Status::IoError("the NAME file is not open"));
+  }
+  NameFile result;
+  platform::Status status;
+  result.file = open.file->reopen(kRecordLength, &status);
+  std::array<std::uint8_t, kRecordLength> rec{};
+  if (result.file) status = result.file->read(1, rec.data());
+  if (!status.ok()) return failed_open<NameHeader>(OpenFailure::kUnreadable, std::move(status));
+  result.header = decode_name_header(rec.data());
+  return result;
+}
+
 platform::Status read_person(platform::RecordFile& file, const NameHeader& header, int person,
                              Person* out) {
   if (person < 1 || person > header.record_count) {

@@ -160,6 +160,12 @@ using NameFile = DataFile<NameHeader>;
 // header record cannot be read whole) is OpenFailure::kUnreadable.
 NameFile open_name_file(platform::FileSystem& fs, std::string_view name);
 
+// The NAME file `open` read again: another handle on the same open file and
+// its header as the file holds it now, whatever has since come under its
+// name. A failure to have the file again or to read its header is
+// OpenFailure::kUnreadable.
+NameFile reopen_name_file(const NameFile& open);
+
 // Reads the record of person `person` (record person + 1). A person number
 // outside 1 to the header's record count names no person and is refused
 // (Damaged) without reading; a person within the count whose record the

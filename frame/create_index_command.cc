@@ -13,6 +13,7 @@ void create_index_command(Program& p) {
   request.misc_file = p.common.file_name(base::kMiscFileEntry);
   request.index_file = p.common.file_name(base::kIndexFileEntry);
   request.relative_file = p.common.file_name(base::kRelativeFileEntry);
+  request.carrier = p.services.carrier;
   request.settings = p.settings;
   const indexgen::CreateResult result = indexgen::create_index(context, request);
   if (result.key_list_built) p.key_list = result.key_list;

@@ -277,7 +277,8 @@ struct ProgramRun {
                          [this](const base::CommonBlock&) {
                            ++saves;
                            return platform::Status::Ok();
-                         }},
+                         },
+                         std::string(kCarrier)},
                 block()) {
     disk->put(kName, start.name);
     disk->put(kMisc, start.misc);

@@ -16,6 +16,7 @@ void listing_command(Program& p) {
       .page_length = p.page_length,
       .key_pressed = p.last_command_key > 0,
       .index_creation_year = p.status.index.creation.year,
+      .carrier = p.services.carrier,
   };
   const listing::ListingResult result = listing::list_in_index_order(context);
   if (result.refreshed) {

@@ -33,6 +33,8 @@ struct Services {
   // Writes the common block back for the next program; a failure counts as a
   // failed hand-over.
   std::function<platform::Status(const base::CommonBlock&)> save_common;
+  // The carrier's path, which no output may be written over; empty: none.
+  std::string carrier = {};
 };
 
 struct Program {

@@ -1,5 +1,6 @@
 #include "indexgen/create_index.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ constexpr int kSubstituteColumn = 18;
 constexpr int kInterruptedColumn = 23;
 constexpr int kCompleteColumn = 25;
 constexpr int kFinalBlankLastColumn = 77;
+
+// What the INDEX file must never be written over.
+std::array<files::RunInput, 4> inputs_of(const CreateRequest& r) {
+  return {{{files::InputKind::kName, r.name_file},
+           {files::InputKind::kMisc, r.misc_file},
+           {files::InputKind::kRelative, r.relative_file},
+           {files::InputKind::kCommonBlock, r.carrier}}};
+}
 
 bool is_esc(const Key& k) {
   return k.is_char(platform::chr::kEsc);
@@ -87,9 +96,8 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
     out.outcome = read_sequence_data(c, engine, list, sources);
   }
   if (out.outcome == Outcome::kCompleted) out.outcome = sort_sequence_data(c, engine);
-  // The NAME and MISC files are closed before the writer opens the NAME
-  // file again; the work file is gone.
-  name.file.reset();
+  // The MISC file is closed and the work file gone; the NAME file stays
+  // open for the writer to read its header again.
   misc.file.reset();
   delete_work_file(engine);
   if (out.outcome == Outcome::kCompleted) {
@@ -100,6 +108,9 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
     w.substitution = substitution;
     w.sorted = true;
     w.name_header = name.header;
+    w.name_file = &name;
+    const auto inputs = inputs_of(request);
+    w.inputs = inputs;
     const WriteResult written = write_index(c, w, engine.index);
     out.outcome = written.outcome;
     if (!written.last_key.none()) out.last_key = written.last_key;
@@ -144,7 +155,6 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
     std::vector<std::int16_t> order;
     const Outcome ordered =
         relative_ordering(c.form, c.files, request.relative_file, name.header, &order);
-    name.file.reset();
     if (ordered != Outcome::kCompleted || order.size() < static_cast<std::size_t>(n)) {
       result.outcome = ordered == Outcome::kCompleted ? Outcome::kFailed : ordered;
       return result;  // the relative ordering has said what there was to say
@@ -159,6 +169,9 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
     w.name_file_name = request.name_file;
     w.sorted = false;
     w.name_header = name.header;
+    w.name_file = &name;
+    const auto inputs = inputs_of(request);
+    w.inputs = inputs;
     const WriteResult written = write_index(c, w, persons);
     outcome = written.outcome;
     last_key = written.last_key;

@@ -26,6 +26,7 @@ struct CreateRequest {
   std::string_view misc_file;
   std::string_view index_file;
   std::string_view relative_file;
+  std::string_view carrier;  // the common block's carrier; empty: none
   base::IndexSettings settings;
 };
 

@@ -31,10 +31,22 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
   }
   c.report(Phase::kWriting, 0, 1);
 
+  if (const auto input = files::input_under(c.files, request.index_name, request.inputs)) {
+    c.form.error_beep();
+    forms::show_message(c.form, files::kRefusalColumn,
+                        files::refusal_message(request.index_name, *input));
+    result.last_key = forms::wait_any_key(c.form);
+    forms::clear_message_line(c.form);
+    result.outcome = Outcome::kFailed;
+    return result;
+  }
+
   // The NAME header again, for the stamp and the count.
   files::NameHeader name_header = request.name_header;
   {
-    files::NameFile again = files::open_name_file(c.files, request.name_file_name);
+    files::NameFile again = request.name_file
+                                ? files::reopen_name_file(*request.name_file)
+                                : files::open_name_file(c.files, request.name_file_name);
     if (again.failure == files::OpenFailure::kNone) {
       name_header = again.header;
     } else {

@@ -16,6 +16,7 @@
 
 #include "base/index_settings.h"
 #include "files/name_file.h"
+#include "files/output_guard.h"
 #include "indexgen/context.h"
 #include "platform/keys.h"
 #include "platform/status.h"
@@ -29,6 +30,13 @@ struct WriteRequest {
   bool substitution = false;
   bool sorted = true;             // the progress report's phase line, or the message line
   files::NameHeader name_header;  // as read at the start of the creation
+  // The NAME file opened at the start, for its header again: the index
+  // describes the file its keys came from, whatever has since come under
+  // its name.
+  const files::NameFile* name_file = nullptr;
+  // The files the index is made from and the carrier: the INDEX file is
+  // never written over one of them.
+  std::span<const files::RunInput> inputs;
 };
 
 struct WriteResult {
@@ -38,8 +46,10 @@ struct WriteResult {
 
 // kCompleted: the new INDEX file is in place. kFailed: it could not be
 // written (beep, a message naming the file, one key; the old file is as it
-// was), or the NAME file could not be opened again (its message; the INDEX
-// file was still written, with the stamp and count read at the start).
+// was), it would have been written over one of the files it is made from
+// or the common block (a message naming both, one key; nothing written), or
+// the NAME file could not be read again (its message; the INDEX file was
+// still written, with the stamp and count read at the start).
 // `persons` holds the index array from position 1 (its first N entries are
 // written).
 WriteResult write_index(const Context& c, const WriteRequest& request,

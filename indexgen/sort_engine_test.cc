@@ -225,7 +225,7 @@ TEST(KeyStore, PutsKeysWhereTheRunsNeedThem) {
   EXPECT_EQ(e.slot(50)[1], 50);
   EXPECT_EQ(e.slot(51)[1], 101);
   EXPECT_EQ(e.slot(100)[1], 150);
-  const Bytes work = h.fs.get("C:$ORTWORK");
+  const Bytes work = h.fs.scratch("C:$ORTWORK");
   ASSERT_EQ(work.size(), 100u);
   EXPECT_EQ(work[1], 51);
   EXPECT_EQ(work[99], 100);

@@ -1,5 +1,6 @@
 #include "listing/indexed_listing.h"
 
+#include <array>
 #include <string>
 
 #include "base/common_block.h"
@@ -12,7 +13,7 @@ namespace listing {
 
 namespace {
 
-// The entries could not be opened again after the refresh read the header.
+// The entries could not be had again after the refresh read the header.
 constexpr int kEntriesMessageColumn = 25;
 
 // The F4 command's side of the report: the keyboard, the message line and
@@ -116,12 +117,13 @@ ListingResult list_in_index_order(const ListingContext& c) {
   }
   if (!result.status.index_usable) return result;
 
-  // The entries are read with 2-byte records from a fresh opening.
+  // The entries are read with 2-byte records from the file whose header
+  // the refresh judged, whatever has since come under its name.
   const std::string& index_name = common.file_name(base::kIndexFileEntry);
-  open.index.file.reset();
   platform::Status entries_status;
   std::unique_ptr<platform::RecordFile> entries =
-      files::open_index_entries(c.files, index_name, &entries_status);
+      files::open_index_entries(open.index, &entries_status);
+  open.index.file.reset();
   if (!entries) {
     forms::show_message(form, kEntriesMessageColumn, files::unable_to_open_text(index_name));
     forms::wait_any_key(form);
@@ -129,7 +131,14 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  OpenedOutput out = choose_and_open_output(form, c.output);
+  const std::array<files::RunInput, 5> inputs = {{
+      {files::InputKind::kName, common.file_name(base::kNameFileEntry)},
+      {files::InputKind::kMisc, common.file_name(base::kMiscFileEntry)},
+      {files::InputKind::kIndex, index_name},
+      {files::InputKind::kRelative, common.file_name(base::kRelativeFileEntry)},
+      {files::InputKind::kCommonBlock, c.carrier},
+  }};
+  OpenedOutput out = choose_and_open_output(form, c.output, c.files, inputs);
   if (out.mode == OutputMode::kCancelled) {
     result.outcome = platform::Outcome::kCancelled;
     return result;

@@ -48,6 +48,9 @@ struct ListingContext {
   std::int16_t index_creation_year = 0;
   // The block size for a device or file.
   std::size_t block_bytes = kDeviceBlockBytes;
+  // The common block's carrier, which the listing is never written over
+  // (nor over the data files); empty: none.
+  std::string_view carrier = {};
 };
 
 struct ListingResult {

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files::IndexFile index_file = files::read_index_header(fs, kIndex);
   if (index_file.failure != files::OpenFailure::kNone) return 0;
   platform::Status s;
-  std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(fs, kIndex, &s);
+  std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(index_file, &s);
   fuzz::check(entries != nullptr, "the INDEX entries do not open");
   const listing::ReportFiles report_files{&name_file, &misc_file, entries.get(), index_file.header};
   platform::MemoryOutputOpener opener;

@@ -58,6 +58,13 @@ void report_unable_to_open(forms::FormEngine& form, std::string_view device) {
   forms::wait_any_key(form);
 }
 
+void report_refusal(forms::FormEngine& form, std::string_view device, files::InputKind input) {
+  form.error_beep();
+  forms::show_message(form, files::kRefusalColumn, files::refusal_message(device, input),
+                      kUnableLastColumn);
+  forms::wait_any_key(form);
+}
+
 platform::Key report_read_error(forms::FormEngine& form, std::string_view file) {
   form.error_beep();
   forms::show_message(form, kUnableColumn, files::unable_to_open_text(file), kUnableLastColumn);

@@ -20,6 +20,7 @@
 
 #include <string_view>
 
+#include "files/output_guard.h"
 #include "forms/form_engine.h"
 #include "platform/keys.h"
 
@@ -39,6 +40,9 @@ void blank_output_prompt(forms::FormEngine& form);  // columns 26–71
 void show_opening(forms::FormEngine& form, std::string_view device);
 // The error beep, "Unable to open file <device>...", one key.
 void report_unable_to_open(forms::FormEngine& form, std::string_view device);
+// The error beep, "Cannot write <device>: it is the NAME File..." (the
+// text of files/output_guard.h), one key.
+void report_refusal(forms::FormEngine& form, std::string_view device, files::InputKind input);
 
 void show_printing(forms::FormEngine& form);
 void show_waiting(forms::FormEngine& form);

@@ -94,7 +94,7 @@ struct Family {
     files::IndexFile header = files::read_index_header(fs, "INDEX.DAT");
     index = header.header;
     platform::Status s;
-    entries = files::open_index_entries(fs, "INDEX.DAT", &s);
+    entries = files::open_index_entries(header, &s);
     return ReportFiles{&name, &misc, entries.get(), index};
   }
 

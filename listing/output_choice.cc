@@ -44,7 +44,9 @@ platform::Status open_and_prepare(forms::FormEngine& form, platform::OutputOpene
 
 }  // namespace
 
-OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpener& opener) {
+OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpener& opener,
+                                    platform::FileSystem& files,
+                                    std::span<const files::RunInput> inputs) {
   OpenedOutput out;
   const std::string& entry = form.common().file_name(base::kListingDeviceEntry);
   for (;;) {
@@ -60,6 +62,12 @@ OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpe
       out.device = out.mode == OutputMode::kScreen ? std::string(kScreenDevice) : entry;
     }
     out.on_screen = out.mode == OutputMode::kScreen || platform::names_screen(out.device);
+    if (out.mode == OutputMode::kDevice) {
+      if (const auto input = files::input_under(files, opener.file_behind(out.device), inputs)) {
+        report_refusal(form, out.device, *input);
+        continue;
+      }
+    }
     show_opening(form, out.device);
     if (open_and_prepare(form, opener, &out).ok()) break;
     out.channel.reset();

@@ -17,11 +17,17 @@
 // the next, so a channel left open by an earlier attempt never stands in
 // the way. Afterwards the message line is blank and the cursor stands at
 // row 25, column 2, hidden.
+//
+// A device answer whose file is one of the report's inputs or the carrier
+// (files/output_guard.h) is never opened: the error beep, "Cannot write
+// <device>: it is the NAME File..." and a key, then the prompt again.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
+#include "files/output_guard.h"
 #include "forms/form_engine.h"
 #include "listing/report_layout.h"
 #include "platform/output_channel.h"
@@ -42,6 +48,10 @@ struct OpenedOutput {
   std::unique_ptr<platform::OutputChannel> channel;
 };
 
-OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpener& opener);
+// A device entry that names one of `inputs` (through `files`) is refused
+// with a message and a key, and the prompt comes again.
+OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpener& opener,
+                                    platform::FileSystem& files,
+                                    std::span<const files::RunInput> inputs);
 
 }  // namespace listing

@@ -34,6 +34,16 @@ class FaultRecords : public Base {
     return inner_->reserve(bytes);
   }
   long size() override { return inner_->size(); }
+  // Another handle on the file is an open of its own.
+  std::unique_ptr<RecordFile> reopen(int record_length, Status* status) override {
+    if (Status s = plan_.count(FileOp::kOpen, name_); !s.ok()) {
+      if (status) *status = std::move(s);
+      return nullptr;
+    }
+    std::unique_ptr<RecordFile> file = inner_->reopen(record_length, status);
+    if (!file) return nullptr;
+    return std::make_unique<FaultRecords<RecordFile, RecordFile>>(std::move(file), plan_, name_);
+  }
 
  protected:
   std::unique_ptr<Inner> inner_;
@@ -224,6 +234,10 @@ std::unique_ptr<TempFile> FaultFileSystem::create_beside(std::string_view target
   std::unique_ptr<TempFile> file = inner_.create_beside(target, record_length, status);
   if (!file) return nullptr;
   return std::make_unique<FaultTempFile>(std::move(file), plan_);
+}
+
+bool FaultFileSystem::same_file(std::string_view a, std::string_view b) {
+  return inner_.same_file(a, b);
 }
 
 std::unique_ptr<OutputChannel> FaultOutputOpener::open(std::string_view name, Status* status) {

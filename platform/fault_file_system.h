@@ -7,8 +7,10 @@
 //
 // What each kind counts:
 //
-//   open    exists(), open(), create_temp(), create_beside(), and the open
-//           of an output channel; a failed existence test answers false
+//   open    exists(), open(), create_temp(), create_beside(),
+//           RecordFile::reopen(), and the open of an output channel; a failed
+//           existence test answers false (same_file() is not counted: it
+//           opens nothing)
 //   read    RecordFile::read()
 //   write   write(), write_records() and reserve() of a record file; the
 //           writes of an output channel
@@ -96,6 +98,7 @@ class FaultFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  bool same_file(std::string_view a, std::string_view b) override;
 
  private:
   FileSystem& inner_;
@@ -108,6 +111,7 @@ class FaultOutputOpener : public OutputOpener {
   FaultOutputOpener(OutputOpener& inner, FaultPlan& plan) : inner_(inner), plan_(plan) {}
 
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
+  std::string file_behind(std::string_view name) override { return inner_.file_behind(name); }
 
  private:
   OutputOpener& inner_;

@@ -92,12 +92,14 @@ TEST(FaultFileSystem, ATemporaryFileWhoseRemovalFailsStays) {
   f.plan.fail_at(FileOp::kRemove, 1, EACCES);
   Status s;
   {
-    auto work = f.fs.create_temp("C:$ORTWORK", 4, &s);
-    ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->name(), "C:$ORTWORK");
+    auto index = f.fs.create_beside("INDEX.DAT", 4, &s);
+    ASSERT_NE(index, nullptr);
   }
-  EXPECT_TRUE(f.disk.has("C:$ORTWORK"));
-  EXPECT_EQ(f.plan.injected_on(), "C:$ORTWORK");
+  const std::vector<std::string> left = f.disk.names();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("INDEX.DAT~", 0), 0u) << left[0];
+  EXPECT_EQ(f.plan.injected_on(), left[0]);
+  ASSERT_TRUE(f.disk.remove(left[0]).ok());
   // Put in place, a file is not removed and no removal is counted.
   f.plan.clear();
   {

@@ -5,10 +5,13 @@
 // spaces not part of the name).
 //
 // Temporary files are record files that go away by themselves: the sort's
-// work file under an exact name, and the new INDEX file under a unique name
-// beside the old one until it is renamed over it. Destroying a temporary
-// file removes it, and so does a fatal signal (through the hooks of
-// platform/cleanup.h); only a successful replace() keeps it.
+// work file, private to the run that made it, and the new INDEX file under a
+// unique name beside the old one until it is renamed over it. Destroying a
+// temporary file removes it, and so does a fatal signal (through the hooks of
+// platform/cleanup.h); only a successful replace() keeps it. No temporary
+// file is ever one that another run, or the user, already has: each is
+// created new, never opened through a symbolic link, and never found by a
+// case-insensitive match.
 //
 // Writes that find the disk full fail with NoSpace; reserve() makes a file
 // take its space at once, so that a full disk shows before a long step and
@@ -56,6 +59,11 @@ class RecordFile {
   virtual Status reserve(long bytes) = 0;
   // Length of the file in bytes.
   virtual long size() = 0;
+  // Another handle on this same open file, read-only, with records of
+  // `record_length` bytes: it reads what this one reads, even when the
+  // file's name has meanwhile been given to another file (a new INDEX file
+  // renamed over the old one). Null on failure, with `status` saying why.
+  virtual std::unique_ptr<RecordFile> reopen(int record_length, Status* status) = 0;
 };
 
 // A record file that is removed when it is destroyed, or when a fatal signal
@@ -98,15 +106,29 @@ class FileSystem {
                                            Status* status) = 0;
   virtual Status remove(std::string_view name) = 0;
 
-  // A temporary file under exactly `name` (the sort's work file "X:$ORTWORK"):
-  // the existing file of that name, whatever its case, emptied, or a new one.
-  // Null on failure, with `status` saying why.
+  // A scratch file private to the caller (the sort's work file "X:$ORTWORK"),
+  // in the folder `name` stands for: a new, empty file that no other open,
+  // run or program can reach, so that two runs on one folder never share
+  // one, and that leaves nothing behind when the program ends, however it
+  // ends. A file already under `name` (of any case) is not touched.
+  // name() is `name`; replace() refuses. Null on failure, with `status`
+  // saying why.
   virtual std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
                                                 Status* status) = 0;
   // A new, empty temporary file under a unique name in the folder of
   // `target`, to be written and then put in its place with replace(target).
+  // When `target` is a symbolic link, the file is made beside the file the
+  // link leads to, and replace() writes through the link. The file is held
+  // (locked) while it lives; temporary files of `target` that a run left
+  // behind without holding them (it was killed) are removed first.
   virtual std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                                   Status* status) = 0;
+
+  // Whether `a` and `b` stand for one file: the same file on the disk
+  // (through drive letters, case-insensitive matches and symbolic links),
+  // or, when either is not there, names that a later open or create of one
+  // would find as the other.
+  virtual bool same_file(std::string_view a, std::string_view b) = 0;
 };
 
 }  // namespace platform

@@ -125,28 +125,74 @@ TYPED_TEST(FileSystemContract, ReservationLengthensWithZerosAndNeverShortens) {
   EXPECT_EQ(this->world_.get("WORK.DAT"), (Bytes{5, 5, 5, 0, 0, 0, 0, 0}));
 }
 
-TYPED_TEST(FileSystemContract, WorkFileIsEmptiedOrCreatedAndGoesWhenDropped) {
-  this->world_.put("$ortwork", {1, 2, 3});  // left by an earlier run
+// The work file is the run's own: two runs on one folder never share one,
+// and what is already under its name, of any case, is not touched.
+TYPED_TEST(FileSystemContract, WorkFilesArePrivateToTheirRuns) {
+  this->world_.put("$ortwork", {1, 2, 3});  // a user's file
   this->world_.put("misc.dat", {9});
   Status st;
   auto work = this->files().create_temp("$ORTWORK", 4, &st);
   ASSERT_TRUE(work) << st.message();
+  auto other = this->files().create_temp("$ORTWORK", 4, &st);
+  ASSERT_TRUE(other) << st.message();
   EXPECT_EQ(work->name(), "$ORTWORK");
   EXPECT_EQ(work->size(), 0);
   const std::uint8_t rec[] = {1, 2, 3, 4};
+  const std::uint8_t theirs[] = {5, 6, 7, 8};
   ASSERT_TRUE(work->write(2, rec).ok());
+  ASSERT_TRUE(other->write(2, theirs).ok());
   std::uint8_t back[4];
   ASSERT_TRUE(work->read(2, back).ok());
   EXPECT_EQ(Bytes(back, back + 4), Bytes(rec, rec + 4));
+  EXPECT_EQ(other->size(), 8);
+  // Nothing in the folder shows them, and the user's file is as it was.
   EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"$ORTWORK", "MISC.DAT"}));
-  EXPECT_TRUE(this->files().exists("$ORTWORK"));
+  EXPECT_EQ(this->world_.get("$ortwork"), (Bytes{1, 2, 3}));
+  EXPECT_FALSE(work->replace("$ORTWORK").ok());
   work.reset();
-  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"MISC.DAT"});
+  other.reset();
+  EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"$ORTWORK", "MISC.DAT"}));
+  EXPECT_EQ(this->world_.get("$ortwork"), (Bytes{1, 2, 3}));
+}
 
-  auto fresh = this->files().create_temp("$ORTWORK", 4, &st);
+// A second handle on an open file reads that file, even after another has
+// been put in its place under its name.
+TYPED_TEST(FileSystemContract, ReopenedFileIsTheFileNotTheName) {
+  this->world_.put("INDEX.DAT", {1, 2, 3, 4});
+  Status st;
+  auto old = this->files().open("INDEX.DAT", 4, Access::kReadOnly, &st);
+  ASSERT_TRUE(old) << st.message();
+  auto fresh = this->files().create_beside("INDEX.DAT", 2, &st);
   ASSERT_TRUE(fresh) << st.message();
-  fresh.reset();
-  EXPECT_EQ(this->world_.listing(), std::vector<std::string>{"MISC.DAT"});
+  const std::uint8_t rec[] = {9, 9};
+  ASSERT_TRUE(fresh->write(1, rec).ok());
+  ASSERT_TRUE(fresh->replace("INDEX.DAT").ok());
+  auto entries = old->reopen(2, &st);
+  ASSERT_TRUE(entries) << st.message();
+  EXPECT_EQ(entries->record_length(), 2);
+  std::uint8_t back[2];
+  ASSERT_TRUE(entries->read(2, back).ok());
+  EXPECT_EQ(Bytes(back, back + 2), (Bytes{3, 4}));
+  EXPECT_FALSE(entries->write(1, rec).ok());  // read-only
+  EXPECT_EQ(this->world_.get("INDEX.DAT"), (Bytes{9, 9}));
+  EXPECT_FALSE(old->reopen(0, &st));
+}
+
+TYPED_TEST(FileSystemContract, SameFileWhateverTheCase) {
+  this->world_.put("NAME.DAT", {1});
+  this->world_.put("MISC.DAT", {1});
+  struct Case {
+    std::string_view a, b;
+    bool same;
+  } cases[] = {
+      {"NAME.DAT", "NAME.DAT", true},    {"name.dat", "NAME.DAT  ", true},
+      {"NAME.DAT", "MISC.DAT", false},   {"INDEX.DAT", "index.dat", true},  // neither there yet
+      {"INDEX.DAT", "NAME.DAT", false},  {"", "NAME.DAT", false},
+      {"NAME.DAT", "NAME.DAT~1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(this->files().same_file(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
 }
 
 TYPED_TEST(FileSystemContract, NewIndexReplacesTheOldOneWhateverItsCase) {

@@ -14,11 +14,17 @@ struct MemoryFileSystem::State {
   bool fail_syncs = false;
   bool fail_renames = false;
   unsigned long temp_count = 0;  // for the names of create_beside
+  // The scratch files of create_temp, under the names they were made for;
+  // each lives as long as its file is open.
+  std::vector<std::pair<std::string, std::weak_ptr<File>>> scratch;
 
-  // Total length of all files.
+  // Total length of all files, the open scratch files included.
   std::size_t used() const {
     std::size_t total = 0;
     for (const auto& [name, file] : files) total += file->bytes.size();
+    for (const auto& [name, file] : scratch) {
+      if (auto open = file.lock()) total += open->bytes.size();
+    }
     return total;
   }
 };
@@ -72,6 +78,15 @@ class MemoryRecords : public Base {
   }
 
   long size() override { return static_cast<long>(file_->bytes.size()); }
+
+  std::unique_ptr<RecordFile> reopen(int record_length, Status* status) override {
+    if (record_length < 1) {
+      if (status) *status = Status::IoError("bad record length");
+      return nullptr;
+    }
+    if (status) *status = Status::Ok();
+    return std::make_unique<MemoryRecords<RecordFile>>(state_, file_, record_length, false, name_);
+  }
 
  protected:
   void change_record_length(int length) { length_ = length; }
@@ -268,14 +283,35 @@ std::unique_ptr<TempFile> MemoryFileSystem::create_temp(std::string_view name, i
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError("bad record length"));
-  if (key(name).empty()) return fail(Status::NotFound("no file name"));
-  auto& file = state_->files[key(name)];
-  if (!file) file = std::make_shared<File>();
-  if (file->fail_open) return fail(Status::IoError(name_proper(name) + ": open failed"));
-  file->bytes.clear();
-  state_->written.insert(key(name));
+  if (!names_a_file(name)) return fail(Status::NotFound("no file name"));
+  // A file of the map under the name is left alone; its failure mark stands
+  // for the folder's.
+  auto it = state_->files.find(key(name));
+  if (it != state_->files.end() && it->second->fail_open)
+    return fail(Status::IoError(name_proper(name) + ": open failed"));
+  auto file = std::make_shared<File>();
+  std::erase_if(state_->scratch, [](const auto& s) { return s.second.expired(); });
+  state_->scratch.emplace_back(key(name), file);
   if (status) *status = Status::Ok();
   return std::make_unique<MemoryTempFile>(state_, file, record_length, name_proper(name));
+}
+
+MemoryFileSystem::Bytes MemoryFileSystem::scratch(std::string_view name) const {
+  for (auto it = state_->scratch.rbegin(); it != state_->scratch.rend(); ++it) {
+    if (it->first != key(name)) continue;
+    if (auto file = it->second.lock()) return file->bytes;
+  }
+  return {};
+}
+
+int MemoryFileSystem::live_scratch_files() const {
+  int n = 0;
+  for (const auto& s : state_->scratch) n += s.second.expired() ? 0 : 1;
+  return n;
+}
+
+bool MemoryFileSystem::same_file(std::string_view a, std::string_view b) {
+  return names_a_file(a) && key(a) == key(b);
 }
 
 std::unique_ptr<TempFile> MemoryFileSystem::create_beside(std::string_view target,

@@ -1,12 +1,12 @@
 // Files held in memory, for tests: fixtures are written byte by byte into
 // it, and any operation on a named file can be told to fail.
 //
-// Temporary files are ordinary files of the map while they live (has(),
-// get() and names() see them) and leave it when they are destroyed;
-// replace() renames within the map. Files made by create_beside are named
-// "TARGET~XXXXXX". The disk can be given a capacity, and syncs and renames
-// can be made to fail, so that a full disk and a failed replacement of the
-// INDEX file can be tried.
+// Temporary files of create_beside are ordinary files of the map while they
+// live (has(), get() and names() see them) and leave it when they are
+// destroyed; replace() renames within the map. The scratch files of
+// create_temp are never in the map: scratch() shows them to a test. Files made by create_beside are
+// named "TARGET~XXXXXX". The disk can be given a capacity, and syncs and renames can be made to
+// fail, so that a full disk and a failed replacement of the INDEX file can be tried.
 #pragma once
 
 #include <map>
@@ -34,9 +34,14 @@ class MemoryFileSystem : public FileSystem {
   Bytes get(std::string_view name) const;
   // Every file's name (the name proper in capitals), in order.
   std::vector<std::string> names() const;
+  // The bytes of the newest scratch file made for `name` that is still
+  // open (empty when there is none), and how many are open.
+  Bytes scratch(std::string_view name) const;
+  int live_scratch_files() const;
 
   // Makes every open of `name` fail (the existence test too when
-  // `also_exists` is set), or every read, or every write.
+  // `also_exists` is set; a scratch file made for `name` too), or every
+  // read, or every write.
   void fail_open(std::string_view name, bool also_exists = false);
   void fail_reads(std::string_view name);
   void fail_writes(std::string_view name);
@@ -58,6 +63,8 @@ class MemoryFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  // The same name proper, without regard to case.
+  bool same_file(std::string_view a, std::string_view b) override;
 
   // Every name that was opened for writing or created, for tests that check
   // that read-only files stay untouched.

@@ -65,6 +65,7 @@ TEST(MemoryFileSystem, TemporaryFilesFillTheDiskToo) {
   auto work = fs.create_temp("E:$ORTWORK", 10, &st);
   ASSERT_TRUE(work) << st.message();
   EXPECT_TRUE(work->reserve(10).ok());
+  EXPECT_EQ(fs.live_scratch_files(), 1);
   EXPECT_EQ(work->reserve(11).code(), Status::Code::kNoSpace);
   EXPECT_EQ(work->size(), 10);
   work.reset();  // its room comes back

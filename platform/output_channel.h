@@ -61,6 +61,12 @@ class OutputOpener {
   // Opens the channel for `name`. Null when the open fails; `status` then
   // says why, naming the device or file.
   virtual std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) = 0;
+  // The file that a channel opened on `name` would write, so that a caller
+  // can make sure it is none of its inputs: the name proper for an ordinary
+  // file, the path a device name stands for, and "" for the screen, a
+  // command and a device that is no file. By default device names stand
+  // for no file.
+  virtual std::string file_behind(std::string_view name);
 };
 
 }  // namespace platform

@@ -440,4 +440,18 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
   return fail(Status::IoError(about_output(shown) + "cannot be opened"));
 }
 
+std::string PosixOutputOpener::file_behind(std::string_view name) {
+  const OutputRoute route = route_output(name, env_);
+  switch (route.kind) {
+    case OutputRoute::Kind::kFile:
+      return name_proper(name);
+    case OutputRoute::Kind::kDevice:
+      return route.from_environment ? route.path : std::string();
+    case OutputRoute::Kind::kScreen:
+    case OutputRoute::Kind::kCommand:
+      break;
+  }
+  return std::string();
+}
+
 }  // namespace platform

@@ -100,6 +100,8 @@ class PosixOutputOpener : public OutputOpener {
   void set_write_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
+  // A file's name, or the path a device's variable gives it.
+  std::string file_behind(std::string_view name) override;
 
  private:
   Screen& screen_;

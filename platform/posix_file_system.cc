@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,6 +23,12 @@ namespace platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
+// Symbolic links followed at most on the way to a file, as the system
+// itself does (SYMLOOP_MAX is 40 on Linux).
+constexpr int kMaxLinks = 40;
+// A temporary file's name is its target's and this: "~" and six letters
+// and digits.
+constexpr std::size_t kSuffixLength = 7;
 constexpr mode_t kNewFolderMode = 0777;  // less the umask, as for any folder the user makes
 
 bool is_letter(char c) {
@@ -178,6 +185,18 @@ class PosixRecords : public Base {
     return static_cast<long>(st.st_size);
   }
 
+  std::unique_ptr<RecordFile> reopen(int record_length, Status* status) override {
+    auto fail = [&](Status s) -> std::unique_ptr<RecordFile> {
+      if (status) *status = std::move(s);
+      return nullptr;
+    };
+    if (record_length < 1) return fail(Status::IoError(name_ + ": bad record length"));
+    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return fail(Status::IoError(name_ + ": " + errno_text(errno)));
+    if (status) *status = Status::Ok();
+    return std::make_unique<PosixRecords<RecordFile>>(fd, record_length, false, name_);
+  }
+
  protected:
   int fd() const { return fd_; }
   const std::string& shown_name() const { return name_; }
@@ -230,12 +249,13 @@ class PosixRecords : public Base {
 
 using PosixRecordFile = PosixRecords<RecordFile>;
 
-// A temporary file at an absolute path. The clean-up hook unlinks that path
-// from a buffer filled before the hook is registered, so that a signal
-// handler needs neither allocation nor the object's strings.
+// A temporary file at an absolute path, or a scratch file that has no name
+// at all (an empty path). The clean-up hook unlinks the path from a buffer
+// filled before the hook is registered, so that a signal handler needs
+// neither allocation nor the object's strings.
 class PosixTempFile : public PosixRecords<TempFile> {
  public:
-  // `path` is absolute and shorter than PATH_MAX.
+  // `path` is absolute and shorter than PATH_MAX, or empty.
   PosixTempFile(int fd, int record_length, std::string name, const std::string& path)
       : PosixRecords<TempFile>(fd, record_length, true, std::move(name)) {
     std::memcpy(path_, path.c_str(), path.size() + 1);
@@ -243,7 +263,7 @@ class PosixTempFile : public PosixRecords<TempFile> {
   // The file goes before its hook, so that there is no moment in which a
   // signal would leave it behind.
   ~PosixTempFile() override {
-    if (!kept_) ::unlink(path_);
+    if (!kept_ && path_[0] != '\0') ::unlink(path_);
     if (hook_ >= 0) remove_cleanup(hook_);
   }
 
@@ -264,16 +284,15 @@ class PosixTempFile : public PosixRecords<TempFile> {
 
   Status replace(std::string_view target) override {
     if (kept_) return Status::IoError(shown_name() + ": already put in place");
+    if (path_[0] == '\0') return Status::IoError(shown_name() + ": a scratch file has no place");
     const std::string shown = name_proper(target);
-    std::string to = resolve_path(target, false);
+    const std::string to = write_path(target);
     if (to.empty()) return Status::NotFound("no file name");
     struct stat st;
     if (::stat(to.c_str(), &st) == 0) {
       if (!S_ISREG(st.st_mode)) return Status::IoError(shown + ": not a file");
       if (fchmod(fd(), st.st_mode & 07777) != 0)
         return Status::IoError(shown_name() + ": " + errno_text(errno));
-    } else {
-      to = resolve_path(target, true);
     }
     Status synced = sync();
     if (!synced.ok()) return synced;
@@ -339,7 +358,7 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
     return nullptr;
   };
   std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/') {
+  if (!absolute.empty() && absolute[0] != '/') {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) absolute = join(cwd, path);
   }
@@ -349,12 +368,85 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
     return fail(Status::IoError(name + ": name too long"));
   }
   auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute);
-  if (!file->guard()) return fail(Status::IoError(name + ": too many temporary files"));
+  if (!absolute.empty() && !file->guard())
+    return fail(Status::IoError(name + ": too many temporary files"));
   if (status) *status = Status::Ok();
   return file;
 }
 
+// Whether `entry` is the name of a temporary file of `base`: `base`, "~" and
+// six letters and digits.
+bool is_temporary_of(std::string_view entry, std::string_view base) {
+  if (entry.size() != base.size() + kSuffixLength || entry.substr(0, base.size()) != base ||
+      entry[base.size()] != '~')
+    return false;
+  for (char c : entry.substr(base.size() + 1)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of `path` ("PATH~XXXXXX" in its folder) that
+// pass `dead`, which gets each one open (read-only, not through a link) and
+// says whether no live run has it. Failures are passed over: what cannot be
+// removed stays.
+template <class Dead>
+void remove_leftovers(const std::string& path, Dead dead) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = opendir(dir.empty() ? "." : (slash == 0 ? "/" : dir.c_str()));
+  if (!d) return;
+  std::vector<std::string> found;
+  while (const dirent* e = readdir(d)) {
+    if (is_temporary_of(e->d_name, base)) found.emplace_back(e->d_name);
+  }
+  closedir(d);
+  for (const std::string& entry : found) {
+    const std::string at = slash == 0 ? "/" + entry : join(dir, entry);
+    const int fd = ::open(at.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open_st, named_st;
+    // Still the file that was opened, and a regular one: nothing else under
+    // such a name is ours to remove.
+    if (dead(fd) && fstat(fd, &open_st) == 0 && S_ISREG(open_st.st_mode) &&
+        lstat(at.c_str(), &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
+        open_st.st_ino == named_st.st_ino)
+      ::unlink(at.c_str());
+    ::close(fd);
+  }
+}
+
 }  // namespace
+
+Status follow_links(const std::string& path, std::string* target) {
+  std::string at = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = at;
+      return Status::Ok();
+    }
+    std::string link(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) return Status::IoError(errno_text(errno));
+    if (static_cast<std::size_t>(n) >= link.size()) return Status::IoError("link changed");
+    link.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = at.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : at.substr(0, slash + 1);
+    at = !link.empty() && link[0] == '/' ? link : folder + link;
+  }
+  return Status::IoError(errno_text(ELOOP));
+}
+
+std::string write_path(std::string_view name) {
+  const std::string path = resolve_path(name, false);
+  if (path.empty()) return path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return resolve_path(name, true);
+  std::string target;
+  return follow_links(path, &target).ok() ? target : path;
+}
 
 Status open_error(std::string_view name, int err) {
   const std::string shown = name_proper(name);
@@ -475,18 +567,26 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
-  std::string path = resolve_path(name, false);
-  if (path.empty()) return fail(Status::NotFound("no file name"));
+  if (!names_a_file(name)) return fail(Status::NotFound("no file name"));
+  // The name as given in its folder, with a suffix of its own: what is under
+  // the name itself (a file, a link) is never opened.
+  const std::string path = resolve_path(name, true);
   install_fatal_signal_handlers();
   HeldSignals held;
-  int err = 0;
-  int fd = open_regular(path, O_RDWR | O_TRUNC, &err);
-  if (fd < 0 && err == ENOENT) {
-    path = resolve_path(name, true);
-    fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, &err);
+  // A scratch file's name lives only between its creation and the unlink
+  // below, so one still there is a killed run's.
+  remove_leftovers(path, [](int) { return true; });
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string named = path + "~" + unique_suffix();
+    int err = 0;
+    const int fd = open_regular(named, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (fd >= 0) {
+      ::unlink(named.c_str());
+      return make_temp(fd, record_length, name_proper(name), std::string(), status);
+    }
+    if (err != EEXIST) return fail(open_error(name, err));
   }
-  if (fd < 0) return fail(open_error(name, err));
-  return make_temp(fd, record_length, name_proper(name), path, status);
+  return fail(Status::IoError(name_proper(name) + ": no free temporary name"));
 }
 
 std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target, int record_length,
@@ -497,18 +597,54 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
   };
   if (record_length < 1) return fail(Status::IoError(name_proper(target) + ": bad record length"));
   if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
-  const std::string beside = resolve_path(target, true);
+  const std::string beside = write_path(target);
   install_fatal_signal_handlers();
   HeldSignals held;
+  // A live run holds its file locked from before its name exists on.
+  remove_leftovers(beside, [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; });
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = "~" + unique_suffix();
     const std::string path = beside + suffix;
     int err = 0;
-    const int fd = open_regular(path, O_RDWR | O_CREAT | O_EXCL, &err);
-    if (fd >= 0) return make_temp(fd, record_length, name_proper(target) + suffix, path, status);
+    const int fd = open_regular(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (fd >= 0) {
+      // Another run's clean-up may have taken the name before the lock:
+      // then the file is gone (or going) and another name is tried.
+      struct stat st;
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+      return make_temp(fd, record_length, name_proper(target) + suffix, path, status);
+    }
     if (err != EEXIST) return fail(open_error(target, err));
   }
   return fail(Status::IoError(name_proper(target) + ": no free temporary name"));
+}
+
+bool PosixFileSystem::same_file(std::string_view a, std::string_view b) {
+  if (!names_a_file(a) || !names_a_file(b)) return false;
+  const std::string path_a = resolve_path(a, false);
+  const std::string path_b = resolve_path(b, false);
+  struct stat st_a, st_b;
+  const bool has_a = ::stat(path_a.c_str(), &st_a) == 0;
+  const bool has_b = ::stat(path_b.c_str(), &st_b) == 0;
+  if (has_a && has_b) return st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
+  // One is not there: the names, with their folders as the system has them
+  // and the last part without regard to case, as an open would match it.
+  auto split = [](const std::string& path, std::string* folder, std::string* last) {
+    std::string target;
+    const std::string followed = follow_links(path, &target).ok() ? target : path;
+    const std::size_t slash = followed.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : followed.substr(0, slash + 1);
+    *last = slash == std::string::npos ? followed : followed.substr(slash + 1);
+    char real[PATH_MAX];
+    *folder = ::realpath(dir.c_str(), real) ? std::string(real) : dir;
+  };
+  std::string folder_a, last_a, folder_b, last_b;
+  split(path_a, &folder_a, &last_a);
+  split(path_b, &folder_b, &last_b);
+  return folder_a == folder_b && same_ignoring_case(last_a, last_b);
 }
 
 }  // namespace platform

@@ -21,19 +21,29 @@
 // is full, or a file larger than the system allows, is NoSpace.
 //
 // Temporary files:
-//   create_temp     the name resolved as for open(); an existing file is
-//                   emptied, otherwise one is created under the name as given
-//   create_beside   "NAME~XXXXXX" (six letters and digits) beside the target,
-//                   in the folder the target resolves to, created new (0644
-//                   less the umask)
+//   create_temp     a scratch file in the folder the name resolves to: made
+//                   new as "NAME~XXXXXX" (six letters and digits; O_EXCL, not
+//                   through a link) and unlinked at once, so that it has no
+//                   name while it is used and a crash leaves nothing; such
+//                   names found in the folder are a killed run's and are
+//                   removed. A file under the name itself is never touched.
+//   create_beside   "NAME~XXXXXX" beside the file the target resolves to
+//                   (through symbolic links), created new (0644 less the
+//                   umask, O_EXCL, not through a link) and locked (flock)
+//                   for as long as it is open; a "NAME~XXXXXX" of the same
+//                   target that nobody holds locked is a killed run's and is
+//                   removed first
 //   replace         fsync, rename over the existing file the target resolves
-//                   to (or the name as given), then fsync of the folder. The
-//                   new file takes the permission bits of the file it
-//                   replaces; with none to replace it keeps 0644 less the
-//                   umask. A symbolic link under the target is replaced
-//                   itself, not the file it points to. A folder that cannot
-//                   be flushed does not fail the replacement, which has
-//                   already happened.
+//                   to, through symbolic links (a link stays a link, and its
+//                   target gets the new contents), or the name as given,
+//                   then fsync of the folder. The new file takes the
+//                   permission bits of the file it replaces; with none to
+//                   replace it keeps 0644 less the umask. A folder that
+//                   cannot be flushed does not fail the replacement, which
+//                   has already happened.
+//   same_file       the same device and inode; when either is missing, the
+//                   same real folder and last parts equal without regard to
+//                   case
 // The clean-up hook unlinks the file's absolute path, prepared when the file
 // is created; creating a temporary file installs the fatal-signal handlers
 // (cleanup.h) when nothing has yet. The file is created and its hook
@@ -63,6 +73,15 @@ std::string resolve_path(std::string_view name, bool for_create);
 // given) tells whether a folder was made.
 Status create_folders(std::string_view name, bool* created = nullptr);
 
+// The file that `path` stands for once the symbolic links in its place are
+// followed (a link's relative target is taken from the link's folder); the
+// path itself when nothing or no link is there. An IoError for a loop.
+Status follow_links(const std::string& path, std::string* target);
+
+// Where a file written under `name` lands: the existing file the name
+// resolves to, through symbolic links, or the name as given.
+std::string write_path(std::string_view name);
+
 // What an error number means for a file, as every file operation here
 // reports it: for opening, reading or removing `name`, a missing file (or
 // folder) is NotFound; for a step that writes or allocates, a full disk or
@@ -81,6 +100,7 @@ class PosixFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  bool same_file(std::string_view a, std::string_view b) override;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -256,8 +257,9 @@ TEST_F(PosixFileSystemTest, FatalSignalRemovesTemporaryFiles) {
     auto index = files_.create_beside("INDEX.DAT", 2, nullptr);
     const std::uint8_t rec[4] = {1, 2, 3, 4};
     if (!work || !index || !work->write(1, rec).ok() || !index->write(1, rec).ok()) _exit(1);
-    // Both are there until the signal.
-    if (!fs::exists(dir_ / "work" / "$ORTWORK") || temporary_names(dir_).size() != 1) _exit(2);
+    // The new INDEX file is there until the signal; the work file has no
+    // name at all.
+    if (!fs::is_empty(dir_ / "work") || temporary_names(dir_).size() != 1) _exit(2);
     raise(SIGTERM);
     _exit(3);
   }
@@ -270,18 +272,149 @@ TEST_F(PosixFileSystemTest, FatalSignalRemovesTemporaryFiles) {
   EXPECT_EQ(read(dir_ / "index.dat"), (Bytes{1, 2}));
 }
 
-TEST_F(PosixFileSystemTest, WorkFileOnADriveIsTheNameGiven) {
+// A file and a link under the work file's name, of either case, are
+// neither followed nor touched; a name a killed run left between creating
+// its work file and unlinking it goes.
+TEST_F(PosixFileSystemTest, WorkFileTouchesNothingUnderItsName) {
   fs::create_directory(dir_ / "work");
   setenv("VORUZAZ_DRIVE_E", (dir_ / "work").c_str(), 1);
   write(dir_ / "work" / "$ortwork", {1, 2, 3});
+  write(dir_ / "target", {4, 5, 6});
+  fs::create_symlink(dir_ / "target", dir_ / "work" / "$ORTWORK");
+  write(dir_ / "work" / "$ORTWORK~K1LLED", {7});
   Status st;
   auto work = files_.create_temp("e:$ORTWORK", 1, &st);
   ASSERT_TRUE(work) << st.message();
   EXPECT_EQ(work->name(), "e:$ORTWORK");
-  EXPECT_EQ(names("work"), std::vector<std::string>{"$ortwork"});  // the same file, emptied
-  EXPECT_EQ(work->size(), 0);
+  const std::uint8_t rec[] = {9};
+  ASSERT_TRUE(work->reserve(1000).ok());
+  ASSERT_TRUE(work->write(1000, rec).ok());
+  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ortwork"}));
   work.reset();
-  EXPECT_TRUE(names("work").empty());
+  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ortwork"}));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "work" / "$ORTWORK"));
+  EXPECT_EQ(read(dir_ / "target"), (Bytes{4, 5, 6}));
+  EXPECT_EQ(read(dir_ / "work" / "$ortwork"), (Bytes{1, 2, 3}));
+}
+
+// Two processes with work files on one folder at once: each reads back
+// what it wrote.
+TEST_F(PosixFileSystemTest, WorkFilesOfTwoProcessesOnOneFolderNeverMeet) {
+  std::fflush(nullptr);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::vector<pid_t> children;
+  for (std::uint8_t mark : {std::uint8_t{1}, std::uint8_t{2}}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto work = files_.create_temp("$ORTWORK", 1, nullptr);
+      if (!work) _exit(1);
+      for (long n = 1; n <= 4096; ++n) {
+        if (!work->write(n, &mark).ok()) _exit(2);
+      }
+      // Both have written before either reads.
+      char c = 0;
+      if (::write(ready[1], &c, 1) != 1) _exit(3);
+      usleep(100 * 1000);
+      for (long n = 1; n <= 4096; ++n) {
+        std::uint8_t back = 0;
+        if (!work->read(n, &back).ok() || back != mark) _exit(4);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+  }
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(names().empty());
+}
+
+// A new INDEX file made beside another: the temporary files a killed run
+// left are removed, those a live run holds are not.
+TEST_F(PosixFileSystemTest, LeftoversOfKilledRunsGoAndLiveOnesStay) {
+  write(dir_ / "INDEX.DAT", {1});
+  write(dir_ / "INDEX.DAT~DEAD01", {2});  // no run holds it
+  write(dir_ / "INDEX.DAT~dead02", {3});  // not a name of ours
+  write(dir_ / "NAME.DAT~DEAD03", {4});   // another file's
+  std::fflush(nullptr);
+  int held[2], done[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto live = files_.create_beside("INDEX.DAT", 1, nullptr);
+    const char c = live ? 'y' : 'n';
+    if (::write(held[1], &c, 1) != 1) _exit(1);
+    char end = 0;
+    if (::read(done[0], &end, 1) != 1) _exit(2);
+    _exit(live && fs::exists(fs::path(live->name().c_str())) ? 0 : 3);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  Status st;
+  auto mine = files_.create_beside("INDEX.DAT", 1, &st);
+  ASSERT_TRUE(mine) << st.message();
+  std::vector<std::string> all = names();
+  // INDEX.DAT, the two not ours, the live run's and this one's.
+  EXPECT_EQ(all.size(), 5u) << ::testing::PrintToString(all);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "INDEX.DAT~DEAD01"), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "INDEX.DAT~dead02"), 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "NAME.DAT~DEAD03"), 1);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+  for (int fd : {held[0], held[1], done[0], done[1]}) close(fd);
+}
+
+// An INDEX file that is a symbolic link is written through it: the link
+// stays, its target gets the new file.
+TEST_F(PosixFileSystemTest, NewFileOverALinkGoesToItsTarget) {
+  fs::create_directory(dir_ / "kept");
+  write(dir_ / "kept" / "real.dat", {1, 1});
+  fs::create_symlink("kept/real.dat", dir_ / "INDEX.DAT");
+  fs::create_symlink(dir_ / "kept" / "gone.dat", dir_ / "OTHER.DAT");  // leads nowhere yet
+  for (const char* name : {"INDEX.DAT", "OTHER.DAT"}) {
+    Status st;
+    auto temp = files_.create_beside(name, 2, &st);
+    ASSERT_TRUE(temp) << st.message();
+    const std::uint8_t rec[] = {7, 7};
+    ASSERT_TRUE(temp->write(1, rec).ok());
+    ASSERT_TRUE(temp->replace(name).ok()) << name;
+    EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+  }
+  EXPECT_EQ(read(dir_ / "kept" / "real.dat"), (Bytes{7, 7}));
+  EXPECT_EQ(read(dir_ / "kept" / "gone.dat"), (Bytes{7, 7}));
+  EXPECT_EQ(names("kept"), (std::vector<std::string>{"gone.dat", "real.dat"}));
+}
+
+// The same file through drive letters, case and links.
+TEST_F(PosixFileSystemTest, SameFileThroughDrivesCaseAndLinks) {
+  fs::create_directory(dir_ / "data");
+  setenv("VORUZAZ_DRIVE_C", (dir_ / "data").c_str(), 1);
+  write(dir_ / "data" / "NAME.DAT", {1});
+  fs::create_symlink("data/NAME.DAT", dir_ / "link.dat");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"C:NAME.DAT", "data/NAME.DAT", true}, {"c:name.dat", "C:\\NAME.DAT", true},
+      {"link.dat", "C:NAME.DAT", true},      {"./data/../data/name.dat", "C:NAME.DAT", true},
+      {"NAME.DAT", "C:NAME.DAT", false},     {"C:NEW.DAT", "data/new.dat", true},
+      {"C:NEW.DAT", "NEW.DAT", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files_.same_file(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
 }
 
 TEST_F(PosixFileSystemTest, ReplacementKeepsTheModeOfTheFileItReplaces) {

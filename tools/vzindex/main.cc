@@ -31,6 +31,7 @@
 // Exit status: 0 the INDEX file was written; 1 it was not (the reason on
 // standard error; the old INDEX file is unchanged); 2 a wrong command line
 // or a damaged carrier.
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@
 #include "base/common_block_carrier.h"
 #include "base/index_settings.h"
 #include "files/index_file.h"
+#include "files/output_guard.h"
 #include "forms/form_engine.h"
 #include "indexgen/create_index.h"
 #include "platform/carrier_file.h"
@@ -279,6 +281,19 @@ int main(int argc, char** argv) {
 
   platform::install_fatal_signal_handlers();
   platform::PosixFileSystem files;
+  // The INDEX file is never written over a file it is made from, nor the
+  // carrier (index creation refuses it too; here it is said in the
+  // command's own words before anything is read).
+  const std::array<files::RunInput, 4> inputs = {{
+      {files::InputKind::kName, name_file},
+      {files::InputKind::kMisc, misc_file},
+      {files::InputKind::kRelative, relative_file},
+      {files::InputKind::kCommonBlock, carrier_path},
+  }};
+  if (const auto input = files::input_under(files, index_file, inputs)) {
+    platform::print_error(kCommand, files::refusal_text(index_file, *input));
+    return kExitNotWritten;
+  }
   platform::SystemClock clock;
   platform::SystemMemoryBudget memory = platform::SystemMemoryBudget::from_environment();
 
@@ -304,6 +319,7 @@ int main(int argc, char** argv) {
   request.misc_file = misc_file;
   request.index_file = index_file;
   request.relative_file = relative_file;
+  request.carrier = carrier_path;
   request.settings = settings;
   const indexgen::CreateResult result = indexgen::create_index(context, request);
   bar.end();

@@ -30,6 +30,7 @@
 // 2 bad usage; 3 the NAME or MISC file is missing or not usable; 4 the INDEX
 // file is missing, not an index, of another NAME file or partial.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
 #include "files/index_file.h"
+#include "files/output_guard.h"
 #include "files/status_panel.h"
 #include "forms/form_engine.h"
 #include "listing/csv_export.h"
@@ -263,9 +265,8 @@ int main(int argc, char** argv) {
     return kExitIndex;
   }
   platform::Status s;
+  std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
   open.index.file.reset();
-  std::unique_ptr<platform::RecordFile> entries =
-      files::open_index_entries(fs, common.file_name(base::kIndexFileEntry), &s);
   if (!entries) {
     std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
     return kExitIndex;
@@ -282,6 +283,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
     return kExitUsage;
   } else {
+    // Never over one of the files the listing comes from, nor the carrier.
+    const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
+    const std::array<files::RunInput, 5> inputs = {{
+        {files::InputKind::kName, common.file_name(base::kNameFileEntry)},
+        {files::InputKind::kMisc, common.file_name(base::kMiscFileEntry)},
+        {files::InputKind::kIndex, common.file_name(base::kIndexFileEntry)},
+        {files::InputKind::kRelative, common.file_name(base::kRelativeFileEntry)},
+        {files::InputKind::kCommonBlock, carrier},
+    }};
+    if (const auto input = files::input_under(fs, opener.file_behind(o.output), inputs)) {
+      std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
+      return kExitOutput;
+    }
     platform::ignore_broken_pipe();  // a spooler that dies is a write error
     channel = opener.open(o.output, &s);
     if (!channel) {

@@ -1,0 +1,41 @@
+#include "files/output_guard.h"
+
+namespace files {
+
+std::optional<InputKind> input_under(platform::FileSystem& fs, std::string_view output,
+                                     std::span<const RunInput> inputs) {
+  if (!platform::names_a_file(output)) return std::nullopt;
+  for (const RunInput& input : inputs) {
+    if (platform::names_a_file(input.name) && fs.same_file(output, input.name)) return input.kind;
+  }
+  return std::nullopt;
+}
+
+std::string_view input_title(InputKind kind) {
+  switch (kind) {
+    case InputKind::kName:
+      return "the NAME file";
+    case InputKind::kMisc:
+      return "the MISC file";
+    case InputKind::kRelative:
+      return "the RELATIVE file";
+    case InputKind::kIndex:
+      return "the INDEX file";
+    case InputKind::kCommonBlock:
+      return "the common block";
+  }
+  return "an input";
+}
+
+std::string refusal_text(std::string_view output, InputKind kind) {
+  return platform::name_proper(output) + " is " + std::string(input_title(kind));
+}
+
+std::string refusal_message(std::string_view output, InputKind kind) {
+  // The form's own way of naming the data files: "NAME File".
+  std::string title(input_title(kind).substr(4));
+  if (kind != InputKind::kCommonBlock) title.replace(title.size() - 4, 1, "F");
+  return "Cannot write " + platform::name_proper(output) + ": it is the " + title + "...";
+}
+
+}  // namespace files
