@@ -12,7 +12,9 @@
 //   - no work file ($ORTWORK) and no temporary file is left, except the
 //     one whose own removal was made to fail;
 //   - the NAME, MISC and RELATIVE files and the carrier are untouched;
-//   - a listing whose output differs from the one without faults said so.
+//   - a listing whose output differs from the one without faults said so;
+//   - an INDEX file or listing named as the NAME file is refused, and
+//     nothing is written, whatever else fails.
 //
 // The walk runs on files in memory and again on files in a folder of the
 // real disk (drives C: and D: name it), so that what a failed step leaves
@@ -165,7 +167,14 @@ void PrintTo(DiskKind k, std::ostream* os) {
   *os << (k == DiskKind::kMemory ? "in memory" : "on disk");
 }
 
-enum class Path { kSortedInMemory, kSortedWorkFile, kRelative, kListingToFile };
+enum class Path {
+  kSortedInMemory,
+  kSortedWorkFile,
+  kRelative,
+  kListingToFile,
+  kIndexOverTheNameFile,
+  kListingOverTheNameFile,
+};
 
 struct PathCase {
   Path path;
@@ -173,6 +182,9 @@ struct PathCase {
   int command;  // the menu key
   char kind;    // the answer to "Select:" (F3)
   long memory;  // the sort keys' budget
+  // The INDEX file and the listing device as the common block names them.
+  std::string_view index = kIndex;
+  std::string_view device = kListing;
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) {
@@ -279,7 +291,7 @@ struct ProgramRun {
                            return platform::Status::Ok();
                          },
                          std::string(kCarrier)},
-                block()) {
+                block(c)) {
     disk->put(kName, start.name);
     disk->put(kMisc, start.misc);
     disk->put(kRelative, start.relative);
@@ -290,12 +302,12 @@ struct ProgramRun {
     program.last_command_key = scan::kF4;  // a key was pressed at the menu before
   }
 
-  static base::CommonBlock block() {
+  static base::CommonBlock block(const PathCase& c) {
     base::CommonBlock b = testing::test_common_block();
-    b.file_names[base::kListingDeviceEntry] = std::string(kListing);
+    b.file_names[base::kListingDeviceEntry] = std::string(c.device);
     b.file_names[base::kNameFileEntry] = std::string(kName);
     b.file_names[base::kMiscFileEntry] = std::string(kMisc);
-    b.file_names[base::kIndexFileEntry] = std::string(kIndex);
+    b.file_names[base::kIndexFileEntry] = std::string(c.index);
     b.file_names[base::kRelativeFileEntry] = std::string(kRelative);
     return b;
   }
@@ -339,6 +351,7 @@ constexpr std::string_view kFailureTexts[] = {
     "Invalid ",
     "Unmatched ",
     "Index File has not been Created...",
+    "Cannot write ",
 };
 
 bool failure_shown(const AnsweringConsole& c) {
@@ -354,7 +367,19 @@ const PathCase kPaths[] = {
     {Path::kSortedWorkFile, "sorted index through the work file", scan::kF3, '1', 7000},
     {Path::kRelative, "relative index", scan::kF3, '2', 1L << 20},
     {Path::kListingToFile, "listing to a file", scan::kF4, '1', 1L << 20},
+    // An output named as an input is refused whatever else fails.
+    {Path::kIndexOverTheNameFile, "INDEX file named as the NAME file", scan::kF3, '1', 7000,
+     "d:name.dat"},
+    {Path::kListingOverTheNameFile, "listing device named as the NAME file", scan::kF4, '1',
+     1L << 20, kIndex, "D:NAME.DAT"},
 };
+
+bool is_listing(Path p) {
+  return p == Path::kListingToFile || p == Path::kListingOverTheNameFile;
+}
+bool is_refused(Path p) {
+  return p == Path::kIndexOverTheNameFile || p == Path::kListingOverTheNameFile;
+}
 
 // Only the Nth call fails; or every call from the Nth on; or the Nth call,
 // and every removal, so that nothing made can be cleaned up.
@@ -384,7 +409,11 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
   const Bytes new_index = clean.disk->get(kIndex);
   const std::string full_listing = clean.listing();
   const std::set<std::string> names = clean.disk->names();
-  if (c.path == Path::kListingToFile) {
+  if (is_refused(c.path)) {
+    ASSERT_TRUE(clean.console.shown("Cannot write ")) << clean.console.messages().back();
+    ASSERT_EQ(new_index, start.index);
+    ASSERT_TRUE(full_listing.empty());
+  } else if (c.path == Path::kListingToFile) {
     ASSERT_TRUE(clean.console.shown("END of REPORT..."));
     ASSERT_FALSE(full_listing.empty());
   } else {
@@ -424,7 +453,12 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         const bool old_index = index == start.index;
         const bool whole_new = index == new_index;
         ASSERT_TRUE(old_index || whole_new) << "INDEX file neither the old one nor the new one";
-        if (c.path != Path::kListingToFile) {
+        if (is_refused(c.path)) {
+          EXPECT_TRUE(old_index);
+          EXPECT_FALSE(con.shown("Process Complete at "));
+          EXPECT_TRUE(r.listing().empty());
+        }
+        if (!is_listing(c.path)) {
           if (con.shown("Process Complete at ")) {
             EXPECT_TRUE(whole_new);
           }
@@ -433,7 +467,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           }
           // A NAME file that cannot be opened again for the header: the
           // index is written all the same, and the run is interrupted.
-          if (whole_new && con.shown("Process Interrupted at ")) {
+          if (whole_new && !is_refused(c.path) && con.shown("Process Interrupted at ")) {
             EXPECT_TRUE(con.shown(files::unable_to_open_text(kName)));
           }
         } else {
@@ -484,6 +518,12 @@ std::string case_name(const ::testing::TestParamInfo<WalkCase>& info) {
       break;
     case Path::kListingToFile:
       name = "ListingToAFile";
+      break;
+    case Path::kIndexOverTheNameFile:
+      name = "IndexOverTheNameFile";
+      break;
+    case Path::kListingOverTheNameFile:
+      name = "ListingOverTheNameFile";
       break;
   }
   name += std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk";

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "files/name_file.h"
 #include "files/record_bytes.h"
@@ -262,6 +264,141 @@ TEST_F(F3, AFailedWriteKeepsTheOldIndexAndSaysSo) {
     EXPECT_NE(t.wait_text(3).find("Process Interrupted at "), std::string::npos);
     t.expect_old_index_kept();
   }
+}
+
+// The INDEX file named as one of the files it is made from, or as the
+// carrier: refused before anything is written, for both kinds of index.
+TEST_F(F3, AnIndexOverAnInputIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* index;
+    const char* shown;
+  } cases[] = {
+      {"NAME.DAT", "Cannot write NAME.DAT: it is the NAME File..."},
+      {"misc.dat  ", "Cannot write misc.dat: it is the MISC File..."},
+      {"RELATIVE.DAT", "Cannot write RELATIVE.DAT: it is the RELATIVE File..."},
+      {"COMMON.BLK", "Cannot write COMMON.BLK: it is the common block..."},
+  };
+  for (const Case& c : cases) {
+    for (const char kind : {'1', '2'}) {
+      SCOPED_TRACE(std::string(c.index) + " " + kind);
+      Session t;
+      t.env.fs.put("COMMON.BLK", {'V', 'Z', 'C', 'B'});
+      const std::vector<std::string> names = t.env.fs.names();
+      std::vector<Bytes> before;
+      for (const std::string& n : names) before.push_back(t.env.fs.get(n));
+      t.env.console.push({Key::Char(kind), Key::Char(kind == '1' ? 'N' : '1')});
+      t.final_key();
+      t.final_key();
+      CreateRequest request = t.env.request(base::default_settings());
+      request.index_file = c.index;
+      request.carrier = "COMMON.BLK";
+      const CreateResult r = create_index(t.env.context(), request);
+      EXPECT_EQ(r.outcome, Outcome::kFailed);
+      const auto& waits = t.env.console.waits();
+      ASSERT_GE(waits.size(), 2u);
+      EXPECT_EQ(waits[waits.size() - 2].message_row.substr(0, 78), at(13, c.shown).substr(0, 78));
+      EXPECT_NE(waits.back().message_row.find("Process Interrupted at "), std::string::npos);
+      EXPECT_EQ(t.env.console.beeps(), 1);
+      EXPECT_EQ(t.env.fs.names(), names);
+      for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(t.env.fs.get(names[i]), before[i]);
+    }
+  }
+}
+
+// A work file that lets something happen at its 50th read: another run.
+class ReadHook final : public platform::TempFile {
+ public:
+  ReadHook(std::unique_ptr<platform::TempFile> inner, std::function<void()> at_read)
+      : inner_(std::move(inner)), at_read_(std::move(at_read)) {}
+  int record_length() const override { return inner_->record_length(); }
+  platform::Status read(long n, std::uint8_t* buf) override {
+    if (++reads_ == 50 && at_read_) std::exchange(at_read_, nullptr)();
+    return inner_->read(n, buf);
+  }
+  platform::Status write(long n, const std::uint8_t* buf) override { return inner_->write(n, buf); }
+  platform::Status write_records(long first, const std::uint8_t* buf, long count) override {
+    return inner_->write_records(first, buf, count);
+  }
+  platform::Status reserve(long bytes) override { return inner_->reserve(bytes); }
+  long size() override { return inner_->size(); }
+  std::unique_ptr<platform::RecordFile> reopen(int length, platform::Status* s) override {
+    return inner_->reopen(length, s);
+  }
+  void set_record_length(int length) override { inner_->set_record_length(length); }
+  platform::Status sync() override { return inner_->sync(); }
+  platform::Status replace(std::string_view target) override { return inner_->replace(target); }
+  const std::string& name() const override { return inner_->name(); }
+
+ private:
+  std::unique_ptr<platform::TempFile> inner_;
+  std::function<void()> at_read_;
+  int reads_ = 0;
+};
+
+// The memory files, where the first work file runs `meanwhile` in the
+// middle of its sort.
+class Interleaved final : public platform::FileSystem {
+ public:
+  Interleaved(platform::MemoryFileSystem& fs, std::function<void()> meanwhile)
+      : fs_(fs), meanwhile_(std::move(meanwhile)) {}
+  bool exists(std::string_view name) override { return fs_.exists(name); }
+  std::unique_ptr<platform::RecordFile> open(std::string_view name, int length,
+                                             platform::Access access,
+                                             platform::Status* s) override {
+    return fs_.open(name, length, access, s);
+  }
+  platform::Status remove(std::string_view name) override { return fs_.remove(name); }
+  std::unique_ptr<platform::TempFile> create_temp(std::string_view name, int length,
+                                                  platform::Status* s) override {
+    auto file = fs_.create_temp(name, length, s);
+    if (!file || !meanwhile_) return file;
+    return std::make_unique<ReadHook>(std::move(file), std::exchange(meanwhile_, nullptr));
+  }
+  std::unique_ptr<platform::TempFile> create_beside(std::string_view target, int length,
+                                                    platform::Status* s) override {
+    return fs_.create_beside(target, length, s);
+  }
+  bool same_file(std::string_view a, std::string_view b) override { return fs_.same_file(a, b); }
+
+ private:
+  platform::MemoryFileSystem& fs_;
+  std::function<void()> meanwhile_;
+};
+
+// Two creations through the work file on one drive at once (a second
+// window on the same family): each writes the index a run alone writes.
+TEST_F(F3, TwoRunsThroughTheWorkFileAtOnceEachWriteTheIndexOfOne) {
+  const auto sorted_keys = {Key::Char('1'), Key::Char('N'), Key::Char('c')};
+  Session alone;
+  alone.small_memory();
+  alone.env.console.push(sorted_keys);
+  alone.final_key();
+  ASSERT_EQ(alone.run().outcome, Outcome::kCompleted);
+  const Bytes expected = alone.env.fs.get(kIndexName);
+
+  small_memory();
+  platform::TestConsole other_console;
+  forms::FormEngine other_form{other_console, env.block};
+  platform::FixedMemoryBudget other_memory(0);
+  other_memory.set_free_bytes(6000L + 100L * 35);
+  Outcome other = Outcome::kCancelled;
+  Interleaved files(env.fs, [&] {
+    other_console.push(sorted_keys);
+    other_console.push_after_polls(1 << 30, Key::Char(13));
+    const Context c{other_form, env.fs, env.clock, other_memory};
+    CreateRequest r = env.request(base::default_settings());
+    r.index_file = "OTHER.DAT";
+    other = create_index(c, r).outcome;
+  });
+  env.console.push(sorted_keys);
+  final_key();
+  const CreateResult r = create_index(Context{env.form, files, env.clock, env.memory},
+                                      env.request(base::default_settings()));
+  ASSERT_EQ(r.outcome, Outcome::kCompleted);
+  ASSERT_EQ(other, Outcome::kCompleted);
+  EXPECT_EQ(env.fs.get(kIndexName), expected);
+  EXPECT_EQ(env.fs.get("OTHER.DAT"), expected);
+  EXPECT_EQ(env.fs.live_scratch_files(), 0);
 }
 
 TEST_F(F3, AnEmptyNameFileAndAMissingOne) {

@@ -23,6 +23,12 @@ class CommandHooks final : public ReportHooks {
   CommandHooks(forms::FormEngine& form, const OpenedOutput& out) : form_(form), out_(out) {}
 
   void before_heading() override {
+    // A device that is slow to take the report shows what the program is
+    // doing meanwhile, not the prompt answered before.
+    if (out_.mode == OutputMode::kDevice) {
+      show_printing(form_);
+      form_.console().present();
+    }
     form_.screen().locate(1, 1);
     form_.screen().show_cursor(false);
   }

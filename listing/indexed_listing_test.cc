@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/test_block.h"
@@ -23,15 +25,18 @@ constexpr char kEsc = 27;
 const std::string kTexts123 = "<1><2>\r\n";  // printer texts 1, 2 and 3 as the device gets them
 
 // A console that keeps the whole screen at every wait for a key.
+// It can also let something happen meanwhile, at the first wait.
 class SnapshotConsole : public platform::TestConsole {
  public:
   Key wait_key() override {
     std::vector<std::string> rows;
     for (int r = 1; r <= platform::kRows; ++r) rows.push_back(row_text(r));
     screens.push_back(rows);
+    if (meanwhile) std::exchange(meanwhile, nullptr)();
     return TestConsole::wait_key();
   }
   std::vector<std::vector<std::string>> screens;
+  std::function<void()> meanwhile;
 };
 
 struct Fixture {
@@ -296,6 +301,74 @@ TEST(IndexedListing, AScreenReportScrollsInRowsOneTo24AndClearsTheScreenAtTheEnd
   EXPECT_EQ(s[24], message(32, "END of REPORT..."));
   // Afterwards the screen is clear for the main form.
   EXPECT_EQ(f.console.row_text(1), std::string(80, ' '));
+}
+
+// Another run puts a new INDEX file in place while the partial index
+// question waits: the report lists the file whose header was judged, one
+// entry, and nothing of the new file.
+TEST(IndexedListing, AnIndexReplacedMeanwhileIsNotMixedIn) {
+  Fixture f;
+  f.family.write({key(1), key(2), key(3), key(8)}, {2});
+  f.console.meanwhile = [&f] {
+    f.family.fs.put("INDEX.DAT", files::testing::index_file(14, {}, 3, 2001, 101, {1, 2, 1}));
+  };
+  f.console.push({Key::Char(' '), Key::Char('2')});
+  f.later(Key::Char(' '));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.messages()[0], message(32, "Partial Index..."));
+  ASSERT_EQ(f.output.records().size(), 1u);
+  const std::string heading = line(85, {{10, "Name"},
+                                        {37, "    BORN     "},
+                                        {50, "  RID "},
+                                        {56, "   MARRIED  "},
+                                        {68, "    DIED     "},
+                                        {81, "SEX "}});
+  const std::string smith = line(85, {{1, "SMITH, JOHN"},
+                                      {37, " 1 Jun 1985"},
+                                      {50, "    7"},
+                                      {56, " 4 Jul 2010"},
+                                      {68, "15 Mar 2040"},
+                                      {82, "M"}});
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + heading + "\r\n" + smith + "\r\n\f");
+}
+
+// A device answer that names one of the report's files or the carrier is
+// refused, nothing is opened, and the prompt comes again.
+TEST(IndexedListing, AListingOverAnInputIsRefused) {
+  struct Case {
+    std::string device;
+    std::string shown;
+  } cases[] = {
+      {"NAME.DAT", "Cannot write NAME.DAT: it is the NAME File..."},
+      {"misc.dat", "Cannot write misc.dat: it is the MISC File..."},
+      {"INDEX.DAT     ", "Cannot write INDEX.DAT: it is the INDEX File..."},
+      {"RELATIVE.DAT", "Cannot write RELATIVE.DAT: it is the RELATIVE File..."},
+      {"COMMON.BLK", "Cannot write COMMON.BLK: it is the common block..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    Fixture f(c.device);
+    f.family.write({key(1), key(2), key(3), key(8)}, {1, 2});
+    f.family.fs.put("RELATIVE.DAT", {1, 2, 3});
+    f.family.fs.put("COMMON.BLK", {'V', 'Z', 'C', 'B'});
+    const auto before = f.family.fs.names();
+    std::vector<platform::MemoryFileSystem::Bytes> bytes;
+    for (const std::string& n : before) bytes.push_back(f.family.fs.get(n));
+    f.console.push({Key::Char('2'), Key::Char(' '), Key::Char(kEsc)});
+    const ListingContext context{f.form, f.family.fs, f.output,          79,          66,
+                                 true,   1999,        kDeviceBlockBytes, "COMMON.BLK"};
+    const ListingResult r = list_in_index_order(context);
+    EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
+    const std::vector<std::string> m = f.messages();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[1], message(13, c.shown));
+    EXPECT_EQ(m[2], message(26, "ENTER  (1)SCREEN  (2)PRINTER"));
+    EXPECT_EQ(f.console.beeps(), 1);
+    EXPECT_TRUE(f.output.records().empty());
+    EXPECT_EQ(f.family.fs.names(), before);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(f.family.fs.get(before[i]), bytes[i]);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpe
       }
     }
     show_opening(form, out.device);
+    // On the terminal before a device that is slow to open or to take the
+    // printer texts keeps the program waiting.
+    form.console().present();
     if (open_and_prepare(form, opener, &out).ok()) break;
     out.channel.reset();
     report_unable_to_open(form, out.device);

@@ -250,4 +250,26 @@ keys Space
 check "the program is still there" wait_for "F4  LIST Name File Info using Index"
 check "no spooler left behind" bash -c "! pgrep -f '^head -c 100$' >/dev/null"
 
+# --- A spooler that takes nothing: the screen says what the program waits for ---------------
+# A FIFO whose reader holds it open and reads nothing, already full: the
+# first write waits (up to the channel's timeout) with the message line
+# saying what is going on, not showing the prompt answered before.
+mkfifo "$work/stuck"
+(exec 3<>"$work/stuck" && head -c 65536 /dev/zero >&3 && exec sleep 60) &
+stuck=$!
+carrier "$work/lpt2.blk" "LPT2:"
+start "$work/large" "$work/lpt2.blk" VORUZAZ_LPT2="$work/stuck"
+keys F4
+wait_for "ENTER  (1)SCREEN"
+keys 2
+check "a stuck spooler: the program says it is opening LPT2: while it waits" \
+  wait_for "Opening file LPT2:" 40
+check "the prompt is gone meanwhile" wait_gone "ENTER  (1)SCREEN" 1
+wait_for "Unable to open file LPT2:..." 200 || not_ok "the device that takes nothing cannot be opened"
+kill "$stuck" 2>/dev/null
+keys Space
+wait_for "ENTER  (1)SCREEN" || not_ok "the prompt comes again"
+keys Escape
+check "the program is still there" wait_for "F4  LIST Name File Info using Index"
+
 finish "listing terminal"
