@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/test_fixtures.h"
 
@@ -20,78 +22,9 @@ std::size_t rec(int r) {
   return 12u * (r - 1);
 }
 
-// One tree of two levels: the progenitor (person 1) with children 2 and 3.
-//   1 "W", 3, stamp        2 deepest level 1, last tree 0
-//   3 root -> 4            4 level 0 header: next 6, 1 entry
-//   5 person 1, children from 7, 2 of them
-//   6 level 1 header: last level, 2 entries
-//   7 person 2 (parent 5), first-child link -1
-//   8 person 3 (parent 5), child count 200
-Bytes one_tree() {
-  Bytes b = testing::records(8, 12);
-  b[rec(1)] = 'W';
-  b[rec(1) + 1] = 3;
-  testing::put_stamp_bytes(b, rec(1) + 2, testing::kStamp);
-  put16(b, rec(2) + 6, 1);
-  put16(b, rec(2) + 8, 0);
-  put16(b, rec(3) + 10, 4);
-  put16(b, rec(4) + 6, 6);
-  put16(b, rec(4) + 8, 1);
-  put16(b, rec(5) + 2, 0);
-  put16(b, rec(5) + 4, 1);
-  put16(b, rec(5) + 8, 7);
-  b[rec(5) + 10] = 2;
-  put16(b, rec(6) + 6, 0);
-  put16(b, rec(6) + 8, 2);
-  put16(b, rec(7) + 2, 5);
-  put16(b, rec(7) + 4, 2);
-  put16(b, rec(7) + 8, -1);
-  put16(b, rec(8) + 2, 5);
-  put16(b, rec(8) + 4, 3);
-  b[rec(8) + 10] = 200;
-  return b;
-}
-
-std::string message_row(int column, std::string_view text) {
-  std::string row(78, ' ');
-  row.replace(column - 1, text.size(), text);
-  return row + "xx";
-}
-
-TEST(RelativeFileOpen, TakesTheTreeCountsAndReadsRecords) {
-  Env env;
-  env.fs.put("RELATIVE.DAT", one_tree());
-  RelativeFile f = env.open_relative("RELATIVE.DAT  ", kNameStamp);
-  ASSERT_TRUE(f.status.ok());
-  EXPECT_EQ(f.header.deepest_level, 1);
-  EXPECT_EQ(f.header.last_tree, 0);
-  EXPECT_EQ(RelativeHeader::root_record(f.header.last_tree), 3);
-  ASSERT_NE(f.file, nullptr);
-  EXPECT_EQ(f.file->record_length(), 12);
-  EXPECT_TRUE(env.console.waits().empty());
-
-  RelativeRecord r;
-  ASSERT_TRUE(read_relative_record(f, 3, &r).ok());
-  EXPECT_EQ(r.level0_header, 4);
-  ASSERT_TRUE(read_relative_record(f, 4, &r).ok());
-  EXPECT_EQ(r.next_header, 6);
-  EXPECT_EQ(r.entry_count, 1);
-  ASSERT_TRUE(read_relative_record(f, 5, &r).ok());
-  EXPECT_EQ(r.parent, 0);
-  EXPECT_EQ(r.person, 1);
-  EXPECT_EQ(r.first_child, 7);
-  EXPECT_EQ(r.child_count, 2);
-  ASSERT_TRUE(read_relative_record(f, 7, &r).ok());
-  EXPECT_EQ(r.parent, 5);
-  EXPECT_EQ(r.first_child, -1);
-  ASSERT_TRUE(read_relative_record(f, 8, &r).ok());
-  EXPECT_EQ(r.child_count, 200);
-  EXPECT_TRUE(env.fs.written().empty());
-}
-
 TEST(RelativeFileOpen, ReadsOfRecordsOutsideTheFileFail) {
   Env env;
-  env.fs.put("RELATIVE.DAT", one_tree());
+  env.fs.put("RELATIVE.DAT", testing::one_relative_tree());
   RelativeFile f = env.open_relative("RELATIVE.DAT", kNameStamp);
   ASSERT_TRUE(f.status.ok());
   RelativeRecord r;
@@ -102,105 +35,190 @@ TEST(RelativeFileOpen, ReadsOfRecordsOutsideTheFileFail) {
   EXPECT_EQ(r.person, 77);
 }
 
-TEST(RelativeFileOpen, EveryRefusalShowsItsMessage) {
-  struct Case {
-    const char* what;
-    void (*set_up)(platform::MemoryFileSystem& fs);
-    int column;
-    std::string_view text;
-  };
-  const Case cases[] = {
-      {"missing", [](platform::MemoryFileSystem&) {}, 25, "Unable to open file RELATIVE.DAT..."},
-      {"open fails",
-       [](platform::MemoryFileSystem& fs) {
-         fs.put("RELATIVE.DAT", one_tree());
-         fs.fail_open("RELATIVE.DAT");
-       },
-       25, "Unable to open file RELATIVE.DAT..."},
-      {"read fails",
-       [](platform::MemoryFileSystem& fs) {
-         fs.put("RELATIVE.DAT", one_tree());
-         fs.fail_reads("RELATIVE.DAT");
-       },
-       25, "Unable to open file RELATIVE.DAT..."},
-      {"no second header record",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         b.resize(23);
-         fs.put("RELATIVE.DAT", b);
-       },
-       25, "Unable to open file RELATIVE.DAT..."},
-      {"second byte 2",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         b[1] = 2;
-         fs.put("RELATIVE.DAT", b);
-       },
-       27, "Invalid RELATIVE File..."},
-      {"wrong type letter",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         b[0] = 'X';
-         fs.put("RELATIVE.DAT", b);
-       },
-       27, "Invalid RELATIVE File..."},
-      {"other NAME file's stamp",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         b[7] ^= 1;
-         fs.put("RELATIVE.DAT", b);
-       },
-       23, "Unmatched NAME & RELATIVE Files..."},
-      {"negative deepest level",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         put16(b, rec(2) + 6, -1);
-         fs.put("RELATIVE.DAT", b);
-       },
-       27, "Invalid RELATIVE File..."},
-      {"negative last tree number",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         put16(b, rec(2) + 8, -1);
-         fs.put("RELATIVE.DAT", b);
-       },
-       27, "Invalid RELATIVE File..."},
-      {"root records beyond the file",
-       [](platform::MemoryFileSystem& fs) {
-         Bytes b = one_tree();
-         put16(b, rec(2) + 8, 6);  // roots 3 to 9, the file has 8 records
-         fs.put("RELATIVE.DAT", b);
-       },
-       27, "Invalid RELATIVE File..."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Env env;
-    c.set_up(env.fs);
-    env.fill_message_row();
-    env.console.push(platform::Key::Char('a'));
-
-    RelativeFile f = env.open_relative("RELATIVE.DAT  ", kNameStamp);
-
-    EXPECT_FALSE(f.status.ok());
-    EXPECT_EQ(f.failure, testing::failure_of_message(c.text));
-    EXPECT_EQ(f.file, nullptr);
-    EXPECT_EQ(f.header.deepest_level, 0);
-    ASSERT_EQ(env.console.waits().size(), 1u);
-    EXPECT_EQ(env.console.waits()[0].message_row, message_row(c.column, c.text));
-    EXPECT_EQ(env.row25(), message_row(c.column, c.text));  // stays after the key
-    EXPECT_EQ(env.console.keys_left(), 0u);
-    EXPECT_TRUE(env.fs.written().empty());
-  }
-}
-
 TEST(RelativeFileOpen, LastTreeZeroHoldsOneTreeAtRecordThree) {
   Env env;
-  Bytes b = one_tree();
+  Bytes b = testing::one_relative_tree();
   b.resize(rec(4));  // header records and one root record only
   env.fs.put("RELATIVE.DAT", b);
   RelativeFile f = env.open_relative("RELATIVE.DAT", kNameStamp);
   EXPECT_TRUE(f.status.ok());
+}
+
+// --- The layout walk ---------------------------------------------------------
+
+// What a walk did, as one line: "t0" a tree, "L1@6" level 1's block header,
+// "e7<5" an entry and the entry its parent link names, "done" a tree walked
+// whole, "!taken 4" a problem at a record, "~back 6:4" a departure at a
+// record and its link.
+struct Recorder : RelativeWalker {
+  std::string log;
+  bool go_on = false;
+
+  void add(const std::string& s) { log += (log.empty() ? "" : " ") + s; }
+  void tree(int t, long, int) override { add("t" + std::to_string(t)); }
+  void level(int, int level, long header, const RelativeRecord&) override {
+    add("L" + std::to_string(level) + "@" + std::to_string(header));
+  }
+  void entry(const RelativeEntry& e) override {
+    add("e" + std::to_string(e.record) + (e.parent ? "<" + std::to_string(e.parent) : ""));
+  }
+  void tree_done(int, int) override { add("done"); }
+  bool problem(const RelativeProblem& p) override {
+    static const char* const kNames[] = {"nolevel0", "outside", "taken", "levels"};
+    add(std::string("!") + kNames[static_cast<int>(p.kind)] + " " + std::to_string(p.record));
+    return go_on;
+  }
+  void departure(const RelativeDeparture& d) override {
+    static const char* const kNames[] = {"back", "count", "parent", "child"};
+    add(std::string("~") + kNames[static_cast<int>(d.kind)] + " " + std::to_string(d.record) + ":" +
+        std::to_string(d.link));
+  }
+};
+
+// The records of `bytes` as the walk takes them, and its header.
+std::pair<RelativeHeader, RelativeRecords> in_memory(const Bytes& bytes) {
+  platform::MemoryFileSystem fs;
+  fs.put("RELATIVE.DAT", bytes);
+  RelativeFile f = open_relative_file(fs, "RELATIVE.DAT", kNameStamp);
+  RelativeRecords records;
+  EXPECT_TRUE(f.status.ok()) << f.status.message();
+  if (f.file) {
+    EXPECT_TRUE(read_relative_records(*f.file, &records).ok());
+  }
+  return {f.header, records};
+}
+
+TEST(RelativeWalk, VisitsTreesLevelsAndEntriesInFileOrderAndReportsEachProblemOnce) {
+  using testing::RelativeBytes;
+  struct Case {
+    const char* what;
+    void (*change)(RelativeBytes& f);
+    std::string log;
+    std::string text;  // the first problem's text; empty: Ok
+  } cases[] = {
+      {"sound", [](RelativeBytes&) {}, "t0 L0@4 e5 L1@6 e7<5 e8<5 done", ""},
+      {"no level-0 link", [](RelativeBytes& f) { f.root(3, 0); }, "t0 !nolevel0 0",
+       "tree 0 (root record 3): level-0 link 0 names no record"},
+      {"level 0 outside", [](RelativeBytes& f) { f.root(3, 300); }, "t0 !outside 300",
+       "tree 0 (root record 3): level 0, block header 300 lies outside the file (8 records)"},
+      {"level 0 on a header record", [](RelativeBytes& f) { f.root(3, 2); }, "t0 !taken 2",
+       "tree 0 (root record 3): level 0, block header 2 is already a header, a root record or "
+       "part of a level"},
+      {"level 0 on its root record", [](RelativeBytes& f) { f.root(3, 3); }, "t0 !taken 3",
+       "tree 0 (root record 3): level 0, block header 3 is already a header, a root record or "
+       "part of a level"},
+      {"a level chain that loops",
+       [](RelativeBytes& f) {
+         put16(f.b, RelativeBytes::at(2) + 6, 2);
+         f.block(6, 4, 2);
+       },
+       "t0 L0@4 e5 ~back 6:4 L1@6 !taken 4",
+       "tree 0 (root record 3): level 2, block header 4 is already a header, a root record or "
+       "part of a level"},
+      {"more levels than the deepest + 1", [](RelativeBytes& f) { f.block(6, 7, 2); },
+       "t0 L0@4 e5 L1@6 !levels 6",
+       "tree 0 (root record 3): more levels than the deepest level 1 + 1"},
+      {"entries past the end", [](RelativeBytes& f) { f.block(6, 0, 5); },
+       "t0 L0@4 e5 L1@6 e7<5 e8<5 !outside 9",
+       "tree 0 (root record 3): level 1, entry 9 lies outside the file (8 records)"},
+      {"a negative entry count", [](RelativeBytes& f) { f.block(6, 0, -1); },
+       "t0 L0@4 e5 ~count 6:-1 L1@6 done", ""},
+      {"parent links that name no entry above",
+       [](RelativeBytes& f) {
+         f.entry(7, 99, 2, -1);
+         f.entry(8, 6, 3, 0, 200);
+       },
+       "t0 L0@4 e5 L1@6 ~parent 7:99 e7 ~parent 8:6 e8 done", ""},
+      {"a first-child link outside", [](RelativeBytes& f) { f.entry(5, 0, 1, 70, 2); },
+       "t0 L0@4 ~child 5:70 e5 L1@6 e7<5 e8<5 done", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RelativeBytes f(1, 0);
+    f.b = testing::one_relative_tree();
+    c.change(f);
+    const auto [header, records] = in_memory(f.b);
+    Recorder r;
+    long steps = 0;
+    const platform::Status s = walk_relative_trees(header, records, r, &steps);
+    EXPECT_EQ(r.log, c.log);
+    if (c.text.empty()) {
+      EXPECT_TRUE(s.ok()) << s.message();
+    } else {
+      EXPECT_EQ(s.code(), platform::Status::Code::kDamaged);
+      EXPECT_EQ(s.message(), c.text);
+    }
+    // One step per block header and entry taken or refused.
+    EXPECT_LE(steps, records.size());
+  }
+}
+
+// Trees that share their level blocks: the second tree is refused where it
+// meets the first tree's block; a walker may stop there or go on.
+TEST(RelativeWalk, AWalkerStopsAtAProblemOrGoesOnWithTheNextTree) {
+  testing::RelativeBytes f(0, 2);
+  f.root(3, 6);
+  f.root(4, 6);
+  f.root(5, 8);
+  f.block(6, 0, 1);
+  f.entry(7, 0, 1);
+  f.block(8, 0, 1);
+  f.entry(9, 0, 2);
+  const auto [header, records] = in_memory(f.b);
+  for (bool go_on : {false, true}) {
+    SCOPED_TRACE(go_on);
+    Recorder r;
+    r.go_on = go_on;
+    const platform::Status s = walk_relative_trees(header, records, r);
+    EXPECT_EQ(r.log, go_on ? "t0 L0@6 e7 done t1 !taken 6 t2 L0@8 e9 done"
+                           : "t0 L0@6 e7 done t1 !taken 6");
+    EXPECT_EQ(s.message(),
+              "tree 1 (root record 4): level 0, block header 6 is already a header, a root "
+              "record or part of a level");
+  }
+}
+
+TEST(RelativeWalk, RootRecordsPastWhatALinkCanNameAreRefusedBeforeAnyTree) {
+  RelativeHeader header;
+  header.last_tree = 10;
+  const RelativeRecords records(9);  // records 1 to 8
+  Recorder r;
+  const platform::Status s = walk_relative_trees(header, records, r);
+  EXPECT_EQ(s.message(), "root records run to record 13, past the 8 records a link can name");
+  EXPECT_EQ(r.log, "");
+}
+
+TEST(RelativeFamilies, GiveEachTreesProgenitorAndItsParentChildPairsInFileOrder) {
+  // Tree 0: person 1 with children 2 and 3. Tree 1: person 4 with child 5
+  // and grandchild 6, and a second level-0 entry (person 7) that is no
+  // progenitor. Tree 2 shares tree 1's level 0.
+  testing::RelativeBytes f(2, 2);
+  f.root(3, 6);
+  f.root(4, 11);
+  f.root(5, 11);
+  f.block(6, 8, 0);
+  f.entry(7, 0, 1, 9, 2);
+  f.block(8, 0, 2);
+  f.entry(9, 7, 2);
+  f.entry(10, 7, 3);
+  f.block(11, 14, 0);
+  f.entry(12, 0, 4, 15, 1);
+  f.entry(13, 0, 7);
+  f.block(14, 16, 0);
+  f.entry(15, 12, 5, 17, 1);
+  f.block(16, 0, 1);
+  f.entry(17, 15, 6);
+  const auto [header, records] = in_memory(f.b);
+  std::vector<RelativeFamilies> trees;
+  const platform::Status s = relative_families(header, records, &trees);
+  EXPECT_EQ(s.code(), platform::Status::Code::kDamaged);  // tree 2
+  ASSERT_EQ(trees.size(), 2u);
+  EXPECT_EQ(trees[0].tree, 0);
+  EXPECT_EQ(trees[0].progenitor, 1);
+  EXPECT_EQ(trees[0].pairs, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}}));
+  EXPECT_EQ(trees[1].tree, 1);
+  EXPECT_EQ(trees[1].progenitor, 4);
+  EXPECT_EQ(trees[1].pairs, (std::vector<std::pair<int, int>>{{4, 5}, {5, 6}}));
 }
 
 }  // namespace

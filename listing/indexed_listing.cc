@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/common_block.h"
-#include "files/open_report.h"
 #include "forms/message_line.h"
 #include "listing/listing_messages.h"
 #include "listing/output_choice.h"
+#include "panel/open_report.h"
 
 namespace listing {
 
@@ -112,8 +112,8 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  files::StatusFiles open;
-  result.status = files::status_refresh(form, c.files, c.key_pressed, &open);
+  panel::StatusFiles open;
+  result.status = panel::status_refresh(form, c.files, c.key_pressed, &open);
   result.refreshed = true;
   // The INDEX file has gone or become unreadable since the last refresh: it
   // is as if none had been created.
@@ -131,7 +131,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
       files::open_index_entries(open.index, &entries_status);
   open.index.file.reset();
   if (!entries) {
-    forms::show_message(form, kEntriesMessageColumn, files::unable_to_open_text(index_name));
+    forms::show_message(form, kEntriesMessageColumn, panel::unable_to_open_text(index_name));
     forms::wait_any_key(form);
     forms::clear_message_line(form);
     return result;
