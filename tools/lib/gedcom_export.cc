@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "files/relative_file.h"
 #include "platform/cp437.h"
+#include "tools/lib/gedcom_descent.h"
 
 namespace tools {
 
@@ -315,6 +317,54 @@ platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
   }
   flush_missing(count);
   return platform::Status::Ok();
+}
+
+namespace {
+
+// "FILE: reason", the file named once.
+std::string file_message(const std::string& name, const platform::Status& s) {
+  const std::string shown = platform::name_proper(name);
+  const std::string& why = s.message();
+  if (why.rfind(shown + ": ", 0) == 0) return why;
+  return shown + ": " + why;
+}
+
+}  // namespace
+
+FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
+                       std::vector<std::string>* warnings, std::string* error) {
+  files::NameFile name = files::open_name_file(fs, names.name);
+  if (!name.file) {
+    *error = file_message(names.name, name.status);
+    return FamilyLoad::kUnusable;
+  }
+  files::MiscFile misc = files::open_misc_file(fs, names.misc, name.header.stamp);
+  if (!misc.file) {
+    *error = file_message(names.misc, misc.status);
+    return FamilyLoad::kUnusable;
+  }
+  platform::Status s = read_persons(name, out, warnings);
+  if (!s.ok()) {
+    *error = file_message(names.name, s);
+    return FamilyLoad::kUnusable;
+  }
+  s = read_marriages(misc, out, warnings);
+  if (!s.ok()) {
+    *error = file_message(names.misc, s);
+    return FamilyLoad::kUnusable;
+  }
+  files::RelativeFile relative = files::open_relative_file(fs, names.relative, name.header.stamp);
+  if (!relative.file) {
+    warnings->push_back(file_message(names.relative, relative.status) +
+                        "; the export has no descent");
+    return FamilyLoad::kLoaded;
+  }
+  s = descent_pairs(relative, &out->descent, warnings);
+  if (!s.ok()) {
+    out->descent.clear();
+    warnings->push_back(file_message(names.relative, s) + "; the export has no descent");
+  }
+  return FamilyLoad::kLoaded;
 }
 
 std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,

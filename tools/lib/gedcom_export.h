@@ -52,6 +52,7 @@
 #include "files/name_file.h"
 #include "files/record_bytes.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace tools {
@@ -89,6 +90,25 @@ platform::Status read_persons(files::NameFile& name, FamilyFiles* out,
 // The same for the marriage records of the MISC file.
 platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
                                 std::vector<std::string>* warnings);
+
+// The names of the three files, as the common block gives them.
+struct FamilyNames {
+  std::string name;
+  std::string misc;
+  std::string relative;
+};
+
+enum class FamilyLoad {
+  kLoaded,    // all three files read (what they lack is in the warnings)
+  kUnusable,  // the NAME or MISC file cannot be used, or a read failed: `error`
+};
+
+// Opens and reads the NAME and MISC files and the descent pairs of the
+// RELATIVE file. A RELATIVE file that is missing or unusable adds a warning
+// and leaves the descent empty; a tree that breaks the layout is left out
+// with a warning. `error` is "FILE: reason" for kUnusable.
+FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
+                       std::vector<std::string>* warnings, std::string* error);
 
 struct GedcomHeader {
   std::string file;  // HEAD FILE: the export's file name (printable ASCII is kept)
