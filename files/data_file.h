@@ -2,7 +2,7 @@
 // the file itself, kept open read-only for the caller to read on from, the
 // header values, and when the open failed, the reason and what went wrong
 // on which file. The opens are silent; the caller chooses whether and how a
-// failure is reported (open_report.h for the main form's messages).
+// failure is reported (panel/open_report.h for the main form's messages).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 // Fuzz target: the MISC file reader on any bytes, against the stamp of the
 // NAME file (the options byte says whether it is the MISC file's own stamp,
 // so that the opens get past the stamp check, or another one). A failed
-// open shows its message and waits for one key; an open one reads every
-// marriage it holds whole within its count (taken as stored), refuses
-// numbers below 1 or above the count without reading, and fails a record
-// within the count beyond its end as short; a record decodes and encodes
-// back to the same bytes.
+// open leaves no file and no header; an open one reads every marriage it
+// holds whole within its count (taken as stored), refuses numbers below 1
+// or above the count without reading, and fails a record within the count
+// beyond its end as short; a record decodes and encodes back to the same
+// bytes. (What the main form shows for a failed open: panel/.)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,16 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (own_stamp && size >= static_cast<std::size_t>(misc_layout::kStamp + kFileStampWidth)) {
     stamp = get_stamp(data, misc_layout::kStamp);
   }
-  env.console.push(platform::Key::Char(13));
-  MiscFile f = env.open_misc(kMisc, stamp, /*key_pressed=*/true);
+  MiscFile f = env.open_misc(kMisc, stamp);
   if (f.failure != OpenFailure::kNone) {
     fuzz::check(!f.file && f.header.record_count == 0, "a failed open left a file or a header");
-    fuzz::check(env.console.waits().size() == 1, "a failed open did not wait for one key");
     return 0;
   }
   fuzz::check(f.file != nullptr && f.header.stamp == stamp && f.header.type == 'M',
               "an open without a failure is not a matching MISC file");
-  fuzz::check(env.console.waits().empty(), "an open without a failure showed a message");
 
   const long held = static_cast<long>(size) / misc_layout::kRecordLength - 1;
   auto try_marriage = [&](int m) {

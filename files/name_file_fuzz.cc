@@ -2,7 +2,7 @@
 // with a reason or gives a header; every person number from 1 to the record
 // count reads exactly when the file holds that record whole, numbers outside
 // it are refused without reading, and a record decodes and encodes back to
-// the same bytes. A failed open shows its message and waits for one key.
+// the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace files;
   testing::Env env;
   env.fs.put(kName, fuzz::Bytes(data, data + size));
-  env.console.push(platform::Key::Char(13));
-  NameFile f = env.open_name(kName, /*key_pressed=*/true);
+  NameFile f = env.open_name(kName);
   if (f.failure != OpenFailure::kNone) {
     fuzz::check(!f.file && f.header.record_count == 0, "a failed open left a file or a header");
-    fuzz::check(env.console.waits().size() == 1, "a failed open did not wait for one key");
     return 0;
   }
   fuzz::check(f.file != nullptr, "an open without a failure has no file");
-  fuzz::check(env.console.waits().empty(), "an open without a failure showed a message");
 
   const long held = static_cast<long>(size) / name_layout::kRecordLength - 1;
   const int count = f.header.record_count;

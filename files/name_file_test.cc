@@ -21,31 +21,10 @@ std::size_t person_at(int p) {
   return 100u * p;
 }
 
-TEST(NameFileOpen, TakesTheHeaderValuesAndKeepsTheFileOpen) {
-  Env env;
-  env.fs.put("NAME.DAT", testing::name_file(3, 1991, 1115));
-  env.fill_message_row();
-
-  NameFile f = env.open_name("NAME.DAT      ", true);
-
-  ASSERT_TRUE(f.status.ok());
-  EXPECT_EQ(f.header.record_count, 3);
-  EXPECT_EQ(f.header.update, (DatePair{1991, 1115}));
-  EXPECT_EQ(f.header.stamp.bytes,
-            (std::array<std::uint8_t, 6>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
-  EXPECT_EQ(f.header.stamp.word(0), 0x2211);
-  EXPECT_EQ(f.header.stamp.word(2), 0x6655);
-  ASSERT_NE(f.file, nullptr);
-  EXPECT_EQ(f.file->record_length(), 100);
-  EXPECT_EQ(env.row25(), std::string(80, 'x'));
-  EXPECT_TRUE(env.console.waits().empty());
-  EXPECT_TRUE(env.fs.written().empty());
-}
-
 TEST(NameFileOpen, RecordCountZeroOpens) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(0, 1990, 101));
-  NameFile f = env.open_name("NAME.DAT", true);
+  NameFile f = env.open_name("NAME.DAT");
   EXPECT_TRUE(f.status.ok());
   EXPECT_EQ(f.header.record_count, 0);
 }
@@ -55,133 +34,13 @@ TEST(NameFileOpen, BytesBeyondTheLastPersonAreAllowed) {
   Bytes b = testing::name_file(2, 1990, 101, /*persons=*/3);
   b.resize(b.size() + 37, 0);  // more records and a part record after them
   env.fs.put("NAME.DAT", b);
-  EXPECT_TRUE(env.open_name("NAME.DAT", true).status.ok());
+  EXPECT_TRUE(env.open_name("NAME.DAT").status.ok());
 }
 
 TEST(NameFileOpen, FindsAFileStoredInLowerCase) {
   Env env;
   env.fs.put("name.dat", testing::name_file(1, 1990, 101));
-  EXPECT_TRUE(env.open_name("NAME.DAT      ", true).status.ok());
-}
-
-// Every way the open can fail takes the one failure path.
-struct Failure {
-  const char* what;
-  void (*set_up)(platform::MemoryFileSystem& fs);
-};
-
-const Failure kFailures[] = {
-    {"missing", [](platform::MemoryFileSystem&) {}},
-    {"cannot be opened",
-     [](platform::MemoryFileSystem& fs) {
-       fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
-       fs.fail_open("NAME.DAT");
-     }},
-    {"existence test fails",
-     [](platform::MemoryFileSystem& fs) {
-       fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
-       fs.fail_open("NAME.DAT", /*also_exists=*/true);
-     }},
-    {"header cannot be read",
-     [](platform::MemoryFileSystem& fs) {
-       fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
-       fs.fail_reads("NAME.DAT");
-     }},
-    {"shorter than its header",
-     [](platform::MemoryFileSystem& fs) {
-       Bytes b = testing::name_file(0, 1990, 101);
-       b.resize(99);
-       fs.put("NAME.DAT", b);
-     }},
-    {"empty", [](platform::MemoryFileSystem& fs) { fs.put("NAME.DAT", {}); }},
-};
-
-// A record count that the file cannot back is taken as stored; the person
-// records it lacks are missing where they are read.
-TEST(NameFileOpen, ACountTheFileCannotBackIsTakenAsStored) {
-  struct Case {
-    const char* what;
-    Bytes bytes;
-    int count;
-    int held;  // persons whose records are whole
-  };
-  Bytes truncated = testing::name_file(2, 1990, 101);
-  truncated.pop_back();
-  const Case cases[] = {
-      {"negative record count", testing::name_file(-1, 1990, 101, /*persons=*/0), -1, 0},
-      {"record count larger than the file", testing::name_file(5, 1990, 101, /*persons=*/4), 5, 4},
-      {"last person record truncated", truncated, 2, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Env env;
-    env.fs.put("NAME.DAT", c.bytes);
-    NameFile f = env.open_name("NAME.DAT", true);
-    ASSERT_TRUE(f.status.ok());
-    EXPECT_TRUE(env.console.waits().empty());
-    EXPECT_EQ(f.header.record_count, c.count);
-    EXPECT_EQ(f.header.update, (DatePair{1990, 101}));
-    Person p;
-    for (int i = 1; i <= c.held; ++i) EXPECT_TRUE(read_person(f, i, &p).ok()) << i;
-    for (int i = c.held + 1; i <= c.count; ++i)
-      EXPECT_EQ(read_person(f, i, &p).code(), platform::Status::Code::kShortRecord) << i;
-    EXPECT_EQ(read_person(f, std::max(c.count, 0) + 1, &p).code(),
-              platform::Status::Code::kDamaged);
-  }
-}
-
-TEST(NameFileOpen, FailuresAreSilentBeforeTheFirstMenuKey) {
-  for (const Failure& failure : kFailures) {
-    SCOPED_TRACE(failure.what);
-    Env env;
-    failure.set_up(env.fs);
-    env.fill_message_row();
-
-    NameFile f = env.open_name("NAME.DAT      ", false);
-
-    EXPECT_FALSE(f.status.ok());
-    EXPECT_EQ(f.failure, OpenFailure::kUnreadable);
-    EXPECT_EQ(f.file, nullptr);
-    EXPECT_EQ(f.header.record_count, 0);
-    EXPECT_EQ(f.header.update, DatePair{});
-    EXPECT_EQ(env.row25(), std::string(80, 'x'));
-    EXPECT_TRUE(env.console.waits().empty());
-    EXPECT_TRUE(env.fs.written().empty());
-  }
-}
-
-TEST(NameFileOpen, FailuresAreReportedAfterAMenuKey) {
-  for (const Failure& failure : kFailures) {
-    SCOPED_TRACE(failure.what);
-    Env env;
-    failure.set_up(env.fs);
-    env.fill_message_row();
-    env.console.push(platform::Key::Char('a'));
-
-    NameFile f = env.open_name("NAME.DAT      ", true);
-
-    EXPECT_FALSE(f.status.ok());
-    // The message starts at column 25; nothing before or after it is
-    // written while it waits.
-    ASSERT_EQ(env.console.waits().size(), 1u);
-    const std::string text = "Unable to open file NAME.DAT...";
-    EXPECT_EQ(env.console.waits()[0].message_row,
-              std::string(24, 'x') + text + std::string(80 - 24 - text.size(), 'x'));
-    EXPECT_FALSE(env.console.screen().cursor_visible());
-    // Afterwards columns 25–77 are blank.
-    EXPECT_EQ(env.row25(), std::string(24, 'x') + std::string(53, ' ') + "xxx");
-    EXPECT_EQ(env.console.screen().attr_at(25, 25), testing::kNormalAttr);
-    EXPECT_EQ(env.console.keys_left(), 0u);
-    EXPECT_TRUE(env.fs.written().empty());
-  }
-}
-
-TEST(NameFileOpen, AMissingNameCreatesNoFile) {
-  Env env;
-  env.console.push(platform::Key::Char(' '));
-  env.open_name("NONE.DAT", true);
-  EXPECT_FALSE(env.fs.has("NONE.DAT"));
-  EXPECT_TRUE(env.fs.written().empty());
+  EXPECT_TRUE(env.open_name("NAME.DAT      ").status.ok());
 }
 
 // A person record written byte by byte.
@@ -205,7 +64,7 @@ Bytes one_person_file() {
 TEST(ReadPerson, DecodesEveryField) {
   Env env;
   env.fs.put("NAME.DAT", one_person_file());
-  NameFile f = env.open_name("NAME.DAT", true);
+  NameFile f = env.open_name("NAME.DAT");
   ASSERT_TRUE(f.status.ok());
 
   Person p;
@@ -226,7 +85,7 @@ TEST(ReadPerson, DecodesEveryField) {
 TEST(ReadPerson, RefusesNumbersThatNameNoPerson) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(2, 1990, 101, /*persons=*/3));
-  NameFile f = env.open_name("NAME.DAT", true);
+  NameFile f = env.open_name("NAME.DAT");
   ASSERT_TRUE(f.status.ok());
   Person p;
   p.id = 99;
@@ -247,7 +106,7 @@ TEST(ReadPerson, ReportsAFileThatIsNotOpen) {
 TEST(ReadPerson, ReportsReadErrors) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
-  NameFile f = env.open_name("NAME.DAT", true);
+  NameFile f = env.open_name("NAME.DAT");
   ASSERT_TRUE(f.status.ok());
   env.fs.fail_reads("NAME.DAT");
   Person p;

@@ -1,9 +1,10 @@
 // Fuzz target: the RELATIVE file reader on any bytes, against the stamp of
 // the NAME file (the options byte says whether it is the file's own stamp,
 // so that the opens get past the stamp check, or another one). A failed
-// open shows its message and waits for one key; an open one has every root
-// record in the file, reads each record it holds whole, refuses record 0
-// and below without reading and fails a record beyond its end as short.
+// open leaves no file and no header; an open one has every root record in
+// the file, reads each record it holds whole, refuses record 0 and below
+// without reading and fails a record beyond its end as short. (What the
+// main form shows for a failed open: panel/.)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,15 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (own_stamp && size >= static_cast<std::size_t>(relative_layout::kStamp + kFileStampWidth)) {
     stamp = get_stamp(data, relative_layout::kStamp);
   }
-  env.console.push(platform::Key::Char(13));
   RelativeFile f = env.open_relative(kRelative, stamp);
   if (f.failure != OpenFailure::kNone) {
     fuzz::check(!f.file && f.header.last_tree == 0, "a failed open left a file or a header");
-    fuzz::check(env.console.waits().size() == 1, "a failed open did not wait for one key");
     return 0;
   }
   fuzz::check(f.file != nullptr && f.header.stamp == stamp, "an open file does not match");
-  fuzz::check(env.console.waits().empty(), "an open without a failure showed a message");
 
   const long held = static_cast<long>(size) / relative_layout::kRecordLength;
   fuzz::check(f.header.deepest_level >= 0 && f.header.last_tree >= 0, "negative tree counts");

@@ -1,7 +1,7 @@
-// Shared by the files tests: a test console, a form engine over the tests'
-// common block (base/test_block.h), and raw byte builders for fixture
-// files. The builders write bytes at literal offsets, independently of the
-// layout headers they test.
+// Shared by the files tests: raw byte builders for fixture files and the
+// memory files they are opened from. The builders write bytes at literal
+// offsets, independently of the layout headers they test. The opens as the
+// main form meets them, with their messages, are panel/test_fixtures.h's.
 #pragma once
 
 #include <cstdint>
@@ -9,63 +9,27 @@
 #include <string_view>
 #include <vector>
 
-#include "base/common_block.h"
-#include "base/test_block.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
-#include "files/open_report.h"
 #include "files/relative_file.h"
-#include "forms/form_engine.h"
 #include "platform/memory_file_system.h"
-#include "platform/test_console.h"
 
 namespace files::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-using base::testing::kNormalAttr;
-using base::testing::kValueAttr;
-using base::testing::test_block;
-
-// Everything an open needs: console, common block, form engine, files.
+// The files of a test in memory, and their opens.
 struct Env {
-  platform::TestConsole console;
-  base::CommonBlock block = test_block();
-  forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
 
-  // Fills row 25 with `c` so that tests can see which columns were written.
-  void fill_message_row(char c = 'x') {
-    for (int col = 1; col <= 80; ++col) console.screen().put(25, col, c, kNormalAttr);
-  }
-  std::string row25() const { return console.row_text(25); }
-
-  // The opens as the main form meets them: the silent open, then its
-  // message on the message line.
-  NameFile open_name(std::string_view name, bool key_pressed) {
-    NameFile f = open_name_file(fs, name);
-    report_open_failure(form, DataFileKind::kName, f.failure, name, key_pressed);
-    return f;
-  }
-  MiscFile open_misc(std::string_view name, const FileStamp& stamp, bool key_pressed) {
-    MiscFile f = open_misc_file(fs, name, stamp);
-    report_open_failure(form, DataFileKind::kMisc, f.failure, name, key_pressed);
-    return f;
+  NameFile open_name(std::string_view name) { return open_name_file(fs, name); }
+  MiscFile open_misc(std::string_view name, const FileStamp& stamp) {
+    return open_misc_file(fs, name, stamp);
   }
   RelativeFile open_relative(std::string_view name, const FileStamp& stamp) {
-    RelativeFile f = open_relative_file(fs, name, stamp);
-    report_open_failure(form, DataFileKind::kRelative, f.failure, name, true);
-    return f;
+    return open_relative_file(fs, name, stamp);
   }
 };
-
-// The open failure a message stands for, by its first word.
-inline OpenFailure failure_of_message(std::string_view text) {
-  if (text.starts_with("Unable")) return OpenFailure::kUnreadable;
-  if (text.starts_with("Invalid")) return OpenFailure::kInvalid;
-  if (text.starts_with("Unmatched")) return OpenFailure::kUnmatched;
-  return OpenFailure::kNone;
-}
 
 // `n` records of `length` zero bytes.
 inline Bytes records(int n, int length) {
@@ -148,6 +112,70 @@ inline Bytes index_file(int length_byte, const std::vector<int>& keys, int count
     at += 2;
   }
   return b;
+}
+
+// A RELATIVE file written at the layout's literal offsets, record by record
+// (12-byte records from 1): the two header records, then roots, level
+// headers and entries wherever a test puts them. The file grows to hold
+// the last record written.
+struct RelativeBytes {
+  Bytes b;
+
+  // Byte offset of record r.
+  static std::size_t at(int r) { return 12u * static_cast<std::size_t>(r - 1); }
+
+  // Record 1: "W", 3 and the stamp; record 2: the deepest level at 6 and the
+  // last tree at 8.
+  RelativeBytes(int deepest_level, int last_tree, const std::uint8_t* stamp = kStamp) {
+    b = testing::records(2, 12);
+    b[at(1)] = 'W';
+    b[at(1) + 1] = 3;
+    put_stamp_bytes(b, at(1) + 2, stamp);
+    put16(b, at(2) + 6, deepest_level);
+    put16(b, at(2) + 8, last_tree);
+  }
+  void grow(int r) {
+    if (b.size() < at(r + 1)) b.resize(at(r + 1), 0);
+  }
+  // A root record: its level 0 header at 10.
+  void root(int r, int level0) {
+    grow(r);
+    put16(b, at(r) + 10, level0);
+  }
+  // A level header: the next level's header at 6, the entry count at 8.
+  void block(int r, int next, int count) {
+    grow(r);
+    put16(b, at(r) + 6, next);
+    put16(b, at(r) + 8, count);
+  }
+  // An entry: the parent entry at 2, the person at 4, the first child at 8
+  // and the child count (one byte) at 10.
+  void entry(int r, int parent, int person, int first_child = 0, int children = 0) {
+    grow(r);
+    put16(b, at(r) + 2, parent);
+    put16(b, at(r) + 4, person);
+    put16(b, at(r) + 8, first_child);
+    b[at(r) + 10] = static_cast<std::uint8_t>(children);
+  }
+  int records() const { return static_cast<int>(b.size() / 12); }
+};
+
+// One tree of two levels: the progenitor (person 1) with children 2 and 3.
+//   1 "W", 3, stamp        2 deepest level 1, last tree 0
+//   3 root -> 4            4 level 0 header: next 6, 1 entry
+//   5 person 1, children from 7, 2 of them
+//   6 level 1 header: last level, 2 entries
+//   7 person 2 (parent 5), first-child link -1
+//   8 person 3 (parent 5), child count 200
+inline Bytes one_relative_tree() {
+  RelativeBytes f(1, 0);
+  f.root(3, 4);
+  f.block(4, 6, 1);
+  f.entry(5, 0, 1, 7, 2);
+  f.block(6, 0, 2);
+  f.entry(7, 5, 2, -1);
+  f.entry(8, 5, 3, 0, 200);
+  return f.b;
 }
 
 }  // namespace files::testing

@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "files/index_file.h"
-#include "files/open_report.h"
 #include "frame/frame_test_util.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
+#include "panel/open_report.h"
 #include "platform/fault_file_system.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/sample_family.h"
@@ -433,7 +433,7 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           // A NAME file that cannot be opened again for the header: the
           // index is written all the same, and the run is interrupted.
           if (whole_new && con.shown("Process Interrupted at ")) {
-            EXPECT_TRUE(con.shown(files::unable_to_open_text(kName)));
+            EXPECT_TRUE(con.shown(panel::unable_to_open_text(kName)));
           }
         } else {
           EXPECT_TRUE(old_index);

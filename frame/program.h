@@ -8,8 +8,8 @@
 
 #include "base/common_block.h"
 #include "base/index_settings.h"
-#include "files/status_panel.h"
 #include "forms/form_engine.h"
+#include "panel/status_panel.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -48,7 +48,7 @@ struct Program {
   int last_command_key = 0;  // the last main-menu command, 0 before the first
   int page_length = 0;
   int page_width = 0;
-  files::StatusRefresh status;  // what the last status refresh found
+  panel::StatusRefresh status;  // what the last status refresh found
 };
 
 }  // namespace frame

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "forms/format.h"
+#include "base/format.h"
 #include "forms/message_line.h"
 
 namespace frame {
@@ -64,11 +64,11 @@ void show_settings(Program& p) {
   form.restart(forms::kSettingsFirstItem, forms::kAllSettingsItems);
   for (int f = 1; f <= base::kIndexFields; ++f) {
     if (form.next_named_item().empty()) return;
-    form.screen().write(forms::number_field(p.settings.position(f), kPositionWidth));
+    form.screen().write(base::number_field(p.settings.position(f), kPositionWidth));
     if (form.next_named_item().empty()) return;
     form.screen().write(p.settings.descending(f) ? "D" : "A");
     if (form.next_named_item().empty()) return;
-    form.screen().write(forms::number_field(p.settings.length(f), kLengthWidth));
+    form.screen().write(base::number_field(p.settings.length(f), kLengthWidth));
   }
 }
 

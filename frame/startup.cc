@@ -28,7 +28,7 @@ void information_refresh(Program& p) {
 }
 
 void refresh_file_status(Program& p) {
-  p.status = files::status_refresh(p.form, p.services.files, p.last_command_key > 0);
+  p.status = panel::status_refresh(p.form, p.services.files, p.last_command_key > 0);
   if (p.status.index_read) p.key_list = p.status.index.key_list;
 }
 

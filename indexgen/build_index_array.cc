@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "base/format.h"
 #include "base/work_texts.h"
-#include "forms/format.h"
 #include "forms/message_line.h"
 #include "indexgen/progress_report.h"
 #include "indexgen/prompts.h"
@@ -12,7 +12,7 @@
 
 namespace indexgen {
 
-using forms::decimal_text;
+using base::decimal_text;
 using platform::Outcome;
 
 namespace {

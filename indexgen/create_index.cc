@@ -7,7 +7,6 @@
 #include "base/work_texts.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
-#include "files/open_report.h"
 #include "forms/message_line.h"
 #include "indexgen/build_index_array.h"
 #include "indexgen/index_writer.h"
@@ -17,6 +16,7 @@
 #include "indexgen/sort_engine.h"
 #include "indexgen/sort_keys.h"
 #include "indexgen/work_file.h"
+#include "panel/open_report.h"
 
 namespace indexgen {
 
@@ -66,7 +66,7 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
   if (needs_misc) {
     misc = files::open_misc_file(c.files, request.misc_file, name.header.stamp);
     if (misc.failure != files::OpenFailure::kNone) {
-      files::report_open_failure(c.form, files::DataFileKind::kMisc, misc.failure,
+      panel::report_open_failure(c.form, panel::DataFileKind::kMisc, misc.failure,
                                  request.misc_file, true);
       out.outcome = Outcome::kFailed;  // back to the menu, no message of our own
       out.early = true;
@@ -116,7 +116,7 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
   CreateResult result;
   files::NameFile name = files::open_name_file(c.files, request.name_file);
   if (name.failure != files::OpenFailure::kNone) {
-    files::report_open_failure(c.form, files::DataFileKind::kName, name.failure, request.name_file,
+    panel::report_open_failure(c.form, panel::DataFileKind::kName, name.failure, request.name_file,
                                true);
     result.outcome = Outcome::kFailed;
     return result;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "files/index_file.h"
-#include "files/open_report.h"
 #include "forms/message_line.h"
 #include "indexgen/progress_report.h"
+#include "panel/open_report.h"
 
 namespace indexgen {
 
@@ -38,7 +38,7 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
     if (again.failure == files::OpenFailure::kNone) {
       name_header = again.header;
     } else {
-      files::report_open_failure(c.form, files::DataFileKind::kName, again.failure,
+      panel::report_open_failure(c.form, panel::DataFileKind::kName, again.failure,
                                  request.name_file_name, true);
       result.outcome = Outcome::kFailed;
     }
@@ -61,7 +61,7 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
       result.last_key = forms::wait_any_key(c.form);
       forms::clear_message_line(c.form);
     } else {
-      forms::show_message(c.form, kUnableColumn, files::unable_to_open_text(request.index_name), 0,
+      forms::show_message(c.form, kUnableColumn, panel::unable_to_open_text(request.index_name), 0,
                           kUnableColumn);
       result.last_key = forms::wait_any_key(c.form);
       forms::blank_message_columns(c.form, kUnableColumn, kUnableLastColumn);

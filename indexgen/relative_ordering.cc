@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "files/open_report.h"
 #include "files/record_bytes.h"
 #include "forms/message_line.h"
 #include "indexgen/prompts.h"
+#include "panel/open_report.h"
 #include "platform/keys.h"
 
 namespace indexgen {
@@ -313,12 +313,12 @@ Outcome order_relatives(files::RelativeFile& file, int persons, RelativeOrder or
 Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
                           std::string_view relative_name, const files::NameHeader& name_header,
                           std::vector<std::int16_t>* index) {
-  using files::DataFileKind;
   using files::OpenFailure;
+  using panel::DataFileKind;
   index->clear();
   files::RelativeFile file = files::open_relative_file(fs, relative_name, name_header.stamp);
   if (file.failure != OpenFailure::kNone) {
-    files::report_open_failure(form, DataFileKind::kRelative, file.failure, relative_name, true);
+    panel::report_open_failure(form, DataFileKind::kRelative, file.failure, relative_name, true);
     return Outcome::kFailed;
   }
   // A layout that does not fit the file is refused before anything is asked;
@@ -328,7 +328,7 @@ Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
   if (!read.ok()) {
     const OpenFailure why =
         read.code() == Status::Code::kDamaged ? OpenFailure::kInvalid : OpenFailure::kUnreadable;
-    files::report_open_failure(form, DataFileKind::kRelative, why, relative_name, true);
+    panel::report_open_failure(form, DataFileKind::kRelative, why, relative_name, true);
     return Outcome::kFailed;
   }
   file.file.reset();  // everything needed is in memory
@@ -346,7 +346,7 @@ Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
   const Outcome o =
       order_relative_trees(trees, name_header.record_count, order, &form.console(), index, &fault);
   if (o == Outcome::kFailed) {
-    files::report_open_failure(form, DataFileKind::kRelative, OpenFailure::kInvalid, relative_name,
+    panel::report_open_failure(form, DataFileKind::kRelative, OpenFailure::kInvalid, relative_name,
                                true);
   }
   return o;

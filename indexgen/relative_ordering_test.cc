@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
+#include "panel/test_fixtures.h"
 #include "platform/keys.h"
 #include "tools/lib/sample_family.h"
 
@@ -18,9 +19,9 @@ namespace indexgen {
 namespace {
 
 using files::testing::Bytes;
-using files::testing::Env;
 using files::testing::get16;
 using files::testing::put16;
+using panel::testing::Env;
 using platform::Key;
 using platform::Outcome;
 using Index = std::vector<std::int16_t>;

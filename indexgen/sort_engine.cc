@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/format.h"
+#include "base/format.h"
 #include "indexgen/progress_report.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
 
-using forms::decimal_text;
+using base::decimal_text;
 using platform::Outcome;
 using platform::Status;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "files/open_report.h"
-#include "forms/format.h"
+#include "base/format.h"
 #include "indexgen/progress_report.h"
 #include "indexgen/work_file.h"
+#include "panel/open_report.h"
 
 namespace indexgen {
 
@@ -156,19 +156,19 @@ Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
     e.index[p] = static_cast<std::int16_t>(p);
     files::Person person;
     if (!files::read_person(sources.name, p, &person).ok()) {
-      files::report_open_failure(c.form, files::DataFileKind::kName,
+      panel::report_open_failure(c.form, panel::DataFileKind::kName,
                                  files::OpenFailure::kUnreadable, sources.name_file_name, true);
       return Outcome::kFailed;
     }
-    if (poll_cancelled(c, kReadingDetail, [&] { return " IX=" + forms::decimal_text(p) + " "; })) {
+    if (poll_cancelled(c, kReadingDetail, [&] { return " IX=" + base::decimal_text(p) + " "; })) {
       return Outcome::kCancelled;
     }
     if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.n);
     std::string_view failed_file;
     if (!build_sequence_key(list, sources, p, person, key.data(), &failed_file).ok()) {
       const bool misc = failed_file == sources.misc_file_name && !sources.misc_file_name.empty();
-      files::report_open_failure(c.form,
-                                 misc ? files::DataFileKind::kMisc : files::DataFileKind::kName,
+      panel::report_open_failure(c.form,
+                                 misc ? panel::DataFileKind::kMisc : panel::DataFileKind::kName,
                                  files::OpenFailure::kUnreadable, failed_file, true);
       return Outcome::kFailed;
     }

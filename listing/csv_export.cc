@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "forms/format.h"
+#include "base/format.h"
 #include "platform/cp437.h"
 
 namespace listing {
@@ -27,7 +27,7 @@ std::string mark(std::uint8_t c) {
 }
 
 std::string date(files::DatePair d) {
-  return std::string(trimmed(forms::date_text(d.year, d.month_day)));
+  return std::string(trimmed(base::date_text(d.year, d.month_day)));
 }
 
 // One row's fields, joined by commas once the row is complete: an empty

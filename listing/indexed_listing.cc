@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/common_block.h"
-#include "files/open_report.h"
 #include "forms/message_line.h"
 #include "listing/listing_messages.h"
 #include "listing/output_choice.h"
+#include "panel/open_report.h"
 
 namespace listing {
 
@@ -105,8 +105,8 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  files::StatusFiles open;
-  result.status = files::status_refresh(form, c.files, c.key_pressed, &open);
+  panel::StatusFiles open;
+  result.status = panel::status_refresh(form, c.files, c.key_pressed, &open);
   result.refreshed = true;
   // The INDEX file has gone or become unreadable since the last refresh: it
   // is as if none had been created.
@@ -123,7 +123,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
   std::unique_ptr<platform::RecordFile> entries =
       files::open_index_entries(c.files, index_name, &entries_status);
   if (!entries) {
-    forms::show_message(form, kEntriesMessageColumn, files::unable_to_open_text(index_name));
+    forms::show_message(form, kEntriesMessageColumn, panel::unable_to_open_text(index_name));
     forms::wait_any_key(form);
     forms::clear_message_line(form);
     return result;

@@ -28,9 +28,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/status_panel.h"
 #include "forms/form_engine.h"
 #include "listing/report_run.h"
+#include "panel/status_panel.h"
 #include "platform/file_system.h"
 #include "platform/output_channel.h"
 #include "platform/status.h"
@@ -54,7 +54,7 @@ struct ListingResult {
   platform::Outcome outcome = platform::Outcome::kFailed;
   // The command ran a status refresh; `status` is what it found.
   bool refreshed = false;
-  files::StatusRefresh status;
+  panel::StatusRefresh status;
   // The report went to the screen, which is now cleared: the main form is
   // to be drawn again.
   bool screen_report = false;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "files/open_report.h"
 #include "forms/message_line.h"
+#include "panel/open_report.h"
 #include "platform/file_system.h"
 
 namespace listing {
@@ -54,13 +54,13 @@ void show_opening(forms::FormEngine& form, std::string_view device) {
 
 void report_unable_to_open(forms::FormEngine& form, std::string_view device) {
   form.error_beep();
-  forms::show_message(form, kUnableColumn, files::unable_to_open_text(device), kUnableLastColumn);
+  forms::show_message(form, kUnableColumn, panel::unable_to_open_text(device), kUnableLastColumn);
   forms::wait_any_key(form);
 }
 
 platform::Key report_read_error(forms::FormEngine& form, std::string_view file) {
   form.error_beep();
-  forms::show_message(form, kUnableColumn, files::unable_to_open_text(file), kUnableLastColumn);
+  forms::show_message(form, kUnableColumn, panel::unable_to_open_text(file), kUnableLastColumn);
   const platform::Key key = forms::wait_any_key(form);
   forms::clear_message_line(form);
   return key;

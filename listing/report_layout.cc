@@ -105,7 +105,7 @@ ReportLayout make_layout(const base::KeyList& key_list) {
   const int surname = layout.key_position[base::kFieldSurname];
   const int given = layout.key_position[base::kFieldGivenName];
   if (given > 0 && (surname == 0 || surname > given))
-    layout.name_order = forms::NameOrder::kGivenNameFirst;
+    layout.name_order = base::NameOrder::kGivenNameFirst;
   return layout;
 }
 

@@ -47,8 +47,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.h"
 #include "base/index_settings.h"
-#include "forms/format.h"
 
 namespace listing {
 
@@ -78,7 +78,7 @@ struct ReportLayout {
   // key_position[f]: the number j of the first key list entry naming field
   // f (1–8), 0 when no entry names it; [0] unused.
   std::array<int, base::kIndexFields + 1> key_position{};
-  forms::NameOrder name_order = forms::NameOrder::kSurnameFirst;
+  base::NameOrder name_order = base::NameOrder::kSurnameFirst;
   std::vector<Column> line_columns;
   std::vector<Column> heading_columns;
 };

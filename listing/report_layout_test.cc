@@ -44,11 +44,11 @@ TEST(ReportLayout, NameOrderFollowsTheKeyPositionsOfTheNameFields) {
     for (int f : fields) list.entries[list.count++] = static_cast<std::uint16_t>(f << 8);
     return make_layout(list).name_order;
   };
-  EXPECT_EQ(order({1, 2, 8}), forms::NameOrder::kSurnameFirst);
-  EXPECT_EQ(order({2, 1, 8}), forms::NameOrder::kGivenNameFirst);
-  EXPECT_EQ(order({3, 2, 8}), forms::NameOrder::kGivenNameFirst);
-  EXPECT_EQ(order({3, 8}), forms::NameOrder::kSurnameFirst);
-  EXPECT_EQ(order({}), forms::NameOrder::kSurnameFirst);
+  EXPECT_EQ(order({1, 2, 8}), base::NameOrder::kSurnameFirst);
+  EXPECT_EQ(order({2, 1, 8}), base::NameOrder::kGivenNameFirst);
+  EXPECT_EQ(order({3, 2, 8}), base::NameOrder::kGivenNameFirst);
+  EXPECT_EQ(order({3, 8}), base::NameOrder::kSurnameFirst);
+  EXPECT_EQ(order({}), base::NameOrder::kSurnameFirst);
 }
 
 TEST(ReportLayout, AFieldTwiceInTheKeyListPlacesItsColumnOnce) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/work_texts.h"
-#include "forms/format.h"
 
 namespace listing {
 
@@ -25,9 +25,9 @@ std::string name_column(const ReportLayout& layout, const ListedPerson& listed) 
   if (!listed.found) return base::work_text(no_person_text(listed), base::kNameTextWidth);
   const files::Person& p = listed.person;
   if (listed.husband_surname)
-    return forms::name_text(layout.name_order, p.surname_text(), p.given_names_text(),
-                            std::string_view(*listed.husband_surname));
-  return forms::name_text(layout.name_order, p.surname_text(), p.given_names_text());
+    return base::name_text(layout.name_order, p.surname_text(), p.given_names_text(),
+                           std::string_view(*listed.husband_surname));
+  return base::name_text(layout.name_order, p.surname_text(), p.given_names_text());
 }
 
 }  // namespace
@@ -47,23 +47,23 @@ std::string person_line(const ReportLayout& layout, int margin, const ListedPers
         break;
       case Column::kBirth:
         if (!listed.found) break;
-        put(line, c + 1, forms::date_text(p.birth.year, p.birth.month_day));
+        put(line, c + 1, base::date_text(p.birth.year, p.birth.month_day));
         put_char(line, c + kDateMarkPosition, files::birth_mark(p));
         break;
       case Column::kMarriage:
         if (listed.found && listed.married)
-          put(line, c + 1, forms::date_text(listed.marriage.year, listed.marriage.month_day));
+          put(line, c + 1, base::date_text(listed.marriage.year, listed.marriage.month_day));
         break;
       case Column::kDeath:
         if (!listed.found) break;
-        put(line, c + 1, forms::date_text(p.death.year, p.death.month_day));
+        put(line, c + 1, base::date_text(p.death.year, p.death.month_day));
         put_char(line, c + kDateMarkPosition, files::death_mark(p));
         break;
       case Column::kSex:
         if (listed.found) put_char(line, c + kSexPosition, p.sex);
         break;
       case Column::kId:
-        if (listed.found) put(line, c + 1, forms::id_text(p.id));
+        if (listed.found) put(line, c + 1, base::id_text(p.id));
         break;
     }
     c += column_width(column);

@@ -2,7 +2,7 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- forms <- files <- indexgen, listing <- frame <- tools <- benchmarks
+#   platform <- base <- files <- forms <- panel <- indexgen, listing <- frame <- tools <- benchmarks
 #
 # indexgen and listing stand side by side and include neither each other.
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
@@ -19,12 +19,13 @@ rank() {
   case $1 in
     platform) echo 0 ;;
     base) echo 1 ;;
-    forms) echo 2 ;;
-    files) echo 3 ;;
-    indexgen | listing) echo 4 ;;
-    frame) echo 5 ;;
-    tools) echo 6 ;;
-    benchmarks) echo 7 ;;
+    files) echo 2 ;;
+    forms) echo 3 ;;
+    panel) echo 4 ;;
+    indexgen | listing) echo 5 ;;
+    frame) echo 6 ;;
+    tools) echo 7 ;;
+    benchmarks) echo 8 ;;
     *) echo -1 ;;
   esac
 }

@@ -5,14 +5,16 @@
 # the compiler made of them, in the static libraries of a build, so that a
 # call upwards fails here even where the program itself would link (every
 # folder's library is in it). The test doubles' library counts as above
-# every folder library: no product code may use a double.
+# every folder library: no product code may use a double. And a command
+# that only reads files (vzdump, and vzgedcom where it is built) holds
+# nothing of a library above the files: no form engine, no screen part.
 # Usage: link_layering_test.sh <build dir>
 set -u
 build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 forms:2 files:3 indexgen:4 listing:4 frame:5 tools:6 platform_doubles:7)
+libs=(platform:0 base:1 files:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -52,4 +54,34 @@ for entry in "${libs[@]}"; do
     ok "zz_$lib links downwards only"
   fi
 done
+
+# The commands that read files only, and the libraries they must not hold:
+# a symbol that one of these libraries defines (weak ones aside: the inline
+# functions and templates that any object may carry) found in a command
+# means the command links that library.
+file_commands=(vzdump vzgedcom)
+screen_libs=(forms panel indexgen listing frame platform_doubles)
+strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
+for l in "${screen_libs[@]}"; do strong "$l"; done | sort -u >"$work/screen"
+if [ ! -s "$work/screen" ]; then not_ok "the libraries above the files define symbols"; fi
+for cmd in "${file_commands[@]}"; do
+  if [ ! -f "$build/$cmd" ]; then
+    # vzgedcom is checked once it is built.
+    if [ "$cmd" = vzdump ]; then not_ok "command $build/$cmd is there"; fi
+    continue
+  fi
+  held=$(nm --defined-only "$build/$cmd" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
+  if [ -n "$held" ]; then
+    not_ok "$cmd holds what only a library above the files defines:"
+    printf '%s\n' "$held" | c++filt | sed 's/^/    /' | head -20
+  else
+    ok "$cmd links no form engine"
+  fi
+done
+# ... and the check sees a link where there is one: vzlist holds the form
+# engine.
+if [ -f "$build/vzlist" ]; then
+  held=$(nm --defined-only "$build/vzlist" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
+  check "the command check finds the form engine in vzlist" test -n "$held"
+fi
 finish "link layering"

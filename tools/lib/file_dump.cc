@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "base/index_settings.h"
 #include "files/index_file.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
-#include "forms/format.h"
 #include "platform/cp437.h"
 
 namespace tools {
@@ -62,7 +62,7 @@ std::string stamp_text(const FileStamp& s) {
 // "14 Mar 1993 (1993, 314)"; a date with no part recorded is "none".
 std::string date_value(DatePair d) {
   if (!d.recorded()) return "none";
-  return forms::date_text(d.year, d.month_day) + fmt(" (%d, %d)", d.year, d.month_day);
+  return base::date_text(d.year, d.month_day) + fmt(" (%d, %d)", d.year, d.month_day);
 }
 
 std::string type_letter_text(std::uint8_t c) {
@@ -157,9 +157,9 @@ int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
     const Person person = decode_person(rec.data());
     r.line(fmt("%6ld %6d   %s   %s%s  %s%s  %5d    %s    %s  %s", p, person.id,
                shown_char(person.sex).c_str(),
-               forms::date_text(person.birth.year, person.birth.month_day).c_str(),
+               base::date_text(person.birth.year, person.birth.month_day).c_str(),
                shown_char(birth_mark(person)).c_str(),
-               forms::date_text(person.death.year, person.death.month_day).c_str(),
+               base::date_text(person.death.year, person.death.month_day).c_str(),
                shown_char(death_mark(person)).c_str(), person.marriage_number,
                person.substitution_blocked ? "*" : " ",
                shown(person.surname_text(), kSurnameWidth).c_str(),
@@ -204,7 +204,7 @@ int dump_misc(Report& r, platform::RecordFile& file, std::string_view name) {
       break;
     }
     r.line(fmt("%6ld  %6d  %6d  %s", m, marriage.spouse, marriage.other_spouse,
-               forms::date_text(marriage.date.year, marriage.date.month_day).c_str()));
+               base::date_text(marriage.date.year, marriage.date.month_day).c_str()));
   }
   note_records_after_last(r, held, h.record_count, "marriage");
   return r.finish();

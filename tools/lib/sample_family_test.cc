@@ -9,6 +9,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "files/test_fixtures.h"
+#include "panel/test_fixtures.h"
 #include "tools/lib/file_dump.h"
 
 namespace tools {
@@ -66,7 +67,7 @@ TEST(SampleFamily, HoldsWhatTheProgramNeedsToShow) {
   EXPECT_GT(s.persons_in_two_trees, 0);
   EXPECT_GT(s.persons_in_no_tree, 0);
 
-  files::testing::Env env;
+  panel::testing::Env env;
   NameFile name = open_name_file(fs, kNames.name);
   ASSERT_TRUE(name.status.ok());
   EXPECT_EQ(name.header.record_count, s.persons);
@@ -167,7 +168,7 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_LE(s.relative_records, 32767);
   EXPECT_LE(s.marriages, 32767);
   EXPECT_GE(s.trees, 10);
-  files::testing::Env env;
+  panel::testing::Env env;
   NameFile name = open_name_file(fs, kNames.name);
   ASSERT_TRUE(name.status.ok());
   EXPECT_EQ(name.header.record_count, 32767);

@@ -41,11 +41,11 @@
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
 #include "files/index_file.h"
-#include "files/status_panel.h"
 #include "forms/form_engine.h"
 #include "listing/csv_export.h"
 #include "listing/report_data.h"
 #include "listing/report_run.h"
+#include "panel/status_panel.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -233,8 +233,8 @@ int main(int argc, char** argv) {
   platform::PosixFileSystem fs;
   Headless console(o.partial ? ' ' : 27);
   forms::FormEngine form(console, common);
-  files::StatusFiles open;
-  const files::StatusRefresh status = files::status_refresh(form, fs, true, &open);
+  panel::StatusFiles open;
+  const panel::StatusRefresh status = panel::status_refresh(form, fs, true, &open);
   for (const std::string& m : console.messages)
     if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
   const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));

@@ -23,7 +23,7 @@
 #include "files/data_file.h"
 #include "forms/form_engine.h"
 
-namespace files {
+namespace panel {
 
 enum class DataFileKind { kName, kMisc, kRelative };
 
@@ -31,9 +31,9 @@ enum class DataFileKind { kName, kMisc, kRelative };
 std::string unable_to_open_text(std::string_view file_name);
 
 // Shows the message for `failure` of the open of `name` (nothing for
-// OpenFailure::kNone), and waits for one key. `key_pressed`: a key has been
+// files::OpenFailure::kNone), and waits for one key. `key_pressed`: a key has been
 // pressed at the main menu since start-up.
-void report_open_failure(forms::FormEngine& form, DataFileKind kind, OpenFailure failure,
+void report_open_failure(forms::FormEngine& form, DataFileKind kind, files::OpenFailure failure,
                          std::string_view name, bool key_pressed);
 
-}  // namespace files
+}  // namespace panel

@@ -1,11 +1,11 @@
-#include "forms/format.h"
+#include "base/format.h"
 
 #include <algorithm>
 #include <string>
 
 #include "base/work_texts.h"
 
-namespace forms {
+namespace base {
 
 namespace {
 
@@ -54,7 +54,7 @@ void write_from(std::string& text, int at, std::string_view piece) {
 
 // `text` left-aligned in the name work text, cut or filled with blanks.
 std::string in_name_width(std::string_view text) {
-  return base::work_text(text, base::kNameTextWidth);
+  return work_text(text, kNameTextWidth);
 }
 
 }  // namespace
@@ -134,4 +134,4 @@ std::string name_text(NameOrder order, std::string_view surname, std::string_vie
   return text;
 }
 
-}  // namespace forms
+}  // namespace base

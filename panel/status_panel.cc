@@ -1,15 +1,15 @@
-#include "files/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <string_view>
 
 #include "base/common_block.h"
-#include "files/open_report.h"
+#include "base/format.h"
 #include "forms/form_table.h"
-#include "forms/format.h"
 #include "forms/message_line.h"
+#include "panel/open_report.h"
 #include "platform/keys.h"
 
-namespace files {
+namespace panel {
 
 namespace {
 
@@ -22,10 +22,10 @@ constexpr std::string_view kPartialText = "Partial Index...";
 
 // Writes a file's update date and record count at the next two named items
 // (a date item, then a count item) in their own colours.
-void write_values(forms::FormEngine& form, DatePair date, std::int16_t count) {
+void write_values(forms::FormEngine& form, files::DatePair date, std::int16_t count) {
   if (!form.next_named_item().empty())
-    form.screen().write(forms::date_text(date.year, date.month_day));
-  if (!form.next_named_item().empty()) form.screen().write(forms::count_text(count));
+    form.screen().write(base::date_text(date.year, date.month_day));
+  if (!form.next_named_item().empty()) form.screen().write(base::count_text(count));
 }
 
 }  // namespace
@@ -34,26 +34,26 @@ StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, 
                              StatusFiles* open_files) {
   const base::CommonBlock& common = form.common();
   StatusRefresh r;
-  StatusFiles files;
+  StatusFiles opened;
   form.restart(forms::kStatusFirstItem, forms::kStatusItems);
 
   const std::string& name_file = common.file_name(base::kNameFileEntry);
-  files.name = open_name_file(fs, name_file);
-  report_open_failure(form, DataFileKind::kName, files.name.failure, name_file, key_pressed);
-  r.name_ok = files.name.status.ok();
-  r.name = files.name.header;
+  opened.name = files::open_name_file(fs, name_file);
+  report_open_failure(form, DataFileKind::kName, opened.name.failure, name_file, key_pressed);
+  r.name_ok = opened.name.status.ok();
+  r.name = opened.name.header;
   write_values(form, r.name.update, r.name.record_count);
 
   const std::string& misc_file = common.file_name(base::kMiscFileEntry);
-  files.misc = open_misc_file(fs, misc_file, r.name.stamp);
-  report_open_failure(form, DataFileKind::kMisc, files.misc.failure, misc_file, key_pressed);
-  r.misc_ok = files.misc.status.ok();
-  r.misc = files.misc.header;
+  opened.misc = files::open_misc_file(fs, misc_file, r.name.stamp);
+  report_open_failure(form, DataFileKind::kMisc, opened.misc.failure, misc_file, key_pressed);
+  r.misc_ok = opened.misc.status.ok();
+  r.misc = opened.misc.header;
   write_values(form, r.misc.update, r.misc.record_count);
 
-  files.index = read_index_header(fs, common.file_name(base::kIndexFileEntry));
-  r.index_read = files.index.status.ok();
-  r.index = files.index.header;
+  opened.index = files::read_index_header(fs, common.file_name(base::kIndexFileEntry));
+  r.index_read = opened.index.status.ok();
+  r.index = opened.index.header;
   write_values(form, r.index.creation, r.index.record_count);
 
   form.set_slot(base::kSlotNormal);
@@ -74,8 +74,8 @@ StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, 
   }
   r.index_usable = usable;
 
-  if (open_files) *open_files = std::move(files);
+  if (open_files) *open_files = std::move(opened);
   return r;
 }
 
-}  // namespace files
+}  // namespace panel

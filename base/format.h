@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace base {
 
 inline constexpr int kDateTextWidth = 11;
 inline constexpr int kCountTextWidth = 5;
@@ -40,10 +40,10 @@ std::string number_field(int n, int width);
 // kept (for n <= -10000 the minus sign falls outside them).
 std::string id_text(std::int16_t n);
 
-// Name text: a person's name in the 35-character name work text (base's
-// kNameTextWidth), positions
-// counted from 1. The surname and the given names come as stored (fixed
-// width, space-padded); a name ends at its first pair of blanks.
+// Name text: a person's name in the 35-character name work text
+// (kNameTextWidth), positions counted from 1. The surname and the given
+// names come as stored (fixed width, space-padded); a name ends at its
+// first pair of blanks.
 //
 //   surname first     the surname; at the first pair of blanks E a ","
 //                     and the given names from E + 2. With a husband's
@@ -62,4 +62,4 @@ enum class NameOrder { kSurnameFirst, kGivenNameFirst };
 std::string name_text(NameOrder order, std::string_view surname, std::string_view given_names,
                       std::optional<std::string_view> husband_surname = std::nullopt);
 
-}  // namespace forms
+}  // namespace base

@@ -21,7 +21,7 @@
 #include "forms/form_engine.h"
 #include "platform/file_system.h"
 
-namespace files {
+namespace panel {
 
 // What one refresh found. Every value is 0 (dates blank) for a file that
 // could not be opened or was not valid.
@@ -31,12 +31,12 @@ struct StatusRefresh {
   // its record count equals the NAME record count or the user accepted the
   // partial index with a key other than Esc; and the MISC ok flag is true.
   bool index_usable = false;
-  NameHeader name;
+  files::NameHeader name;
   bool misc_ok = false;
-  MiscHeader misc;
+  files::MiscHeader misc;
   // The INDEX header (creation date, record count, key list, substitution
   // flag), valid when index_read.
-  IndexHeader index;
+  files::IndexHeader index;
   bool name_ok = false;
   bool index_read = false;
 };
@@ -44,9 +44,9 @@ struct StatusRefresh {
 // The files as the refresh's readers left them open, for a caller (the
 // listing) that reads on from them.
 struct StatusFiles {
-  NameFile name;
-  MiscFile misc;
-  IndexFile index;
+  files::NameFile name;
+  files::MiscFile misc;
+  files::IndexFile index;
 };
 
 // Runs the status refresh: opens the NAME, MISC and INDEX files named in the
@@ -59,4 +59,4 @@ struct StatusFiles {
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
                              StatusFiles* open_files = nullptr);
 
-}  // namespace files
+}  // namespace panel

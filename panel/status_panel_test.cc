@@ -1,13 +1,15 @@
-#include "files/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "files/test_fixtures.h"
+#include "panel/test_fixtures.h"
 
-namespace files {
+namespace panel {
 namespace {
+
+using namespace files;
 
 using platform::Key;
 using testing::Bytes;
@@ -253,4 +255,4 @@ TEST(StatusRefresh, RefreshingAgainOverwritesOldValues) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace panel

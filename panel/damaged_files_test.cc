@@ -10,11 +10,13 @@
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
-#include "files/status_panel.h"
-#include "files/test_fixtures.h"
+#include "panel/status_panel.h"
+#include "panel/test_fixtures.h"
 
-namespace files {
+namespace panel {
 namespace {
+
+using namespace files;
 
 using testing::Bytes;
 
@@ -143,4 +145,4 @@ TEST(DamagedFiles, EveryAnnouncedRecordReadsOrIsMissing) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace panel

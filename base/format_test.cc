@@ -1,10 +1,10 @@
-#include "forms/format.h"
+#include "base/format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace forms {
+namespace base {
 namespace {
 
 // "·" in the cases below stands for one blank.
@@ -180,4 +180,4 @@ TEST(Format, NameText) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace base

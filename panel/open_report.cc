@@ -1,10 +1,12 @@
-#include "files/open_report.h"
+#include "panel/open_report.h"
 
 #include "forms/message_line.h"
 
-namespace files {
+namespace panel {
 
 namespace {
+
+using files::OpenFailure;
 
 // What is done to the message line once the key was pressed.
 enum class After { kStays, kBlankColumns, kClearLine };
@@ -60,4 +62,4 @@ void report_open_failure(forms::FormEngine& form, DataFileKind kind, OpenFailure
   }
 }
 
-}  // namespace files
+}  // namespace panel
