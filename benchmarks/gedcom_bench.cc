@@ -58,8 +58,9 @@ void BM_GedcomExport(benchmark::State& state) {
     const std::string text = tools::gedcom_text(family, header(), &warnings);
     platform::Status s;
     auto file = fs.create_beside(kExport, 1, &s);
-    if (file) s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                      static_cast<long>(text.size()));
+    if (file)
+      s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
+                              static_cast<long>(text.size()));
     if (file && s.ok()) s = file->replace(kExport);
     if (!file || !s.ok()) {
       state.SkipWithError(s.message().c_str());

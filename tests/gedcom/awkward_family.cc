@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
       {"Stranger", "Bea", 'F', 3, {}, {}, kDeathQuery},  // a mark without a date
       {"Root", "Carl", 'M', 4, {1850, 101}, {}, 0},
       {"Root", "Dora", 'F', 4, {1852, 1231}, {}, 0},
-      {"Root", "Eli", 'x', 0, {1875, 0}, {}, 0},  // an unusual sex letter
-      {"", "", ' ', 0, {1900, 0}, {}, 0},         // a blank name
+      {"Root", "Eli", 'x', 0, {1875, 0}, {}, 0},         // an unusual sex letter
+      {"", "", ' ', 0, {1900, 0}, {}, 0},                // a blank name
       {"Second  old", "Fay", 'F', 5, {1790, 0}, {}, 0},  // ends at the double blank
       {"Frau", "Hild", 'F', 6, {}, {}, 0},
       {"Frau", "Ilse", 'F', 6, {}, {}, 0},
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   }
 
   const Marriage marriages[] = {
-      {1, {1822, 601}, 2}, {5, {}, 3},         {4, {1850, 1340}, 6},
+      {1, {1822, 601}, 2}, {5, {}, 3},          {4, {1850, 1340}, 6},
       {7, {1874, 0}, 8},   {11, {1812, 0}, 99}, {12, {2001, 0}, 13},
   };
   const int mcount = static_cast<int>(sizeof marriages / sizeof marriages[0]);
@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
   encode_relative_header(rh, rel[1].data(), rel[2].data());
   encode_root(5, rel[3].data());
   encode_root(18, rel[4].data());
-  auto header = [&](int n, int next, int entries) { encode_block_header(next, entries, rel[n].data()); };
+  auto header = [&](int n, int next, int entries) {
+    encode_block_header(next, entries, rel[n].data());
+  };
   auto entry = [&](int n, int parent, int person, int first_child, int children) {
     encode_relative_entry(parent, person, first_child, children, rel[n].data());
   };
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
   header(22, 0, 1);
   entry(23, 21, 7, -1, 1);
   std::vector<std::uint8_t> relative;
-  for (std::size_t n = 1; n < rel.size(); ++n) relative.insert(relative.end(), rel[n].begin(), rel[n].end());
+  for (std::size_t n = 1; n < rel.size(); ++n)
+    relative.insert(relative.end(), rel[n].begin(), rel[n].end());
 
   platform::PosixFileSystem fs;
   const bool ok = write(fs, dir + "NAME.DAT", kRecordLength, name) &&

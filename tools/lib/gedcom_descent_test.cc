@@ -20,7 +20,8 @@ struct Walk {
 Walk walk(const files::testing::Bytes& bytes) {
   files::testing::Env env;
   env.fs.put("RELATIVE.DAT", bytes);
-  files::RelativeFile file = env.open_relative("RELATIVE.DAT", files::get_stamp(files::testing::kStamp, 0));
+  files::RelativeFile file =
+      env.open_relative("RELATIVE.DAT", files::get_stamp(files::testing::kStamp, 0));
   Walk w;
   if (!file.file) {
     w.status = file.status;
@@ -53,10 +54,7 @@ TEST(GedcomDescent, LeavesOutATreeThatBreaksTheLayoutAndEnds) {
        }},
       {"a level-0 link of 0", [](RelativeBytes& f) { f.root(3, 0); }},
       {"a level outside the file", [](RelativeBytes& f) { f.root(3, 30000); }},
-      {"entries past the end of the file",
-       [](RelativeBytes& f) {
-         f.block(5, 0, 2000);
-       }},
+      {"entries past the end of the file", [](RelativeBytes& f) { f.block(5, 0, 2000); }},
       {"a level that is tree 1's", [](RelativeBytes& f) { f.root(3, 20); }},
       {"more levels than the deepest level allows",
        [](RelativeBytes& f) {

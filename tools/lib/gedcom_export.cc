@@ -21,9 +21,13 @@ constexpr std::string_view kSubmitter = "@U1@";
 // HEAD FILE holds at most 90 characters.
 constexpr std::size_t kMaxFileName = 90;
 
-std::string number(long n) { return std::to_string(n); }
+std::string number(long n) {
+  return std::to_string(n);
+}
 
-std::string person_xref(int p) { return "@I" + number(p) + "@"; }
+std::string person_xref(int p) {
+  return "@I" + number(p) + "@";
+}
 
 // The GEDCOM lines, each "<level> [<xref> ]<tag>[ <value>]" and the line end.
 // A value's "@" is doubled, as the standard asks of every "@" that is not a
@@ -90,7 +94,9 @@ std::string mark_note(bool query, bool bang) {
   return {};
 }
 
-bool is_woman(const files::Person& p) { return p.sex == files::name_layout::kWoman; }
+bool is_woman(const files::Person& p) {
+  return p.sex == files::name_layout::kWoman;
+}
 
 // A family of the export: a marriage of the MISC file, or a parent alone.
 struct Family {
@@ -173,8 +179,8 @@ void write_header(Lines& out, const GedcomHeader& h) {
   out.line(2, "NAME", "ZIZUVIVE vzgedcom");
   const platform::LocalTime& t = h.date;
   if (t.month >= 1 && t.month <= 12 && t.year > 0) {
-    out.line(1, "DATE", number(t.day) + " " + std::string(kMonths[t.month - 1]) + " " +
-                            number(t.year));
+    out.line(1, "DATE",
+             number(t.day) + " " + std::string(kMonths[t.month - 1]) + " " + number(t.year));
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
                   t.second % 100);
@@ -270,10 +276,10 @@ platform::Status read_persons(files::NameFile& name, FamilyFiles* out,
   int missing_from = 0;
   auto flush_missing = [&](int last) {
     if (missing_from == 0) return;
-    warnings->push_back(
-        (missing_from == last ? "person " + number(last)
-                              : "persons " + number(missing_from) + " to " + number(last)) +
-        ": announced by the NAME file but not in it; left out");
+    warnings->push_back((missing_from == last
+                             ? "person " + number(last)
+                             : "persons " + number(missing_from) + " to " + number(last)) +
+                        ": announced by the NAME file but not in it; left out");
     missing_from = 0;
   };
   for (int p = 1; p <= count; ++p) {
@@ -298,10 +304,10 @@ platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
   int missing_from = 0;
   auto flush_missing = [&](int last) {
     if (missing_from == 0) return;
-    warnings->push_back(
-        (missing_from == last ? "marriage " + number(last)
-                              : "marriages " + number(missing_from) + " to " + number(last)) +
-        ": announced by the MISC file but not in it; left out");
+    warnings->push_back((missing_from == last
+                             ? "marriage " + number(last)
+                             : "marriages " + number(missing_from) + " to " + number(last)) +
+                        ": announced by the MISC file but not in it; left out");
     missing_from = 0;
   };
   for (int m = 1; m <= count; ++m) {
@@ -453,8 +459,7 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
     }
     const int f = family_for(pc.parent);
     if (fams[f].has_spouse(pc.child)) {
-      warn(pair + ": the child is a spouse of the parent's family " + fams[f].xref +
-           "; left out");
+      warn(pair + ": the child is a spouse of the parent's family " + fams[f].xref + "; left out");
       continue;
     }
     std::vector<int>& child_fams = famc[pc.child];

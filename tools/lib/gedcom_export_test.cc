@@ -24,12 +24,12 @@ TEST(GedcomDate, WritesWhatIsRecordedAndKeepsTheRestAsAPhrase) {
       {{1850, 312}, "12 MAR 1850"},
       {{1850, 300}, "MAR 1850"},
       {{1850, 0}, "1850"},
-      {{1850, 1312}, "1850"},      // month 13 is not recorded, nor its day
-      {{1850, 1300}, "1850"},      //
-      {{1850, 12}, "1850"},        // a day without a month
-      {{0, 312}, "(12 MAR)"},      // no year: a date phrase
-      {{0, 300}, "(MAR)"},         //
-      {{-5, 312}, "(12 MAR)"},     // a year below 1 is not recorded
+      {{1850, 1312}, "1850"},          // month 13 is not recorded, nor its day
+      {{1850, 1300}, "1850"},          //
+      {{1850, 12}, "1850"},            // a day without a month
+      {{0, 312}, "(12 MAR)"},          // no year: a date phrase
+      {{0, 300}, "(MAR)"},             //
+      {{-5, 312}, "(12 MAR)"},         // a year below 1 is not recorded
       {{1851, 229}, "(29 FEB 1851)"},  // past the month's end
       {{1852, 229}, "29 FEB 1852"},
       {{1900, 229}, "(29 FEB 1900)"},
@@ -37,7 +37,7 @@ TEST(GedcomDate, WritesWhatIsRecordedAndKeepsTheRestAsAPhrase) {
       {{1850, 1231}, "31 DEC 1850"},
       {{1850, 432}, "(32 APR 1850)"},
       {{0, 0}, ""},
-      {{0, 1300}, ""},   // nothing usable
+      {{0, 1300}, ""},  // nothing usable
       {{0, -312}, ""},
   };
   for (const auto& c : cases)
@@ -175,11 +175,21 @@ Export run(const FamilyFiles& f) {
 TEST(GedcomText, HeaderSubmitterAndTrailer) {
   FamilyFiles f;
   const Export e = run(f);
-  const std::vector<std::string> expected = {
-      "0 HEAD",       "1 SOUR ZIZUVIVE",   "2 VERS 1.0.0",         "2 NAME ZIZUVIVE vzgedcom",
-      "1 DATE 25 DEC 2026", "2 TIME 09:05:07", "1 SUBM @U1@",       "1 FILE family.ged",
-      "1 GEDC",       "2 VERS 5.5.1",      "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8",
-      "0 @U1@ SUBM",  "1 NAME Unknown",    "0 TRLR"};
+  const std::vector<std::string> expected = {"0 HEAD",
+                                             "1 SOUR ZIZUVIVE",
+                                             "2 VERS 1.0.0",
+                                             "2 NAME ZIZUVIVE vzgedcom",
+                                             "1 DATE 25 DEC 2026",
+                                             "2 TIME 09:05:07",
+                                             "1 SUBM @U1@",
+                                             "1 FILE family.ged",
+                                             "1 GEDC",
+                                             "2 VERS 5.5.1",
+                                             "2 FORM LINEAGE-LINKED",
+                                             "1 CHAR UTF-8",
+                                             "0 @U1@ SUBM",
+                                             "1 NAME Unknown",
+                                             "0 TRLR"};
   EXPECT_EQ(e.parsed.lines, expected);
   EXPECT_TRUE(e.warnings.empty());
 }
@@ -205,11 +215,10 @@ TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
                                       "2 NOTE Date marked \"?\" in the NAME file", "1 DEAT",
                                       "2 DATE (NOV)", "2 NOTE Date marked \"!\" in the NAME file",
                                       "1 REFN 17", "2 TYPE ID number"}));
-  EXPECT_EQ(r.at("@I2@"),
-            (std::vector<std::string>{
-                "1 SEX U", "1 NOTE Sex given as \"x\" in the NAME file", "1 BIRT",
-                "2 NOTE Date marked \"?\" and \"!\" in the NAME file", "1 REFN 0",
-                "2 TYPE ID number"}));
+  EXPECT_EQ(r.at("@I2@"), (std::vector<std::string>{
+                              "1 SEX U", "1 NOTE Sex given as \"x\" in the NAME file", "1 BIRT",
+                              "2 NOTE Date marked \"?\" and \"!\" in the NAME file", "1 REFN 0",
+                              "2 TYPE ID number"}));
   EXPECT_EQ(e.parsed.values("@I3@", "NAME"), std::vector<std::string>{"/Lonely/"});
   EXPECT_EQ(e.parsed.values("@I3@", "SEX"), std::vector<std::string>{"U"});
   EXPECT_EQ(e.parsed.values("@I4@", "NAME"), std::vector<std::string>{"A@@b"});

@@ -78,8 +78,8 @@ struct Options {
 bool same_file(const std::string& output, const std::string& input, bool input_resolved) {
   std::error_code ec;
   const std::string in = input_resolved ? input : platform::resolve_path(input, false);
-  return !in.empty() &&
-         std::filesystem::equivalent(platform::resolve_path(output, true), in, ec) && !ec;
+  return !in.empty() && std::filesystem::equivalent(platform::resolve_path(output, true), in, ec) &&
+         !ec;
 }
 
 // The last part of a file name, for the export's header.
