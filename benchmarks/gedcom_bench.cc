@@ -43,26 +43,28 @@ tools::GedcomHeader header() {
   return h;
 }
 
+// Reads the sample's three files as vzgedcom does; false (and the run
+// skipped) when they cannot be read.
+bool load(benchmark::State& state, platform::FileSystem& fs, tools::FamilyFiles* family) {
+  std::vector<std::string> warnings;
+  std::string error;
+  if (tools::load_family(fs, kNames, family, &warnings, &error) == tools::FamilyLoad::kLoaded)
+    return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void BM_GedcomExport(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
   std::size_t bytes = 0;
   for (auto _ : state) {
     tools::FamilyFiles family;
+    if (!load(state, fs, &family)) return;
     std::vector<std::string> warnings;
-    std::string error;
-    if (tools::load_family(fs, kNames, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
     const std::string text = tools::gedcom_text(family, header(), &warnings);
-    platform::Status s;
-    auto file = fs.create_beside(kExport, 1, &s);
-    if (file)
-      s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
-                              static_cast<long>(text.size()));
-    if (file && s.ok()) s = file->replace(kExport);
-    if (!file || !s.ok()) {
+    const platform::Status s = tools::write_export(fs, kExport, text);
+    if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
       return;
     }
@@ -76,12 +78,7 @@ void BM_GedcomText(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
   tools::FamilyFiles family;
-  std::vector<std::string> warnings;
-  std::string error;
-  if (tools::load_family(fs, kNames, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!load(state, fs, &family)) return;
   for (auto _ : state) {
     std::vector<std::string> w;
     benchmark::DoNotOptimize(tools::gedcom_text(family, header(), &w));

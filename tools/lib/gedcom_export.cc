@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -269,60 +270,58 @@ std::string gedcom_name_part(std::string_view cp437) {
   return std::string(trim_blanks(utf8));
 }
 
-platform::Status read_persons(files::NameFile& name, FamilyFiles* out,
+namespace {
+
+// Reads records 1 to `count` with `read` into `out` (index 0 unused). The
+// records the file does not hold are left empty, with one warning for each
+// run of them ("persons 17 to 20: announced by the NAME file ...").
+template <class Record, class Read>
+platform::Status read_records(int count, Read read, std::vector<std::optional<Record>>* out,
+                              std::string_view one, std::string_view many, std::string_view file,
                               std::vector<std::string>* warnings) {
-  const int count = std::max<int>(0, name.header.record_count);
-  out->person.assign(count + 1, std::nullopt);
+  count = std::max(0, count);
+  out->assign(count + 1, std::nullopt);
   int missing_from = 0;
   auto flush_missing = [&](int last) {
     if (missing_from == 0) return;
-    warnings->push_back((missing_from == last
-                             ? "person " + number(last)
-                             : "persons " + number(missing_from) + " to " + number(last)) +
-                        ": announced by the NAME file but not in it; left out");
+    warnings->push_back(
+        (missing_from == last
+             ? std::string(one) + " " + number(last)
+             : std::string(many) + " " + number(missing_from) + " to " + number(last)) +
+        ": announced by the " + std::string(file) + " file but not in it; left out");
     missing_from = 0;
   };
-  for (int p = 1; p <= count; ++p) {
-    files::Person person;
-    const platform::Status s = files::read_person(name, p, &person);
+  for (int n = 1; n <= count; ++n) {
+    Record record;
+    const platform::Status s = read(n, &record);
     if (s.code() == platform::Status::Code::kShortRecord) {
-      if (missing_from == 0) missing_from = p;
+      if (missing_from == 0) missing_from = n;
       continue;
     }
     if (!s.ok()) return s;
-    flush_missing(p - 1);
-    out->person[p] = person;
+    flush_missing(n - 1);
+    (*out)[n] = record;
   }
   flush_missing(count);
   return platform::Status::Ok();
 }
 
+}  // namespace
+
+platform::Status read_persons(files::NameFile& name, FamilyFiles* out,
+                              std::vector<std::string>* warnings) {
+  auto read = [&](int p, files::Person* person) { return files::read_person(name, p, person); };
+  return read_records(name.header.record_count, read, &out->person, "person", "persons", "NAME",
+                      warnings);
+}
+
 platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
                                 std::vector<std::string>* warnings) {
-  const int count = std::max<int>(0, misc.header.record_count);
-  out->marriage.assign(count + 1, std::nullopt);
-  int missing_from = 0;
-  auto flush_missing = [&](int last) {
-    if (missing_from == 0) return;
-    warnings->push_back((missing_from == last
-                             ? "marriage " + number(last)
-                             : "marriages " + number(missing_from) + " to " + number(last)) +
-                        ": announced by the MISC file but not in it; left out");
-    missing_from = 0;
+  auto read = [&](int m, files::Marriage* marriage) {
+    return files::read_marriage(misc, m, marriage);
   };
-  for (int m = 1; m <= count; ++m) {
-    files::Marriage marriage;
-    const platform::Status s = files::read_marriage(misc, m, &marriage);
-    if (s.code() == platform::Status::Code::kShortRecord) {
-      if (missing_from == 0) missing_from = m;
-      continue;
-    }
-    if (!s.ok()) return s;
-    flush_missing(m - 1);
-    out->marriage[m] = marriage;
-  }
-  flush_missing(count);
-  return platform::Status::Ok();
+  return read_records(misc.header.record_count, read, &out->marriage, "marriage", "marriages",
+                      "MISC", warnings);
 }
 
 namespace {
@@ -371,6 +370,16 @@ FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, Famil
     warnings->push_back(file_message(names.relative, s) + "; the export has no descent");
   }
   return FamilyLoad::kLoaded;
+}
+
+platform::Status write_export(platform::FileSystem& fs, std::string_view target,
+                              std::string_view text) {
+  platform::Status s;
+  std::unique_ptr<platform::TempFile> file = fs.create_beside(target, 1, &s);
+  if (!file) return s;
+  s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
+                          static_cast<long>(text.size()));
+  return s.ok() ? file->replace(target) : s;
 }
 
 std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,

@@ -122,6 +122,11 @@ struct GedcomHeader {
 std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
                         std::vector<std::string>* warnings);
 
+// Writes `text` as the file `target`: beside it under a temporary name, then
+// renamed over it, so that a failure leaves the old file as it was.
+platform::Status write_export(platform::FileSystem& fs, std::string_view target,
+                              std::string_view text);
+
 // A date pair as a GEDCOM date value: "12 MAR 1850", "MAR 1850", "1850", a
 // date phrase "(12 MAR)"; empty when nothing usable is recorded.
 std::string gedcom_date(files::DatePair date);

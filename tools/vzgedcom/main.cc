@@ -11,7 +11,6 @@
 // what the files hold and the export could not carry.
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -166,10 +165,8 @@ int main(int argc, char** argv) {
   if (o.output.empty()) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
       s = platform::Status::IoError("cannot write standard output");
-  } else if (std::unique_ptr<platform::TempFile> file = fs.create_beside(o.output, 1, &s)) {
-    s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
-                            static_cast<long>(text.size()));
-    if (s.ok()) s = file->replace(o.output);
+  } else {
+    s = tools::write_export(fs, o.output, text);
   }
   if (!s.ok()) {
     platform::print_error(kCommand, s.message());
