@@ -1,6 +1,8 @@
 #include "files/relative_file.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace files {
@@ -114,6 +116,204 @@ platform::Status read_relative_record(platform::RecordFile& file, long n, Relati
 platform::Status read_relative_record(RelativeFile& relative_file, long n, RelativeRecord* out) {
   if (!relative_file.file) return platform::Status::IoError("the RELATIVE file is not open");
   return read_relative_record(*relative_file.file, n, out);
+}
+
+platform::Status read_relative_records(platform::RecordFile& file, RelativeRecords* records,
+                                       long* read) {
+  const long held = std::min(whole_records(file.size(), kRecordLength), kMostRelativeRecords);
+  records->assign(held + 1, RelativeRecord{});
+  for (long n = 1; n <= held; ++n) {
+    platform::Status s = read_relative_record(file, n, &(*records)[n]);
+    if (!s.ok()) return s;
+    if (read) ++*read;
+  }
+  return platform::Status::Ok();
+}
+
+std::string relative_problem_text(const RelativeProblem& p) {
+  const std::string tree = "tree " + std::to_string(p.tree) + " (root record " +
+                           std::to_string(RelativeHeader::root_record(p.tree)) + "): ";
+  const std::string named = "level " + std::to_string(p.level) + ", " +
+                            (p.block_header ? "block header " : "entry ") +
+                            std::to_string(p.record);
+  switch (p.kind) {
+    case RelativeProblemKind::kNoLevel0:
+      return tree + "level-0 link " + std::to_string(p.record) + " names no record";
+    case RelativeProblemKind::kOutside:
+      return tree + named + " lies outside the file (" + std::to_string(p.held) + " records)";
+    case RelativeProblemKind::kTaken:
+      return tree + named + " is already a header, a root record or part of a level";
+    case RelativeProblemKind::kTooManyLevels:
+      return tree + "more levels than the deepest level " + std::to_string(p.deepest_level) +
+             " + 1";
+  }
+  return tree;
+}
+
+namespace {
+
+using Owner = RelativeOwner;
+
+// One walk: the records, what each is already part of, and the walker.
+struct Walk {
+  const RelativeHeader& header;
+  const RelativeRecords& records;
+  RelativeWalker& walker;
+  long held;
+  std::vector<Owner> owners;
+  long steps = 0;
+
+  RelativeProblem problem(RelativeProblemKind kind, int t, int level, bool block_header,
+                          long r) const {
+    RelativeProblem p;
+    p.kind = kind;
+    p.tree = t;
+    p.level = level;
+    p.block_header = block_header;
+    p.record = r;
+    p.held = held;
+    p.deepest_level = header.deepest_level;
+    return p;
+  }
+
+  // Takes record `r` as a block header or an entry of `level` of tree `t`
+  // (a level whose last entry is `end`): the problem that refuses it, if
+  // any.
+  std::optional<RelativeProblem> take(int t, int level, bool block_header, long r, long end) {
+    ++steps;
+    if (r > held) {
+      RelativeProblem p = problem(RelativeProblemKind::kOutside, t, level, block_header, r);
+      p.level_end = end;
+      return p;
+    }
+    if (owners[r].kind != Owner::Kind::kFree) {
+      RelativeProblem p = problem(RelativeProblemKind::kTaken, t, level, block_header, r);
+      p.owner = owners[r];
+      return p;
+    }
+    owners[r] = Owner{block_header ? Owner::Kind::kBlockHeader : Owner::Kind::kEntry, t, level};
+    return std::nullopt;
+  }
+
+  void depart(RelativeDepartureKind kind, int t, int level, long record, long link) {
+    walker.departure(RelativeDeparture{kind, t, level, record, link, held});
+  }
+
+  // Walks tree t: the problem that refused it, if any.
+  std::optional<RelativeProblem> tree(int t) {
+    const long root = RelativeHeader::root_record(t);
+    const int level0 = records[root].level0_header;
+    walker.tree(t, root, level0);
+    if (level0 <= 0) return problem(RelativeProblemKind::kNoLevel0, t, 0, false, level0);
+    long block = level0;
+    for (int level = 0;; ++level) {
+      if (auto p = take(t, level, true, block, block)) return p;
+      const RelativeRecord& h = records[block];
+      const bool last = h.next_header <= 0;
+      if (!last && h.next_header <= block) {
+        depart(RelativeDepartureKind::kLinkBack, t, level, block, h.next_header);
+      }
+      if (last && h.entry_count < 0) {
+        depart(RelativeDepartureKind::kNegativeCount, t, level, block, h.entry_count);
+      }
+      walker.level(t, level, block, h);
+      if (!last && level >= header.deepest_level) {
+        return problem(RelativeProblemKind::kTooManyLevels, t, level, true, block);
+      }
+      // The level's last entry; before block + 1 when it has none.
+      const long end = last ? block + h.entry_count : h.next_header - 1;
+      for (long x = block + 1; x <= end; ++x) {
+        if (auto p = take(t, level, false, x, end)) return p;
+        visit_entry(t, level, x);
+      }
+      if (last) {
+        walker.tree_done(t, level);
+        return std::nullopt;
+      }
+      block = h.next_header;
+    }
+  }
+
+  void visit_entry(int t, int level, long x) {
+    const RelativeRecord& e = records[x];
+    RelativeEntry entry;
+    entry.tree = t;
+    entry.level = level;
+    entry.record = x;
+    entry.fields = &e;
+    if (level > 0) {
+      const long link = e.parent;
+      const bool above = link >= 1 && link <= held && owners[link].kind == Owner::Kind::kEntry &&
+                         owners[link].tree == t && owners[link].level == level - 1;
+      if (above) {
+        entry.parent = link;
+      } else {
+        depart(RelativeDepartureKind::kParentNotAbove, t, level, x, link);
+      }
+    }
+    if (e.first_child > 0 && e.child_count > 0 && e.first_child > held) {
+      depart(RelativeDepartureKind::kFirstChildOutside, t, level, x, e.first_child);
+    }
+    walker.entry(entry);
+  }
+};
+
+}  // namespace
+
+platform::Status walk_relative_trees(const RelativeHeader& header, const RelativeRecords& records,
+                                     RelativeWalker& walker, long* steps) {
+  const long held = static_cast<long>(records.size()) - 1;
+  const long last_root = RelativeHeader::root_record(header.last_tree);
+  if (last_root > held) {
+    return platform::Status::Damaged("root records run to record " + std::to_string(last_root) +
+                                     ", past the " + std::to_string(held) +
+                                     " records a link can name");
+  }
+  Walk w{header, records, walker, held, std::vector<Owner>(held + 1)};
+  // The two headers and the root records belong to no level.
+  w.owners[kFirstHeaderRecord].kind = w.owners[kSecondHeaderRecord].kind = Owner::Kind::kHeader;
+  for (int t = 0; t <= header.last_tree; ++t) {
+    w.owners[RelativeHeader::root_record(t)] = Owner{Owner::Kind::kRoot, t, 0};
+  }
+  platform::Status first = platform::Status::Ok();
+  for (int t = 0; t <= header.last_tree; ++t) {
+    const std::optional<RelativeProblem> p = w.tree(t);
+    if (!p) continue;
+    if (first.ok()) first = platform::Status::Damaged(relative_problem_text(*p));
+    if (!walker.problem(*p)) break;
+  }
+  if (steps) *steps += w.steps;
+  return first;
+}
+
+platform::Status relative_families(const RelativeHeader& header, const RelativeRecords& records,
+                                   std::vector<RelativeFamilies>* trees) {
+  struct Families : RelativeWalker {
+    const RelativeRecords& records;
+    std::vector<RelativeFamilies>& trees;
+    bool first_entry = true;
+    Families(const RelativeRecords& r, std::vector<RelativeFamilies>& t) : records(r), trees(t) {}
+    void tree(int t, long, int) override {
+      trees.push_back(RelativeFamilies{t, 0, {}});
+      first_entry = true;
+    }
+    void entry(const RelativeEntry& e) override {
+      RelativeFamilies& f = trees.back();
+      if (e.level == 0) {
+        if (first_entry) f.progenitor = e.fields->person;
+        first_entry = false;
+      } else if (e.parent != 0) {
+        f.pairs.emplace_back(records[e.parent].person, e.fields->person);
+      }
+    }
+    bool problem(const RelativeProblem&) override {
+      trees.pop_back();
+      return false;
+    }
+  };
+  trees->clear();
+  Families f(records, *trees);
+  return walk_relative_trees(header, records, f);
 }
 
 }  // namespace files

@@ -48,7 +48,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/data_file.h"
 #include "files/record_bytes.h"
@@ -148,5 +151,154 @@ RelativeFile open_relative_file(platform::FileSystem& fs, std::string_view name,
 // a record the file does not hold whole is a ShortRecord failure.
 platform::Status read_relative_record(platform::RecordFile& file, long n, RelativeRecord* out);
 platform::Status read_relative_record(RelativeFile& relative_file, long n, RelativeRecord* out);
+
+// --- The layout walk ---------------------------------------------------------
+//
+// The one walk of the trees: every command that reads the trees (the
+// relative index, the file dump, exports, charts, searches) walks them here,
+// so that all of them hold one file sound or damaged for the same reasons.
+//
+// The records are read into memory first (read_relative_records: at most
+// 32767, the most a record number can name). walk_relative_trees then
+// visits, for each tree in tree order, its root record, and level by level
+// each block header and the level's entries in file order:
+//
+//   level 0's block header is the record the root record names; a level's
+//   entries are the records after its block header, up to the record before
+//   the next level's block header, or, on the last level (a next-level link
+//   of 0 or less), as many as its entry count says.
+//
+// A tree is refused where it first breaks one of these rules (a problem):
+//
+//   kNoLevel0       its root record's level-0 link is 0 or less;
+//   kOutside        a block header or an entry lies outside the file;
+//   kTaken          a block header or an entry is already a header record,
+//                   a root record or part of a level: a next-level chain
+//                   that loops, or trees that share their level blocks;
+//   kTooManyLevels  level G, the deepest level the header announces, has a
+//                   next-level link: more than G + 1 levels.
+//
+// Each record is thereby part of at most one level of one tree, and the walk
+// takes one step per block header and entry it visits: its work follows the
+// size of the file, whatever the links say. A walker may go on with the next
+// tree after a problem (the dump does) or stop (the relative index does).
+//
+// Departures from the layout that the rules let pass are noted, and the walk
+// goes on:
+//
+//   kLinkBack           a next-level link points at or before its own block
+//                       header (that level holds no entries);
+//   kNegativeCount      a last level's entry count is negative (no entries);
+//   kParentNotAbove     an entry below level 0 whose parent link names no
+//                       entry of the level above in its tree;
+//   kFirstChildOutside  an entry with children to follow (a first-child link
+//                       above 0, a child count above 0) whose first-child
+//                       link lies outside the file.
+//
+// For a command that needs the families only, relative_families() gives for
+// each tree its progenitor (the person of level 0's first entry) and every
+// parent-child pair (an entry and the entry its parent link names in the
+// level above), in file order; its walk stops at the first problem. Person
+// numbers come as stored: a caller checks them against the NAME file.
+
+// The records of a RELATIVE file as the walk takes them: records[n] is
+// record n (records[0] is not used).
+using RelativeRecords = std::vector<RelativeRecord>;
+
+// The most records a record number (a 2-byte integer) can name.
+inline constexpr long kMostRelativeRecords = 32767;
+
+// Reads every whole record of `file` (at most kMostRelativeRecords) into
+// `records`. A read error is returned as it came; `read` counts the records
+// read.
+platform::Status read_relative_records(platform::RecordFile& file, RelativeRecords* records,
+                                       long* read = nullptr);
+
+// What a record already is when a tree reaches it.
+struct RelativeOwner {
+  enum class Kind { kFree, kHeader, kRoot, kBlockHeader, kEntry };
+  Kind kind = Kind::kFree;
+  int tree = 0;   // kRoot, kBlockHeader, kEntry
+  int level = 0;  // kBlockHeader, kEntry
+};
+
+enum class RelativeProblemKind { kNoLevel0, kOutside, kTaken, kTooManyLevels };
+
+// A problem, where the walk met it.
+struct RelativeProblem {
+  RelativeProblemKind kind = RelativeProblemKind::kOutside;
+  int tree = 0;
+  int level = 0;
+  bool block_header = false;  // kOutside, kTaken: the record is a block header (not an entry)
+  long record = 0;            // the record at fault; kNoLevel0: the level-0 link
+  long held = 0;              // the records in the file
+  long level_end = 0;         // kOutside entries: the level's last entry record
+  RelativeOwner owner;        // kTaken: what the record already is
+  int deepest_level = 0;      // kTooManyLevels
+};
+
+enum class RelativeDepartureKind { kLinkBack, kNegativeCount, kParentNotAbove, kFirstChildOutside };
+
+struct RelativeDeparture {
+  RelativeDepartureKind kind;
+  int tree = 0;
+  int level = 0;
+  long record = 0;  // the block header or the entry
+  long link = 0;    // the next-level, parent or first-child link; kNegativeCount: the count
+  long held = 0;    // the records in the file
+};
+
+// One entry as the walk visits it.
+struct RelativeEntry {
+  int tree = 0;
+  int level = 0;
+  long record = 0;
+  const RelativeRecord* fields = nullptr;  // read as a relative entry
+  // The entry of the level above that its parent link names, in this tree;
+  // 0 on level 0 and for a parent link that names none (kParentNotAbove).
+  long parent = 0;
+};
+
+// The caller's side of the walk. Every call is optional.
+class RelativeWalker {
+ public:
+  virtual ~RelativeWalker() = default;
+  // Tree t starts at its root record `root`, which holds the level-0 link.
+  virtual void tree(int /*t*/, long /*root*/, int /*level0_link*/) {}
+  // Level `level` of tree t, with its block header (record `header`).
+  virtual void level(int /*t*/, int /*level*/, long /*header*/, const RelativeRecord& /*h*/) {}
+  virtual void entry(const RelativeEntry& /*e*/) {}
+  // Tree t was walked whole: its last level was `level`.
+  virtual void tree_done(int /*t*/, int /*level*/) {}
+  // Tree p.tree is refused; true goes on with the next tree, false ends the
+  // walk.
+  virtual bool problem(const RelativeProblem& /*p*/) { return false; }
+  virtual void departure(const RelativeDeparture& /*d*/) {}
+};
+
+// Walks the trees of `records` as `header` announces them (its tree counts
+// checked by check_relative_trees). Ok when the walk found no problem;
+// otherwise Damaged with the first problem's text (relative_problem_text).
+// Root records beyond the records read (past the 32767 a link can name) are
+// Damaged before any tree is walked. `steps` (when given) grows by one for
+// every block header and entry the walk took.
+platform::Status walk_relative_trees(const RelativeHeader& header, const RelativeRecords& records,
+                                     RelativeWalker& walker, long* steps = nullptr);
+
+// "tree 0 (root record 3): level 1, entry 9 lies outside the file (8
+// records)", and the like for the other problems.
+std::string relative_problem_text(const RelativeProblem& p);
+
+// One tree's families: its progenitor and every parent-child pair.
+struct RelativeFamilies {
+  int tree = 0;
+  int progenitor = 0;                      // as stored; 0 also when level 0 holds no entry
+  std::vector<std::pair<int, int>> pairs;  // {parent person, child person}
+};
+
+// The families of every tree, in tree order, until the first problem (then
+// Damaged, with the trees before it in `trees`).
+platform::Status relative_families(const RelativeHeader& header, const RelativeRecords& records,
+                                   std::vector<RelativeFamilies>* trees);
 
 }  // namespace files

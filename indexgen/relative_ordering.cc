@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "files/record_bytes.h"
 #include "forms/message_line.h"
 #include "indexgen/prompts.h"
 #include "panel/open_report.h"
@@ -18,7 +17,7 @@ using platform::Outcome;
 using platform::Status;
 
 // The most records a record number (a 2-byte integer) can name.
-constexpr long kMostRecords = 32767;
+constexpr long kMostRecords = files::kMostRelativeRecords;
 // Re-aligning may re-read this many entries per record of the file in all.
 constexpr long kRealignPerRecord = 4;
 
@@ -31,63 +30,28 @@ RelativeWork& work_or(RelativeWork* work, RelativeWork& local) {
   return work ? *work : local;
 }
 
-std::string tree_text(int t) {
-  return "tree " + std::to_string(t) + " (root record " +
-         std::to_string(files::RelativeHeader::root_record(t)) + "): ";
-}
+// Keeps the level starts of every tree the layout walk lays out.
+struct LevelStarts : files::RelativeWalker {
+  RelativeTrees& trees;
+  const RelativeRecord* last_header = nullptr;
+  long last_header_record = 0;
 
-// Lays out the levels of tree `t`, appending its level starts to `trees`
-// and marking each of its block headers and entries in `used`. `held` is
-// the number of records read.
-Status lay_out_tree(int t, long held, RelativeTrees& trees, std::vector<bool>& used,
-                    RelativeWork& w) {
-  const auto fault = [t](const std::string& what) { return Status::Damaged(tree_text(t) + what); };
-  const int level0 = trees.records[files::RelativeHeader::root_record(t)].level0_header;
-  if (level0 <= 0) return fault("level-0 link " + std::to_string(level0) + " names no record");
-
-  // Marks record `r` of a level (its block header or an entry, as `what`
-  // says) as taken, or says why it cannot be.
-  const auto take = [&](int level, const char* what, long r) {
-    ++w.steps;
-    const std::string named =
-        "level " + std::to_string(level) + ", " + what + " " + std::to_string(r);
-    if (r > held) {
-      return fault(named + " lies outside the file (" + std::to_string(held) + " records)");
-    }
-    if (used[r]) return fault(named + " is already a header, a root record or part of a level");
-    used[r] = true;
-    return Status::Ok();
-  };
-
-  std::vector<int>& starts = trees.level_starts;
-  trees.tree_levels.push_back(static_cast<int>(starts.size()));
-  starts.push_back(level0 + 1);
-  for (int level = 0;; ++level) {
-    const long header = starts.back() - 1;
-    if (Status s = take(level, "block header", header); !s.ok()) return s;
-    const RelativeRecord& h = trees.records[header];
-    const bool last = h.next_header <= 0;
-    long end;  // the level's last entry; before header + 1 when it has none
-    if (!last) {
-      if (level >= trees.deepest_level) {
-        return fault("more levels than the deepest level " + std::to_string(trees.deepest_level) +
-                     " + 1");
-      }
-      end = h.next_header - 1;
-    } else {
-      end = header + h.entry_count;  // a negative count: no entries
-    }
-    for (long x = header + 1; x <= end; ++x) {
-      if (Status s = take(level, "entry", x); !s.ok()) return s;
-    }
-    if (last) {
-      starts.push_back(h.entry_count + starts.back() + 1);
-      starts.push_back(0);
-      return Status::Ok();
-    }
-    starts.push_back(h.next_header + 1);
+  explicit LevelStarts(RelativeTrees& t) : trees(t) {}
+  void tree(int, long, int level0) override {
+    trees.tree_levels.push_back(static_cast<int>(trees.level_starts.size()));
+    if (level0 > 0) trees.level_starts.push_back(level0 + 1);
   }
-}
+  void level(int, int level, long header, const RelativeRecord& h) override {
+    if (level > 0) trees.level_starts.push_back(static_cast<int>(header) + 1);
+    last_header = &h;
+    last_header_record = header;
+  }
+  void tree_done(int, int) override {
+    trees.level_starts.push_back(last_header->entry_count + static_cast<int>(last_header_record) +
+                                 2);
+    trees.level_starts.push_back(0);
+  }
+};
 
 // The state of one ordering: the index array being filled, the seen table
 // (for each person number its position in the index array, 0 = not yet
@@ -223,34 +187,15 @@ Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees, Rela
   *trees = RelativeTrees{};
   if (!file.file) return Status::IoError("the RELATIVE file is not open");
   const files::RelativeHeader& header = file.header;
-  platform::RecordFile& records = *file.file;
-  const long held = std::min(
-      files::whole_records(records.size(), files::relative_layout::kRecordLength), kMostRecords);
-  Status s = files::check_relative_trees(header, records.size());
+  Status s = files::check_relative_trees(header, file.file->size());
   if (!s.ok()) return s;
 
   trees->deepest_level = header.deepest_level;
-  trees->records.resize(held + 1);
-  for (long n = 1; n <= held; ++n) {
-    s = files::read_relative_record(records, n, &trees->records[n]);
-    if (!s.ok()) return s;
-    ++w.records_read;
-  }
-
-  // The two headers and the root records belong to no level.
-  const long last_root = files::RelativeHeader::root_record(header.last_tree);
-  if (last_root > held) {
-    return Status::Damaged("root records run to record " + std::to_string(last_root) +
-                           ", past the " + std::to_string(held) + " records a link can name");
-  }
-  std::vector<bool> used(held + 1, false);
-  for (long n = 1; n <= last_root; ++n) used[n] = true;
-  trees->tree_levels.reserve(header.last_tree + 1);
-  for (int t = 0; t <= header.last_tree; ++t) {
-    s = lay_out_tree(t, held, *trees, used, w);
-    if (!s.ok()) return s;
-  }
-  return Status::Ok();
+  s = files::read_relative_records(*file.file, &trees->records, &w.records_read);
+  if (!s.ok()) return s;
+  trees->tree_levels.reserve(std::max(header.last_tree + 1, 0));
+  LevelStarts starts(*trees);
+  return files::walk_relative_trees(header, trees->records, starts, &w.steps);
 }
 
 Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOrder order,

@@ -5,7 +5,10 @@
 //
 // The RELATIVE file (files/relative_file.h) is read once, record by record,
 // into memory (at most 32767 records, the most a record number can name),
-// and every tree's levels are laid out and checked before anything is asked:
+// and every tree's levels are laid out and checked by the layout walk of
+// files/relative_file.h before anything is asked; a file the walk refuses
+// is refused here ("Invalid RELATIVE File..."). The layout is kept as level
+// starts:
 //
 //   level starts   for the tree's levels 0 to m: level starts[j] = the
 //                  record of level j's first entry (its block header + 1);
@@ -14,13 +17,7 @@
 //                  level j are the records level starts[j] to
 //                  level starts[j + 1] − 2.
 //
-// A file is refused ("Invalid RELATIVE File...") when a tree's layout does
-// not fit the file and its tables: a level-0 link of 0 or less, a block
-// header or level entry outside the file, a record that is already part of
-// the headers, the root records or another level (a next-level chain that
-// loops, or trees that share their level blocks), more levels than the
-// deepest level + 1, or a negative deepest level or last tree number. Each
-// record is then part of at most one level of one tree, so the walks below
+// Each record is part of at most one level of one tree, so the walks below
 // visit every entry at most once. A level whose next-level link points back,
 // or a last level with a negative entry count, simply holds no entries; in
 // a tree whose level 0 holds none, families order finds no progenitor and
@@ -95,8 +92,9 @@ struct RelativeTrees {
 };
 
 // Reads every record of the open `file` and lays out its trees. A layout
-// that does not fit (above) is a Damaged status that names the tree and the
-// record; a read error is returned as it came.
+// that the walk refuses is a Damaged status that names the tree and the
+// record (files::relative_problem_text); a read error is returned as it
+// came.
 platform::Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees,
                                      RelativeWork* work = nullptr);
 

@@ -43,42 +43,11 @@ files::NameHeader name_header(int persons) {
 
 // Byte offset of record r (12-byte records from 1).
 std::size_t rec(int r) {
-  return 12u * static_cast<std::size_t>(r - 1);
+  return files::testing::RelativeBytes::at(r);
 }
 
 // A RELATIVE file written at the layout's literal offsets.
-struct RelFile {
-  Bytes b;
-
-  RelFile(int deepest_level, int last_tree) {
-    b = files::testing::records(2, 12);
-    b[rec(1)] = 'W';
-    b[rec(1) + 1] = 3;
-    files::testing::put_stamp_bytes(b, rec(1) + 2, files::testing::kStamp);
-    put16(b, rec(2) + 6, deepest_level);
-    put16(b, rec(2) + 8, last_tree);
-  }
-  void grow(int r) {
-    if (b.size() < rec(r + 1)) b.resize(rec(r + 1), 0);
-  }
-  void root(int r, int level0) {
-    grow(r);
-    put16(b, rec(r) + 10, level0);
-  }
-  void block(int r, int next, int count) {
-    grow(r);
-    put16(b, rec(r) + 6, next);
-    put16(b, rec(r) + 8, count);
-  }
-  void entry(int r, int parent, int person, int first_child = 0, int children = 0) {
-    grow(r);
-    put16(b, rec(r) + 2, parent);
-    put16(b, rec(r) + 4, person);
-    put16(b, rec(r) + 8, first_child);
-    b[rec(r) + 10] = static_cast<std::uint8_t>(children);
-  }
-  int records() const { return static_cast<int>(b.size() / 12); }
-};
+using RelFile = files::testing::RelativeBytes;
 
 // The hand-built family: 12 persons, two trees of three levels.
 //

@@ -237,130 +237,136 @@ int dump_relative(Report& r, platform::RecordFile& file, std::string_view name) 
     r.problem("record 1 does not start with \"W\" and the byte 3");
   }
   const platform::Status trees_ok = check_relative_trees(h, e.size);
-  if (!trees_ok.ok()) r.problem(trees_ok.message());
+  if (!trees_ok.ok()) {
+    r.problem(trees_ok.message());
+    return r.finish();
+  }
+  RelativeRecords records;
+  if (const platform::Status s = read_relative_records(file, &records); !s.ok()) {
+    r.problem("the records cannot be read: " + s.message());
+    return r.finish();
+  }
 
-  // What each record was printed as, so that every record is printed once:
-  // a tree that reaches a block another tree (or the headers, or the root
-  // records) already holds shares it, which the layout does not allow, and
-  // its walk stops there instead of printing the shared levels again.
-  struct Owner {
-    enum Kind { kNone, kHeader, kRoot, kLevel } kind = kNone;
-    long tree = 0;
-    int level = 0;
-  };
-  const long held = e.records;
-  std::vector<Owner> owner(held + 1);
-  owner[1].kind = owner[2].kind = Owner::kHeader;
-  auto read = [&](long n, RelativeRecord* out) {
-    if (n < 1 || n > held) return false;
-    return read_relative_record(file, n, out).ok();
-  };
-  auto owner_text = [&](long n) {
-    const Owner& o = owner[n];
-    if (o.kind == Owner::kHeader) return std::string("a header record");
-    if (o.kind == Owner::kRoot) return fmt("the root record of tree %ld", o.tree);
-    return fmt("part of tree %ld, level %d", o.tree, o.level);
-  };
-  int shares_listed = 0, shares_unlisted = 0;
-  auto shared = [&](long t, int level, long n) {
-    if (shares_listed < kMaxListed) {
-      r.problem(
-          fmt("tree %ld, level %d: record %ld is already %s (trees share their level "
-              "blocks); not printed again",
-              t, level, n, owner_text(n).c_str()));
-      ++shares_listed;
-    } else {
-      ++shares_unlisted;
-    }
-  };
-  auto outside = [&](long link) { return link < 1 || link > held; };
-
-  const long trees = h.last_tree < 0 ? 0 : std::min<long>(h.last_tree + 1, held - 2);
-  std::vector<long> level0(trees, 0);
   r.line("");
-  for (long t = 0; t < trees; ++t) {
-    RelativeRecord root;
-    const long n = RelativeHeader::root_record(static_cast<int>(t));
-    if (!read(n, &root)) break;
-    owner[n] = Owner{Owner::kRoot, t, 0};
-    level0[t] = root.level0_header;
-    r.line(fmt("record %6ld  root of tree %ld: level 0 at record %d", n, t, root.level0_header));
+  for (int t = 0; t <= h.last_tree; ++t) {
+    const long n = RelativeHeader::root_record(t);
+    r.line(
+        fmt("record %6ld  root of tree %d: level 0 at record %d", n, t, records[n].level0_header));
   }
-  for (long t = 0; t < trees; ++t) {
-    r.line("");
-    r.line(fmt("tree %ld", t));
-    long header = level0[t];
-    if (header <= 0) {
-      r.problem(fmt("tree %ld: its root record names no level-0 block header (%ld)", t, header));
-      continue;
+  // Every record is printed once, as the walk reaches it: a tree that
+  // reaches a record another tree (or the headers, or the root records)
+  // already holds is reported there and followed no further.
+  struct Printer : RelativeWalker {
+    Report& r;
+    long reached = 0;  // header records, root records and what the trees hold
+    int problems = 0;
+    int shares_listed = 0, shares_unlisted = 0;
+
+    explicit Printer(Report& report) : r(report) {}
+    void tree(int t, long, int) override {
+      ++reached;
+      r.line("");
+      r.line(fmt("tree %d", t));
     }
-    bool stop = false;
-    for (int level = 0; !stop; ++level) {
-      RelativeRecord bh;
-      if (outside(header) || !read(header, &bh)) {
-        r.problem(fmt("tree %ld, level %d: block header record %ld lies outside the file", t, level,
-                      header));
-        break;
-      }
-      if (owner[header].kind != Owner::kNone) {
-        shared(t, level, header);
-        break;
-      }
-      owner[header] = Owner{Owner::kLevel, t, level};
-      if (level > h.deepest_level) {
-        r.problem(
-            fmt("tree %ld has more levels than the deepest level %d allows", t, h.deepest_level));
-      }
-      const bool last = bh.next_header <= 0;
-      long first = header + 1;
-      long end = last ? header + bh.entry_count : bh.next_header - 1;  // last entry record
+    void level(int, int level, long header, const RelativeRecord& bh) override {
+      ++reached;
       r.line(fmt("record %6ld  level %d block header: %s, %d entries", header, level,
-                 last ? "last level" : fmt("next level at record %d", bh.next_header).c_str(),
+                 bh.next_header <= 0 ? "last level"
+                                     : fmt("next level at record %d", bh.next_header).c_str(),
                  bh.entry_count));
-      if (!last && bh.next_header <= header) {
-        r.problem(fmt("tree %ld, level %d: the next-level link %d does not point forward", t, level,
-                      bh.next_header));
-        end = header + std::max<int>(bh.entry_count, 0);
-      }
-      if (end < header) {
-        r.problem(fmt("tree %ld, level %d: entry count %d is negative", t, level, bh.entry_count));
-        end = header;
-      }
-      if (end > held) {
-        r.problem(
-            fmt("tree %ld, level %d: its entries run to record %ld, past the end of the "
-                "file",
-                t, level, end));
-        end = held;
-      }
-      for (long x = first; x <= end; ++x) {
-        RelativeRecord entry;
-        if (owner[x].kind != Owner::kNone) {
-          shared(t, level, x);
-          stop = true;
-          break;
-        }
-        if (!read(x, &entry)) break;
-        owner[x] = Owner{Owner::kLevel, t, level};
-        r.line(fmt("record %6ld    person %6d  parent %6d  first child %6d  children %3d", x,
-                   entry.person, entry.parent, entry.first_child, entry.child_count));
-        if (level > 0 && outside(entry.parent)) {
-          r.problem(fmt("record %ld: parent link %d lies outside the file", x, entry.parent));
-        }
-        if (entry.first_child > 0 && entry.child_count > 0 && outside(entry.first_child)) {
-          r.problem(
-              fmt("record %ld: first-child link %d lies outside the file", x, entry.first_child));
-        }
-      }
-      if (last || bh.next_header <= header) break;
-      header = bh.next_header;
     }
+    void entry(const RelativeEntry& e) override {
+      ++reached;
+      const RelativeRecord& x = *e.fields;
+      r.line(fmt("record %6ld    person %6d  parent %6d  first child %6d  children %3d", e.record,
+                 x.person, x.parent, x.first_child, x.child_count));
+    }
+    void departure(const RelativeDeparture& d) override {
+      switch (d.kind) {
+        case RelativeDepartureKind::kLinkBack:
+          r.problem(fmt("tree %d, level %d: the next-level link %ld does not point forward", d.tree,
+                        d.level, d.link));
+          break;
+        case RelativeDepartureKind::kNegativeCount:
+          r.problem(fmt("tree %d, level %d: entry count %ld is negative", d.tree, d.level, d.link));
+          break;
+        case RelativeDepartureKind::kParentNotAbove:
+          if (d.link < 1 || d.link > d.held) {
+            r.problem(fmt("record %ld: parent link %ld lies outside the file", d.record, d.link));
+          } else {
+            r.problem(fmt("record %ld: parent link %ld names no entry of level %d of tree %d",
+                          d.record, d.link, d.level - 1, d.tree));
+          }
+          break;
+        case RelativeDepartureKind::kFirstChildOutside:
+          r.problem(
+              fmt("record %ld: first-child link %ld lies outside the file", d.record, d.link));
+          break;
+      }
+    }
+    bool problem(const RelativeProblem& p) override {
+      ++problems;
+      switch (p.kind) {
+        case RelativeProblemKind::kNoLevel0:
+          r.problem(fmt("tree %d: its root record names no level-0 block header (%ld)", p.tree,
+                        p.record));
+          break;
+        case RelativeProblemKind::kOutside:
+          if (p.block_header) {
+            r.problem(fmt("tree %d, level %d: block header record %ld lies outside the file",
+                          p.tree, p.level, p.record));
+          } else {
+            r.problem(
+                fmt("tree %d, level %d: its entries run to record %ld, past the end of the "
+                    "file",
+                    p.tree, p.level, p.level_end));
+          }
+          break;
+        case RelativeProblemKind::kTaken:
+          taken(p);
+          break;
+        case RelativeProblemKind::kTooManyLevels:
+          r.problem(fmt("tree %d has more levels than the deepest level %d allows", p.tree,
+                        p.deepest_level));
+          break;
+      }
+      return true;
+    }
+    void taken(const RelativeProblem& p) {
+      if (shares_listed >= kMaxListed) {
+        ++shares_unlisted;
+        return;
+      }
+      ++shares_listed;
+      const RelativeOwner& o = p.owner;
+      std::string what, why;
+      switch (o.kind) {
+        case RelativeOwner::Kind::kHeader:
+          what = "a header record";
+          break;
+        case RelativeOwner::Kind::kRoot:
+          what = fmt("the root record of tree %d", o.tree);
+          break;
+        default:
+          what = fmt("part of tree %d, level %d", o.tree, o.level);
+          break;
+      }
+      if (o.kind != RelativeOwner::Kind::kHeader) {
+        why = o.tree == p.tree ? " (the tree's levels run into themselves)"
+                               : " (trees share their level blocks)";
+      }
+      r.problem(fmt("tree %d, level %d: record %ld is already %s%s; not printed again", p.tree,
+                    p.level, p.record, what.c_str(), why.c_str()));
+    }
+  };
+  Printer printer(r);
+  printer.reached = 2;
+  const platform::Status walked = walk_relative_trees(h, records, printer);
+  if (!walked.ok() && printer.problems == 0) r.problem(walked.message());
+  if (printer.shares_unlisted > 0) {
+    r.problem(fmt("%d more records that trees share", printer.shares_unlisted));
   }
-  if (shares_unlisted > 0) {
-    r.problem(fmt("%d more records that trees share", shares_unlisted));
-  }
-  const long unreached = std::count_if(owner.begin() + 1, owner.end(),
-                                       [](const Owner& o) { return o.kind == Owner::kNone; });
+  const long unreached = e.records - printer.reached;
   if (unreached > 0) {
     r.line("");
     r.line(fmt("(%ld records are not reached from any tree)", unreached));

@@ -7,12 +7,15 @@
 // "X" an INDEX file, "M" a MISC file, "W" a RELATIVE file, anything else a
 // NAME file (whose first byte this program does not use).
 //
-// RELATIVE records are printed as the tree walk reaches them: root records,
-// then each tree's block headers and entries level by level; records that
-// no walk reaches are counted at the end. Each record is printed once: a
-// tree whose walk reaches a record that is already printed (trees that
-// share their level blocks) is reported as damaged there and followed no
-// further.
+// RELATIVE records are printed as the layout walk (files/relative_file.h,
+// the one the relative index uses) reaches them: root records, then each
+// tree's block headers and entries level by level; records that no walk
+// reaches are counted at the end. Each record is printed once: a tree the
+// walk refuses (a record that is already printed, trees that share their
+// level blocks, a level outside the file) is reported as damaged there and
+// followed no further. The departures from the layout that the walk lets
+// pass are reported too. A header whose tree counts do not fit the file is
+// reported, and no tree is walked.
 #pragma once
 
 #include <optional>

@@ -186,21 +186,13 @@ std::size_t rec(int r) {
 
 // Tree 0: progenitor (person 5) with one child (person 6); records 1–7.
 Bytes small_tree() {
-  Bytes b = files::testing::records(7, 12);
-  b[0] = 'W';
-  b[1] = 3;
-  files::testing::put_stamp_bytes(b, 2, files::testing::kStamp);
-  put16(b, rec(2) + 6, 1);
-  put16(b, rec(3) + 10, 4);
-  put16(b, rec(4) + 6, 6);
-  put16(b, rec(4) + 8, 1);
-  put16(b, rec(5) + 4, 5);
-  put16(b, rec(5) + 8, 7);
-  b[rec(5) + 10] = 1;
-  put16(b, rec(6) + 8, 1);
-  put16(b, rec(7) + 2, 5);
-  put16(b, rec(7) + 4, 6);
-  return b;
+  files::testing::RelativeBytes f(1, 0);
+  f.root(3, 4);
+  f.block(4, 6, 1);
+  f.entry(5, 0, 5, 7, 1);
+  f.block(6, 0, 1);
+  f.entry(7, 5, 6);
+  return f.b;
 }
 
 TEST(DumpRelative, WalksTheTrees) {
@@ -257,15 +249,11 @@ TEST(DumpRelative, ReportsDamageAndStops) {
 // entries (records 3 to roots + 2, then the block header and its entries).
 Bytes shared_level(int roots, int entries) {
   const int header = roots + 3;
-  Bytes b = files::testing::records(header + entries, 12);
-  b[0] = 'W';
-  b[1] = 3;
-  files::testing::put_stamp_bytes(b, 2, files::testing::kStamp);
-  put16(b, rec(2) + 8, roots - 1);
-  for (int t = 0; t < roots; ++t) put16(b, rec(3 + t) + 10, header);
-  put16(b, rec(header) + 8, entries);
-  for (int x = 1; x <= entries; ++x) put16(b, rec(header + x) + 4, x);
-  return b;
+  files::testing::RelativeBytes f(0, roots - 1);
+  for (int t = 0; t < roots; ++t) f.root(3 + t, header);
+  f.block(header, 0, entries);
+  for (int x = 1; x <= entries; ++x) f.entry(header + x, 0, x);
+  return f.b;
 }
 
 std::size_t occurrences(const std::string& s, std::string_view what) {
