@@ -4,76 +4,59 @@
 
 namespace tools {
 
-// A walk of its own until the files' one layout walker takes its place:
-// every record is read once into memory, and each tree's levels are taken
-// from its block headers. A tree is left out when a block header or an entry
-// lies outside the file or is already part of the headers, the root records
-// or another level (a next-level chain that loops, trees that share their
-// blocks), or when it has more levels than the deepest level + 1. So every
-// record is taken at most once and the walk ends. A child's pair is its
-// parent link's entry, when that is an entry of the level above.
+namespace {
+
+// Collects each tree's pairs, and keeps them when the tree was walked whole.
+class PairWalker final : public files::RelativeWalker {
+ public:
+  PairWalker(const files::RelativeRecords& records, std::vector<ParentChild>* pairs,
+             std::vector<std::string>* warnings)
+      : records_(records), pairs_(pairs), warnings_(warnings) {}
+
+  bool problems() const { return problems_; }
+
+  void tree(int, long, int) override { tree_.clear(); }
+  void entry(const files::RelativeEntry& e) override {
+    if (e.parent > 0) tree_.push_back({records_[e.parent].person, e.fields->person});
+  }
+  void tree_done(int, int) override {
+    pairs_->insert(pairs_->end(), tree_.begin(), tree_.end());
+    tree_.clear();
+  }
+  bool problem(const files::RelativeProblem& p) override {
+    problems_ = true;
+    warnings_->push_back("RELATIVE file, " + files::relative_problem_text(p) +
+                         "; the tree's descent is left out");
+    tree_.clear();
+    return true;  // the other trees are exported
+  }
+  void departure(const files::RelativeDeparture& d) override {
+    if (d.kind != files::RelativeDepartureKind::kParentNotAbove) return;
+    warnings_->push_back("RELATIVE file, tree " + std::to_string(d.tree) + ": the parent link " +
+                         std::to_string(d.link) + " of entry " + std::to_string(d.record) +
+                         " names no entry of the level above; that person's parent is left out");
+  }
+
+ private:
+  const files::RelativeRecords& records_;
+  std::vector<ParentChild>* pairs_;
+  std::vector<std::string>* warnings_;
+  std::vector<ParentChild> tree_;
+  bool problems_ = false;
+};
+
+}  // namespace
+
 platform::Status descent_pairs(files::RelativeFile& file, std::vector<ParentChild>* pairs,
                                std::vector<std::string>* warnings) {
-  using files::RelativeRecord;
-  const long held = files::whole_records(file.file->size(), files::relative_layout::kRecordLength);
-  std::vector<RelativeRecord> records(held + 1);
-  for (long n = 1; n <= held; ++n) {
-    const platform::Status s = files::read_relative_record(file, n, &records[n]);
-    if (!s.ok()) return s;
-  }
-  const files::RelativeHeader& h = file.header;
-  std::vector<char> taken(held + 1, 0);
-  const long roots = static_cast<long>(h.last_tree) + 1;
-  for (long n = 1; n <= held && n <= roots + 2; ++n) taken[n] = 1;
-  for (long t = 0; t < roots && files::RelativeHeader::root_record(static_cast<int>(t)) <= held;
-       ++t) {
-    const long root = files::RelativeHeader::root_record(static_cast<int>(t));
-    std::vector<ParentChild> tree;
-    std::string broken;
-    long header = records[root].level0_header;
-    long above_first = 0, above_last = -1;  // the entries of the level above
-    for (int level = 0; broken.empty(); ++level) {
-      if (level > h.deepest_level) {
-        broken = "more levels than the deepest level allows";
-        break;
-      }
-      if (header < 1 || header > held || taken[header]) {
-        broken = "block header " + std::to_string(header) +
-                 (header < 1 || header > held ? " lies outside the file" : " is taken already");
-        break;
-      }
-      taken[header] = 1;
-      const RelativeRecord& bh = records[header];
-      const bool last = bh.next_header <= 0;
-      const long first = header + 1;
-      const long end = last ? header + bh.entry_count : static_cast<long>(bh.next_header) - 1;
-      if (end > held) {
-        broken = "its level " + std::to_string(level) + " runs past the end of the file";
-        break;
-      }
-      for (long n = first; n <= end && broken.empty(); ++n) {
-        if (taken[n]) {
-          broken = "entry " + std::to_string(n) + " is taken already";
-          break;
-        }
-        taken[n] = 1;
-        const long parent = records[n].parent;
-        if (level > 0 && parent >= above_first && parent <= above_last)
-          tree.push_back({records[parent].person, records[n].person});
-      }
-      if (last) break;
-      above_first = first;
-      above_last = end;
-      header = bh.next_header;
-    }
-    if (!broken.empty()) {
-      warnings->push_back("tree " + std::to_string(t) + " of the RELATIVE file: " + broken +
-                          "; its descent is left out");
-      continue;
-    }
-    pairs->insert(pairs->end(), tree.begin(), tree.end());
-  }
-  return platform::Status::Ok();
+  files::RelativeRecords records;
+  platform::Status s = files::read_relative_records(*file.file, &records);
+  if (!s.ok()) return s;
+  PairWalker walker(records, pairs, warnings);
+  s = files::walk_relative_trees(file.header, records, walker);
+  // A tree's problem is its warning; a file that cannot be walked at all
+  // (root records past what a link can name) is the caller's failure.
+  return s.ok() || walker.problems() ? platform::Status::Ok() : s;
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 // The descent of the GEDCOM export: the parent-child pairs of every tree of
-// the RELATIVE file, as person numbers, in tree order. Only this function
-// knows how the trees are walked.
+// the RELATIVE file, as person numbers, in tree order, taken on the files'
+// one layout walk (files/relative_file.h): a pair is an entry and the entry
+// its parent link names in the level above.
 #pragma once
 
 #include <string>
@@ -13,8 +14,10 @@
 namespace tools {
 
 // Appends the pairs of the open `file` to `pairs`. A tree that breaks the
-// layout is left out with one warning; a read failure, or a file that breaks
-// it as a whole, is returned.
+// layout (the walk's problems: loops, shared blocks, links outside the file)
+// is left out with one warning, and the other trees are kept; so is the
+// parent of an entry whose parent link names no entry above. A read failure,
+// or a file that cannot be walked at all, is returned.
 platform::Status descent_pairs(files::RelativeFile& file, std::vector<ParentChild>* pairs,
                                std::vector<std::string>* warnings);
 
