@@ -33,7 +33,7 @@ expect() {
   fi
 }
 
-commands="zizuvive vzcommon vzdump vzsample vzindex vzlist"
+commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom"
 
 # --- --help, --version, wrong command lines --------------------------------
 version=
@@ -255,5 +255,50 @@ check "the usual printer texts end the listing with a form feed" \
 run "$build/vzlist" --common "$work"
 expect "vzlist --common naming a directory" 2 "" \
   "vzlist: $work: damaged common block (a directory, not a regular file)"
+
+# --- vzgedcom ----------------------------------------------------------------------
+# What gramps and the Perl module make of the export is tests/gedcom's.
+fam=$work/new/family
+cp "$fam/NAME.DAT" "$work/new/NAME.copy"
+gz() { run bash -c "cd '$fam' && '$build/vzgedcom' $*"; }
+gz -o
+expect "vzgedcom -o without a FILE" 2 "" \
+  "vzgedcom: -o needs a FILE"$'\n'"$(sed -n 1,2p <<<"$("$build/vzgedcom" --help)")"$'\n'"Try 'vzgedcom --help' for more."
+gz family.ged
+check "vzgedcom takes no stray argument: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzgedcom: stray argument family.ged"
+gz --common "'$work/none.blk'"
+expect "vzgedcom --common naming no file" 2 "" \
+  "vzgedcom: cannot read the common block $work/none.blk: No such file or directory"
+gz -o NAME.DAT
+expect "vzgedcom refuses to write over the NAME file" 1 "" "vzgedcom: NAME.DAT is the NAME file"
+ln -s MISC.DAT "$fam/link.ged"
+gz -o link.ged
+expect "vzgedcom refuses a link to the MISC file" 1 "" "vzgedcom: link.ged is the MISC file"
+gz --common "'$work/c.blk'" -o "'$work/c.blk'"
+expect "vzgedcom refuses to write over the common block" 1 "" \
+  "vzgedcom: $work/c.blk is the common block file"
+check "the refused outputs left the files as they were" \
+  cmp -s "$fam/NAME.DAT" "$work/new/NAME.copy"
+gz -o family.ged
+check "vzgedcom -o writes the export (exit 0, nothing on standard error)" \
+  test "$status" = 0 -a -z "$err" -a -z "$out" -a "$(head -c 8 "$fam/family.ged")" = $'0 HEAD\r'
+cp "$fam/family.ged" "$work/family.copy"
+gz --name NONE.DAT -o family.ged
+expect "vzgedcom without a NAME file: exit 3" 3 "" "vzgedcom: NONE.DAT: no such file"
+gz --misc NAME.DAT -o family.ged
+expect "vzgedcom with a MISC file that is none: exit 3" 3 "" \
+  "vzgedcom: NAME.DAT: type letter is not \"M\""
+check "a failed export leaves the old file and nothing beside it" \
+  test "$(cd "$fam" && ls | grep -c family.ged)" = 1 -a -n "$(cmp "$fam/family.ged" "$work/family.copy" && echo same)"
+gz --relative-file NAME.DAT
+check "vzgedcom with a RELATIVE file that is none: exit 4, written without descent" \
+  test "$status" = 4 -a "$err" = "vzgedcom: NAME.DAT: record 1 does not start with \"W\" and 3; the export has no descent" \
+  -a "${out: -7}" = $'0 TRLR\r'
+gz -o "'$work/no/such/folder/family.ged'"
+check "vzgedcom -o into a missing folder: exit 1 with the reason" \
+  test "$status" = 1 -a -n "$err" -a -z "$out"
+run bash -c "cd '$fam' && '$build/vzgedcom' >/dev/full"
+expect "vzgedcom on a full disk: exit 1" 1 "" "vzgedcom: cannot write standard output"
 
 finish command

@@ -1,0 +1,119 @@
+// The GEDCOM export on the 32767-person sample, each measured in the same
+// run:
+//
+//   GedcomExport    what vzgedcom -o does: reading the NAME, MISC and
+//                   RELATIVE files, writing the export, putting it in place
+//                   (GEDBENCH.GED in the sample's folder)
+//   GedcomText      the export written from the files as read, alone
+//   ReadThreeFiles  every record of the three files read once through the
+//                   same readers, and nothing else: the limit
+//
+// The export is one linear pass, so it should take a small multiple of
+// ReadThreeFiles. The sample and its folder are bench_sample.h's.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "benchmarks/bench_sample.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "files/relative_file.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/gedcom_export.h"
+
+namespace {
+
+constexpr const char* kExport = "GEDBENCH.GED";
+
+const tools::FamilyNames kNames{bench::kName, bench::kMisc, bench::kRelative};
+
+bool sample_there(benchmark::State& state) {
+  const std::string& error = bench::sample_folder().error;
+  if (error.empty()) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+tools::GedcomHeader header() {
+  tools::GedcomHeader h;
+  h.file = kExport;
+  h.date = {2026, 12, 25, 12, 0, 0};
+  h.version = "bench";
+  return h;
+}
+
+// Reads the sample's three files as vzgedcom does; false (and the run
+// skipped) when they cannot be read.
+bool load(benchmark::State& state, platform::FileSystem& fs, tools::FamilyFiles* family) {
+  std::vector<std::string> warnings;
+  std::string error;
+  if (tools::load_family(fs, kNames, family, &warnings, &error) == tools::FamilyLoad::kLoaded)
+    return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+void BM_GedcomExport(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    tools::FamilyFiles family;
+    if (!load(state, fs, &family)) return;
+    std::vector<std::string> warnings;
+    const std::string text = tools::gedcom_text(family, header(), &warnings);
+    const platform::Status s = tools::write_export(fs, kExport, text);
+    if (!s.ok()) {
+      state.SkipWithError(s.message().c_str());
+      return;
+    }
+    bytes = text.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GedcomExport)->Unit(benchmark::kMillisecond);
+
+void BM_GedcomText(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  tools::FamilyFiles family;
+  if (!load(state, fs, &family)) return;
+  for (auto _ : state) {
+    std::vector<std::string> w;
+    benchmark::DoNotOptimize(tools::gedcom_text(family, header(), &w));
+  }
+  state.counters["pairs"] = static_cast<double>(family.descent.size());
+}
+BENCHMARK(BM_GedcomText)->Unit(benchmark::kMillisecond);
+
+void BM_ReadThreeFiles(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  for (auto _ : state) {
+    files::NameFile name = files::open_name_file(fs, bench::kName);
+    files::MiscFile misc = files::open_misc_file(fs, bench::kMisc, name.header.stamp);
+    files::RelativeFile relative =
+        files::open_relative_file(fs, bench::kRelative, name.header.stamp);
+    if (!name.file || !misc.file || !relative.file) {
+      state.SkipWithError("the sample's files do not open");
+      return;
+    }
+    long sum = 0;
+    files::Person p;
+    for (int i = 1; i <= name.header.record_count; ++i)
+      if (files::read_person(name, i, &p).ok()) sum += p.id;
+    files::Marriage m;
+    for (int i = 1; i <= misc.header.record_count; ++i)
+      if (files::read_marriage(misc, i, &m).ok()) sum += m.spouse;
+    files::RelativeRecord r;
+    const long records =
+        files::whole_records(relative.file->size(), files::relative_layout::kRecordLength);
+    for (long n = 1; n <= records; ++n)
+      if (files::read_relative_record(relative, n, &r).ok()) sum += r.person;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ReadThreeFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

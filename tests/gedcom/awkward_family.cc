@@ -1,0 +1,165 @@
+// Writes the awkward family of the GEDCOM export tests into a folder:
+// NAME.DAT, MISC.DAT and RELATIVE.DAT with partial and marked dates, a
+// month of 13, a date without a year, a blank name, an unusual sex letter, a
+// spouse beyond the NAME count, two women married, a person in two trees, a
+// cousin marriage and a lone parent.
+//
+//   awkward_family FOLDER
+//
+//   tree 0   1 Adam x 2 Eve (marriage 1)
+//              3 Cain x 5 Ada (2)          4 Abel x 6 Bea (3)
+//                7 Carl            x         8 Dora (4, cousins)
+//                  9 Eli (twice: under Carl, and under Dora unfollowed)
+//                    10 (blank name; Eli has no marriage: a lone parent)
+//   tree 1   11 Fay x 99 (5, a spouse beyond the NAME count)
+//              5 Ada
+//                7 Carl (unfollowed: he is in two trees)
+//   12 Hild x 13 Ilse (6, both "F"), in no tree
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "files/relative_file.h"
+#include "platform/posix_file_system.h"
+
+namespace {
+
+using namespace files;  // the record layouts written here
+
+const FileStamp kFamilyStamp = make_stamp(2001, 1224, 0x00AF);
+
+struct P {
+  const char* surname;
+  const char* given;
+  char sex;
+  int marriage;
+  DatePair birth, death;
+  std::uint8_t marks;
+};
+
+template <std::size_t N>
+void set_text(std::array<std::uint8_t, N>& field, const char* text) {
+  field.fill(' ');
+  for (std::size_t i = 0; text[i] && i < N; ++i) field[i] = static_cast<std::uint8_t>(text[i]);
+}
+
+bool write(platform::FileSystem& fs, const std::string& name, int length,
+           const std::vector<std::uint8_t>& bytes) {
+  fs.remove(name);
+  platform::Status s;
+  auto file = fs.open(name, length, platform::Access::kReadWrite, &s);
+  if (file) s = file->write_records(1, bytes.data(), static_cast<long>(bytes.size()) / length);
+  if (!s.ok()) std::fprintf(stderr, "awkward_family: %s\n", s.message().c_str());
+  return s.ok();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: awkward_family FOLDER\n");
+    return 2;
+  }
+  const std::string dir = std::string(argv[1]) + "/";
+  using namespace name_layout;
+  const P persons[] = {
+      {"Root", "Adam", 'M', 1, {1800, 312}, {1870, 1300}, kBirthQuery},  // month 13
+      {"Other", "Eve", 'F', 1, {0, 415}, {1880, 500}, kDeathBang},       // no year
+      {"Root", "Cain", 'M', 2, {1825, 0}, {}, kBirthQuery | kBirthBang},
+      {"Root", "Abel", 'M', 3, {1827, 229}, {1890, 1312}, 0},  // 29 Feb of no leap year
+      {"Stranger", "Ada", 'F', 2, {1826, 1100}, {}, 0},
+      {"Stranger", "Bea", 'F', 3, {}, {}, kDeathQuery},  // a mark without a date
+      {"Root", "Carl", 'M', 4, {1850, 101}, {}, 0},
+      {"Root", "Dora", 'F', 4, {1852, 1231}, {}, 0},
+      {"Root", "Eli", 'x', 0, {1875, 0}, {}, 0},         // an unusual sex letter
+      {"", "", ' ', 0, {1900, 0}, {}, 0},                // a blank name
+      {"Second  old", "Fay", 'F', 5, {1790, 0}, {}, 0},  // ends at the double blank
+      {"Frau", "Hild", 'F', 6, {}, {}, 0},
+      {"Frau", "Ilse", 'F', 6, {}, {}, 0},
+  };
+  const int count = static_cast<int>(sizeof persons / sizeof persons[0]);
+  std::vector<std::uint8_t> name((count + 1) * kRecordLength, 0);
+  NameHeader nh;
+  nh.record_count = static_cast<std::int16_t>(count);
+  nh.stamp = kFamilyStamp;
+  nh.update = {2001, 1224};
+  encode_name_header(nh, name.data());
+  for (int i = 0; i < count; ++i) {
+    const P& p = persons[i];
+    Person r;
+    r.id = static_cast<std::int16_t>(500 + i + 1);
+    r.marriage_number = static_cast<std::int16_t>(p.marriage);
+    r.date_marks = p.marks;
+    r.sex = static_cast<std::uint8_t>(p.sex);
+    r.birth = p.birth;
+    r.death = p.death;
+    set_text(r.surname, p.surname);
+    set_text(r.given_names, p.given);
+    encode_person(r, name.data() + (i + 1) * kRecordLength);
+  }
+
+  const Marriage marriages[] = {
+      {1, {1822, 601}, 2}, {5, {}, 3},          {4, {1850, 1340}, 6},
+      {7, {1874, 0}, 8},   {11, {1812, 0}, 99}, {12, {2001, 0}, 13},
+  };
+  const int mcount = static_cast<int>(sizeof marriages / sizeof marriages[0]);
+  std::vector<std::uint8_t> misc((mcount + 1) * misc_layout::kRecordLength, 0);
+  MiscHeader mh;
+  mh.type = misc_layout::kTypeLetter;
+  mh.record_count = static_cast<std::int16_t>(mcount);
+  mh.stamp = kFamilyStamp;
+  mh.update = nh.update;
+  encode_misc_header(mh, misc.data());
+  for (int m = 0; m < mcount; ++m)
+    encode_marriage(marriages[m], misc.data() + (m + 1) * misc_layout::kRecordLength);
+
+  // Records 1 and 2, the roots 3 and 4, then the two trees.
+  std::vector<std::array<std::uint8_t, relative_layout::kRecordLength>> rel(24);
+  for (auto& r : rel) r.fill(0);
+  RelativeHeader rh;
+  rh.type = relative_layout::kTypeLetter;
+  rh.marker = relative_layout::kMarkerValue;
+  rh.stamp = kFamilyStamp;
+  rh.deepest_level = 4;
+  rh.last_tree = 1;
+  encode_relative_header(rh, rel[1].data(), rel[2].data());
+  encode_root(5, rel[3].data());
+  encode_root(18, rel[4].data());
+  auto header = [&](int n, int next, int entries) {
+    encode_block_header(next, entries, rel[n].data());
+  };
+  auto entry = [&](int n, int parent, int person, int first_child, int children) {
+    encode_relative_entry(parent, person, first_child, children, rel[n].data());
+  };
+  header(5, 7, 1);
+  entry(6, 0, 1, 8, 2);
+  header(7, 10, 2);
+  entry(8, 6, 3, 11, 1);
+  entry(9, 6, 4, 12, 1);
+  header(10, 13, 2);
+  entry(11, 8, 7, 14, 1);
+  entry(12, 9, 8, 15, 1);
+  header(13, 16, 2);
+  entry(14, 11, 9, 17, 1);
+  entry(15, 12, 9, -1, 1);  // the second time: not followed
+  header(16, 0, 1);
+  entry(17, 14, 10, 0, 0);
+  header(18, 20, 1);
+  entry(19, 0, 11, 21, 1);
+  header(20, 22, 1);
+  entry(21, 19, 5, 23, 1);
+  header(22, 0, 1);
+  entry(23, 21, 7, -1, 1);
+  std::vector<std::uint8_t> relative;
+  for (std::size_t n = 1; n < rel.size(); ++n)
+    relative.insert(relative.end(), rel[n].begin(), rel[n].end());
+
+  platform::PosixFileSystem fs;
+  const bool ok = write(fs, dir + "NAME.DAT", kRecordLength, name) &&
+                  write(fs, dir + "MISC.DAT", misc_layout::kRecordLength, misc) &&
+                  write(fs, dir + "RELATIVE.DAT", relative_layout::kRecordLength, relative);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# vzgedcom's export read back by programs nobody here wrote: the genealogy
+# program gramps imports it headless (its report must say "No errors
+# detected") and exports it again as CSV and GEDCOM, which check_export.py
+# compares with vzdump's reading of the NAME, MISC and RELATIVE files; the
+# Perl GEDCOM module validates it against the 5.5.1 grammar (validate.pl).
+# Run on the sample family and on the awkward family (awkward_family.cc);
+# also: two exports are the same bytes apart from the header's date, and a
+# missing RELATIVE file gives a valid export without descent.
+# Usage: gedcom_test.sh <build dir> [folder of a family instead of those two]
+# Exit 77 (skipped) when gramps or the Perl module is not installed
+# (scripts/setup-packages test installs them).
+set -u
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../checks.sh"
+if ! command -v gramps >/dev/null || ! perl -MGedcom -e 1 2>/dev/null; then
+  echo "skipped: gramps or libgedcom-perl is missing (scripts/setup-packages test)"
+  exit 77
+fi
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# import <export> <prefix>: gramps imports the file into a fresh tree and
+# exports <prefix>.csv and <prefix>.ged; ok when its report finds no error.
+import() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  HOME=$home gramps -y -i "$1" -e "$2.csv" -e "$2.ged" >"$2.log" 2>&1
+  if grep -aq 'GEDCOM import report: No errors detected' "$2.log"; then
+    return 0
+  fi
+  grep -a -o 'GEDCOM import report.*' "$2.log" | head -5
+  return 1
+}
+
+# family <what> <folder> <status> <warnings>: exports the family in
+# <folder> and puts the export through both programs; <status> and the
+# text on standard error are what vzgedcom must give.
+family() {
+  local what=$1 dir=$2 want_status=$3 want_err=$4 status
+  (cd "$dir" && "$build/vzgedcom" -o family.ged) 2>"$work/err"
+  status=$?
+  check "$what: exit status $want_status ($(head -3 "$work/err"))" \
+    test "$status" = "$want_status" -a "$(cat "$work/err")" = "$want_err"
+  for f in NAME MISC RELATIVE; do "$build/vzdump" "$dir/$f.DAT" >"$work/$f.dump"; done
+  check "$what: the Perl GEDCOM module finds the export valid" \
+    "$here/validate.pl" "$dir/family.ged"
+  check "$what: gramps imports it without an error" import "$dir/family.ged" "$work/back"
+  check "$what: gramps holds every person, marriage and parent-child pair of the files" \
+    python3 "$here/check_export.py" "$dir/family.ged" "$work/back.csv" "$work/back.ged" \
+    "$work/NAME.dump" "$work/MISC.dump" "$work/RELATIVE.dump"
+}
+
+if [ $# -ge 2 ]; then
+  family "$2" "$2" "${3:-0}" ""
+  finish "GEDCOM"
+  exit
+fi
+
+mkdir "$work/sample" "$work/awkward"
+"$build/vzsample" "$work/sample" >/dev/null
+"$build/gedcom_awkward_family" "$work/awkward"
+
+family "the sample family" "$work/sample" 0 ""
+family "the awkward family" "$work/awkward" 4 \
+  "vzgedcom: marriage 5: spouse 99 is no person of the NAME file; left out of the family"
+
+# The same files give the same bytes, apart from the header's DATE and TIME;
+# standard output gets the same as -o.
+headless() { grep -av -e '^1 DATE ' -e '^2 TIME ' -e '^1 FILE ' "$1"; }
+mkdir "$work/again"
+(cd "$work/sample" && "$build/vzgedcom" -o "$work/again/family.ged")
+(cd "$work/sample" && "$build/vzgedcom") >"$work/stdout.ged"
+check "two exports of the same files are the same bytes but for the header's date" \
+  cmp -s <(headless "$work/sample/family.ged") <(headless "$work/again/family.ged")
+check "standard output gets the same export" \
+  cmp -s <(headless "$work/sample/family.ged") <(headless "$work/stdout.ged")
+check "the export names its file in the header" \
+  grep -aqx $'1 FILE family.ged\r' "$work/sample/family.ged"
+
+# Without a RELATIVE file: persons and marriages, no descent, and a warning.
+mkdir "$work/no-trees"
+cp "$work/sample/NAME.DAT" "$work/sample/MISC.DAT" "$work/no-trees/"
+(cd "$work/no-trees" && "$build/vzgedcom" -o family.ged) 2>"$work/err"
+check "a missing RELATIVE file: exit 4 and one warning" \
+  test $? = 4 -a "$(cat "$work/err")" = \
+  "vzgedcom: RELATIVE.DAT: no such file; the export has no descent"
+check "a missing RELATIVE file: the export is valid" "$here/validate.pl" "$work/no-trees/family.ged"
+check "a missing RELATIVE file: nobody is anyone's child" \
+  test "$(grep -ac -e FAMC -e CHIL "$work/no-trees/family.ged")" = 0
+
+finish "GEDCOM"

@@ -1,0 +1,346 @@
+#include "tools/lib/gedcom_export.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "platform/memory_file_system.h"
+#include "tools/lib/sample_family.h"
+
+namespace tools {
+namespace {
+
+using files::DatePair;
+
+TEST(GedcomDate, WritesWhatIsRecordedAndKeepsTheRestAsAPhrase) {
+  const struct {
+    DatePair date;
+    const char* text;
+  } cases[] = {
+      {{1850, 312}, "12 MAR 1850"},
+      {{1850, 300}, "MAR 1850"},
+      {{1850, 0}, "1850"},
+      {{1850, 1312}, "1850"},          // month 13 is not recorded, nor its day
+      {{1850, 1300}, "1850"},          //
+      {{1850, 12}, "1850"},            // a day without a month
+      {{0, 312}, "(12 MAR)"},          // no year: a date phrase
+      {{0, 300}, "(MAR)"},             //
+      {{-5, 312}, "(12 MAR)"},         // a year below 1 is not recorded
+      {{1851, 229}, "(29 FEB 1851)"},  // past the month's end
+      {{1852, 229}, "29 FEB 1852"},
+      {{1900, 229}, "(29 FEB 1900)"},
+      {{2000, 229}, "29 FEB 2000"},
+      {{1850, 1231}, "31 DEC 1850"},
+      {{1850, 432}, "(32 APR 1850)"},
+      {{0, 0}, ""},
+      {{0, 1300}, ""},  // nothing usable
+      {{0, -312}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gedcom_date(c.date), c.text) << c.date.year << " " << c.date.month_day;
+}
+
+TEST(GedcomNamePart, TakesTheNameAsTheListingDoes) {
+  EXPECT_EQ(gedcom_name_part("Smith               "), "Smith");
+  EXPECT_EQ(gedcom_name_part("Van Buren  old text "), "Van Buren");  // to the double blank
+  EXPECT_EQ(gedcom_name_part("                    "), "");
+  EXPECT_EQ(gedcom_name_part(" Lone"), "Lone");
+  EXPECT_EQ(gedcom_name_part("M\x81ller"), "M\xC3\xBCller");  // code page 437 ü
+  EXPECT_EQ(gedcom_name_part("ABCDEFGHIJKLMNOPQRST"), "ABCDEFGHIJKLMNOPQRST");
+}
+
+// --- A small family ------------------------------------------------------------
+
+files::Person person(const char* surname, const char* given, char sex, int marriage = 0) {
+  files::Person p;
+  p.sex = static_cast<std::uint8_t>(sex);
+  p.marriage_number = static_cast<std::int16_t>(marriage);
+  p.surname.fill(' ');
+  p.given_names.fill(' ');
+  for (std::size_t i = 0; surname[i] && i < p.surname.size(); ++i) p.surname[i] = surname[i];
+  for (std::size_t i = 0; given[i] && i < p.given_names.size(); ++i) p.given_names[i] = given[i];
+  return p;
+}
+
+files::Marriage marriage(int a, int b, DatePair date = {}) {
+  files::Marriage m;
+  m.spouse = static_cast<std::int16_t>(a);
+  m.other_spouse = static_cast<std::int16_t>(b);
+  m.date = date;
+  return m;
+}
+
+// The export parsed back: every record's lines by its cross-reference.
+struct Parsed {
+  std::map<std::string, std::vector<std::string>> records;  // "@I1@" -> lines after the first
+  std::vector<std::string> lines;
+
+  // The values of the level-1 lines `tag` of record `xref`.
+  std::vector<std::string> values(const std::string& xref, const std::string& tag) const {
+    std::vector<std::string> v;
+    auto it = records.find(xref);
+    if (it == records.end()) return v;
+    const std::string prefix = "1 " + tag;
+    for (const std::string& l : it->second)
+      if (l == prefix || l.rfind(prefix + " ", 0) == 0)
+        v.push_back(l.size() > prefix.size() ? l.substr(prefix.size() + 1) : "");
+    return v;
+  }
+};
+
+Parsed parse(const std::string& text) {
+  Parsed p;
+  std::string current;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find(kGedcomLineEnd, at);
+    EXPECT_NE(end, std::string::npos) << "a line without its CR LF";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(at, end - at);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_LE(line.size(), 255u) << line;
+    p.lines.push_back(line);
+    if (line.rfind("0 @", 0) == 0) {
+      current = line.substr(2, line.find(' ', 2) - 2);
+      EXPECT_EQ(p.records.count(current), 0u) << "twice: " << current;
+      p.records[current];
+    } else if (line.rfind("0 ", 0) == 0) {
+      current.clear();
+    } else if (!current.empty()) {
+      p.records[current].push_back(line);
+    }
+    at = end + kGedcomLineEnd.size();
+  }
+  return p;
+}
+
+// Every pointer names a record, and every family link is written on both
+// sides, once.
+void expect_links_sound(const Parsed& p) {
+  for (const auto& [xref, lines] : p.records) {
+    for (const std::string& l : lines) {
+      const std::size_t at = l.find(" @");
+      if (at == std::string::npos || l.find("@@") != std::string::npos) continue;
+      const std::string target = l.substr(at + 1);
+      EXPECT_EQ(p.records.count(target), 1u) << xref << ": " << l;
+    }
+    if (xref[1] == 'I') {
+      for (const std::string& f : p.values(xref, "FAMC")) {
+        const auto children = p.values(f, "CHIL");
+        EXPECT_EQ(std::count(children.begin(), children.end(), xref), 1) << xref << " " << f;
+      }
+      for (const std::string& f : p.values(xref, "FAMS")) {
+        auto spouses = p.values(f, "HUSB");
+        for (const std::string& w : p.values(f, "WIFE")) spouses.push_back(w);
+        EXPECT_EQ(std::count(spouses.begin(), spouses.end(), xref), 1) << xref << " " << f;
+      }
+      const auto famc = p.values(xref, "FAMC");
+      EXPECT_EQ(std::set<std::string>(famc.begin(), famc.end()).size(), famc.size()) << xref;
+    } else {
+      for (const std::string& c : p.values(xref, "CHIL")) {
+        const auto famc = p.values(c, "FAMC");
+        EXPECT_EQ(std::count(famc.begin(), famc.end(), xref), 1) << xref << " " << c;
+      }
+      for (const char* tag : {"HUSB", "WIFE"})
+        for (const std::string& s : p.values(xref, tag)) {
+          const auto fams = p.values(s, "FAMS");
+          EXPECT_EQ(std::count(fams.begin(), fams.end(), xref), 1) << xref << " " << s;
+        }
+    }
+  }
+}
+
+struct Export {
+  std::string text;
+  Parsed parsed;
+  std::vector<std::string> warnings;
+};
+
+Export run(const FamilyFiles& f) {
+  Export e;
+  GedcomHeader h;
+  h.file = "family.ged";
+  h.date = {2026, 12, 25, 9, 5, 7};
+  h.version = "1.0.0";
+  e.text = gedcom_text(f, h, &e.warnings);
+  e.parsed = parse(e.text);
+  expect_links_sound(e.parsed);
+  return e;
+}
+
+TEST(GedcomText, HeaderSubmitterAndTrailer) {
+  FamilyFiles f;
+  const Export e = run(f);
+  const std::vector<std::string> expected = {"0 HEAD",
+                                             "1 SOUR ZIZUVIVE",
+                                             "2 VERS 1.0.0",
+                                             "2 NAME ZIZUVIVE vzgedcom",
+                                             "1 DATE 25 DEC 2026",
+                                             "2 TIME 09:05:07",
+                                             "1 SUBM @U1@",
+                                             "1 FILE family.ged",
+                                             "1 GEDC",
+                                             "2 VERS 5.5.1",
+                                             "2 FORM LINEAGE-LINKED",
+                                             "1 CHAR UTF-8",
+                                             "0 @U1@ SUBM",
+                                             "1 NAME Unknown",
+                                             "0 TRLR"};
+  EXPECT_EQ(e.parsed.lines, expected);
+  EXPECT_TRUE(e.warnings.empty());
+}
+
+TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
+  FamilyFiles f;
+  f.person.resize(6);
+  f.person[1] = person("Smith", "John Henry", 'M');
+  f.person[1]->id = 17;
+  f.person[1]->birth = {1850, 312};
+  f.person[1]->death = {0, 1100};
+  f.person[1]->date_marks = files::name_layout::kBirthQuery | files::name_layout::kDeathBang;
+  f.person[2] = person("", "", 'x');  // a blank name, an unusual letter
+  f.person[2]->date_marks = files::name_layout::kBirthQuery | files::name_layout::kBirthBang;
+  f.person[3] = person("Lonely", "", ' ');
+  f.person[4] = person("", "A@b", 'F');
+  // person 5 is not held
+  const Export e = run(f);
+  const auto& r = e.parsed.records;
+  EXPECT_EQ(r.at("@I1@"),
+            (std::vector<std::string>{"1 NAME John Henry /Smith/", "2 GIVN John Henry",
+                                      "2 SURN Smith", "1 SEX M", "1 BIRT", "2 DATE 12 MAR 1850",
+                                      "2 NOTE Date marked \"?\" in the NAME file", "1 DEAT",
+                                      "2 DATE (NOV)", "2 NOTE Date marked \"!\" in the NAME file",
+                                      "1 REFN 17", "2 TYPE ID number"}));
+  EXPECT_EQ(r.at("@I2@"), (std::vector<std::string>{
+                              "1 SEX U", "1 NOTE Sex given as \"x\" in the NAME file", "1 BIRT",
+                              "2 NOTE Date marked \"?\" and \"!\" in the NAME file", "1 REFN 0",
+                              "2 TYPE ID number"}));
+  EXPECT_EQ(e.parsed.values("@I3@", "NAME"), std::vector<std::string>{"/Lonely/"});
+  EXPECT_EQ(e.parsed.values("@I3@", "SEX"), std::vector<std::string>{"U"});
+  EXPECT_EQ(e.parsed.values("@I4@", "NAME"), std::vector<std::string>{"A@@b"});
+  EXPECT_EQ(r.count("@I5@"), 0u);
+}
+
+TEST(GedcomText, MarriagesPlaceTheSpousesBySex) {
+  FamilyFiles f;
+  f.person.resize(7);
+  f.person[1] = person("A", "Wife", 'F', 1);
+  f.person[2] = person("B", "Husband", 'M', 1);
+  f.person[3] = person("C", "Ann", 'F', 2);
+  f.person[4] = person("D", "Beth", 'F', 2);
+  f.person[5] = person("E", "Pat", 'U', 3);
+  f.marriage.resize(6);
+  f.marriage[1] = marriage(1, 2, {1870, 501});  // the woman in the first field
+  f.marriage[2] = marriage(3, 4);               // both "F": file order
+  f.marriage[3] = marriage(5, 99, {1880, 0});   // a spouse beyond the NAME count
+  f.marriage[4] = marriage(0, 6);               // names a person not held: no family
+  f.marriage[5] = marriage(0, 1);               // one spouse, a woman
+  const Export e = run(f);
+  const Parsed& p = e.parsed;
+  EXPECT_EQ(p.values("@F1@", "HUSB"), std::vector<std::string>{"@I2@"});
+  EXPECT_EQ(p.values("@F1@", "WIFE"), std::vector<std::string>{"@I1@"});
+  EXPECT_EQ(p.records.at("@F1@").back(), "2 DATE 1 MAY 1870");
+  EXPECT_EQ(p.values("@F2@", "HUSB"), std::vector<std::string>{"@I3@"});
+  EXPECT_EQ(p.values("@F2@", "WIFE"), std::vector<std::string>{"@I4@"});
+  EXPECT_EQ(p.values("@F2@", "MARR"), std::vector<std::string>{"Y"});
+  EXPECT_EQ(p.values("@F3@", "HUSB"), std::vector<std::string>{"@I5@"});
+  EXPECT_TRUE(p.values("@F3@", "WIFE").empty());
+  EXPECT_EQ(p.records.count("@F4@"), 0u);
+  EXPECT_EQ(p.values("@F5@", "WIFE"), std::vector<std::string>{"@I1@"});
+  EXPECT_EQ(p.values("@I1@", "FAMS"), (std::vector<std::string>{"@F1@", "@F5@"}));
+  EXPECT_EQ(e.warnings, (std::vector<std::string>{
+                            "marriage 3: spouse 99 is no person of the NAME file; left out of "
+                            "the family",
+                            "marriage 4: spouse 6 is no person of the NAME file; left out of "
+                            "the family"}));
+}
+
+TEST(GedcomText, DescentGoesToTheParentsMarriageOrToAFamilyOfTheParentAlone) {
+  FamilyFiles f;
+  f.person.resize(10);
+  f.person[1] = person("Root", "Adam", 'M', 1);
+  f.person[2] = person("Root", "Eve", 'F', 1);
+  f.person[3] = person("Root", "Cain", 'M', 2);  // his marriage does not include him
+  f.person[4] = person("Root", "Abel", 'M');
+  f.person[5] = person("Root", "Enoch", 'M');
+  f.person[6] = person("Lone", "Mary", 'F', 2);
+  f.person[7] = person("Lone", "Jesse", 'M');
+  f.marriage.resize(3);
+  f.marriage[1] = marriage(1, 2);
+  f.marriage[2] = marriage(6, 7);
+  f.descent = {{1, 3}, {1, 4}, {2, 3},  // through both parents: one family
+               {1, 3},                  // the same pair again
+               {3, 5},                  // Cain's marriage is not his: a family of his own
+               {6, 7},                  // the child is the parent's spouse
+               {4, 4},                  // his own child
+               {9, 1},                  // a person not held
+               {42, 1}};                // beyond the count
+  const Export e = run(f);
+  const Parsed& p = e.parsed;
+  EXPECT_EQ(p.values("@F1@", "CHIL"), (std::vector<std::string>{"@I3@", "@I4@"}));
+  EXPECT_EQ(p.values("@I3@", "FAMC"), std::vector<std::string>{"@F1@"});
+  EXPECT_EQ(p.values("@L3@", "HUSB"), std::vector<std::string>{"@I3@"});
+  EXPECT_EQ(p.values("@L3@", "CHIL"), std::vector<std::string>{"@I5@"});
+  EXPECT_EQ(p.values("@I3@", "FAMS"), std::vector<std::string>{"@L3@"});
+  EXPECT_TRUE(p.values("@I7@", "FAMC").empty());
+  EXPECT_EQ(p.records.count("@L6@"), 0u);
+  EXPECT_EQ(e.warnings,
+            (std::vector<std::string>{
+                "descent of 7 from 6: the child is a spouse of the parent's family @F2@; left out",
+                "descent of 4 from 4: a person is not his or her own child; left out",
+                "descent of 1 from 9: 9 is no person of the NAME file; left out",
+                "descent of 1 from 42: 42 is no person of the NAME file; left out"}));
+}
+
+TEST(GedcomText, NoOneBecomesHisOwnAncestor) {
+  FamilyFiles f;
+  f.person.resize(5);
+  for (int i = 1; i <= 4; ++i) f.person[i] = person("Loop", "X", 'M');
+  f.descent = {{1, 2}, {2, 3}, {3, 1}, {3, 4}};  // 1 -> 2 -> 3 -> 1, and 4 below
+  const Export e = run(f);
+  EXPECT_EQ(e.parsed.values("@L3@", "CHIL"), std::vector<std::string>{"@I4@"});
+  for (const char* p : {"@I1@", "@I2@", "@I3@"})
+    EXPECT_TRUE(e.parsed.values(p, "FAMC").empty()) << p;
+  EXPECT_EQ(e.warnings.size(), 3u);
+}
+
+// --- Reading the files -----------------------------------------------------------
+
+TEST(GedcomRead, RecordsAnnouncedAndNotHeldAreOneWarningPerRun) {
+  platform::MemoryFileSystem fs;
+  const SampleNames names = sample_names("");
+  SampleSummary summary;
+  ASSERT_TRUE(write_sample_family(fs, names, 20, &summary).ok());
+  auto name_bytes = fs.get(names.name);
+  name_bytes.resize(name_bytes.size() - 3 * files::name_layout::kRecordLength - 1);
+  fs.put(names.name, name_bytes);
+  files::NameFile name = files::open_name_file(fs, names.name);
+  ASSERT_TRUE(name.file);
+  FamilyFiles f;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(read_persons(name, &f, &warnings).ok());
+  EXPECT_EQ(f.persons(), 20);
+  EXPECT_TRUE(f.holds(16));
+  EXPECT_FALSE(f.holds(17));
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "persons 17 to 20: announced by the NAME file but not in it; left out"});
+
+  files::MiscFile misc = files::open_misc_file(fs, names.misc, name.header.stamp);
+  ASSERT_TRUE(misc.file);
+  warnings.clear();
+  ASSERT_TRUE(read_marriages(misc, &f, &warnings).ok());
+  EXPECT_EQ(f.marriage.size(), static_cast<std::size_t>(summary.marriages + 1));
+  EXPECT_TRUE(warnings.empty());
+
+  files::NameFile failing = files::open_name_file(fs, names.name);
+  ASSERT_TRUE(failing.file);
+  fs.fail_reads(names.name);
+  EXPECT_FALSE(read_persons(failing, &f, &warnings).ok());
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,176 @@
+// vzgedcom: the persons, marriages and descent of the NAME, MISC and
+// RELATIVE files as one GEDCOM 5.5.1 file (tools/lib/gedcom_export.h), for
+// any other genealogy program.
+//
+//   vzgedcom [--common PATH] [--name FILE] [--misc FILE]
+//            [--relative-file FILE] [-o FILE]
+//
+// Exit statuses: 0 written; 1 the output could not be written, or it would
+// be one of the files read; 2 bad usage, or a common block that cannot be
+// used; 3 the NAME or MISC file cannot be used; 4 written, with warnings for
+// what the files hold and the export could not carry.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/common_block.h"
+#include "base/common_block_carrier.h"
+#include "platform/carrier_file.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/common_block_text.h"
+#include "tools/lib/gedcom_export.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitOutput = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitData = 3;
+constexpr int kExitWarnings = 4;
+
+constexpr const char* kCommand = "vzgedcom";
+constexpr const char* kUsage =
+    "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
+    "                [--relative-file FILE] [-o FILE]\n";
+constexpr const char* kHelp =
+    "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
+    "                [--relative-file FILE] [-o FILE]\n"
+    "       vzgedcom --help | --version\n"
+    "\n"
+    "Writes the persons of the NAME file, the marriages of the MISC file and the\n"
+    "descent of the RELATIVE file as one GEDCOM 5.5.1 file (lineage-linked,\n"
+    "UTF-8, lines ending in CR LF), which other genealogy programs import.\n"
+    "\n"
+    "  -o, --output FILE    write FILE (written beside it, then renamed over it)\n"
+    "                       instead of standard output\n"
+    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
+    "                       without one, the usual file names)\n"
+    "  --name FILE, --misc FILE, --relative-file FILE\n"
+    "                       the data files (default: the common block's names)\n"
+    "\n"
+    "A RELATIVE file that is missing or cannot be used is a warning: the export\n"
+    "is written without descent.\n"
+    "\n"
+    "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
+    "the files read; 2 a wrong command line, or a common block that is damaged\n"
+    "or cannot be read; 3 the NAME or MISC file cannot be used; 4 written, with\n"
+    "a warning on standard error for each thing the export could not carry.\n";
+
+int usage(const std::string& what) {
+  platform::usage_error(kCommand, what, kUsage);
+  return kExitUsage;
+}
+
+struct Options {
+  std::string output;  // empty: standard output
+  std::string common;
+  std::optional<std::string> name, misc, relative;
+};
+
+// Whether `output` is the file `input` names (through any link). Kept apart
+// so that a shared check can take its place.
+bool same_file(const std::string& output, const std::string& input, bool input_resolved) {
+  std::error_code ec;
+  const std::string in = input_resolved ? input : platform::resolve_path(input, false);
+  return !in.empty() && std::filesystem::equivalent(platform::resolve_path(output, true), in, ec) &&
+         !ec;
+}
+
+// The last part of a file name, for the export's header.
+std::string base_name(std::string name) {
+  name = platform::name_proper(name);
+  const std::size_t cut = name.find_last_of("/\\:");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-o" || arg == "--output") {
+      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a FILE");
+    } else if (arg == "--common") {
+      if (!value(&o.common)) return usage("--common needs a PATH");
+    } else if (arg == "--name" || arg == "--misc" || arg == "--relative-file") {
+      if (!value(&v) || v.empty()) return usage(std::string(arg) + " needs a FILE");
+      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.relative) = v;
+    } else {
+      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
+                   std::string(arg));
+    }
+  }
+
+  base::CommonBlock common = tools::default_common_block();
+  const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
+  if (!carrier.empty()) {
+    const platform::Status loaded = base::load_common_block(carrier, &common);
+    if (!loaded.ok()) {
+      platform::print_error(kCommand, loaded.message());
+      return kExitUsage;
+    }
+  }
+  const tools::FamilyNames names{
+      o.name ? *o.name : common.file_name(base::kNameFileEntry),
+      o.misc ? *o.misc : common.file_name(base::kMiscFileEntry),
+      o.relative ? *o.relative : common.file_name(base::kRelativeFileEntry)};
+  if (!o.output.empty()) {
+    const struct {
+      const std::string& file;
+      const char* what;
+      bool resolved;
+    } inputs[] = {{names.name, "NAME", false},
+                  {names.misc, "MISC", false},
+                  {names.relative, "RELATIVE", false},
+                  {carrier, "common block", true}};
+    for (const auto& in : inputs) {
+      if (same_file(o.output, in.file, in.resolved)) {
+        platform::print_error(kCommand, o.output + " is the " + in.what + " file");
+        return kExitOutput;
+      }
+    }
+  }
+
+  platform::PosixFileSystem fs;
+  tools::FamilyFiles family;
+  std::vector<std::string> warnings;
+  std::string error;
+  if (tools::load_family(fs, names, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
+    platform::print_error(kCommand, error);
+    return kExitData;
+  }
+  tools::GedcomHeader header;
+  const std::string stem = base_name(names.name);
+  header.file = o.output.empty() ? stem.substr(0, stem.rfind('.')) + ".ged" : base_name(o.output);
+  header.date = platform::SystemClock().now();
+  header.version = std::string(platform::project_version());
+  const std::string text = tools::gedcom_text(family, header, &warnings);
+  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+
+  platform::Status s;
+  if (o.output.empty()) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      s = platform::Status::IoError("cannot write standard output");
+  } else {
+    s = tools::write_export(fs, o.output, text);
+  }
+  if (!s.ok()) {
+    platform::print_error(kCommand, s.message());
+    return kExitOutput;
+  }
+  return warnings.empty() ? kExitWritten : kExitWarnings;
+}
