@@ -277,7 +277,7 @@ gz -o link.ged
 expect "vzgedcom refuses a link to the MISC file" 1 "" "vzgedcom: link.ged is the MISC file"
 gz --common "'$work/c.blk'" -o "'$work/c.blk'"
 expect "vzgedcom refuses to write over the common block" 1 "" \
-  "vzgedcom: $work/c.blk is the common block file"
+  "vzgedcom: $work/c.blk is the common block"
 check "the refused outputs left the files as they were" \
   cmp -s "$fam/NAME.DAT" "$work/new/NAME.copy"
 gz -o family.ged

@@ -9,8 +9,8 @@
 // be one of the files read; 2 bad usage, or a common block that cannot be
 // used; 3 the NAME or MISC file cannot be used; 4 written, with warnings for
 // what the files hold and the export could not carry.
+#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@
 
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
+#include "files/output_guard.h"
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -72,15 +73,6 @@ struct Options {
   std::optional<std::string> name, misc, relative;
 };
 
-// Whether `output` is the file `input` names (through any link). Kept apart
-// so that a shared check can take its place.
-bool same_file(const std::string& output, const std::string& input, bool input_resolved) {
-  std::error_code ec;
-  const std::string in = input_resolved ? input : platform::resolve_path(input, false);
-  return !in.empty() && std::filesystem::equivalent(platform::resolve_path(output, true), in, ec) &&
-         !ec;
-}
-
 // The last part of a file name, for the export's header.
 std::string base_name(std::string name) {
   name = platform::name_proper(name);
@@ -128,24 +120,18 @@ int main(int argc, char** argv) {
       o.name ? *o.name : common.file_name(base::kNameFileEntry),
       o.misc ? *o.misc : common.file_name(base::kMiscFileEntry),
       o.relative ? *o.relative : common.file_name(base::kRelativeFileEntry)};
-  if (!o.output.empty()) {
-    const struct {
-      const std::string& file;
-      const char* what;
-      bool resolved;
-    } inputs[] = {{names.name, "NAME", false},
-                  {names.misc, "MISC", false},
-                  {names.relative, "RELATIVE", false},
-                  {carrier, "common block", true}};
-    for (const auto& in : inputs) {
-      if (same_file(o.output, in.file, in.resolved)) {
-        platform::print_error(kCommand, o.output + " is the " + in.what + " file");
-        return kExitOutput;
-      }
-    }
-  }
-
   platform::PosixFileSystem fs;
+  // Never over one of the files the export comes from, nor the carrier.
+  const std::array<files::RunInput, 4> inputs = {{
+      {files::InputKind::kName, names.name},
+      {files::InputKind::kMisc, names.misc},
+      {files::InputKind::kRelative, names.relative},
+      {files::InputKind::kCommonBlock, carrier},
+  }};
+  if (const auto input = files::input_under(fs, o.output, inputs)) {
+    platform::print_error(kCommand, files::refusal_text(o.output, *input));
+    return kExitOutput;
+  }
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
