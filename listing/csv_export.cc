@@ -61,67 +61,35 @@ std::string csv_field(std::string_view text) {
   return out;
 }
 
-std::string csv_header(const ReportLayout& layout) {
+std::string csv_header() {
   Row row;
-  for (Column c : layout.line_columns) {
-    switch (c) {
-      case Column::kName:
-        row.add("Surname");
-        row.add("Given names");
-        row.add("Married surname");
-        break;
-      case Column::kBirth:
-        row.add("Born");
-        row.add("Born mark");
-        break;
-      case Column::kMarriage:
-        row.add("Married");
-        break;
-      case Column::kDeath:
-        row.add("Died");
-        row.add("Died mark");
-        break;
-      case Column::kSex:
-        row.add("Sex");
-        break;
-      case Column::kId:
-        row.add("RID");
-        break;
-    }
-  }
+  for (std::string_view title : {"Person", "RID", "Surname", "Given names", "Married surname",
+                                 "Sex", "Born", "Born mark", "Died", "Died mark", "Marriage",
+                                 "Married", "Spouse", "Spouse surname", "Spouse given names"})
+    row.add(title);
   return row.text();
 }
 
-std::string csv_row(const ReportLayout& layout, const ListedPerson& listed) {
+std::string csv_row(const ListedPerson& listed) {
   if (!listed.found) return {};
   const files::Person& p = listed.person;
   Row row;
-  for (Column c : layout.line_columns) {
-    switch (c) {
-      case Column::kName:
-        row.add(trailing_trimmed(p.surname_text()));
-        row.add(trailing_trimmed(p.given_names_text()));
-        row.add(listed.husband_surname ? trailing_trimmed(*listed.husband_surname) : "");
-        break;
-      case Column::kBirth:
-        row.add(date(p.birth));
-        row.add(mark(files::birth_mark(p)));
-        break;
-      case Column::kMarriage:
-        row.add(listed.married ? date(listed.marriage) : "");
-        break;
-      case Column::kDeath:
-        row.add(date(p.death));
-        row.add(mark(files::death_mark(p)));
-        break;
-      case Column::kSex:
-        row.add(trailing_trimmed(std::string(1, static_cast<char>(p.sex))));
-        break;
-      case Column::kId:
-        row.add(std::to_string(p.id));
-        break;
-    }
-  }
+  row.add(std::to_string(listed.number));
+  row.add(std::to_string(p.id));
+  row.add(trailing_trimmed(p.surname_text()));
+  row.add(trailing_trimmed(p.given_names_text()));
+  row.add(listed.husband_surname ? trailing_trimmed(*listed.husband_surname) : "");
+  row.add(trailing_trimmed(std::string(1, static_cast<char>(p.sex))));
+  row.add(date(p.birth));
+  row.add(mark(files::birth_mark(p)));
+  row.add(date(p.death));
+  row.add(mark(files::death_mark(p)));
+  row.add(listed.married ? std::to_string(p.marriage_number) : "");
+  row.add(listed.married ? date(listed.marriage) : "");
+  const bool spouse = listed.spouse_person.has_value();
+  row.add(spouse ? std::to_string(listed.spouse) : "");
+  row.add(spouse ? trailing_trimmed(listed.spouse_person->surname_text()) : "");
+  row.add(spouse ? trailing_trimmed(listed.spouse_person->given_names_text()) : "");
   return row.text();
 }
 

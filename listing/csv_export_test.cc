@@ -19,7 +19,11 @@ TEST(CsvExport, FieldsAreQuotedOnlyWhenTheyMustBe) {
   EXPECT_EQ(csv_field("A\rB"), "\"A\rB\"");
 }
 
-TEST(CsvExport, RowsInTheReportsColumnOrderWithTheNameInItsParts) {
+const std::string kHeader =
+    "Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,"
+    "Marriage,Married,Spouse,Spouse surname,Spouse given names\r\n";
+
+TEST(CsvExport, FixedColumnsWithTheNameInItsPartsAndTheSpouse) {
   Family family;
   family.persons = {
       // "M\x81LLER": Müller in code page 437; a comma in the given names.
@@ -28,36 +32,32 @@ TEST(CsvExport, RowsInTheReportsColumnOrderWithTheNameInItsParts) {
   };
   family.marriages = {{2, 1, 2010, 704}};
   ReportFiles files = family.open({key(5), key(8)}, {1, 2, 0}, true);
-  const ReportLayout layout = make_layout(files.index.key_list);
-  EXPECT_EQ(
-      csv_header(layout),
-      "Married,RID,Surname,Given names,Married surname,Born,Born mark,Died,Died mark,Sex\r\n");
-  EXPECT_EQ(csv_row(layout, read_listed_person(files, 1)),
-            "4 Jul 2010,12,M\xC3\xBCLLER,\"ANNA, MARIA\",SMITH,5 Dec 1990,?,??? 2050,!,F\r\n");
-  EXPECT_EQ(csv_row(layout, read_listed_person(files, 2)), "4 Jul 2010,-7,SMITH,JOHN,,,,,,M\r\n");
-  EXPECT_EQ(csv_row(layout, read_listed_person(files, 3)), "");
+  files.spouses = true;
+  EXPECT_EQ(csv_header(), kHeader);
+  EXPECT_EQ(csv_row(read_listed_person(files, 1)),
+            "1,12,M\xC3\xBCLLER,\"ANNA, MARIA\",SMITH,F,5 Dec 1990,?,??? 2050,!,1,4 Jul 2010,2,"
+            "SMITH,JOHN\r\n");
+  EXPECT_EQ(csv_row(read_listed_person(files, 2)),
+            "2,-7,SMITH,JOHN,,M,,,,,1,4 Jul 2010,1,M\xC3\xBCLLER,\"ANNA, MARIA\"\r\n");
+  EXPECT_EQ(csv_row(read_listed_person(files, 3)), "");
 }
 
-// An empty first field keeps its place: a blank surname under the usual
-// keys, an unmarried person under a marriage-date key first. Every row has
-// the header's fields.
-TEST(CsvExport, AnEmptyFirstFieldKeepsItsPlace) {
+// The same columns in the same order whatever the index's keys: a blank
+// surname, an unmarried person, a spouse number that names nobody.
+TEST(CsvExport, TheColumnsDoNotDependOnTheIndex) {
   Family family;
-  family.persons = {{"", "WILHELM", 'M', 3, 1703, 527, 0, 0, 0, 0, false}};
-  ReportFiles names_first = family.open({key(1), key(2), key(8)}, {1}, false);
-  const ReportLayout usual = make_layout(names_first.index.key_list);
-  EXPECT_EQ(csv_header(usual),
-            "Surname,Given names,Married surname,RID,Born,Born mark,Married,"
-            "Died,Died mark,Sex\r\n");
-  EXPECT_EQ(csv_row(usual, read_listed_person(names_first, 1)),
-            ",WILHELM,,3,27 May 1703,,,,,M\r\n");
-
-  Family unmarried;
-  unmarried.persons = family.persons;
-  ReportFiles marriage_first = unmarried.open({key(5), key(8)}, {1}, false);
-  const ReportLayout by_marriage = make_layout(marriage_first.index.key_list);
-  EXPECT_EQ(csv_row(by_marriage, read_listed_person(marriage_first, 1)),
-            ",3,,WILHELM,,27 May 1703,,,,M\r\n");
+  family.persons = {{"", "WILHELM", 'M', 3, 1703, 527, 0, 0, 0, 0, false},
+                    {"ROSE", "MARY", 'F', 4, 1705, 101, 0, 0, 0, 1, false}};
+  family.marriages = {{2, 9, 1725, 0}};
+  for (const std::vector<std::uint16_t>& keys :
+       {std::vector<std::uint16_t>{key(1), key(2), key(8)},
+        std::vector<std::uint16_t>{key(5), key(8)}, std::vector<std::uint16_t>{}}) {
+    ReportFiles files = family.open(keys, {1, 2}, false);
+    files.spouses = true;
+    EXPECT_EQ(csv_row(read_listed_person(files, 1)), "1,3,,WILHELM,,M,27 May 1703,,,,,,,,\r\n");
+    EXPECT_EQ(csv_row(read_listed_person(files, 2)),
+              "2,4,ROSE,MARY,,F,1 Jan 1705,,,,1,??? 1725,,,\r\n");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "listing/report_data.h"
 
+#include <algorithm>
+
 namespace listing {
 
 namespace {
@@ -53,14 +55,17 @@ ListedPerson read_listed_person(const ReportFiles& f, long i, const ReadRetry& r
                                    }).ok())
     return out;
   out.marriage = marriage.date;
+  out.spouse = std::max<std::int16_t>(0, files::spouse_of(marriage, out.number));
 
-  if (!f.index.substitution || !files::substitution_applies(out.person)) return out;
-  const int spouse = files::spouse_of(marriage, out.number);
-  files::Person husband;
-  if (spouse > 0 && read_with_retry(ReportFile::kName, retry, out, [&] {
-                      return files::read_person(*f.name, spouse, &husband);
-                    }).ok())
-    out.husband_surname = std::string(husband.surname_text());
+  const bool substitution = f.index.substitution && files::substitution_applies(out.person);
+  if (out.spouse <= 0 || (!substitution && !f.spouses)) return out;
+  files::Person spouse;
+  if (read_with_retry(ReportFile::kName, retry, out, [&] {
+        return files::read_person(*f.name, out.spouse, &spouse);
+      }).ok()) {
+    out.spouse_person = spouse;
+    if (substitution) out.husband_surname = std::string(spouse.surname_text());
+  }
   return out;
 }
 

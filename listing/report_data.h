@@ -44,7 +44,12 @@ struct ListedPerson {
   bool married = false;                        // the marriage number is 1 or more
   files::DatePair marriage;                    // its marriage date (blank without a record)
   std::optional<std::string> husband_surname;  // the substitution takes place
-  platform::Status read_error;                 // a failed read that was given up
+  // The other spouse of the marriage the person's record names (0: none);
+  // the spouse's record when it was read (ReportFiles::spouses, or the
+  // substitution) and names a person.
+  std::int16_t spouse = 0;
+  std::optional<files::Person> spouse_person;
+  platform::Status read_error;  // a failed read that was given up
 };
 
 // The three files of a report, for what a failed read names.
@@ -60,6 +65,8 @@ struct ReportFiles {
   files::MiscFile* misc = nullptr;  // may be without a file: no marriages
   platform::RecordFile* entries = nullptr;
   files::IndexHeader index;
+  // Read each person's spouse too (the CSV shows the spouse's name).
+  bool spouses = false;
 };
 
 // Reads INDEX entry `i` and what its line needs. Without `retry` a failed

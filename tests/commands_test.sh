@@ -244,6 +244,28 @@ expect "vzindex --common naming no file" 2 "" \
   "vzindex: cannot read the common block $work/none.blk: No such file or directory"
 run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
 check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
+# The CSV's columns do not move with the index's keys.
+csv_header='Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,Marriage,Married,Spouse,Spouse surname,Spouse given names'
+for keys in "id" "surname,given" "death:d,sex"; do
+  (cd "$work/new/family" && "$build/vzindex" --quiet --keys "$keys" --index KEYS.DAT)
+  run bash -c "cd '$work/new/family' && '$build/vzlist' --index KEYS.DAT --csv"
+  check "vzlist --csv on an index by $keys: the same columns" \
+    test "$status" = 0 -a "$(head -1 "$work/out" | tr -d '\r')" = "$csv_header"
+done
+run bash -c "cd '$work/new/family' && '$build/vzlist' --csv" 
+check "vzlist --csv: a married person's row names the spouse by number and name" \
+  bash -c "tr -d '\r' <'$work/out' | awk -F, 'NR > 1 && \$13 != \"\" && \$14 != \"\" { found = 1 } END { exit !found }'"
+# A NAME file cut short: what can be listed is, and the exit status says
+# that entries were left out.
+mkdir "$work/short"
+cp "$work/new/family/"*.DAT "$work/short/"
+(cd "$work/short" && "$build/vzindex" --quiet --index INDEX.DAT)
+truncate -s $((100 * 21)) "$work/short/NAME.DAT"
+for form in "" "--csv"; do
+  run bash -c "cd '$work/short' && '$build/vzlist' $form"
+  check "vzlist $form on a NAME file cut short: exit 3 and how many entries are left out" \
+    test "$status" = 3 -a -n "$out" -a -n "$(grep -E '^vzlist: [0-9]+ of [0-9]+ entries name no person of NAME.DAT: the listing is not complete$' "$work/err")"
+done
 # The usual carrier's printer texts: CR LF ends every line, a form feed
 # starts every new page and ends the report.
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/usual.blk"

@@ -172,7 +172,7 @@ check "vzlist writes the bytes F4 sent to the printer" cmp -s "$work/vzlist.out"
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --csv >"$work/list.csv")
 check "vzlist --csv: a header and one row per person" \
   test "$(head -1 "$work/list.csv")/$(wc -l <"$work/list.csv")" = \
-  $'Surname,Given names,Married surname,Born,Born mark,RID,Married,Died,Died mark,Sex\r'"/$((persons + 1))"
+  $'Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,Marriage,Married,Spouse,Spouse surname,Spouse given names\r'"/$((persons + 1))"
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --index NONE.DAT 2>/dev/null)
 check "vzlist: a missing index is exit status 4" test $? -eq 4
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --misc NONE.DAT 2>/dev/null)

@@ -26,9 +26,13 @@
 // again), printer text 4 at the end. Without a common block printer texts
 // 1 and 2 are empty, text 3 is CR LF and text 4 a form feed.
 //
-// Exit statuses: 0 written; 1 the output could not be opened or written;
-// 2 bad usage; 3 the NAME or MISC file is missing or not usable; 4 the INDEX
-// file is missing, not an index, of another NAME file or partial.
+// The listing itself is listing/batch_listing.h's.
+//
+// Exit statuses: 0 written; 1 the output could not be opened or written, or
+// is one of the inputs; 2 bad usage; 3 the NAME or MISC file is missing or
+// not usable, or entries name no person it holds (what could be listed was
+// written); 4 the INDEX file is missing, not an index, of another NAME file
+// or partial.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -44,7 +48,7 @@
 #include "files/index_file.h"
 #include "files/output_guard.h"
 #include "forms/form_engine.h"
-#include "listing/csv_export.h"
+#include "listing/batch_listing.h"
 #include "listing/report_data.h"
 #include "listing/report_run.h"
 #include "panel/status_panel.h"
@@ -93,7 +97,8 @@ constexpr const char* kHelp =
     "                       (created or replaced) or one of the devices LPT1:\n"
     "                       LPT2: COM1: COM2: as the program maps them\n"
     "  --csv                comma-separated values: a header row and one row\n"
-    "                       per person (RFC 4180, UTF-8)\n"
+    "                       per person, in columns that do not depend on the\n"
+    "                       index (RFC 4180, UTF-8)\n"
     "  --utf8               the report with the names in UTF-8 instead of code\n"
     "                       page 437 (printer texts are sent as they are)\n"
     "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
@@ -111,8 +116,9 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
     "wrong command line, or a common block that is damaged or cannot be read;\n"
-    "3 the NAME or MISC file is missing or not usable; 4 the INDEX file is\n"
-    "missing, not an index, of another NAME file or partial.\n";
+    "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
+    "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
+    "index, of another NAME file or partial.\n";
 
 int usage(const std::string& what) {
   platform::usage_error(kCommand, what, kUsage);
@@ -159,16 +165,6 @@ class StandardOutput final : public platform::OutputChannel {
     if (std::fflush(stdout) != 0) return platform::Status::IoError("standard output: write failed");
     return platform::Status::Ok();
   }
-};
-
-// The run's side without a keyboard: a failed write ends the output.
-class Batch final : public listing::ReportHooks {
- public:
-  bool retry_write(const platform::Status& s) override {
-    error = s;
-    return false;
-  }
-  platform::Status error;
 };
 
 bool load_common(const Options& o, base::CommonBlock* common) {
@@ -303,64 +299,30 @@ int main(int argc, char** argv) {
       return kExitOutput;
     }
   }
-  const std::string printer3 = common.printer_texts.size() > 3 ? common.printer_texts[3] : "";
-  const std::string printer4 = common.printer_texts.size() > 4 ? common.printer_texts[4] : "";
-  Batch batch;
-  bool failed = false;
-  platform::Status read_error;  // a data file that failed to read: no complete output
-  if (o.csv) {
-    const listing::ReportLayout layout = listing::make_layout(status.index.key_list);
-    std::string block = listing::csv_header(layout);
-    for (long i = 1; i <= status.index.record_count && !failed; ++i) {
-      const listing::ListedPerson listed = listing::read_listed_person(report_files, i);
-      if (!listed.read_error.ok()) {
-        read_error = listed.read_error;
-        break;
-      }
-      if (!listed.found)
-        std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(listed).c_str());
-      block += listing::csv_row(layout, listed);
-      if (block.size() >= listing::kDeviceBlockBytes) {
-        s = channel->write(block);
-        failed = !s.ok();
-        block.clear();
-      }
-    }
-    if (!failed && !block.empty()) {
-      s = channel->write(block);
-      failed = !s.ok();
-    }
-  } else {
-    const std::string opening =
-        (common.printer_texts.size() > 2 ? common.printer_texts[1] + common.printer_texts[2]
-                                         : std::string()) +
-        printer3;
-    s = channel->write(opening);
-    failed = !s.ok();
-    if (!failed) {
-      listing::ReportSetup setup =
-          listing::make_report_setup(listing::OutputMode::kDevice, status.index.key_list,
-                                     page_width, page_length, printer3, printer4);
-      setup.utf8_names = o.utf8;
-      const listing::ReportResult r = listing::run_report(report_files, *channel, setup, batch);
-      if (r.abandoned) {
-        failed = true;
-        s = batch.error;
-      }
-      read_error = r.read_error;
-    }
-  }
-  const platform::Status closed = channel->close();
-  if (!failed && !closed.ok()) {
-    failed = true;
-    s = closed;
-  }
-  if (failed) {
-    std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+  listing::BatchListing how;
+  how.csv = o.csv;
+  how.utf8_names = o.utf8;
+  how.page_width = page_width;
+  how.page_length = page_length;
+  how.printer_texts = common.printer_texts;
+  const listing::BatchResult r = listing::write_batch_listing(
+      report_files, *channel, how, [&o](const listing::ListedPerson& l) {
+        // The CSV has no row for it; the report shows the line in its place.
+        if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
+      });
+  if (!r.write_error.ok()) {
+    std::fprintf(stderr, "vzlist: %s\n", r.write_error.message().c_str());
     return kExitOutput;
   }
-  if (!read_error.ok()) {
-    std::fprintf(stderr, "vzlist: %s\n", read_error.message().c_str());
+  if (!r.read_error.ok()) {
+    std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
+    return kExitData;
+  }
+  if (r.left_out > 0) {
+    std::fprintf(stderr,
+                 "vzlist: %ld of %ld entries name no person of %s: the listing is not complete\n",
+                 r.left_out, r.entries,
+                 platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
     return kExitData;
   }
   return kExitWritten;

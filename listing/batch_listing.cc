@@ -1,0 +1,87 @@
+#include "listing/batch_listing.h"
+
+#include "listing/csv_export.h"
+#include "listing/report_run.h"
+
+namespace listing {
+
+namespace {
+
+std::string printer_text(const BatchListing& how, std::size_t k) {
+  return k < how.printer_texts.size() ? how.printer_texts[k] : std::string();
+}
+
+// The run's side without a keyboard: a failed write ends the output, and
+// each entry that names no person is counted.
+class Unattended final : public ReportHooks {
+ public:
+  Unattended(BatchResult& result, const std::function<void(const ListedPerson&)>& left_out)
+      : result_(result), left_out_(left_out) {}
+  bool retry_write(const platform::Status& s) override {
+    result_.write_error = s;
+    return false;
+  }
+  void listed(const ListedPerson& listed) override {
+    if (listed.found || !listed.read_error.ok()) return;
+    ++result_.left_out;
+    if (left_out_) left_out_(listed);
+  }
+
+ private:
+  BatchResult& result_;
+  const std::function<void(const ListedPerson&)>& left_out_;
+};
+
+void write_csv(const ReportFiles& files, platform::OutputChannel& channel, Unattended& hooks,
+               BatchResult& result) {
+  std::string block = csv_header();
+  for (long i = 1; i <= files.index.record_count; ++i) {
+    const ListedPerson listed = read_listed_person(files, i);
+    ++result.entries;
+    if (!listed.read_error.ok()) {
+      result.read_error = listed.read_error;
+      break;
+    }
+    hooks.listed(listed);
+    block += csv_row(listed);
+    if (block.size() >= kDeviceBlockBytes) {
+      result.write_error = channel.write(block);
+      if (!result.write_error.ok()) return;
+      block.clear();
+    }
+  }
+  if (!block.empty()) result.write_error = channel.write(block);
+}
+
+void write_report(const ReportFiles& files, platform::OutputChannel& channel, Unattended& hooks,
+                  const BatchListing& how, BatchResult& result) {
+  const std::string line_end = printer_text(how, 3);
+  result.write_error = channel.write(printer_text(how, 1) + printer_text(how, 2) + line_end);
+  if (!result.write_error.ok()) return;
+  ReportSetup setup = make_report_setup(OutputMode::kDevice, files.index.key_list, how.page_width,
+                                        how.page_length, line_end, printer_text(how, 4));
+  setup.utf8_names = how.utf8_names;
+  const ReportResult r = run_report(files, channel, setup, hooks);
+  result.entries = r.entries;
+  result.read_error = r.read_error;
+}
+
+}  // namespace
+
+BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& channel,
+                                const BatchListing& how,
+                                const std::function<void(const ListedPerson&)>& left_out) {
+  BatchResult result;
+  Unattended hooks(result, left_out);
+  if (how.csv) {
+    files.spouses = true;
+    write_csv(files, channel, hooks, result);
+  } else {
+    write_report(files, channel, hooks, how, result);
+  }
+  const platform::Status closed = channel.close();
+  if (result.write_error.ok() && !closed.ok()) result.write_error = closed;
+  return result;
+}
+
+}  // namespace listing

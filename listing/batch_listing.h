@@ -1,0 +1,48 @@
+// The listing of F4 without the form, as vzlist writes it to one channel:
+//
+//   report   byte for byte what F4 sends to the listing device: printer
+//            texts 1, 2 and 3, the heading, one line per INDEX entry with
+//            its line end (printer text 3), page breaks (printer texts 4
+//            and 3 and the heading again), printer text 4 at the end; the
+//            names in UTF-8 instead of code page 437 when asked
+//   CSV      csv_export.h's header and a row per person, in 64 KiB blocks
+//
+// Nobody answers: a failed write ends the output, a failed read ends the
+// listing after what was sent. Entries that name no person the NAME file
+// holds are counted (the report shows "Entry <i>: no person <p>" in their
+// place, the CSV leaves them out), so that the caller can say that the
+// listing is not complete.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "listing/report_data.h"
+#include "platform/output_channel.h"
+#include "platform/status.h"
+
+namespace listing {
+
+struct BatchListing {
+  bool csv = false;
+  bool utf8_names = false;  // the report's names (the CSV is UTF-8 always)
+  int page_width = 0;
+  int page_length = 0;
+  std::vector<std::string> printer_texts;  // of the common block, from text 0
+};
+
+struct BatchResult {
+  platform::Status write_error;  // the output failed; nothing more was sent
+  platform::Status read_error;   // a data file failed; the listing ended there
+  long entries = 0;              // INDEX entries gone through
+  long left_out = 0;             // of them, those that named no person
+};
+
+// Lists `files` (its spouses are read for the CSV) into `channel`, then
+// closes it; `left_out` hears of each entry that names no person.
+BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& channel,
+                                const BatchListing& how,
+                                const std::function<void(const ListedPerson&)>& left_out = {});
+
+}  // namespace listing
