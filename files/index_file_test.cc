@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
+#include "platform/fixed_clock.h"
 
 namespace files {
 namespace {

@@ -15,6 +15,8 @@
 #include "indexgen/context.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 #include "platform/memory_budget.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
