@@ -20,6 +20,7 @@
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/sort_keys.h"
+#include "platform/fixed_memory_budget.h"
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/test_console.h"

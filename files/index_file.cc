@@ -131,7 +131,7 @@ std::unique_ptr<platform::RecordFile> open_index_entries(const IndexFile& index,
 platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader& header, long i,
                                   std::int16_t* person) {
   if (i < 1 || i > header.record_count) {
-    return platform::Status::Damaged("entry " + std::to_string(i) + " is not in the index");
+    return platform::Status::NoRecord("entry " + std::to_string(i) + " is not in the index");
   }
   if (file.record_length() != kEntryRecordLength) {
     return platform::Status::IoError("the INDEX file is not open for its entries");

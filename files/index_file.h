@@ -131,7 +131,7 @@ IndexFile read_index_header(platform::FileSystem& fs, std::string_view name);
 std::unique_ptr<platform::RecordFile> open_index_entries(const IndexFile& index,
                                                          platform::Status* status);
 // Reads entry i (record n + 7 + i of a file open with 2-byte records). An i
-// outside 1 to the header's record count is refused (Damaged) without
+// outside 1 to the header's record count is refused (NoRecord) without
 // reading; one within the count that the file does not hold is missing
 // (ShortRecord). The person number is returned as stored; whether it names a
 // person is the caller's to check (read_person refuses one that does not).

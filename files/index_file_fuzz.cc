@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int16_t person = 4711;
     s = read_index_entry(*entries, h, i, &person);
     if (i < 1 || i > h.record_count) {
-      fuzz::check(s.code() == platform::Status::Code::kDamaged && person == 4711,
+      fuzz::check(s.code() == platform::Status::Code::kNoRecord && person == 4711,
                   "an entry outside the count read", i);
       return;
     }

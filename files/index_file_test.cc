@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
+#include "platform/fixed_clock.h"
 
 namespace files {
 namespace {
@@ -362,9 +363,9 @@ TEST(ReadIndexEntry, ReadsRecordNPlusSevenPlusI) {
   EXPECT_EQ(person, 20);
   person = 99;
   EXPECT_EQ(read_index_entry(*entries, f.header, 0, &person).code(),
-            platform::Status::Code::kDamaged);
+            platform::Status::Code::kNoRecord);
   EXPECT_EQ(read_index_entry(*entries, f.header, 4, &person).code(),
-            platform::Status::Code::kDamaged);
+            platform::Status::Code::kNoRecord);
   EXPECT_EQ(person, 99);
   // The header file (28-byte records) is not a file of entries.
   EXPECT_FALSE(read_index_entry(*f.file, f.header, 1, &person).ok());

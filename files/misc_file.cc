@@ -84,8 +84,8 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
 
 platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out) {
   if (m < 1) {
-    return platform::Status::Damaged("marriage number " + std::to_string(m) +
-                                     " names no marriage record");
+    return platform::Status::NoRecord("marriage number " + std::to_string(m) +
+                                      " names no marriage record");
   }
   std::array<std::uint8_t, kRecordLength> rec{};
   platform::Status s = file.read(m + 1L, rec.data());
@@ -96,8 +96,8 @@ platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out)
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out) {
   if (!misc_file.file) return platform::Status::IoError("the MISC file is not open");
   if (m > misc_file.header.record_count) {
-    return platform::Status::Damaged("marriage number " + std::to_string(m) +
-                                     " names no marriage record of the MISC file");
+    return platform::Status::NoRecord("marriage number " + std::to_string(m) +
+                                      " names no marriage record of the MISC file");
   }
   return read_marriage(*misc_file.file, m, out);
 }

@@ -116,11 +116,11 @@ MiscFile open_misc_file(platform::FileSystem& fs, std::string_view name,
                         const FileStamp& name_stamp);
 
 // Reads marriage `m` (record m + 1). A number below 1 names no marriage and
-// is refused (Damaged) without reading; a record the file does not hold
+// is refused (NoRecord) without reading; a record the file does not hold
 // whole is a ShortRecord failure.
 platform::Status read_marriage(platform::RecordFile& file, int m, Marriage* out);
 // The same for the MISC file as opened, whose header's record count says
-// which numbers name a marriage: one above it is refused (Damaged) without
+// which numbers name a marriage: one above it is refused (NoRecord) without
 // reading, as a number below 1 is. A record within the count that the file
 // does not hold is missing: ShortRecord.
 platform::Status read_marriage(MiscFile& misc_file, int m, Marriage* out);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     marriage.spouse = 4711;
     const platform::Status s = read_marriage(f, m, &marriage);
     if (m < 1 || m > f.header.record_count) {
-      fuzz::check(s.code() == platform::Status::Code::kDamaged,
+      fuzz::check(s.code() == platform::Status::Code::kNoRecord,
                   "a marriage number outside the count read", m);
       fuzz::check(marriage.spouse == 4711, "a refused read changed the marriage");
     } else if (m <= held) {

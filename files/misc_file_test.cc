@@ -53,11 +53,11 @@ TEST(ReadMarriage, RefusesNumbersBelowOneAndRecordsOutsideTheFile) {
   ASSERT_TRUE(f.status.ok());
   Marriage m;
   m.spouse = 42;
-  EXPECT_EQ(read_marriage(f, 0, &m).code(), platform::Status::Code::kDamaged);
-  EXPECT_EQ(read_marriage(f, -5, &m).code(), platform::Status::Code::kDamaged);
+  EXPECT_EQ(read_marriage(f, 0, &m).code(), platform::Status::Code::kNoRecord);
+  EXPECT_EQ(read_marriage(f, -5, &m).code(), platform::Status::Code::kNoRecord);
   // Beyond the count of 2 a number names no marriage; the record itself
   // is not in the file either.
-  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kDamaged);
+  EXPECT_EQ(read_marriage(f, 3, &m).code(), platform::Status::Code::kNoRecord);
   EXPECT_EQ(read_marriage(*f.file, 3, &m).code(), platform::Status::Code::kShortRecord);
   EXPECT_EQ(m.spouse, 42);
 }

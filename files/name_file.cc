@@ -136,8 +136,8 @@ NameFile reopen_name_file(const NameFile& open) {
 platform::Status read_person(platform::RecordFile& file, const NameHeader& header, int person,
                              Person* out) {
   if (person < 1 || person > header.record_count) {
-    return platform::Status::Damaged("person number " + std::to_string(person) +
-                                     " names no person of the NAME file");
+    return platform::Status::NoRecord("person number " + std::to_string(person) +
+                                      " names no person of the NAME file");
   }
   std::array<std::uint8_t, kRecordLength> rec{};
   platform::Status s = file.read(person + 1L, rec.data());

@@ -168,7 +168,7 @@ NameFile reopen_name_file(const NameFile& open);
 
 // Reads the record of person `person` (record person + 1). A person number
 // outside 1 to the header's record count names no person and is refused
-// (Damaged) without reading; a person within the count whose record the
+// (NoRecord) without reading; a person within the count whose record the
 // file does not hold whole is missing (ShortRecord).
 platform::Status read_person(platform::RecordFile& file, const NameHeader& header, int person,
                              Person* out);

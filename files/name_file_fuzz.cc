@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     person.id = 4711;
     const platform::Status s = read_person(f, p, &person);
     if (p < 1 || p > count) {
-      fuzz::check(s.code() == platform::Status::Code::kDamaged, "a number outside the count read",
+      fuzz::check(s.code() == platform::Status::Code::kNoRecord, "a number outside the count read",
                   p, count);
       fuzz::check(person.id == 4711, "a refused read changed the person");
     } else if (p <= held) {

@@ -91,7 +91,7 @@ TEST(ReadPerson, RefusesNumbersThatNameNoPerson) {
   p.id = 99;
   for (int bad : {0, -1, 3, 32767}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(read_person(f, bad, &p).code(), platform::Status::Code::kDamaged);
+    EXPECT_EQ(read_person(f, bad, &p).code(), platform::Status::Code::kNoRecord);
     EXPECT_EQ(p.id, 99);  // untouched
   }
   EXPECT_TRUE(read_person(f, 2, &p).ok());

@@ -104,8 +104,8 @@ RelativeFile open_relative_file(platform::FileSystem& fs, std::string_view name,
 
 platform::Status read_relative_record(platform::RecordFile& file, long n, RelativeRecord* out) {
   if (n < 1) {
-    return platform::Status::Damaged("record number " + std::to_string(n) +
-                                     " lies outside the RELATIVE file");
+    return platform::Status::NoRecord("record number " + std::to_string(n) +
+                                      " lies outside the RELATIVE file");
   }
   std::array<std::uint8_t, kRecordLength> rec{};
   platform::Status s = file.read(n, rec.data());

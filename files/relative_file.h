@@ -147,7 +147,7 @@ using RelativeFile = DataFile<RelativeHeader>;
 RelativeFile open_relative_file(platform::FileSystem& fs, std::string_view name,
                                 const FileStamp& name_stamp);
 
-// Reads record `n`. A number below 1 is refused (Damaged) without reading;
+// Reads record `n`. A number below 1 is refused (NoRecord) without reading;
 // a record the file does not hold whole is a ShortRecord failure.
 platform::Status read_relative_record(platform::RecordFile& file, long n, RelativeRecord* out);
 platform::Status read_relative_record(RelativeFile& relative_file, long n, RelativeRecord* out);

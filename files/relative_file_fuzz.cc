@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.person = 4711;
     const platform::Status s = read_relative_record(f, n, &r);
     if (n < 1) {
-      fuzz::check(s.code() == platform::Status::Code::kDamaged, "record below 1 read", n);
+      fuzz::check(s.code() == platform::Status::Code::kNoRecord, "record below 1 read", n);
       fuzz::check(r.person == 4711, "a refused read changed the record");
     } else if (n <= held) {
       fuzz::check(s.ok(), "a record the file holds did not read", n);

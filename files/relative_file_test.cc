@@ -29,8 +29,8 @@ TEST(RelativeFileOpen, ReadsOfRecordsOutsideTheFileFail) {
   ASSERT_TRUE(f.status.ok());
   RelativeRecord r;
   r.person = 77;
-  EXPECT_EQ(read_relative_record(f, 0, &r).code(), platform::Status::Code::kDamaged);
-  EXPECT_EQ(read_relative_record(f, -3, &r).code(), platform::Status::Code::kDamaged);
+  EXPECT_EQ(read_relative_record(f, 0, &r).code(), platform::Status::Code::kNoRecord);
+  EXPECT_EQ(read_relative_record(f, -3, &r).code(), platform::Status::Code::kNoRecord);
   EXPECT_EQ(read_relative_record(f, 9, &r).code(), platform::Status::Code::kShortRecord);
   EXPECT_EQ(r.person, 77);
 }

@@ -372,22 +372,6 @@ std::string_view FormEngine::next_named_item() {
   return {};
 }
 
-const FormItem* FormEngine::find_item(std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const FormItem& item : kMainForm) {
-    if (item.name == name) return &item;
-  }
-  return nullptr;
-}
-
-bool FormEngine::locate_item(std::string_view name) {
-  const FormItem* item = find_item(name);
-  if (!item) return false;
-  set_slot(item->type);
-  screen().locate(item->row, item_column(*item));
-  return true;
-}
-
 std::optional<std::string> FormEngine::read_field_text() {
   if (next_named_item().empty()) return std::nullopt;
   const FormItem& item = current_item();

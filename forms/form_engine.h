@@ -59,14 +59,6 @@ class FormEngine {
   // The current item (valid after next_named_item() found one).
   const FormItem& current_item() const { return kMainForm[current_ - 1]; }
 
-  // Items by name, for code that writes one item directly: the item named
-  // `name`, or null when the table has none. Neither touches the walk of
-  // restart() / next_named_item() nor the current item.
-  static const FormItem* find_item(std::string_view name);
-  // The writing colours become the item's slot and the cursor goes to its
-  // first cell (centred items included); false when there is no such item.
-  bool locate_item(std::string_view name);
-
   // Lets the user edit the fields of `region`, starting at its top row and
   // left column. Returns the exit key code: 27 (Esc), 13 (Enter, only in a
   // region of one row) or 59–67 (F1–F9).

@@ -91,23 +91,6 @@ using Pos = std::pair<int, int>;
 // ---------------------------------------------------------------------------
 // Colours and the beep.
 
-TEST_F(FormEngineTest, ItemsByNameLeaveTheWalkAlone) {
-  form_.restart(kFirstItem, kFormItemCount);
-  ASSERT_EQ(form_.next_named_item(), "NFS");
-  ASSERT_TRUE(form_.locate_item("IRC"));
-  EXPECT_EQ(screen().row(), 8);
-  EXPECT_EQ(screen().col(), 46);
-  EXPECT_EQ(screen().attribute(), kValueAttr);
-  EXPECT_FALSE(form_.locate_item("XYZ"));
-  EXPECT_EQ(screen().col(), 46);  // a name no item has moves nothing
-  EXPECT_EQ(form_.current_item().name, "NFS");
-  EXPECT_EQ(form_.next_named_item(), "MFS");  // the walk goes on where it was
-
-  EXPECT_EQ(FormEngine::find_item("L8")->row, 13);
-  EXPECT_EQ(FormEngine::find_item("XYZ"), nullptr);
-  EXPECT_EQ(FormEngine::find_item(""), nullptr);  // labels have no name
-}
-
 TEST_F(FormEngineTest, SlotColoursAndNormalAttribute) {
   EXPECT_EQ(form_.normal_attribute(), kNormalAttr);
   EXPECT_EQ(form_.slot_attribute(base::kSlotText), kTextAttr);

@@ -7,6 +7,8 @@
 
 #include "files/test_fixtures.h"
 #include "frame/program.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 #include "platform/memory_file_system.h"
 #include "platform/memory_output.h"
 #include "platform/test_console.h"

@@ -24,6 +24,8 @@
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 #include "tools/lib/sample_family.h"
 
 namespace {

@@ -23,6 +23,8 @@
 #include "indexgen/create_index.h"
 #include "indexgen/sort_keys.h"
 #include "indexgen/test_fixture.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 
 namespace {
 

@@ -242,19 +242,6 @@ Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOr
   return Outcome::kCompleted;
 }
 
-Outcome order_relatives(files::RelativeFile& file, int persons, RelativeOrder order,
-                        platform::Console* keyboard, std::vector<std::int16_t>* index,
-                        Status* fault, RelativeWork* work) {
-  index->clear();
-  RelativeTrees trees;
-  Status s = read_relative_trees(file, &trees, work);
-  if (!s.ok()) {
-    if (fault) *fault = std::move(s);
-    return Outcome::kFailed;
-  }
-  return order_relative_trees(trees, persons, order, keyboard, index, fault, work);
-}
-
 Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
                           std::string_view relative_name, const files::NameHeader& name_header,
                           std::vector<std::int16_t>* index) {

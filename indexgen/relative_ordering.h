@@ -110,9 +110,4 @@ platform::Outcome order_relative_trees(const RelativeTrees& trees, int persons, 
                                        platform::Status* fault = nullptr,
                                        RelativeWork* work = nullptr);
 
-// Both steps on an open file, without messages or questions.
-platform::Outcome order_relatives(files::RelativeFile& file, int persons, RelativeOrder order,
-                                  platform::Console* keyboard, std::vector<std::int16_t>* index,
-                                  platform::Status* fault = nullptr, RelativeWork* work = nullptr);
-
 }  // namespace indexgen

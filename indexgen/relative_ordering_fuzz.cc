@@ -18,6 +18,7 @@
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
 #include "indexgen/relative_ordering.h"
+#include "indexgen/test_fixture.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     indexgen::RelativeWork work;
     platform::Status fault;
     const Outcome direct =
-        indexgen::order_relatives(file, persons, order, nullptr, &index, &fault, &work);
+        indexgen::testing::order_relatives(file, persons, order, nullptr, &index, &fault, &work);
     fuzz::check(direct != Outcome::kCancelled, "cancelled without a keyboard");
     if (direct == Outcome::kCompleted) check_every_person_once(index, persons);
     if (direct == Outcome::kFailed) fuzz::check(!fault.ok(), "a failure without a fault");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
+#include "indexgen/test_fixture.h"
 #include "panel/test_fixtures.h"
 #include "platform/keys.h"
 #include "tools/lib/sample_family.h"
@@ -21,6 +22,7 @@ namespace {
 using files::testing::Bytes;
 using files::testing::get16;
 using files::testing::put16;
+using indexgen::testing::order_relatives;
 using panel::testing::Env;
 using platform::Key;
 using platform::Outcome;

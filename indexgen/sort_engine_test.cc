@@ -9,6 +9,8 @@
 #include <ostream>
 
 #include "indexgen/test_fixture.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 
 namespace indexgen {
 namespace {

@@ -33,10 +33,10 @@ void put_bytes(const std::array<std::uint8_t, W>& bytes, int length, std::uint8_
 }
 
 // A read that names nothing (a number outside the file's count) is data,
-// not a failure: Damaged from the readers below. Anything else that went
+// not a failure: NoRecord from the readers below. Anything else that went
 // wrong is a record the key needs and cannot have.
 bool names_nothing(const platform::Status& s) {
-  return s.code() == platform::Status::Code::kDamaged;
+  return s.code() == platform::Status::Code::kNoRecord;
 }
 
 // What went wrong while building one key: the status and the file.

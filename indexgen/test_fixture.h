@@ -14,6 +14,9 @@
 #include "base/index_settings.h"
 #include "indexgen/context.h"
 #include "indexgen/create_index.h"
+#include "indexgen/relative_ordering.h"
+#include "platform/fixed_clock.h"
+#include "platform/fixed_memory_budget.h"
 #include "platform/memory_budget.h"
 #include "platform/memory_file_system.h"
 #include "platform/test_console.h"
@@ -26,6 +29,23 @@ using Bytes = std::vector<std::uint8_t>;
 using SortKey = std::vector<std::uint8_t>;
 
 inline constexpr const char* kIndexName = "INDEX.DAT";
+
+// Both steps of the relative ordering on an open file, without messages or
+// questions.
+inline platform::Outcome order_relatives(files::RelativeFile& file, int persons,
+                                         RelativeOrder order, platform::Console* keyboard,
+                                         std::vector<std::int16_t>* index,
+                                         platform::Status* fault = nullptr,
+                                         RelativeWork* work = nullptr) {
+  index->clear();
+  RelativeTrees trees;
+  platform::Status s = read_relative_trees(file, &trees, work);
+  if (!s.ok()) {
+    if (fault) *fault = std::move(s);
+    return platform::Outcome::kFailed;
+  }
+  return order_relative_trees(trees, persons, order, keyboard, index, fault, work);
+}
 
 inline int i16(const Bytes& b, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)));

@@ -7,9 +7,9 @@ namespace listing {
 namespace {
 
 // A read that did not fail for want of data: a number outside its count
-// (Damaged) or a record the file does not hold (ShortRecord) names nothing.
+// (NoRecord) or a record the file does not hold (ShortRecord) names nothing.
 bool read_failed(const platform::Status& s) {
-  return !s.ok() && s.code() != platform::Status::Code::kDamaged &&
+  return !s.ok() && s.code() != platform::Status::Code::kNoRecord &&
          s.code() != platform::Status::Code::kShortRecord;
 }
 

@@ -116,7 +116,7 @@ TEST(NameFileOpen, ACountTheFileCannotBackIsTakenAsStored) {
     for (int i = c.held + 1; i <= c.count; ++i)
       EXPECT_EQ(read_person(f, i, &p).code(), platform::Status::Code::kShortRecord) << i;
     EXPECT_EQ(read_person(f, std::max(c.count, 0) + 1, &p).code(),
-              platform::Status::Code::kDamaged);
+              platform::Status::Code::kNoRecord);
   }
 }
 

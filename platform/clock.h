@@ -1,5 +1,6 @@
 // The system clock: today's date and the time of day. SystemClock reads the
-// local time; FixedClock is a clock that tests set.
+// local time; a clock that tests set is among the test doubles
+// (platform/fixed_clock.h).
 #pragma once
 
 namespace platform {
@@ -22,16 +23,6 @@ class Clock {
 class SystemClock : public Clock {
  public:
   LocalTime now() override;
-};
-
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(LocalTime t = {}) : time_(t) {}
-  void set(LocalTime t) { time_ = t; }
-  LocalTime now() override { return time_; }
-
- private:
-  LocalTime time_;
 };
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 //
 // SystemMemoryBudget is the real one: what ZIZUVIVE_SORT_MEMORY says when it
 // is set to a whole number of bytes, otherwise what the system reports as
-// available. FixedMemoryBudget is one of a set size, for tests, that can also
-// be made to run out.
+// available. One of a set size, for tests, that can also be made to run out,
+// is among the test doubles (platform/fixed_memory_budget.h).
 #pragma once
 
 #include <optional>
@@ -42,27 +42,6 @@ class SystemMemoryBudget : public MemoryBudget {
  private:
   std::optional<long> limit_;
   long taken_ = 0;
-};
-
-class FixedMemoryBudget : public MemoryBudget {
- public:
-  explicit FixedMemoryBudget(long free_bytes) : free_(free_bytes) {}
-  // The bytes left from now on, whatever has been taken.
-  void set_free_bytes(long bytes) { free_ = bytes; }
-  // After `takes` more successful takes, every take fails, as an allocation
-  // does when the system has less than it said.
-  void run_out_after(long takes) { takes_left_ = takes; }
-  // Bytes taken and not given back.
-  long held() const { return held_; }
-
-  long free_bytes() override { return free_; }
-  bool take(long bytes) override;
-  void give_back(long bytes) override;
-
- private:
-  long free_;
-  long held_ = 0;
-  std::optional<long> takes_left_;
 };
 
 }  // namespace platform

@@ -1,21 +1,10 @@
 #include "platform/output_channel.h"
 
-#include <array>
 #include <string>
 
 #include "platform/file_system.h"
 
 namespace platform {
-
-bool is_device_name(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kDevices = {
-      "LPT1:", "LPT2:", "COM1:", "COM2:", kScreenName};
-  const std::string proper = name_proper(name);
-  for (std::string_view device : kDevices) {
-    if (proper == device) return true;
-  }
-  return false;
-}
 
 bool names_screen(std::string_view name) {
   return name_proper(name) == kScreenName;

@@ -27,8 +27,6 @@ namespace platform {
 // The screen's device name.
 inline constexpr std::string_view kScreenName = "SCRN:";
 
-// True when the name proper of `name` is one of the five device names.
-bool is_device_name(std::string_view name);
 // True when a channel opened on `name` writes on the screen: its name
 // proper is "SCRN:".
 bool names_screen(std::string_view name);

@@ -128,19 +128,6 @@ TEST_F(OutputTest, ExistingFileIsFoundWithoutRegardToCaseAndOverwritten) {
   EXPECT_EQ(read(dir_ / "list.txt"), "new\r\n");
 }
 
-TEST_F(OutputTest, DeviceNamesAreExact) {
-  struct Case {
-    std::string_view name;
-    bool device;
-  };
-  const Case cases[] = {
-      {"LPT1:", true},  {"LPT2:", true},   {"COM1:", true},   {"COM2:", true},
-      {"SCRN:", true},  {"LPT1:  ", true}, {"lpt1:", false},  {"Scrn:", false},
-      {"LPT3:", false}, {"LPT1", false},   {" LPT1:", false}, {"PRN", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(is_device_name(c.name), c.device) << "'" << c.name << "'";
-}
-
 TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
   struct Case {
     std::string_view name;

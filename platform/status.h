@@ -10,7 +10,7 @@ namespace platform {
 
 class Status {
  public:
-  enum class Code { kOk, kNotFound, kIoError, kShortRecord, kDamaged, kNoSpace };
+  enum class Code { kOk, kNotFound, kIoError, kShortRecord, kDamaged, kNoRecord, kNoSpace };
 
   Status() = default;
   static Status Ok() { return Status(); }
@@ -20,7 +20,11 @@ class Status {
   static Status ShortRecord(std::string what) {
     return Status(Code::kShortRecord, std::move(what));
   }
+  // The file is damaged: it does not hold what its own header or layout says.
   static Status Damaged(std::string what) { return Status(Code::kDamaged, std::move(what)); }
+  // The number asked for names no record (below 1, or beyond the count the
+  // file's header gives): nothing is read, and the file is not at fault.
+  static Status NoRecord(std::string what) { return Status(Code::kNoRecord, std::move(what)); }
   // The disk (or the test file system's capacity) is full.
   static Status NoSpace(std::string what) { return Status(Code::kNoSpace, std::move(what)); }
 

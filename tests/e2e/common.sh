@@ -4,10 +4,11 @@
 # folder $work holding the tmux sockets; t (tmux on $sock) and a cleanup at
 # exit (a script with more to clean up redefines it); the checks of
 # tests/checks.sh ($failures, ok, not_ok, check, finish); screen, screen_e,
-# row, cols, wait_for, wait_gone, keys and f3_to_drive_prompt on the pane
-# "zz". The waits are wait_tries steps of wait_step seconds (200 of 0.05
-# unless a script sets them), the pause after keys key_pause seconds (0.15;
-# 0 for none).
+# row, cols, wait_for, wait_gone, wait_until, keys and f3_to_drive_prompt on
+# the pane "zz". The waits are wait_tries steps of wait_step seconds (200 of
+# 0.05 unless a script sets them). keys sends keys and does not wait: a test
+# waits for what a key is to show (wait_for, wait_until), never for a fixed
+# time.
 set -u
 export LC_ALL=C.UTF-8 # bash counts characters, not bytes, in ${line:i:n}
 build=$(cd "$1" && pwd)
@@ -18,7 +19,6 @@ export TMUX_TMPDIR="$work"
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 wait_tries=200
 wait_step=0.05
-key_pause=0.15
 
 t() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
@@ -59,10 +59,23 @@ wait_gone() {
   done
   return 1
 }
-keys() {
-  t send-keys -t zz "$@"
-  [ "$key_pause" = 0 ] || sleep "$key_pause"
+# wait_until <command...>: waits for a command to succeed (what a key is to
+# show that is no text: a cursor place, a bell, bytes in a file).
+wait_until() {
+  local i
+  for i in $(seq "$wait_tries"); do
+    "$@" && return 0
+    sleep "$wait_step"
+  done
+  return 1
 }
+# The bells the program rang, for a script that keeps the pane's output in
+# $work/out (pipe-pane); bells_since <count before> <n>: n more since then.
+bells() { tr -cd '\007' <"$work/out" | wc -c; }
+bells_since() { [ "$(($(bells) - $1))" -eq "$2" ]; }
+# shows <row> <first column> <last column> <text>: whether they show it.
+shows() { [ "$(cols "$1" "$2" "$3")" = "$4" ]; }
+keys() { t send-keys -t zz "$@"; }
 
 # F3 in the pane up to the drive prompt: a sorted index without the
 # substitution.

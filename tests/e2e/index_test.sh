@@ -5,7 +5,6 @@
 # status panel, and SIGTERM during F3. Usage: index_test.sh <build dir>
 . "$(dirname "$0")/common.sh"
 sock="zzindex$$"
-key_pause=0 # keys go without a pause
 no_work_file() { ! ls -A "$work/drive" | grep -qi 'ortwork'; }
 
 mkdir -p "$work/data" "$work/large" "$work/drive" "$work/bin"

@@ -29,7 +29,8 @@ for n, line in enumerate(sys.stdin.read().split("\n")[:24]):
     print(n + 1, " ".join(cells[:79]))
 '
 }
-bells() { tr -cd '\007' <"$work/out" | wc -c; }
+# Whether the form shows, cell for cell, what it showed at $form_before.
+form_as_before() { [ "$(form_e)" = "$form_before" ]; }
 
 # An INDEX file over the NAME file in <dir>: the default keys (Surname,
 # Given Name, Birth (YMD), ID Number) and the persons in file order.
@@ -97,12 +98,12 @@ before=$(bells)
 keys x
 keys F5
 keys 3
-check "x, F5 and 3 beep at the prompt" test "$(($(bells) - before))" -eq 3
+check "x, F5 and 3 beep at the prompt" wait_until bells_since "$before" 3
 check "the prompt stays" wait_for "ENTER  (1)SCREEN  (2)PRINTER"
 keys Escape
 check "Esc removes the prompt" wait_gone "ENTER  (1)SCREEN"
 check "Esc starts no report" test ! -e "$work/printer.out"
-check "the form is untouched" test "$(form_e)" = "$form_before"
+check "the form is untouched" wait_until form_as_before
 
 # --- A report on the screen: pause, go on, END, the form redrawn --------------------
 keys F4
@@ -130,8 +131,7 @@ EOF
 check "the last person is on row 23" bash -c "[[ '$(cols 23 1 40)' == '$last'* ]]"
 keys Space
 wait_for "F4  LIST Name File Info using Index"
-sleep 0.3
-check "the whole form is drawn again, cell for cell" test "$(form_e)" = "$form_before"
+check "the whole form is drawn again, cell for cell" wait_until form_as_before
 
 # --- Esc at the pause ends the report ------------------------------------------------
 keys F4
@@ -152,8 +152,7 @@ wait_for "ENTER  (1)SCREEN"
 keys 2
 wait_for "END of REPORT..." || not_ok "printer report ends"
 keys Space
-check "the form is left as it was after a printer report" \
-  test "$(form_e)" = "$form_before"
+check "the form is left as it was after a printer report" wait_until form_as_before
 heading=$(printf '%9sName%23s    BORN       RID    MARRIED      DIED     SEX  ' '' '')
 first=$(head -c $((6 + 2 + 86 + 2)) "$work/printer.out" | od -An -c | tr -s ' \n' ' ')
 expect=$(printf '<1><2>\r\n %s\r\n' "$heading" | od -An -c | tr -s ' \n' ' ')
@@ -187,7 +186,7 @@ wait_for "ENTER  (1)SCREEN"
 keys 2
 wait_for "END of REPORT..." || not_ok "report through a command ends"
 keys Space
-check "the command received the exact bytes" cmp -s "$work/pipe.out" "$work/printer.out"
+check "the command received the exact bytes" wait_until cmp -s "$work/pipe.out" "$work/printer.out"
 
 # --- An off-line device: Unable to open, then the prompt again ---------------------------
 carrier "$work/com1.blk" "COM1:"
@@ -197,7 +196,7 @@ wait_for "ENTER  (1)SCREEN"
 before=$(bells)
 keys 2
 wait_for "Unable to open file COM1:..." || not_ok "an off-line device cannot be opened"
-check "the error beep" test "$(($(bells) - before))" -eq 1
+check "the error beep" wait_until bells_since "$before" 1
 keys Space
 wait_for "ENTER  (1)SCREEN" || not_ok "the prompt again"
 keys Escape

@@ -28,7 +28,6 @@
 . "$(dirname "$0")/common.sh"
 sock="zzsig$$"
 wait_step=0.025 # waits in steps of 25 ms: wait_for <text> [tries]
-key_pause=0 # keys go without a pause
 cleanup() {
   local s
   for s in $(cat "$work/sockets" 2>/dev/null); do tmux -L "$s" -f /dev/null kill-server 2>/dev/null; done

@@ -4,7 +4,6 @@
 . "$(dirname "$0")/common.sh"
 sock="zzterm$$"
 wait_tries=100 # waits of up to 5 s
-bells() { tr -cd '\007' <"$work/out" | wc -c; }
 
 # The demo setup: sample family, carrier, stand-in sibling programs.
 mkdir -p "$work/data" "$work/bin" "$work/nobin"
@@ -63,11 +62,14 @@ check "values, text and numeric fields in their colours" bash -c "
 # --- Keys that select no command beep ------------------------------------------
 before=$(bells)
 keys F5
+wait_until bells_since "$before" 1
 keys F10
+wait_until bells_since "$before" 2
+# Esc alone is a key once the escape time has passed: its bell says so.
 keys Escape
-sleep 0.3
+wait_until bells_since "$before" 3
 keys a
-check "F5, F10, Esc and a key beep once each" test "$(($(bells) - before))" -eq 4
+check "F5, F10, Esc and a key beep once each" wait_until bells_since "$before" 4
 
 # --- F1: edit a file name with real keys ---------------------------------------
 keys F1
@@ -75,18 +77,20 @@ wait_for "Change FILE Names, then Press F1" || not_ok "F1 prompt"
 check "F1 highlighted while editing" bash -c "[[ '$(screen_e | sed -n 12p)' == *$'\e[97m'*F1* ]]"
 keys Tab C-End
 keys m i s c 2 . d a t
-check "typed letters become capitals" test "$(cols 7 19 32)" = "MISC2.DAT     "
+check "typed letters become capitals" wait_until shows 7 19 32 "MISC2.DAT     "
 cursor() { t display -p -t zz '#{cursor_y},#{cursor_x}'; }
+cursor_at() { [ "$(cursor)" = "$1" ]; }
 keys Home
-check "Home goes to the first field" test "$(cursor)" = "5,18"
+check "Home goes to the first field" wait_until cursor_at "5,18"
 keys BTab
-check "Shift+Tab from the first field goes to the last" test "$(cursor)" = "8,18"
+check "Shift+Tab from the first field goes to the last" wait_until cursor_at "8,18"
 before=$(bells)
+bells_and_cursor() { [ "$(($(bells) - before)),$(cursor)" = "$1" ]; }
 keys Left
 keys Up
 keys Right
 check "Left at a field's first cell and Up beep, Right moves" \
-  test "$(($(bells) - before)),$(cursor)" = "2,8,19"
+  wait_until bells_and_cursor "2,8,19"
 keys F1
 wait_for "Unable to open file MISC2.DAT..." || not_ok "missing MISC file reported after F1"
 keys Space
@@ -97,26 +101,27 @@ keys F1
 wait_for "Change FILE Names"
 size=$(stat -c %s "$work/out")
 keys x
-sleep 0.2
+# The X on the screen, and in the output that the pane received.
+wait_until shows 6 19 19 X
+wait_until bash -c "tail -c +$((size + 1)) '$work/out' | grep -q X"
 sent=$(($(stat -c %s "$work/out") - size))
 check "one typed character sends a few bytes ($sent)" test "$sent" -lt 40
 t send-keys -t zz -l 'ü€'
-sleep 0.2
 check "UTF-8 typed becomes code page 437; a character it lacks is refused" \
-  test "$(cols 6 19 21)" = "XüM"
+  wait_until shows 6 19 21 "XüM"
 keys Escape
 # The refresh after Esc reports the missing MISC2.DAT again.
 wait_for "Unable to open file MISC2.DAT..." && keys Space
-check "Esc restores the names" test "$(cols 6 19 32)/$(cols 7 19 32)" = "NAME.DAT      /MISC2.DAT     "
+names_shown() { [ "$(cols 6 19 32)/$(cols 7 19 32)" = "$1" ]; }
+check "Esc restores the names" wait_until names_shown "NAME.DAT      /MISC2.DAT     "
 
 # --- F2 --------------------------------------------------------------------------
 keys F2
 wait_for "Change INDEX Parameters, then Press F1"
 keys 2 Tab Tab 1 F1
-sleep 0.2
+settings_shown() { [ "$(cols 6 55 75)/$(cols 7 55 75)/$(cols 13 68 68)" = "$1" ]; }
 check "F2 renumbers the settings" \
-  test "$(cols 6 55 75)/$(cols 7 55 75)/$(cols 13 68 68)" = \
-  "Surname      2  A  10/Given Name   1  A  15/4"
+  wait_until settings_shown "Surname      2  A  10/Given Name   1  A  15/4"
 
 # --- F9 hands over with the carrier written back --------------------------------
 keys F1 Tab C-End
@@ -148,8 +153,7 @@ rm -f "$work/nobin/davivez"
 start "$work/bin:/usr/bin:/bin"
 wait_for "Family File INDEX Program"
 t resize-window -t zz -x 60 -y 20
-sleep 0.3
-check "a small terminal gets a notice" bash -c "! tmux -L '$sock' capture-pane -p -t zz | grep -qF 'Family File INDEX'"
+check "a small terminal gets a notice" wait_gone "Family File INDEX"
 t resize-window -t zz -x 80 -y 25
 wait_for "Family File INDEX Program" || not_ok "the form comes back"
 keys C-c

@@ -24,7 +24,6 @@ class BatchConsole final : public tools::HeadlessConsole {
 
   // The last message that was not a prompt, without its blanks.
   const std::string& failure() const { return failure_; }
-  bool drive_asked() const { return drive_prompts_ > 0; }
 
  private:
   platform::Key answer(const std::string& line) override;

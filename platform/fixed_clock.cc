@@ -1,0 +1,9 @@
+#include "platform/fixed_clock.h"
+
+namespace platform {
+
+LocalTime FixedClock::now() {
+  return time_;
+}
+
+}  // namespace platform
