@@ -26,7 +26,7 @@ Status OutputChannel::write_counted(std::string_view bytes, std::size_t* sent) {
 OutputOpener::~OutputOpener() = default;
 
 std::string OutputOpener::file_behind(std::string_view name) {
-  return is_device_name(name) ? std::string() : name_proper(name);
+  return names_screen(name) ? std::string() : name_proper(name);
 }
 
 }  // namespace platform

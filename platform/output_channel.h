@@ -62,8 +62,8 @@ class OutputOpener {
   // The file that a channel opened on `name` would write, so that a caller
   // can make sure it is none of its inputs: the name proper for an ordinary
   // file, the path a device name stands for, and "" for the screen, a
-  // command and a device that is no file. By default device names stand
-  // for no file.
+  // command and a device that is no file. By default every name but the
+  // screen's stands for a file of that name.
   virtual std::string file_behind(std::string_view name);
 };
 
