@@ -33,6 +33,11 @@ constexpr int kExitNoTerminal = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitNoInitProgram = 127;
 
+// What a user who started the program by hand needs next.
+constexpr const char* kStartHint =
+    "to start it on a family, write a carrier with vzcommon and name it in "
+    "VORUZAZ_COMMON (man zizuvive, EXAMPLES; the README, \"How the program is started\")";
+
 constexpr const char* kUsage = "usage: zizuvive\n       zizuvive --help | --version\n";
 constexpr const char* kHelp =
     "usage: zizuvive\n"
@@ -75,6 +80,7 @@ int start_init_program(const std::string& reason) {
   if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
   platform::print_error(kCommand, "no common block (" + reason + ") and " + frame::kInitProgram +
                                       " cannot be started: " + why);
+  platform::print_error(kCommand, kStartHint);
   return kExitNoInitProgram;
 }
 

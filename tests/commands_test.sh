@@ -75,7 +75,9 @@ chmod +x "$work/bin/vozavid"
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/c.blk"
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
 zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
-novozavid="and vozavid cannot be started: not found on PATH"
+# ... followed by a line that says how to start the program by hand.
+novozavid="and vozavid cannot be started: not found on PATH
+zizuvive: to start it on a family, write a carrier with vzcommon and name it in VORUZAZ_COMMON (man zizuvive, EXAMPLES; the README, \"How the program is started\")"
 run env -u VORUZAZ_COMMON PATH="$work/nobin" "$build/zizuvive"
 expect "unset VORUZAZ_COMMON: no common block, and why vozavid did not start" 127 "" \
   "zizuvive: no common block (VORUZAZ_COMMON is not set) $novozavid"
