@@ -94,8 +94,7 @@ void return_to_main_menu(Program& p) {
     forms::clear_message_line(p.form);
     // No main menu program anywhere on PATH: no disk will bring it, so Esc
     // leaves the program (the carrier has been written).
-    if (started.code() == platform::Status::Code::kNotFound &&
-        key.is_char(platform::chr::kEsc)) {
+    if (started.code() == platform::Status::Code::kNotFound && key.is_char(platform::chr::kEsc)) {
       return;
     }
   }

@@ -310,7 +310,9 @@ struct ScreenReport {
     result = f.run(screen_output);
   }
   // The screen at the n-th wait at the end (0: as the report left it).
-  const std::vector<std::string>& at_end(std::size_t n) const { return f.console.screens.at(1 + n); }
+  const std::vector<std::string>& at_end(std::size_t n) const {
+    return f.console.screens.at(1 + n);
+  }
   // The first characters of row `row` (from 1) of that screen.
   std::string name_at(std::size_t n, int row) const { return at_end(n)[row - 1].substr(0, 15); }
 
@@ -330,10 +332,10 @@ TEST(IndexedListing, TheScrollKeysAtTheEndReadTheScreenReportBack) {
   // 51 lines (the heading and 50 persons, all on the first page); rows 1-24
   // show persons 28-50 and a blank row, the 28 lines before them scrolled
   // off.
-  ScreenReport r(50, {Key::Extended(kHome), Key::Extended(kDown), Key::Extended(kPgDn),
-                            Key::Extended(kUp), Key::Extended(kEnd), Key::Extended(kUp),
-                            Key::Extended(kPgUp), Key::Extended(kPgUp), Key::Extended(kUp),
-                            Key::Char('q')});
+  ScreenReport r(
+      50, {Key::Extended(kHome), Key::Extended(kDown), Key::Extended(kPgDn), Key::Extended(kUp),
+           Key::Extended(kEnd), Key::Extended(kUp), Key::Extended(kPgUp), Key::Extended(kPgUp),
+           Key::Extended(kUp), Key::Char('q')});
   EXPECT_EQ(r.result.outcome, platform::Outcome::kCompleted);
   ASSERT_EQ(r.f.console.screens.size(), 11u);  // every scroll key waited again
   const std::string heading = r.at_end(1)[0];
@@ -341,16 +343,16 @@ TEST(IndexedListing, TheScrollKeysAtTheEndReadTheScreenReportBack) {
   // Person k (from 1) is JONES when k is odd.
   auto person = [](int k) { return std::string(k % 2 ? "JONES, MARY ANN" : "SMITH, JOHN    "); };
   EXPECT_EQ(r.name_at(0, 1), person(28));
-  EXPECT_EQ(r.name_at(1, 2), person(1));  // Home: the heading on row 1
-  EXPECT_EQ(r.name_at(2, 1), person(1));  // Down
+  EXPECT_EQ(r.name_at(1, 2), person(1));   // Home: the heading on row 1
+  EXPECT_EQ(r.name_at(2, 1), person(1));   // Down
   EXPECT_EQ(r.name_at(3, 1), person(24));  // PgDn: 23 lines on
   EXPECT_EQ(r.name_at(4, 1), person(23));  // Up
   EXPECT_EQ(r.name_at(5, 1), person(28));  // End: as the report left it
   EXPECT_EQ(r.at_end(5), r.at_end(0));
-  EXPECT_EQ(r.name_at(6, 1), person(27));   // Up
+  EXPECT_EQ(r.name_at(6, 1), person(27));  // Up
   EXPECT_EQ(r.name_at(7, 1), person(4));   // PgUp
-  EXPECT_EQ(r.at_end(8)[0], heading);        // PgUp stops at the first line
-  EXPECT_EQ(r.at_end(9)[0], heading);        // and so does Up
+  EXPECT_EQ(r.at_end(8)[0], heading);      // PgUp stops at the first line
+  EXPECT_EQ(r.at_end(9)[0], heading);      // and so does Up
   for (std::size_t n = 0; n < 10; ++n) {
     EXPECT_EQ(r.at_end(n)[24], message(32, "END of REPORT...")) << n;
   }

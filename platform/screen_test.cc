@@ -1,8 +1,8 @@
 #include "platform/screen.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace platform {
 namespace {

@@ -73,6 +73,10 @@ mkdir -p "$work/bin" "$work/nobin" "$work/data"
 printf '#!/bin/sh\necho VOZAVID STARTED\n' >"$work/bin/vozavid"
 chmod +x "$work/bin/vozavid"
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/c.blk"
+run "$build/vzdump" "$work/c.blk"
+check "vzdump on a carrier says what it is and prints its settings" \
+  test "$status" = 0 -a "${out%%$'\n'*}" = "$work/c.blk: common block carrier, $(stat -c %s "$work/c.blk") bytes (the settings that VORUZAZ_COMMON names, not a data file)" \
+  -a "$(sed -n 2,999p "$work/out" | head -n -1)" = "$("$build/vzcommon" print "$work/c.blk")"
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
 zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
 # ... followed by a line that says how to start the program by hand.
@@ -102,7 +106,7 @@ for carrier in "$work:a directory" "$work/fifo:a FIFO" "/dev/null:a character de
     "zizuvive: $path: damaged common block (${carrier#*:}, not a regular file)"
 done
 run zz VORUZAZ_COMMON="$work/empty.blk"
-expect "an empty carrier is damaged" 2 "" "zizuvive: $work/empty.blk: damaged common block (bad magic)"
+expect "an empty carrier is damaged" 2 "" "zizuvive: $work/empty.blk: damaged common block (not a carrier: it does not start with VZCB)"
 run zz VORUZAZ_COMMON=/proc/self/mem
 expect "a carrier that cannot be read says so" 2 "" \
   "zizuvive: cannot read the common block /proc/self/mem: Input/output error"

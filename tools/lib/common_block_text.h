@@ -2,7 +2,8 @@
 // into one without a hex editor. One setting per line; "#" starts a comment.
 //
 //   beep <frequency> <duration>     error beep: hertz, ticks of 1/18.2 s
-//   third <n>                       the member no program of ours uses
+//   third <n>                       a setting of the system's other
+//                                   programs, passed on unchanged
 //   frame "<8 characters>"          corners and edges of the screen frame
 //   slots <n> [<m>]                 number of colour slots (at least 12), or
 //                                   of foreground and background colours

@@ -44,9 +44,10 @@ constexpr int kStandardStampWord = 0x5A17;
 constexpr int kSizedStampWord = 0x8000;
 
 FileStamp sample_stamp(int persons) {
-  return make_stamp(1993, 314,
-                    static_cast<std::uint16_t>(persons == kSamplePersons ? kStandardStampWord
-                                                                         : kSizedStampWord + persons));
+  return make_stamp(
+      1993, 314,
+      static_cast<std::uint16_t>(persons == kSamplePersons ? kStandardStampWord
+                                                           : kSizedStampWord + persons));
 }
 
 constexpr int kIdBase = 1000;  // ID numbers of the standard set are 1001, 1002, ...
