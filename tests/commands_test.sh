@@ -77,6 +77,15 @@ run "$build/vzdump" "$work/c.blk"
 check "vzdump on a carrier says what it is and prints its settings" \
   test "$status" = 0 -a "${out%%$'\n'*}" = "$work/c.blk: common block carrier, $(stat -c %s "$work/c.blk") bytes (the settings that VORUZAZ_COMMON names, not a data file)" \
   -a "$(sed -n 2,999p "$work/out" | head -n -1)" = "$("$build/vzcommon" print "$work/c.blk")"
+cp "$work/c.blk" "$work/utf8.blk"
+run "$build/vzcommon" set-file "$work/utf8.blk" 2 "Müller.DAT"
+check "vzcommon set-file takes a name in UTF-8" test "$status" = 0
+check "... prints it in UTF-8" \
+  test "$("$build/vzcommon" print "$work/utf8.blk" | grep '^file 2 ')" = 'file 2 "Müller.DAT    "'
+check "... and stores it in code page 437 (0x81)" grep -q $'M\x81ller.DAT' "$work/utf8.blk"
+run "$build/vzcommon" set-file "$work/utf8.blk" 2 "€uro.DAT"
+check "... and refuses a character that code page 437 lacks" \
+  test "$status/$err" = '1/vzcommon: cannot set file name 2: "€" (U+20AC) has no code in code page 437'
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
 zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
 # ... followed by a line that says how to start the program by hand.
