@@ -12,12 +12,12 @@ cleanup() { # every server the runs started
   for n in $(seq 0 "$starts"); do tmux -L "zzcarrier$n" -f /dev/null kill-server 2>/dev/null; done
   rm -rf "$work"
 }
-start() { # start <carrier> [TERM]; each run gets a server of its own
+start() { # start <carrier> [TERM [PATH]]; each run gets a server of its own
   t kill-server 2>/dev/null
   starts=$((starts + 1))
   sock="zzcarrier$starts"
   t new-session -d -s zz -x 80 -y 25 \
-    "cd '$work/data' && VORUZAZ_COMMON='$1' PATH='$work/bin:/usr/bin:/bin' TERM=${2:-tmux-256color} '$build/zizuvive'; echo PROGRAM ENDED \$?; sleep 30"
+    "cd '$work/data' && VORUZAZ_COMMON='$1' PATH='${3:-$work/bin:/usr/bin:/bin}' TERM=${2:-tmux-256color} '$build/zizuvive'; echo PROGRAM ENDED \$?; sleep 30"
   t set -g escape-time 0
   t set -g status off
 }
@@ -52,17 +52,8 @@ check "nothing is left beside the link" test -z "$(ls -A "$work" | grep zizuvive
 
 # --- F9 with no davivez anywhere: Esc at the retry message ends the program -------
 mkdir -p "$work/nobin"
-start_path() { # start_path <carrier> <PATH>
-  t kill-server 2>/dev/null
-  starts=$((starts + 1))
-  sock="zzcarrier$starts"
-  t new-session -d -s zz -x 80 -y 25 \
-    "cd '$work/data' && VORUZAZ_COMMON='$1' PATH='$2' TERM=tmux-256color '$build/zizuvive'; echo PROGRAM ENDED \$?; sleep 30"
-  t set -g escape-time 0
-  t set -g status off
-}
 cp "$work/common.orig" "$work/real/common.blk"
-start_path "$work/real/common.blk" "$work/nobin:/usr/bin:/bin"
+start "$work/real/common.blk" tmux-256color "$work/nobin:/usr/bin:/bin"
 wait_for "Family File INDEX Program" || not_ok "form appears"
 keys F1 Tab C-End
 keys o t h e r . d a t F1
