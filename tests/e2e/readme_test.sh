@@ -6,14 +6,20 @@
 # A mark on the line before a block (blank lines between allowed) says how
 # it is checked; a block may be indented by four spaces or fenced with ```:
 #
-#   <!-- readme-test: run -->            bash runs it; it must succeed
-#   <!-- readme-test: terminal -->       bash runs it in an 80x25 tmux pane;
-#                                        it must bring up the program's main
-#                                        form, which F9 and Esc then leave
-#                                        (no davivez on PATH)
+#   <!-- readme-test: run -->            bash runs it (the programs on PATH,
+#                                        as after Install); it must succeed
+#   <!-- readme-test: terminal -->       bash runs it in an 80x25 tmux pane,
+#                                        with only the system's folders on
+#                                        PATH (the block says where the
+#                                        programs are); it must bring up the
+#                                        program's main form, which F9 and
+#                                        Esc then leave (no davivez)
 #   <!-- readme-test: output COMMAND --> the block is what COMMAND prints (the
-#                                        build on PATH): its lines in order,
-#                                        "..." for lines left out
+#                                        programs on PATH): its lines in
+#                                        order, "..." for lines left out
+#
+# Every block runs in a scratch source folder (build/ is the build at hand)
+# with a scratch home whose ~/family holds the sample family.
 #   <!-- readme-test: skip REASON -->    not run, and the reason is shown
 #
 # A block without a mark is checked when it is one this test knows (the
@@ -31,9 +37,9 @@ ln -s "$build" "$work/src/build"
 "$build/vzsample" "$work/home/family" >/dev/null || not_ok "sample family written"
 persons=$(python3 -c "import struct;print(struct.unpack_from('<h',open('$work/home/family/NAME.DAT','rb').read(),3)[0])")
 # in_scratch <command...>: in the scratch source folder, with a user's
-# environment and nothing of ours on PATH.
+# environment and the programs on PATH.
 in_scratch() {
-  (cd "$work/src" && env -i HOME="$work/home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color "$@")
+  (cd "$work/src" && env -i HOME="$work/home" PATH="$build:/usr/bin:/bin" LC_ALL=C.UTF-8 TERM=tmux-256color "$@")
 }
 
 # Each block into blocks/N.sh (N its first line), its mark in blocks/N.mark.
@@ -72,7 +78,7 @@ PY
 # shows <block> <command>: the block's lines appear in the command's output
 # in order, those not parted by "..." on consecutive lines.
 shows() {
-  in_scratch PATH="$work/src/build:/usr/bin:/bin" bash -c "$2" >"$work/shown" 2>&1 || return 1
+  in_scratch bash -c "$2" >"$work/shown" 2>&1 || return 1
   python3 - "$1" "$work/shown" <<'PY'
 import sys
 want = open(sys.argv[1], encoding="utf-8").read().rstrip("\n").split("\n")
