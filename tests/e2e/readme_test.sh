@@ -103,6 +103,13 @@ for w in want:
 PY
 }
 
+# runs <block>: bash runs it; what it printed is shown when it fails.
+runs() {
+  in_scratch bash -e "$1" >"$work/ran" 2>&1 && return 0
+  sed 's/^/  | /' "$work/ran" | tail -20
+  return 1
+}
+
 blocks=0
 for n in $(cd "$work/blocks" && ls -- *.sh | sed 's/\.sh$//' | sort -n); do
   sh="$work/blocks/$n.sh"
@@ -127,7 +134,7 @@ for n in $(cd "$work/blocks" && ls -- *.sh | sed 's/\.sh$//' | sort -n); do
     echo "skip - $what: no readme-test mark, not run"
     ;;
   run)
-    check "$what runs" in_scratch bash -e "$sh"
+    check "$what runs" runs "$sh"
     ;;
   output)
     check "$what is what '$arg' prints" shows "$sh" "$arg"
