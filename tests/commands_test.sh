@@ -233,6 +233,21 @@ run "$build/vzdump" "$work/EMPTY.DAT"
 check "vzdump: an empty file is a damaged one" \
   test "$status" = 1 -a -z "$err" -a -n "$(grep 'the file is empty' "$work/out")"
 
+# --- vzindex: the least sort memory the manual pages give -----------------------
+# 6000 bytes held back and half a key of 31 + 4 bytes (the usual keys): one
+# byte less and not even one key fits.
+mkdir -p "$work/memory"
+"$build/vzsample" "$work/memory" >/dev/null
+for case in "6017:1" "6018:0"; do
+  run env -C "$work/memory" ZIZUVIVE_SORT_MEMORY="${case%%:*}" VORUZAZ_DRIVE_C="$work/memory" \
+    "$build/vzindex" --common "$work/c.blk" --quiet
+  check "vzindex with ${case%%:*} bytes of sort memory: exit status ${case#*:}" \
+    test "$status" = "${case#*:}"
+done
+check "... below the least: Insufficient program space, not the work file" \
+  test "$(ZIZUVIVE_SORT_MEMORY=6017 env -C "$work/memory" "$build/vzindex" --common "$work/c.blk" --quiet 2>&1)" = \
+  "vzindex: Insufficient program space to read sequence data (HiIndex= 0)..."
+
 # --- vzsample --------------------------------------------------------------------
 run "$build/vzsample" "$work/new/family"
 check "vzsample makes a missing folder" test "$status" = 0 -a -s "$work/new/family/NAME.DAT"
