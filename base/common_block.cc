@@ -7,7 +7,7 @@ namespace base {
 
 namespace {
 
-constexpr std::string_view kMagic = "VZCB";
+constexpr std::string_view kMagic = kCarrierMagic;
 constexpr std::uint16_t kVersion = 1;
 
 constexpr int kDefaultPageWidth = 80;
@@ -104,7 +104,8 @@ platform::Status parse_common_block(std::string_view bytes, CommonBlock* out) {
   auto fail = [](const char* reason) { return platform::Status::Damaged(reason); };
   Reader r(bytes);
   std::string magic;
-  if (!r.raw(kMagic.size(), &magic) || magic != kMagic) return fail("bad magic");
+  if (!r.raw(kMagic.size(), &magic) || magic != kMagic)
+    return fail("not a carrier: it does not start with VZCB");
   std::uint16_t version;
   if (!r.u16(&version) || version != kVersion) return fail("unknown format version");
   CommonBlock b;

@@ -30,6 +30,9 @@
 
 namespace base {
 
+// The first bytes of every carrier.
+inline constexpr std::string_view kCarrierMagic = "VZCB";
+
 inline constexpr int kMinColourSlots = 12;
 inline constexpr int kMinPrinterTexts = 5;
 inline constexpr int kMinFileNames = 15;
@@ -77,8 +80,8 @@ struct CommonBlock {
 };
 
 // Parses a carrier into `out`. A damaged carrier is a Damaged status whose
-// message is a short reason ("bad magic", "file names truncated", ...);
-// `out` is then left as it was.
+// message is a short reason ("not a carrier: it does not start with VZCB",
+// "file names truncated", ...); `out` is then left as it was.
 platform::Status parse_common_block(std::string_view bytes, CommonBlock* out);
 // The carrier bytes of `block`; parse_common_block(serialize(b)) gives b back,
 // and a parsed carrier serializes to the same bytes.

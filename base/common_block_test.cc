@@ -83,8 +83,8 @@ TEST(CommonBlock, DamagedCarriersAreRefusedWithAReason) {
   CarrierBuilder long_text;
   long_text.u16(1).u16(1).u16(1).u16(0).u16(500).bytes.append("short");
   const Case cases[] = {
-      {"", "bad magic"},
-      {"VZCA" + good.substr(4), "bad magic"},
+      {"", "not a carrier: it does not start with VZCB"},
+      {"VZCA" + good.substr(4), "not a carrier: it does not start with VZCB"},
       {"VZCB\x02", "unknown format version"},
       {std::string("VZCB\x02\x00", 6) + good.substr(6), "unknown format version"},
       {good.substr(0, 9), "beep members truncated"},

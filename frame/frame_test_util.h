@@ -22,12 +22,14 @@ class FakeStarter : public platform::ProgramStarter {
     started.push_back(name);
     if (failures > 0) {
       --failures;
-      return platform::Status::IoError(name + ": not found");
+      return missing ? platform::Status::NotFound(name + ": not found on PATH")
+                     : platform::Status::IoError(name + ": Permission denied");
     }
     return platform::Status::Ok();
   }
   std::vector<std::string> started;
   int failures = 0;
+  bool missing = false;  // the failures are "not found" rather than a failed start
 };
 
 // Data files for the frame's tests, made with the files tests' byte

@@ -5,7 +5,8 @@
 // Exit statuses: 1 when the terminal cannot show the form (nothing was sent
 // to it); 2 for a wrong command line, or a common block that is damaged or
 // cannot be read (the terminal is not touched); 127 when there is no common
-// block and the initialisation program cannot be started. Otherwise the
+// block and the initialisation program cannot be started; 0 when F9 finds no
+// main-menu program on PATH and the user leaves with Esc. Otherwise the
 // program ends only by handing over to another program of the system.
 
 #include <cstdlib>
@@ -31,6 +32,11 @@ constexpr const char* kCommand = "zizuvive";
 constexpr int kExitNoTerminal = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitNoInitProgram = 127;
+
+// What a user who started the program by hand needs next.
+constexpr const char* kStartHint =
+    "to start it on a family, write a carrier with vzcommon and name it in "
+    "VORUZAZ_COMMON (man zizuvive, EXAMPLES; the README, \"How the program is started\")";
 
 constexpr const char* kUsage = "usage: zizuvive\n       zizuvive --help | --version\n";
 constexpr const char* kHelp =
@@ -60,7 +66,8 @@ constexpr const char* kHelp =
     "Exit status: 1 the terminal cannot show the form; 2 a wrong command line,\n"
     "or a common block that is damaged or cannot be read; 127 no common block\n"
     "and vozavid cannot be started. Otherwise the program ends by handing over\n"
-    "to davivez (F9) or vozavid.\n";
+    "to davivez (F9) or vozavid; when F9 finds no davivez on PATH, Esc at its\n"
+    "message ends the program with exit status 0.\n";
 
 // No common block was handed over (`reason` says why): the system's
 // initialisation program takes this program's place. Returns only when it
@@ -73,6 +80,7 @@ int start_init_program(const std::string& reason) {
   if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
   platform::print_error(kCommand, "no common block (" + reason + ") and " + frame::kInitProgram +
                                       " cannot be started: " + why);
+  platform::print_error(kCommand, kStartHint);
   return kExitNoInitProgram;
 }
 

@@ -25,6 +25,10 @@ constexpr std::string_view kFileNamesPrompt = "Change FILE Names, then Press F1"
 
 constexpr int kRetryColumn = 22;
 constexpr std::string_view kRetryMessage = "Put PROGRAM disk in default drive...";
+// The carrier could not be written for the next program; the reason follows
+// (cut at the last message column).
+constexpr int kCarrierColumn = 12;
+constexpr std::string_view kCarrierMessage = "Unable to write the common block: ";
 
 int label_row(int key_code) {
   return key_code == scan::kF9 ? kF9LabelRow : key_code - 47;
@@ -73,12 +77,26 @@ void change_file_names(Program& p) {
 void return_to_main_menu(Program& p) {
   p.form.set_slot(base::kSlotNormal);
   for (;;) {
-    platform::Status s = p.services.save_common(p.common);
-    if (s.ok()) s = p.services.starter.start(kMenuProgram);
-    if (s.ok()) return;
+    // A carrier that cannot be written is not a missing program disk: the
+    // message says what failed, and the carrier is as it was.
+    const platform::Status saved = p.services.save_common(p.common);
+    if (!saved.ok()) {
+      forms::show_message(p.form, kCarrierColumn,
+                          std::string(kCarrierMessage) + saved.message() + "...");
+      forms::wait_any_key(p.form);
+      forms::clear_message_line(p.form);
+      continue;
+    }
+    const platform::Status started = p.services.starter.start(kMenuProgram);
+    if (started.ok()) return;
     forms::show_message(p.form, kRetryColumn, kRetryMessage);
-    forms::wait_any_key(p.form);
+    const Key key = forms::wait_any_key(p.form);
     forms::clear_message_line(p.form);
+    // No main menu program anywhere on PATH: no disk will bring it, so Esc
+    // leaves the program (the carrier has been written).
+    if (started.code() == platform::Status::Code::kNotFound && key.is_char(platform::chr::kEsc)) {
+      return;
+    }
   }
 }
 

@@ -140,5 +140,48 @@ TEST_F(MenuTest, FailedHandOverShowsTheRetryMessageAndEveryKeyRetries) {
   EXPECT_EQ(g.console.screen().attr_at(25, 22), kNormal);
 }
 
+TEST_F(MenuTest, WithNoMainMenuProgramAnywhereEscAtTheRetryLeavesTheProgram) {
+  // Not found on PATH: other keys retry, Esc ends the menu loop (the program
+  // exits 0), the carrier written before each try.
+  f.starter.missing = true;
+  f.starter.failures = 5;
+  f.console.push({fkey(9), Key::Char('x'), fkey(1), Key::Char(27), Key::Char('y')});
+  EXPECT_TRUE(run_menu(f));
+  EXPECT_EQ(f.starter.started.size(), 3u);
+  EXPECT_EQ(f.saved.size(), 3u);
+  EXPECT_EQ(f.console.keys_left(), 1u);
+  ASSERT_EQ(f.console.waits().size(), 4u);  // F9 at the menu, then the message
+  for (std::size_t w = 1; w < 4; ++w) {
+    EXPECT_EQ(f.console.waits()[w].message_row.substr(0, 57),
+              std::string(21, ' ') + "Put PROGRAM disk in default drive...")
+        << w;
+  }
+  // A program that is there but fails to start: Esc only retries, as before.
+  ProgramFixture g;
+  g.starter.failures = 2;
+  start_up(g.program);
+  g.console.push({fkey(9), Key::Char(27), Key::Char(27)});
+  EXPECT_TRUE(run_menu(g));
+  EXPECT_EQ(g.starter.started.size(), 3u);
+}
+
+TEST_F(MenuTest, ACarrierThatCannotBeWrittenIsSaidSoAndRetried) {
+  f.save_fails = 2;
+  f.console.push({fkey(9), Key::Char(27), Key::Char('x')});
+  EXPECT_TRUE(run_menu(f));
+  // No hand-over was tried while the carrier could not be written.
+  EXPECT_EQ(f.starter.started.size(), 1u);
+  EXPECT_EQ(f.saved.size(), 1u);
+  ASSERT_EQ(f.console.waits().size(), 3u);  // F9 at the menu, then the message
+  for (std::size_t n = 1; n < 3; ++n) {
+    const auto& w = f.console.waits()[n];
+    EXPECT_EQ(w.message_row.substr(0, 78),
+              std::string(11, ' ') + "Unable to write the common block: carrier: read-only..." +
+                  std::string(12, ' '));
+    EXPECT_FALSE(w.cursor_visible);
+  }
+  EXPECT_EQ(f.console.row_text(25).substr(0, 78), std::string(78, ' '));
+}
+
 }  // namespace
 }  // namespace frame

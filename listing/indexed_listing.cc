@@ -7,6 +7,7 @@
 #include "forms/message_line.h"
 #include "listing/listing_messages.h"
 #include "listing/output_choice.h"
+#include "listing/report_scrollback.h"
 #include "panel/open_report.h"
 
 namespace listing {
@@ -156,6 +157,8 @@ ListingResult list_in_index_order(const ListingContext& c) {
   if (out.mode == OutputMode::kDevice) setup.block_bytes = c.block_bytes;
   ReportFiles files{&open.name, &open.misc, entries.get(), result.status.index};
   CommandHooks hooks(form, out);
+  // What scrolls off the screen is kept, to be read back at the end.
+  if (out.on_screen) form.screen().keep_scrolled_rows(true);
   result.report = run_report(files, *out.channel, setup, hooks);
 
   const platform::Status closed = out.channel->close();
@@ -163,7 +166,13 @@ ListingResult list_in_index_order(const ListingContext& c) {
     report_write_error(form, out.device);
     result.report.abandoned = true;
   }
-  show_end_of_report(form);
+  if (out.on_screen) {
+    ReportScrollBack back(form.screen());
+    show_end_of_report(form, [&back](const platform::Key& key) { return back.take(key); });
+    form.screen().keep_scrolled_rows(false);
+  } else {
+    show_end_of_report(form);
+  }
 
   if (result.report.abandoned || !result.report.read_error.ok()) {
     result.outcome = platform::Outcome::kFailed;

@@ -18,7 +18,9 @@
 //      this entry and any other key reads it again.
 //   5. The output is closed; a close that fails (a spooler command that
 //      ended badly, data a device never took) shows "Error writing to
-//      <device>..." and waits for a key. Then "END of REPORT...".
+//      <device>..." and waits for a key. Then "END of REPORT...", where
+//      after a report on the screen the scroll keys read the report back
+//      (report_scrollback.h) until another key is pressed.
 //   6. After a report on the screen the screen is cleared, and the caller
 //      draws the whole main form again.
 //

@@ -371,5 +371,99 @@ TEST(IndexedListing, AListingOverAnInputIsRefused) {
   }
 }
 
+// A screen report of the heading and `persons` lines (JONES and SMITH by
+// turns), with `keys` pressed at "END of REPORT...".
+struct ScreenReport {
+  ScreenReport(int persons, const std::vector<Key>& keys) : f("SCRN:") {
+    std::vector<int> order;
+    for (int i = 0; i < persons; ++i) order.push_back(i % 2 + 1);
+    f.family.write({key(1), key(2), key(3), key(8)}, order);
+    f.console.push(Key::Char(' '));  // accepts the partial index
+    for (const Key& k : keys) f.later(k);
+    result = f.run(screen_output);
+  }
+  // The screen at the n-th wait at the end (0: as the report left it).
+  const std::vector<std::string>& at_end(std::size_t n) const {
+    return f.console.screens.at(1 + n);
+  }
+  // The first characters of row `row` (from 1) of that screen.
+  std::string name_at(std::size_t n, int row) const { return at_end(n)[row - 1].substr(0, 15); }
+
+  Fixture f;
+  platform::PosixOutputOpener screen_output{f.console.screen(),
+                                            [](const char*) -> const char* { return nullptr; }};
+  ListingResult result;
+};
+
+TEST(IndexedListing, TheScrollKeysAtTheEndReadTheScreenReportBack) {
+  using platform::scan::kDown;
+  using platform::scan::kEnd;
+  using platform::scan::kHome;
+  using platform::scan::kPgDn;
+  using platform::scan::kPgUp;
+  using platform::scan::kUp;
+  // 51 lines (the heading and 50 persons, all on the first page); rows 1-24
+  // show persons 28-50 and a blank row, the 28 lines before them scrolled
+  // off.
+  ScreenReport r(
+      50, {Key::Extended(kHome), Key::Extended(kDown), Key::Extended(kPgDn), Key::Extended(kUp),
+           Key::Extended(kEnd), Key::Extended(kUp), Key::Extended(kPgUp), Key::Extended(kPgUp),
+           Key::Extended(kUp), Key::Char('q')});
+  EXPECT_EQ(r.result.outcome, platform::Outcome::kCompleted);
+  ASSERT_EQ(r.f.console.screens.size(), 11u);  // every scroll key waited again
+  const std::string heading = r.at_end(1)[0];
+  EXPECT_EQ(heading.substr(9, 4), "Name");
+  // Person k (from 1) is JONES when k is odd.
+  auto person = [](int k) { return std::string(k % 2 ? "JONES, MARY ANN" : "SMITH, JOHN    "); };
+  EXPECT_EQ(r.name_at(0, 1), person(28));
+  EXPECT_EQ(r.name_at(1, 2), person(1));   // Home: the heading on row 1
+  EXPECT_EQ(r.name_at(2, 1), person(1));   // Down
+  EXPECT_EQ(r.name_at(3, 1), person(24));  // PgDn: 23 lines on
+  EXPECT_EQ(r.name_at(4, 1), person(23));  // Up
+  EXPECT_EQ(r.name_at(5, 1), person(28));  // End: as the report left it
+  EXPECT_EQ(r.at_end(5), r.at_end(0));
+  EXPECT_EQ(r.name_at(6, 1), person(27));  // Up
+  EXPECT_EQ(r.name_at(7, 1), person(4));   // PgUp
+  EXPECT_EQ(r.at_end(8)[0], heading);      // PgUp stops at the first line
+  EXPECT_EQ(r.at_end(9)[0], heading);      // and so does Up
+  for (std::size_t n = 0; n < 10; ++n) {
+    EXPECT_EQ(r.at_end(n)[24], message(32, "END of REPORT...")) << n;
+  }
+  EXPECT_EQ(r.f.console.keys_left(), 0u);
+  EXPECT_EQ(r.f.console.beeps(), 0);
+  // Afterwards the screen is clear for the main form.
+  EXPECT_EQ(r.f.console.row_text(1), std::string(80, ' '));
+}
+
+TEST(IndexedListing, AnyKeyButTheScrollKeysEndsTheScreenReportAtOnce) {
+  for (const Key& k : {Key::Char(' '), Key::Char(kEsc), Key::Char(13), Key::Extended(59),
+                       Key::Extended(platform::scan::kDel), Key::Extended(platform::scan::kLeft)}) {
+    // Even after scrolling back: the key ends it as the first key would.
+    for (bool scrolled : {false, true}) {
+      std::vector<Key> keys;
+      if (scrolled) keys.push_back(Key::Extended(platform::scan::kHome));
+      keys.push_back(k);
+      keys.push_back(Key::Char('x'));  // left for the main menu
+      ScreenReport r(60, keys);
+      EXPECT_EQ(r.result.outcome, platform::Outcome::kCompleted) << k.code;
+      EXPECT_EQ(r.f.console.screens.size(), scrolled ? 3u : 2u) << k.code;
+      EXPECT_EQ(r.f.console.keys_left(), 1u) << k.code;
+      EXPECT_TRUE(r.result.screen_report);
+      EXPECT_EQ(r.f.console.row_text(1), std::string(80, ' '));
+      EXPECT_EQ(r.f.console.screen().scrolled_rows().size(), 0u);  // nothing kept
+    }
+  }
+}
+
+TEST(IndexedListing, AReportOnADeviceEndsAtAScrollKey) {
+  Fixture f;
+  f.console.push(Key::Char('2'));
+  f.later(Key::Extended(platform::scan::kPgUp));
+  f.later(Key::Char('x'));
+  const ListingResult r = f.run();
+  EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
+  EXPECT_EQ(f.console.keys_left(), 1u);
+}
+
 }  // namespace
 }  // namespace listing

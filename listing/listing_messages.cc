@@ -94,9 +94,13 @@ platform::Key report_write_error(forms::FormEngine& form, std::string_view devic
   return key;
 }
 
-void show_end_of_report(forms::FormEngine& form) {
+void show_end_of_report(forms::FormEngine& form,
+                        const std::function<bool(const platform::Key&)>& taken) {
   forms::show_message(form, kEndColumn, kEndOfReportText);
-  forms::wait_any_key(form);
+  for (;;) {
+    const platform::Key key = forms::wait_any_key(form);
+    if (!taken || !taken(key)) break;
+  }
   forms::blank_message_columns(form, kEndColumn, kEndBlankTo);
 }
 

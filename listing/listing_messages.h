@@ -18,6 +18,7 @@
 // "—": the text alone is written, over a message line that is blank.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "files/output_guard.h"
@@ -57,7 +58,10 @@ platform::Key report_write_error(forms::FormEngine& form, std::string_view devic
 // key is returned.
 platform::Key report_read_error(forms::FormEngine& form, std::string_view file);
 
-// "END of REPORT...", one key, then columns 32–49 blanked.
-void show_end_of_report(forms::FormEngine& form);
+// "END of REPORT...", one key, then columns 32–49 blanked. Keys that
+// `taken` takes (the scroll keys of a report on the screen) are not that
+// key: the message waits on.
+void show_end_of_report(forms::FormEngine& form,
+                        const std::function<bool(const platform::Key&)>& taken = {});
 
 }  // namespace listing

@@ -23,6 +23,19 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
 // Appends the UTF-8 form of `c` to `out`.
 void append_utf8(std::string& out, char32_t c);
 
+// The UTF-8 character at the front of `s` (not empty): kChar with its code
+// point and length in bytes; kIncomplete when `s` ends inside it; kMalformed
+// when the bytes make none (overlong forms and surrogates included), with
+// the length of the bytes before the first that does not belong to it (at
+// least 1).
+struct Utf8Char {
+  enum class Kind { kChar, kIncomplete, kMalformed };
+  Kind kind = Kind::kMalformed;
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+Utf8Char decode_utf8(std::string_view s);
+
 // Code page 437 text as UTF-8, for text shown outside the screen model
 // (standard error, test output).
 std::string cp437_to_utf8(std::string_view bytes);

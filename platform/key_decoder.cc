@@ -118,36 +118,12 @@ std::uint8_t byte_at(std::string_view s, std::size_t i) {
 // One UTF-8 character at the front of `s` (s[0] >= 0x80): its code page 437
 // key, unknown, or incomplete. A malformed character is one unknown key of
 // the bytes before the first that does not belong to it.
-Decoded decode_utf8(std::string_view s) {
-  const std::uint8_t lead = byte_at(s, 0);
-  std::size_t count;
-  char32_t c;
-  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 3;
-    c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 4;
-    c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return key_of(kUnknownKey, 1);  // a stray continuation byte or an invalid lead
-  }
-  for (std::size_t i = 1; i < count; ++i) {
-    if (i >= s.size()) return incomplete();
-    const std::uint8_t b = byte_at(s, i);
-    const std::uint8_t lo = i == 1 ? low : 0x80;
-    const std::uint8_t hi = i == 1 ? high : 0xBF;
-    if (b < lo || b > hi) return key_of(kUnknownKey, i);
-    c = (c << 6) | (b & 0x3F);
-  }
-  const std::optional<std::uint8_t> code = unicode_to_cp437(c);
+Decoded decode_utf8_key(std::string_view s) {
+  const Utf8Char u = platform::decode_utf8(s);
+  if (u.kind == Utf8Char::Kind::kIncomplete) return incomplete();
+  if (u.kind == Utf8Char::Kind::kMalformed) return key_of(kUnknownKey, u.length);
+  const std::size_t count = u.length;
+  const std::optional<std::uint8_t> code = unicode_to_cp437(u.code);
   // Codes below 32 and 127 are keys (Enter, Esc, Backspace, ...), not
   // characters one types as their glyphs.
   if (!code || *code < 0x20 || *code == 0x7F) return key_of(kUnknownKey, count);
@@ -210,7 +186,7 @@ Decoded decode_char(std::string_view s) {
       break;
   }
   if (b < 0x80) return key_of(Key::Char(b), 1);
-  return decode_utf8(s);
+  return decode_utf8_key(s);
 }
 
 Decoded decode(std::string_view s) {

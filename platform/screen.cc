@@ -64,7 +64,16 @@ void Screen::clear() {
   ++generation_;
 }
 
+void Screen::keep_scrolled_rows(bool keep) {
+  keep_scrolled_ = keep;
+  std::deque<Row>().swap(scrolled_);
+}
+
 void Screen::scroll_up() {
+  if (keep_scrolled_) {
+    Row& top = scrolled_.emplace_back();
+    std::copy(cells_.begin(), cells_.begin() + kCols, top.begin());
+  }
   std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
   std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols,
             Cell{' ', attr_});

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,14 @@ class Screen {
   void scroll_write(std::string_view text);
   void scroll_newline();
 
+  // Scroll-back: while kept, every row that the scrolling channel moves off
+  // the top of the screen is kept, oldest first, so that what was written
+  // can be read again. Starting to keep forgets what was kept before;
+  // stopping frees it.
+  using Row = std::array<Cell, kCols>;
+  void keep_scrolled_rows(bool keep);
+  const std::deque<Row>& scrolled_rows() const { return scrolled_; }
+
   // Changes whenever a cell, the cursor or its visibility changes, so that a
   // renderer can tell whether anything is left to send.
   std::uint64_t generation() const { return generation_; }
@@ -80,6 +89,8 @@ class Screen {
   int col_ = 1;
   bool cursor_visible_ = true;
   bool pending_wrap_ = false;  // scrolling channel wrote the last column
+  bool keep_scrolled_ = false;
+  std::deque<Row> scrolled_;
   std::uint64_t generation_ = 0;
 };
 

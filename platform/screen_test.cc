@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -50,6 +52,33 @@ TEST(Screen, ScrollingChannelKeepsRow25) {
   EXPECT_EQ(s.text(23, 1, 3), "---");
   EXPECT_EQ(s.text(24, 1, 2), "+ ");
   EXPECT_EQ(s.text(25, 1, 8), "messages");
+}
+
+TEST(Screen, RowsScrolledOffTheTopAreKeptOnlyWhileAsked) {
+  Screen s;
+  s.locate(1, 1);
+  for (int n = 1; n <= 30; ++n) s.scroll_write("line " + std::to_string(n) + "\r");
+  EXPECT_TRUE(s.scrolled_rows().empty());  // not asked to keep them
+  s.keep_scrolled_rows(true);
+  s.set_colours(14, 1);
+  for (int n = 31; n <= 60; ++n) s.scroll_write("line " + std::to_string(n) + "\r");
+  // Rows 1-23 now hold lines 38-60 and row 24 is blank: lines 8-37 went off
+  // the top, the first of them written before keeping began.
+  ASSERT_EQ(s.scrolled_rows().size(), 30u);
+  auto text = [](const Screen::Row& r, int width) {
+    std::string t;
+    for (int c = 0; c < width; ++c) t.push_back(static_cast<char>(r[c].ch));
+    return t;
+  };
+  EXPECT_EQ(text(s.scrolled_rows().front(), 7), "line 8 ");
+  EXPECT_EQ(text(s.scrolled_rows().back(), 7), "line 37");
+  EXPECT_EQ(s.scrolled_rows().back()[0].attr, make_attribute(14, 1));
+  EXPECT_EQ(s.scrolled_rows().back()[79].ch, ' ');
+  EXPECT_EQ(s.text(1, 1, 7), "line 38");
+  s.keep_scrolled_rows(false);
+  EXPECT_TRUE(s.scrolled_rows().empty());
+  s.scroll_write("more\r");
+  EXPECT_TRUE(s.scrolled_rows().empty());
 }
 
 TEST(Screen, EveryChangeMovesTheGeneration) {

@@ -73,9 +73,24 @@ mkdir -p "$work/bin" "$work/nobin" "$work/data"
 printf '#!/bin/sh\necho VOZAVID STARTED\n' >"$work/bin/vozavid"
 chmod +x "$work/bin/vozavid"
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/c.blk"
+run "$build/vzdump" "$work/c.blk"
+check "vzdump on a carrier says what it is and prints its settings" \
+  test "$status" = 0 -a "${out%%$'\n'*}" = "$work/c.blk: common block carrier, $(stat -c %s "$work/c.blk") bytes (the settings that VORUZAZ_COMMON names, not a data file)" \
+  -a "$(sed -n 2,999p "$work/out" | head -n -1)" = "$("$build/vzcommon" print "$work/c.blk")"
+cp "$work/c.blk" "$work/utf8.blk"
+run "$build/vzcommon" set-file "$work/utf8.blk" 2 "Müller.DAT"
+check "vzcommon set-file takes a name in UTF-8" test "$status" = 0
+check "... prints it in UTF-8" \
+  test "$("$build/vzcommon" print "$work/utf8.blk" | grep '^file 2 ')" = 'file 2 "Müller.DAT    "'
+check "... and stores it in code page 437 (0x81)" grep -q $'M\x81ller.DAT' "$work/utf8.blk"
+run "$build/vzcommon" set-file "$work/utf8.blk" 2 "€uro.DAT"
+check "... and refuses a character that code page 437 lacks" \
+  test "$status/$err" = '1/vzcommon: cannot set file name 2: "€" (U+20AC) has no code in code page 437'
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
 zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
-novozavid="and vozavid cannot be started: not found on PATH"
+# ... followed by a line that says how to start the program by hand.
+novozavid="and vozavid cannot be started: not found on PATH
+zizuvive: to start it on a family, write a carrier with vzcommon and name it in VORUZAZ_COMMON (man zizuvive, EXAMPLES; the README, \"How the program is started\")"
 run env -u VORUZAZ_COMMON PATH="$work/nobin" "$build/zizuvive"
 expect "unset VORUZAZ_COMMON: no common block, and why vozavid did not start" 127 "" \
   "zizuvive: no common block (VORUZAZ_COMMON is not set) $novozavid"
@@ -100,7 +115,7 @@ for carrier in "$work:a directory" "$work/fifo:a FIFO" "/dev/null:a character de
     "zizuvive: $path: damaged common block (${carrier#*:}, not a regular file)"
 done
 run zz VORUZAZ_COMMON="$work/empty.blk"
-expect "an empty carrier is damaged" 2 "" "zizuvive: $work/empty.blk: damaged common block (bad magic)"
+expect "an empty carrier is damaged" 2 "" "zizuvive: $work/empty.blk: damaged common block (not a carrier: it does not start with VZCB)"
 run zz VORUZAZ_COMMON=/proc/self/mem
 expect "a carrier that cannot be read says so" 2 "" \
   "zizuvive: cannot read the common block /proc/self/mem: Input/output error"
@@ -217,6 +232,21 @@ expect "vzdump: a device" 2 "" "vzdump: /dev/null: not a regular file"
 run "$build/vzdump" "$work/EMPTY.DAT"
 check "vzdump: an empty file is a damaged one" \
   test "$status" = 1 -a -z "$err" -a -n "$(grep 'the file is empty' "$work/out")"
+
+# --- vzindex: the least sort memory the manual pages give -----------------------
+# 6000 bytes held back and half a key of 31 + 4 bytes (the usual keys): one
+# byte less and not even one key fits.
+mkdir -p "$work/memory"
+"$build/vzsample" "$work/memory" >/dev/null
+for case in "6017:1" "6018:0"; do
+  run env -C "$work/memory" ZIZUVIVE_SORT_MEMORY="${case%%:*}" VORUZAZ_DRIVE_C="$work/memory" \
+    "$build/vzindex" --common "$work/c.blk" --quiet
+  check "vzindex with ${case%%:*} bytes of sort memory: exit status ${case#*:}" \
+    test "$status" = "${case#*:}"
+done
+check "... below the least: Insufficient program space, not the work file" \
+  test "$(ZIZUVIVE_SORT_MEMORY=6017 env -C "$work/memory" "$build/vzindex" --common "$work/c.blk" --quiet 2>&1)" = \
+  "vzindex: Insufficient program space to read sequence data (HiIndex= 0)..."
 
 # --- vzsample --------------------------------------------------------------------
 run "$build/vzsample" "$work/new/family"

@@ -133,6 +133,51 @@ keys Space
 wait_for "F4  LIST Name File Info using Index"
 check "the whole form is drawn again, cell for cell" wait_until form_as_before
 
+# --- Reading a screen report back at END of REPORT... ---------------------------------
+# The largest NAME file scrolls by in a moment. At the end the scroll keys page
+# back through every line the report wrote on rows 1-24; any other key ends it.
+# wait_row <row> <text>: waits until screen row <row> starts with <text>.
+wait_row() {
+  local i
+  for i in $(seq "$wait_tries"); do
+    [[ "$(row "$1")" == "$2"* ]] && return 0
+    sleep "$wait_step"
+  done
+  echo "  (row $1 is: $(row "$1"))"
+  return 1
+}
+# surname <dir> <person>: the person's surname in the NAME file.
+surname() {
+  python3 -c "import sys; r = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) * 100:][:100]; print(r[50:70].decode('cp437').rstrip())" "$1/NAME.DAT" "$2"
+}
+screen_heading=$(printf '%9sName%23s    BORN       RID    MARRIED      DIED' '' '')
+start "$work/large" "$work/lpt1.blk"
+keys F4
+wait_for "ENTER  (1)SCREEN"
+keys 1
+wait_for "END of REPORT..." 1200 || not_ok "the large report reaches its end"
+live=$(screen)
+keys Home
+check "Home: the report's first line on row 1" wait_row 1 "$screen_heading"
+check "... and its first person on row 2" wait_row 2 "$(surname "$work/large" 1),"
+check "END of REPORT... stays on row 25" test "$(cols 25 1 47)" = "$(printf '%31s' '')END of REPORT..."
+keys PgDn
+check "PgDn: 23 lines on" wait_row 1 "$(surname "$work/large" 23),"
+keys Down
+check "Down: one line on" wait_row 1 "$(surname "$work/large" 24),"
+keys Up Up
+check "Up: one line back" wait_row 1 "$(surname "$work/large" 22),"
+keys PgUp
+check "PgUp: a screen back, up to the first line" wait_row 1 "$screen_heading"
+keys End
+check "End: the screen as the report left it" wait_row 23 "$(surname "$work/large" "$(python3 -c "import struct;print(struct.unpack_from('<h',open('$work/large/NAME.DAT','rb').read(),3)[0])")")"
+check "... row for row" test "$(screen)" = "$live"
+keys Home
+wait_row 1 "$screen_heading"
+keys Enter
+check "any other key ends the report, even scrolled back" wait_for "F4  LIST Name File Info using Index"
+start "$work/data" "$work/lpt1.blk" VORUZAZ_LPT1="$work/printer.out"
+
 # --- Esc at the pause ends the report ------------------------------------------------
 keys F4
 wait_for "ENTER  (1)SCREEN"

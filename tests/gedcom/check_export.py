@@ -82,7 +82,7 @@ def read_name_dump(path):
     at = next(i for i, l in enumerate(lines) if l.startswith("person "))
     h = lines[at]
     born, died, marr, block, surname, given = columns(
-        h, ["born", "died", "marr", "block", "surname", "given names"])
+        h, ["born", "died", "marr", "own", "surname", "given names"])
     sex = h.index("sex") + 1
     for l in lines[at + 1:]:
         if not re.match(r"^\s+\d+\s+-?\d+", l):

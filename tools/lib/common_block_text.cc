@@ -3,7 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+
+#include "platform/cp437.h"
 
 namespace tools {
 
@@ -11,14 +14,22 @@ using namespace base;  // the common block, its slots and entries
 
 namespace {
 
+// A byte that the text form writes as its character, in UTF-8: every one
+// with a printable character in code page 437 (0xFF, a no-break space,
+// looks like a blank and is not one). Codes below 32 and 127 are control
+// codes where it matters (printer texts) and stay \xHH.
+bool written_as_character(unsigned char c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c < 0xFF);
+}
+
 std::string quote(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(c));
-    } else if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
+    } else if (written_as_character(c)) {
+      platform::append_utf8(out, platform::cp437_to_unicode(c));
     } else {
       char buf[5];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
@@ -27,6 +38,28 @@ std::string quote(std::string_view s) {
   }
   out.push_back('"');
   return out;
+}
+
+// Appends the code page 437 byte of the UTF-8 character at the front of
+// `utf8` to `out`; `length` is its length in bytes.
+platform::Status append_cp437(std::string_view utf8, std::string* out, std::size_t* length) {
+  const platform::Utf8Char u = platform::decode_utf8(utf8);
+  if (u.kind != platform::Utf8Char::Kind::kChar) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(utf8[0]));
+    return platform::Status::Damaged(std::string("a text that is not UTF-8 (byte ") + hex +
+                                     "); write \\x" + hex + " for a byte");
+  }
+  const std::optional<std::uint8_t> code = platform::unicode_to_cp437(u.code);
+  if (!code) {
+    char point[16];
+    std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(u.code));
+    return platform::Status::Damaged("\"" + std::string(utf8.substr(0, u.length)) + "\" (" + point +
+                                     ") has no code in code page 437");
+  }
+  out->push_back(static_cast<char>(*code));
+  *length = u.length;
+  return platform::Status::Ok();
 }
 
 // Splits a line into words; a quoted text is one word, unescaped.
@@ -44,6 +77,13 @@ platform::Status split(std::string_view line, std::vector<std::string>* words,
       ++i;
       bool closed = false;
       while (i < line.size()) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80) {
+          std::size_t length = 0;
+          if (const platform::Status s = append_cp437(line.substr(i), &w, &length); !s.ok())
+            return s;
+          i += length;
+          continue;
+        }
         char c = line[i++];
         if (c == '"') {
           closed = true;
@@ -98,6 +138,21 @@ void grow(std::vector<T>* v, std::size_t n) {
 }
 
 }  // namespace
+
+platform::Status cp437_from_utf8(std::string_view utf8, std::string* bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t length = 1;
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out.push_back(utf8[i]);
+    } else if (const platform::Status s = append_cp437(utf8.substr(i), &out, &length); !s.ok()) {
+      return s;
+    }
+    i += length;
+  }
+  *bytes = std::move(out);
+  return platform::Status::Ok();
+}
 
 CommonBlock default_common_block() {
   CommonBlock b;

@@ -2,7 +2,8 @@
 // into one without a hex editor. One setting per line; "#" starts a comment.
 //
 //   beep <frequency> <duration>     error beep: hertz, ticks of 1/18.2 s
-//   third <n>                       the member no program of ours uses
+//   third <n>                       a setting of the system's other
+//                                   programs, passed on unchanged
 //   frame "<8 characters>"          corners and edges of the screen frame
 //   slots <n> [<m>]                 number of colour slots (at least 12), or
 //                                   of foreground and background colours
@@ -12,8 +13,12 @@
 //                                   4 MISC, 7 INDEX, 14 RELATIVE)
 //   further "<bytes>"               members after the file names, carried
 //
-// Texts are byte strings in code page 437 between double quotes; \" \\ and
-// \xHH stand for a quote, a backslash and any byte. File names 2, 4, 7 and
+// Texts are byte strings in code page 437 between double quotes, written in
+// UTF-8: a character that code page 437 has is stored as its byte (one it
+// lacks is refused, naming the line); \" \\ and \xHH stand for a quote, a
+// backslash and any byte. The printed form writes every byte that has a
+// printable character as that character, the others (codes below 32, 127
+// and 255) as \xHH. File names 2, 4, 7 and
 // 14 are padded with spaces to the 14-character width of their form fields.
 //
 // The limits are the carrier's 16-bit counts: up to 65535 slots, printer
@@ -32,6 +37,10 @@ namespace tools {
 
 // The readable form of `block`; parse_common_block_text gives it back.
 std::string common_block_text(const base::CommonBlock& block);
+// Text typed in UTF-8 (a command-line argument) as code page 437 bytes; a
+// character the code page lacks, or bytes that are not UTF-8, are a Damaged
+// status saying which, and `bytes` is left as it was.
+platform::Status cp437_from_utf8(std::string_view utf8, std::string* bytes);
 // Builds a block from readable settings. Missing settings get defaults (see
 // default_common_block). A bad line is a Damaged status whose message is
 // "line N: <what>"; `out` is then left as it was.

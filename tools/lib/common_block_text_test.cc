@@ -78,6 +78,42 @@ TEST(CommonBlockText, ReadsHandWrittenSettingsOverTheDefaults) {
   EXPECT_EQ(b.frame_chars, default_common_block().frame_chars);
 }
 
+TEST(CommonBlockText, TextsAreWrittenAndReadInUtf8AsCodePage437) {
+  // Typed in UTF-8, stored in code page 437; \xHH is a byte as it stands.
+  CommonBlock b;
+  platform::Status s = parse_common_block_text(
+      "file 2 \"M\u00fcller.DAT\"\n"
+      "file 4 \"\\x81ber.DAT\"\n"
+      "frame \"\u2554\u2550\u2557\u2551\u2551\u255a\u2550\u255d\"\n"
+      "printer 1 \"\\x1B@\u00df\"\n",
+      &b);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(b.file_name(base::kNameFileEntry), "M\x81ller.DAT    ");
+  EXPECT_EQ(b.file_name(base::kMiscFileEntry),
+            "\x81"
+            "ber.DAT      ");
+  EXPECT_EQ(b.frame_chars, default_common_block().frame_chars);
+  EXPECT_EQ(b.printer_texts[1], "\x1B@\xE1");
+  // Printed back: characters in UTF-8, \xHH only for the bytes without a
+  // printable character (controls, 127, 255).
+  const std::string text = common_block_text(b);
+  EXPECT_NE(text.find("file 2 \"M\u00fcller.DAT    \"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("frame \"\u2554\u2550\u2557\u2551\u2551\u255a\u2550\u255d\"\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("printer 1 \"\\x1B@\u00df\"\n"), std::string::npos) << text;
+  b.printer_texts[2] = std::string("\x00\x7F\xFF\xFE", 4);
+  EXPECT_NE(common_block_text(b).find("printer 2 \"\\x00\\x7F\\xFF\u25a0\"\n"), std::string::npos);
+  // Every byte reads back as itself.
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  b.printer_texts[3] = all;
+  CommonBlock again;
+  s = parse_common_block_text(common_block_text(b), &again);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(again.printer_texts[3], all);
+}
+
 TEST(CommonBlockText, BadLinesAreRefusedWithTheirNumber) {
   const struct {
     const char* text;
@@ -90,6 +126,12 @@ TEST(CommonBlockText, BadLinesAreRefusedWithTheirNumber) {
       {"slots 65536\n", "line 1: cannot read \"slots 65536\""},
       {"file 65535 \"X\"\n", "line 1: cannot read \"file 65535 \"X\"\""},
       {"colour 65535 1 1\n", "line 1: cannot read \"colour 65535 1 1\""},
+      // A character that code page 437 lacks, and bytes that are not UTF-8.
+      {"beep 440 5\nfile 2 \"\u20acuro.DAT\"\n",
+       "line 2: \"\u20ac\" (U+20AC) has no code in code page 437"},
+      {"file 2 \"M\x81ller\"\n",
+       "line 1: a text that is not UTF-8 (byte 81); write \\x81 for a byte"},
+      {"file 2 \"\xC3\"\n", "line 1: a text that is not UTF-8 (byte C3); write \\xC3 for a byte"},
   };
   const std::string long_text = "printer 1 \"" + std::string(0x10000, 'x') + "\"\n";
   CommonBlock unchanged = default_common_block();

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/common_block.h"
 #include "base/format.h"
 #include "base/index_settings.h"
 #include "files/index_file.h"
@@ -15,6 +17,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/cp437.h"
+#include "tools/lib/common_block_text.h"
 
 namespace tools {
 
@@ -148,7 +151,7 @@ int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
   const long shown_persons = std::clamp<long>(h.record_count, 0, held);
   r.line("");
   r.line(fmt("%6s %6s  %-3s  %-12s  %-12s  %5s  %-5s  %-20s  %s", "person", "RID", "sex", "born",
-             "died", "marr", "block", "surname", "given names"));
+             "died", "marr", "own", "surname", "given names"));
   for (long p = 1; p <= shown_persons; ++p) {
     if (platform::Status s = file.read(p + 1, rec.data()); !s.ok()) {
       r.problem(fmt("person %ld cannot be read: %s", p, s.message().c_str()));
@@ -161,7 +164,7 @@ int dump_name(Report& r, platform::RecordFile& file, std::string_view name) {
                shown_char(birth_mark(person)).c_str(),
                base::date_text(person.death.year, person.death.month_day).c_str(),
                shown_char(death_mark(person)).c_str(), person.marriage_number,
-               person.substitution_blocked ? "*" : " ",
+               person.substitution_blocked ? "*" : " ",  // keeps her own surname
                shown(person.surname_text(), kSurnameWidth).c_str(),
                shown(person.given_names_text()).c_str()));
   }
@@ -488,6 +491,35 @@ FileKind kind_of_first_byte(int first_byte) {
   return FileKind::kName;
 }
 
+FileKind kind_of_file_start(std::string_view head) {
+  if (head.substr(0, base::kCarrierMagic.size()) == base::kCarrierMagic) return FileKind::kCarrier;
+  return kind_of_first_byte(head.empty() ? 0 : static_cast<std::uint8_t>(head[0]));
+}
+
+namespace {
+
+// A common block carrier: said to be one, then its settings in the text
+// form of vzcommon; one that does not parse is damaged.
+int dump_carrier(Report& r, platform::RecordFile& file, std::string_view name) {
+  std::string bytes(static_cast<std::size_t>(file.record_length()), '\0');
+  if (const platform::Status s = file.read(1, reinterpret_cast<std::uint8_t*>(bytes.data()));
+      !s.ok()) {
+    r.problem("the file cannot be read: " + s.message());
+    return r.finish();
+  }
+  r.line(shown(name) + ": common block carrier, " + std::to_string(bytes.size()) +
+         " bytes (the settings that VORUZAZ_COMMON names, not a data file)");
+  base::CommonBlock block;
+  if (const platform::Status s = base::parse_common_block(bytes, &block); !s.ok()) {
+    r.problem("damaged common block: " + s.message());
+    return r.finish();
+  }
+  r.out << common_block_text(block);
+  return r.finish();
+}
+
+}  // namespace
+
 int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<FileKind> kind,
               std::ostream& out, std::ostream& err) {
   Report r{out, {}};
@@ -505,13 +537,18 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
     return r.finish();
   }
   if (!kind) {
-    std::uint8_t first = 0;
-    if (s = probe->read(1, &first); !s.ok()) {
-      err << s.message() << '\n';
-      return kDumpUnusable;
+    std::string head;
+    for (long n = 1; n <= std::min<long>(probe->size(), base::kCarrierMagic.size()); ++n) {
+      std::uint8_t byte = 0;
+      if (s = probe->read(n, &byte); !s.ok()) {
+        err << s.message() << '\n';
+        return kDumpUnusable;
+      }
+      head.push_back(static_cast<char>(byte));
     }
-    kind = kind_of_first_byte(first);
+    kind = kind_of_file_start(head);
   }
+  const long size = probe->size();
   probe.reset();
   int length = 0;
   switch (*kind) {
@@ -526,6 +563,11 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
       break;
     case FileKind::kIndex:
       length = index_layout::kHeaderRecordLength;
+      break;
+    case FileKind::kCarrier:
+      // Read whole: carriers are small; one beyond what a record can hold
+      // is read up to that.
+      length = static_cast<int>(std::min<long>(size, std::numeric_limits<int>::max()));
       break;
   }
   auto file = fs.open(name, length, platform::Access::kReadOnly, &s);
@@ -542,6 +584,8 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
       return dump_relative(r, *file, name);
     case FileKind::kIndex:
       return dump_index(r, fs, *file, name);
+    case FileKind::kCarrier:
+      return dump_carrier(r, *file, name);
   }
   return kDumpUnusable;
 }

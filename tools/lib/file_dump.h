@@ -5,7 +5,9 @@
 //
 // The kind of file is taken from its first byte unless the caller names it:
 // "X" an INDEX file, "M" a MISC file, "W" a RELATIVE file, anything else a
-// NAME file (whose first byte this program does not use).
+// NAME file (whose first byte this program does not use). A common block
+// carrier (it starts with "VZCB") is none of them: it is said to be one and
+// printed as vzcommon print prints it.
 //
 // RELATIVE records are printed as the layout walk (files/relative_file.h,
 // the one the relative index uses) reaches them: root records, then each
@@ -26,7 +28,7 @@
 
 namespace tools {
 
-enum class FileKind { kName, kMisc, kRelative, kIndex };
+enum class FileKind { kName, kMisc, kRelative, kIndex, kCarrier };
 
 // Exit status of the file dump.
 inline constexpr int kDumpReadable = 0;  // the file is sound
@@ -34,6 +36,9 @@ inline constexpr int kDumpDamaged = 1;   // problems were found and reported
 inline constexpr int kDumpUnusable = 2;  // no such file, not a file, or it cannot be read
 
 FileKind kind_of_first_byte(int first_byte);
+// The kind of a file that starts with `head` (its first bytes, as many as
+// there are up to 4): the carrier by its magic, otherwise by the first byte.
+FileKind kind_of_file_start(std::string_view head);
 
 // Prints file `name` on `out` and returns one of the exit statuses above.
 // A file that cannot be dumped at all (none of that name, a directory, a

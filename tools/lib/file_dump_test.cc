@@ -7,8 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/common_block.h"
 #include "files/test_fixtures.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/common_block_text.h"
 
 namespace tools {
 namespace {
@@ -41,6 +43,35 @@ TEST(DumpKind, FollowsTheTypeLetter) {
   EXPECT_EQ(kind_of_first_byte('W'), FileKind::kRelative);
   EXPECT_EQ(kind_of_first_byte(0), FileKind::kName);
   EXPECT_EQ(kind_of_first_byte('m'), FileKind::kName);
+}
+
+TEST(DumpKind, ACarrierIsKnownByItsMagic) {
+  EXPECT_EQ(kind_of_file_start("VZCB"), FileKind::kCarrier);
+  EXPECT_EQ(kind_of_file_start(std::string("VZCB\x01\x00", 6)), FileKind::kCarrier);
+  EXPECT_EQ(kind_of_file_start("VZC"), FileKind::kName);  // too short for the magic
+  EXPECT_EQ(kind_of_file_start("VZCA"), FileKind::kName);
+  EXPECT_EQ(kind_of_file_start("X"), FileKind::kIndex);
+  EXPECT_EQ(kind_of_file_start(""), FileKind::kName);
+}
+
+TEST(Dump, ACarrierIsPrintedAsVzcommonPrintsIt) {
+  base::CommonBlock block = default_common_block();
+  block.file_names[2] = "FAMILY.DAT    ";
+  const std::string bytes = base::serialize_common_block(block);
+  const Dumped d = dump(Bytes(bytes.begin(), bytes.end()));
+  EXPECT_EQ(d.status, kDumpReadable);
+  EXPECT_EQ(d.err, "");
+  EXPECT_TRUE(d.has("FILE.DAT: common block carrier, " + std::to_string(bytes.size()) + " bytes"))
+      << d.out;
+  EXPECT_TRUE(d.has(common_block_text(block))) << d.out;
+  EXPECT_FALSE(d.has("NAME file")) << d.out;
+  // Cut short, it is a damaged carrier, not a NAME file.
+  const Dumped cut = dump(Bytes(bytes.begin(), bytes.begin() + 20));
+  EXPECT_EQ(cut.status, kDumpDamaged);
+  EXPECT_TRUE(cut.has("common block carrier, 20 bytes")) << cut.out;
+  EXPECT_TRUE(cut.has("damaged common block: ")) << cut.out;
+  // Named as a NAME file, it is read as one.
+  EXPECT_TRUE(dump(Bytes(bytes.begin(), bytes.end()), FileKind::kName).has("NAME file"));
 }
 
 TEST(Dump, MissingAndEmptyFiles) {

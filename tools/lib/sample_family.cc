@@ -37,7 +37,18 @@ constexpr int kCousinLevel = 3;  // the one marriage of cousins within a tree
 constexpr int kFirstProgenitorYear = 1680;
 constexpr int kNowYear = 1993;  // the update year: persons who would die later are living
 const DatePair kUpdate{1993, 314};
-const FileStamp kStamp = make_stamp(1993, 314, 0x5A17);
+// Every set has a stamp of its own, so that the files of two sets never
+// pass for one family: the standard set 0x5A17 in the third word, a set of
+// N persons 0x8000 + N (never the standard set's).
+constexpr int kStandardStampWord = 0x5A17;
+constexpr int kSizedStampWord = 0x8000;
+
+FileStamp sample_stamp(int persons) {
+  return make_stamp(
+      1993, 314,
+      static_cast<std::uint16_t>(persons == kSamplePersons ? kStandardStampWord
+                                                           : kSizedStampWord + persons));
+}
 
 constexpr int kIdBase = 1000;  // ID numbers of the standard set are 1001, 1002, ...
 
@@ -561,6 +572,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
     }
   }
   const bool large = persons != kSamplePersons;
+  const FileStamp stamp = sample_stamp(persons);
   for (int p = 1; p <= f.persons(); ++p) {
     f.members[p].record.id = static_cast<std::int16_t>(large ? p : kIdBase + p);
   }
@@ -581,7 +593,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
                                        name_layout::kRecordLength);
   NameHeader nh;
   nh.record_count = static_cast<std::int16_t>(f.persons());
-  nh.stamp = kStamp;
+  nh.stamp = stamp;
   nh.update = kUpdate;
   encode_name_header(nh, name_bytes.data());
   for (int p = 1; p <= f.persons(); ++p) {
@@ -595,7 +607,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
   MiscHeader mh;
   mh.type = misc_layout::kTypeLetter;
   mh.record_count = static_cast<std::int16_t>(marriages);
-  mh.stamp = kStamp;
+  mh.stamp = stamp;
   mh.update = kUpdate;
   encode_misc_header(mh, misc_bytes.data());
   for (int m = 1; m <= marriages; ++m) {
@@ -613,7 +625,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
   RelativeHeader rh;
   rh.type = relative_layout::kTypeLetter;
   rh.marker = relative_layout::kMarkerValue;
-  rh.stamp = kStamp;
+  rh.stamp = stamp;
   rh.last_tree = static_cast<std::int16_t>(tree_count - 1);
   std::vector<int> in_trees(f.members.size(), 0);
   for (int t = 0; t < tree_count; ++t) {
@@ -650,7 +662,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
       if (in_trees[p] > 1) ++summary->persons_in_two_trees;
       if (in_trees[p] == 0) ++summary->persons_in_no_tree;
     }
-    summary->stamp = kStamp;
+    summary->stamp = stamp;
     summary->update = kUpdate;
   }
   return platform::Status::Ok();

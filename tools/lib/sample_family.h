@@ -1,6 +1,6 @@
 // The sample family: a made-up but realistic set of NAME, MISC and RELATIVE
-// files with one file stamp, for trying the program and for tests and
-// benchmarks. The same call always writes the same bytes: the only chance
+// files sharing one file stamp (each size of set its own), for trying the
+// program and for tests and benchmarks. The same call always writes the same bytes: the only chance
 // in it is a generator with a fixed seed.
 //
 // The standard set holds several hundred persons in five descent trees over

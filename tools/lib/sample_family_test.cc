@@ -178,6 +178,32 @@ TEST(SampleFamily, LargeSetHoldsTheMostPersonsTheFormatAllows) {
   EXPECT_EQ(dump_file(fs, kNames.relative, std::nullopt, out, out), kDumpReadable);
 }
 
+TEST(SampleFamily, SetsOfOtherSizesDoNotPassForOneFamily) {
+  // The files of the standard set, the large set and a set of 500 persons,
+  // mixed: each MISC and RELATIVE file belongs to its own NAME file only.
+  const std::vector<int> sizes = {kSamplePersons, kLargeSamplePersons, 500};
+  std::vector<platform::MemoryFileSystem> sets(sizes.size());
+  std::vector<FileStamp> stamps;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SampleSummary s;
+    ASSERT_TRUE(write_sample_family(sets[i], kNames, sizes[i], &s).ok());
+    stamps.push_back(s.stamp);
+  }
+  files::testing::Env env;
+  for (std::size_t n = 0; n < sizes.size(); ++n) {
+    const NameFile name = open_name_file(sets[n], kNames.name);
+    ASSERT_TRUE(name.status.ok());
+    EXPECT_EQ(name.header.stamp, stamps[n]);
+    for (std::size_t o = 0; o < sizes.size(); ++o) {
+      const OpenFailure expected = n == o ? OpenFailure::kNone : OpenFailure::kUnmatched;
+      EXPECT_EQ(open_misc_file(sets[o], kNames.misc, name.header.stamp).failure, expected)
+          << n << " " << o;
+      EXPECT_EQ(open_relative_file(sets[o], kNames.relative, name.header.stamp).failure, expected)
+          << n << " " << o;
+    }
+  }
+}
+
 TEST(SampleFamily, RefusesASizeTheFormatCannotHold) {
   platform::MemoryFileSystem fs;
   EXPECT_FALSE(write_sample_family(fs, kNames, 32768, nullptr).ok());

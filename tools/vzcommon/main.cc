@@ -53,16 +53,20 @@ constexpr const char* kHelp =
     "\n"
     "The text form, one setting a line, # starts a comment:\n"
     "  beep FREQUENCY DURATION   error beep: hertz, ticks of 1/18.2 s\n"
-    "  third N                   the member no program of ours uses\n"
+    "  third N                   a setting of the system's other programs;\n"
+    "                            zizuvive passes it on unchanged (keep it)\n"
     "  frame \"8 CHARACTERS\"      corners and edges of the screen frame\n"
     "  slots N [M]               number of colour slots (at least 12), or of\n"
     "                            foreground and of background colours\n"
     "  colour SLOT FG BG         FG 0-15 (16-31 blinking), BG 0-7\n"
     "  printer K \"TEXT\"          printer text K (0: page settings)\n"
     "  file K \"TEXT\"             file name K\n"
-    "  further \"BYTES\"           members after the file names, carried\n"
-    "Texts are bytes in code page 437; \\\" \\\\ and \\xHH stand for a quote, a\n"
-    "backslash and any byte.\n"
+    "  further \"BYTES\"           settings of the other programs after the\n"
+    "                            file names, passed on unchanged\n"
+    "Texts are bytes in code page 437, written in UTF-8 (a character the code\n"
+    "page lacks is refused); \\\" \\\\ and \\xHH stand for a quote, a backslash\n"
+    "and any byte. print writes the bytes without a printable character (codes\n"
+    "below 32, 127, 255) as \\xHH.\n"
     "\n"
     "A carrier is replaced whole; one that is a symbolic link is replaced\n"
     "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
@@ -135,15 +139,21 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
           std::to_string(block.file_names.size() - 1) + ")");
     return platform::kExitFailure;
   }
+  // Typed in UTF-8, stored in code page 437.
+  std::string stored;
+  if (const platform::Status s = tools::cp437_from_utf8(name, &stored); !s.ok()) {
+    error("cannot set file name " + entry + ": " + s.message());
+    return platform::kExitFailure;
+  }
   // The four entries of the form's name fields are as wide as the fields; a
   // longer name would be cut there, and a cut name names another file.
   const bool form_entry = base::is_form_file_entry(static_cast<int>(k));
-  if (form_entry && name.size() > base::kFileNameWidth) {
-    error("cannot set file name " + entry + ": \"" + name + "\" is " + std::to_string(name.size()) +
-          " characters, the entry holds " + std::to_string(base::kFileNameWidth));
+  if (form_entry && stored.size() > base::kFileNameWidth) {
+    error("cannot set file name " + entry + ": \"" + name + "\" is " +
+          std::to_string(stored.size()) + " characters, the entry holds " +
+          std::to_string(base::kFileNameWidth));
     return platform::kExitFailure;
   }
-  std::string stored = name;
   if (form_entry) stored.resize(base::kFileNameWidth, ' ');
   block.file_names[k] = stored;
   return save(path, block) ? platform::kExitSuccess : platform::kExitFailure;

@@ -4,7 +4,8 @@
 //   vzdump [--name | --misc | --relative | --index] <file>
 //
 // Without an option the kind is taken from the file's type letter ("X"
-// INDEX, "M" MISC, "W" RELATIVE, anything else NAME). Exit status: 0 for a
+// INDEX, "M" MISC, "W" RELATIVE, anything else NAME); a common block carrier
+// is known by its magic and printed as vzcommon print does. Exit status: 0 for a
 // sound file, 1 for a damaged one (its problems are listed at the end; an
 // empty file is one), 2 for a wrong command line or a file that cannot be
 // dumped: none of that name, a directory, a device, or one that cannot be
@@ -34,7 +35,8 @@ constexpr const char* kHelp =
     "  --name, --misc, --relative, --index\n"
     "            read FILE as that kind of file; without one the kind comes\n"
     "            from its type letter (X INDEX, M MISC, W RELATIVE, anything\n"
-    "            else NAME)\n"
+    "            else NAME); a common block carrier (it starts with VZCB)\n"
+    "            is said to be one and printed as vzcommon print prints it\n"
     "\n"
     "FILE is a path, or a name with a drive letter (C:NAME.DAT) as the program\n"
     "takes it: drive X is the folder VORUZAZ_DRIVE_X names.\n"

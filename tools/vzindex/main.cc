@@ -55,6 +55,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/progress_bar.h"
 #include "tools/vzindex/batch_console.h"
 
 namespace {
@@ -101,8 +102,9 @@ constexpr const char* kHelp =
     "                       fit in memory (default C)\n"
     "  --quiet              no progress bar and no closing line\n"
     "\n"
-    "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports. A\n"
-    "progress bar goes to standard error when it is a terminal.\n"
+    "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
+    "needs 6000 bytes and half a key at least (man vzindex). A progress bar as\n"
+    "wide as the terminal goes to standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 the INDEX file was written; 1 it was not (the reason on\n"
     "standard error; the old INDEX file is unchanged); 2 a wrong command line,\n"
@@ -177,26 +179,6 @@ std::optional<std::string> parse_keys(std::string_view list, base::IndexSettings
   *settings = s;
   return std::nullopt;
 }
-
-// The bar on standard error: phase, bar, per cent.
-class Bar : public indexgen::ProgressObserver {
- public:
-  void progress(indexgen::Phase phase, long done, long total) override {
-    static constexpr const char* kNames[] = {"building", "reading", "sorting", "merging",
-                                             "writing"};
-    const int width = 40;
-    const int filled = total > 0 ? static_cast<int>(done * width / total) : 0;
-    std::fprintf(stderr, "\r%-9s [%s%s] %3ld%%", kNames[static_cast<int>(phase)],
-                 std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
-                 total > 0 ? done * 100 / total : 0);
-    std::fflush(stderr);
-    shown = true;
-  }
-  void end() {
-    if (shown) std::fprintf(stderr, "\r%*s\r", 60, "");
-  }
-  bool shown = false;
-};
 
 }  // namespace
 
@@ -311,7 +293,7 @@ int main(int argc, char** argv) {
 
   vzindex::BatchConsole console(answers);
   forms::FormEngine form(console, block);
-  Bar bar;
+  tools::ProgressBar bar(tools::ProgressBar::standard_error());
   indexgen::Context context{form, files, clock, memory};
   if (!quiet && platform::standard_error_is_terminal()) context.observer = &bar;
   indexgen::CreateRequest request;
