@@ -44,6 +44,16 @@
 // A header whose deepest level or last tree number is below 0, or whose root
 // records lie beyond the end of the file, is refused as "Invalid RELATIVE
 // File...".
+//
+// The trees are walked in one place, the layout walk at the end of this
+// header: every command that reads the trees uses it rather than following
+// the links itself, so that all of them hold the same files sound. A
+// command reads the records (read_relative_records) and then either walks
+// them with a RelativeWalker of its own (walk_relative_trees: each tree's
+// root, block headers and entries in file order, each layout problem once)
+// or, when it needs the families only (an export, a chart, a search), asks
+// relative_families() for each tree's progenitor and its parent-child pairs
+// in file order.
 #pragma once
 
 #include <cstdint>

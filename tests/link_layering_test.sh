@@ -55,33 +55,47 @@ for entry in "${libs[@]}"; do
   fi
 done
 
-# The commands that read files only, and the libraries they must not hold:
+# The programs that read files only, and the libraries they must not hold:
 # a symbol that one of these libraries defines (weak ones aside: the inline
-# functions and templates that any object may carry) found in a command
-# means the command links that library.
+# functions and templates that any object may carry) found in a program
+# means the program links that library. The commands that only read files
+# (vzdump, and vzgedcom once it is built) hold nothing above the files and
+# no double; the replays of the readers' fuzz targets (test programs, so
+# the doubles are theirs) hold nothing above the files either.
 file_commands=(vzdump vzgedcom)
-screen_libs=(forms panel indexgen listing frame platform_doubles)
+reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
+  index_file_fuzz_replay file_dump_fuzz_replay)
+above_files=(forms panel indexgen listing frame)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
-for l in "${screen_libs[@]}"; do strong "$l"; done | sort -u >"$work/screen"
-if [ ! -s "$work/screen" ]; then not_ok "the libraries above the files define symbols"; fi
-for cmd in "${file_commands[@]}"; do
-  if [ ! -f "$build/$cmd" ]; then
-    # vzgedcom is checked once it is built.
-    if [ "$cmd" = vzdump ]; then not_ok "command $build/$cmd is there"; fi
-    continue
-  fi
-  held=$(nm --defined-only "$build/$cmd" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
-  if [ -n "$held" ]; then
-    not_ok "$cmd holds what only a library above the files defines:"
-    printf '%s\n' "$held" | c++filt | sed 's/^/    /' | head -20
+for l in "${above_files[@]}"; do strong "$l"; done | sort -u >"$work/above"
+(cat "$work/above" && strong platform_doubles) | sort -u >"$work/above_or_doubles"
+if [ ! -s "$work/above" ]; then not_ok "the libraries above the files define symbols"; fi
+# held <program> <symbol list>: what of the list the program defines.
+held() { nm --defined-only "$build/$1" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$2"; }
+holds_none() { # holds_none <program> <symbol list> <what it must not hold>
+  local found
+  found=$(held "$1" "$2")
+  if [ -n "$found" ]; then
+    not_ok "$1 holds $3:"
+    printf '%s\n' "$found" | c++filt | sed 's/^/    /' | head -20
   else
-    ok "$cmd links no form engine"
+    ok "$1 holds no $3"
   fi
+}
+for cmd in "${file_commands[@]}"; do
+  if [ -f "$build/$cmd" ]; then
+    holds_none "$cmd" "$work/above_or_doubles" "library above the files, nor a double"
+  elif [ "$cmd" = vzdump ]; then
+    not_ok "command $build/$cmd is there"
+  fi
+done
+for target in "${reader_fuzz[@]}"; do
+  # The replays are built with the tests; a fuzz build has none.
+  [ -f "$build/$target" ] && holds_none "$target" "$work/above" "library above the files"
 done
 # ... and the check sees a link where there is one: vzlist holds the form
 # engine.
 if [ -f "$build/vzlist" ]; then
-  held=$(nm --defined-only "$build/vzlist" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
-  check "the command check finds the form engine in vzlist" test -n "$held"
+  check "the check finds the form engine in vzlist" test -n "$(held vzlist "$work/above")"
 fi
 finish "link layering"
