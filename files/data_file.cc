@@ -1,5 +1,7 @@
 #include "files/data_file.h"
 
+#include "files/whole_file.h"
+
 namespace files {
 
 platform::Status open_data_file(platform::FileSystem& fs, std::string_view name, int record_length,
@@ -13,6 +15,7 @@ platform::Status open_data_file(platform::FileSystem& fs, std::string_view name,
   std::unique_ptr<platform::RecordFile> opened =
       fs.open(name, record_length, platform::Access::kReadOnly, &status);
   if (!opened) return status;
+  opened = read_whole(std::move(opened));
   status = opened->read(1, record1);
   if (!status.ok()) return status;
   *file = std::move(opened);

@@ -106,6 +106,7 @@ TEST(ReadPerson, ReportsAFileThatIsNotOpen) {
 TEST(ReadPerson, ReportsReadErrors) {
   Env env;
   env.fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
+  env.fs.fail_block_reads();  // read record by record, so that the reads can fail later
   NameFile f = env.open_name("NAME.DAT");
   ASSERT_TRUE(f.status.ok());
   env.fs.fail_reads("NAME.DAT");

@@ -315,6 +315,9 @@ class ReadHook final : public platform::TempFile {
     if (++reads_ == 50 && at_read_) std::exchange(at_read_, nullptr)();
     return inner_->read(n, buf);
   }
+  platform::Status read_records(long first, std::uint8_t* buf, long count, long* got) override {
+    return inner_->read_records(first, buf, count, got);
+  }
   platform::Status write(long n, const std::uint8_t* buf) override { return inner_->write(n, buf); }
   platform::Status write_records(long first, const std::uint8_t* buf, long count) override {
     return inner_->write_records(first, buf, count);

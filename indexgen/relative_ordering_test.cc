@@ -341,6 +341,7 @@ TEST(RelativeOrdering, AFileThatCannotBeReadToItsEndIsReportedAsUnreadable) {
   // The open reads records 1 and 2; the reading of the trees fails.
   Env env;
   env.fs.put(kRelative, family().b);
+  env.fs.fail_block_reads();  // read record by record, so that the reads can fail later
   files::RelativeFile file = files::open_relative_file(env.fs, kRelative, test_stamp());
   ASSERT_EQ(file.failure, files::OpenFailure::kNone);
   env.fs.fail_reads(kRelative);

@@ -56,6 +56,8 @@ struct Files {
     marriage(5, 7, 99, 0, 1);
     fs.put("NAME.DAT", name);
     fs.put("MISC.DAT", misc);
+    // Read record by record, so that a test can make the reads fail later.
+    fs.fail_block_reads();
     name_file = files::open_name_file(fs, "NAME.DAT");
     misc_file = files::open_misc_file(fs, "MISC.DAT", name_file.header.stamp);
   }

@@ -428,6 +428,7 @@ TEST(ReportRun, AFailedReadIsOfferedAgainAndOneGivenUpEndsTheReport) {
   Family family;
   family.persons = jones_and_smith();
   family.marriages = their_marriage();
+  family.fs.fail_block_reads();  // read record by record, so that the reads can fail later
   ReportFiles files = family.open(kDefaultKeys, {2, 1});
   family.fs.fail_reads("NAME.DAT");
   ReportSetup setup =

@@ -21,6 +21,11 @@ class FaultRecords : public Base {
     if (Status s = plan_.count(FileOp::kRead, name_); !s.ok()) return s;
     return inner_->read(n, buf);
   }
+  Status read_records(long first, std::uint8_t* buf, long count, long* got) override {
+    *got = 0;
+    if (Status s = plan_.count(FileOp::kRead, name_); !s.ok()) return s;
+    return inner_->read_records(first, buf, count, got);
+  }
   Status write(long n, const std::uint8_t* buf) override {
     if (Status s = plan_.count(FileOp::kWrite, name_); !s.ok()) return s;
     return inner_->write(n, buf);

@@ -11,7 +11,7 @@
 //           RecordFile::reopen(), and the open of an output channel; a failed
 //           existence test answers false (same_file() is not counted: it
 //           opens nothing)
-//   read    RecordFile::read()
+//   read    RecordFile::read() and read_records()
 //   write   write(), write_records() and reserve() of a record file; the
 //           writes of an output channel
 //   fsync   TempFile::sync(), the flush that replace() begins with, and the

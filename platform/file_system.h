@@ -46,6 +46,12 @@ class RecordFile {
   // A record that the file does not hold completely is a ShortRecord failure
   // and leaves `buf` unchanged.
   virtual Status read(long n, std::uint8_t* buf) = 0;
+  // Reads up to `count` consecutive records from record `first` on into
+  // `buf` (count × record_length() bytes) in one step; `*got` is how many
+  // bytes the file held there (fewer at its end, a last record perhaps in
+  // part, 0 past it: none of it a failure). A failure of the disk leaves
+  // `*got` at 0.
+  virtual Status read_records(long first, std::uint8_t* buf, long count, long* got) = 0;
   // Writes record `n`; a file opened read-only refuses. A full disk is
   // NoSpace.
   virtual Status write(long n, const std::uint8_t* buf) = 0;

@@ -13,6 +13,7 @@ struct MemoryFileSystem::State {
   long capacity = kUnlimited;
   bool fail_syncs = false;
   bool fail_renames = false;
+  bool fail_block_reads = false;
   unsigned long temp_count = 0;  // for the names of create_beside
   // The scratch files of create_temp, under the names they were made for;
   // each lives as long as its file is open.
@@ -60,6 +61,19 @@ class MemoryRecords : public Base {
       return Status::ShortRecord("record past end of file");
     const std::size_t start = static_cast<std::size_t>(n - 1) * length_;
     std::memcpy(buf, file_->bytes.data() + start, length_);
+    return Status::Ok();
+  }
+
+  Status read_records(long first, std::uint8_t* buf, long count, long* got) override {
+    *got = 0;
+    if (file_->fail_reads || state_->fail_block_reads) return Status::IoError("read failed");
+    if (first < 1 || count < 1) return Status::ShortRecord("record number below 1");
+    const std::size_t start = static_cast<std::size_t>(first - 1) * length_;
+    if (start >= file_->bytes.size()) return Status::Ok();
+    const std::size_t n =
+        std::min(file_->bytes.size() - start, static_cast<std::size_t>(count) * length_);
+    std::memcpy(buf, file_->bytes.data() + start, n);
+    *got = static_cast<long>(n);
     return Status::Ok();
   }
 
@@ -217,6 +231,10 @@ void MemoryFileSystem::fail_reads(std::string_view name) {
 void MemoryFileSystem::fail_writes(std::string_view name) {
   auto it = state_->files.find(key(name));
   if (it != state_->files.end()) it->second->fail_writes = true;
+}
+
+void MemoryFileSystem::fail_block_reads(bool fail) {
+  state_->fail_block_reads = fail;
 }
 
 void MemoryFileSystem::set_capacity(long bytes) {

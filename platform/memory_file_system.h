@@ -45,6 +45,10 @@ class MemoryFileSystem : public FileSystem {
   void fail_open(std::string_view name, bool also_exists = false);
   void fail_reads(std::string_view name);
   void fail_writes(std::string_view name);
+  // Makes every read of many records at once fail, as on a disk that cannot
+  // give large blocks: the data files are then read record by record, so a
+  // test can make the reads of a file fail after it was opened.
+  void fail_block_reads(bool fail = true);
 
   // The most bytes all files together may hold; kUnlimited (the default)
   // for no limit. A write, block write or reservation that would pass it

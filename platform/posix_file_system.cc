@@ -152,6 +152,26 @@ class PosixRecords : public Base {
     return Status::Ok();
   }
 
+  Status read_records(long first, std::uint8_t* buf, long count, long* got) override {
+    *got = 0;
+    off_t offset;
+    std::size_t len;
+    if (!span_of(first, count, &offset, &len))
+      return Status::ShortRecord(name_ + ": no record " + std::to_string(first));
+    std::size_t done = 0;
+    while (done < len) {
+      const ssize_t r = pread(fd_, buf + done, len - done, offset + static_cast<off_t>(done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return Status::IoError(name_ + ": " + errno_text(errno));
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    *got = static_cast<long>(done);
+    return Status::Ok();
+  }
+
   Status write(long n, const std::uint8_t* buf) override { return put(n, buf, 1); }
 
   Status write_records(long first, const std::uint8_t* buf, long count) override {

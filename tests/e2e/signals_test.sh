@@ -15,7 +15,7 @@
 # watching the screen. Each is reached exactly instead: the program runs under
 # strace, which sends the signal on a chosen system call, counted as in a
 # first, complete run of the same keys: the creation and the reservation of
-# the work file (building), the middle NAME record read (reading), the middle
+# the work file (building), the keys' write to the work file (reading), the middle
 # read of the run exchange (sorting), the middle read of the merge (merging),
 # and the creation, the fsync and the rename of the new INDEX file (writing).
 # An F4 report to the screen gets its signal the same way, on a write to the
@@ -73,7 +73,6 @@ cp "$work/large"/*.DAT "$work/expect/"
 index "$work/expect" --no-substitute || not_ok "the new INDEX file made"
 cp "$work/expect/INDEX.DAT" "$work/new.dat"
 check "the new INDEX file differs from the previous one" bash -c "! cmp -s '$work/old.dat' '$work/new.dat'"
-persons=$(python3 -c "import struct; print(struct.unpack_from('<h', open('$work/large/NAME.DAT', 'rb').read(), 3)[0])")
 
 # A spooler that takes the report and never reads it, as one waiting for a
 # printer that is off.
@@ -207,8 +206,9 @@ reserve = first(lambda c: c[0] == 'fallocate' and work(c[2]))
 made = first(lambda c: c[0] == 'openat' and work(c[2]) and '= -1' not in c[2])
 target('building-created', made, '$ORTWORK')
 target('building', reserve, 'fallocate')
-names = [i for i, c in enumerate(calls) if i > reserve and c[0] == 'pread64' and 'NAME.DAT' in c[2]]
-target('reading', names[len(names) // 2], 'NAME.DAT')
+# The NAME file is read whole when it is opened; the reading phase's own
+# system call is the write of the keys that go to the work file.
+target('reading', first(lambda c: c[0] == 'pwrite64' and work(c[2]), reserve), '$ORTWORK')
 last_write = max(i for i, c in enumerate(calls) if c[0] == 'pwrite64' and work(c[2]))
 reads = [i for i, c in enumerate(calls) if c[0] == 'pread64' and work(c[2])]
 exchange = [i for i in reads if i < last_write]
@@ -371,7 +371,7 @@ vzindex_case() { # vzindex_case <run> <signal> <system call> <its number> <a tex
   check "$what: the previous INDEX file is intact" cmp -s "$work/old.dat" "$data/INDEX.DAT"
 }
 in_batch vz-building vzindex_case building TERM fallocate 1 '$ORTWORK'
-in_batch vz-reading vzindex_case reading HUP pread64 $((persons / 2)) NAME.DAT
+in_batch vz-reading vzindex_case reading HUP pwrite64 1 '$ORTWORK'
 in_batch vz-writing vzindex_case writing INT fsync 1 INDEX.DAT~
 end_batch
 

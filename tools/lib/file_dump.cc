@@ -16,6 +16,7 @@
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
+#include "files/whole_file.h"
 #include "platform/cp437.h"
 #include "tools/lib/common_block_text.h"
 
@@ -441,6 +442,7 @@ int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
   const long entries = std::clamp<long>(h.record_count, 0, available);
   platform::Status s;
   auto entry_file = fs.open(name, kEntryRecordLength, platform::Access::kReadOnly, &s);
+  if (entry_file) entry_file = files::read_whole(std::move(entry_file));
   if (!entry_file) {
     r.problem("the entries cannot be read: " + s.message());
     return r.finish();
@@ -575,6 +577,7 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
     err << s.message() << '\n';
     return kDumpUnusable;
   }
+  file = files::read_whole(std::move(file));
   switch (*kind) {
     case FileKind::kName:
       return dump_name(r, *file, name);

@@ -336,6 +336,8 @@ TEST(GedcomRead, RecordsAnnouncedAndNotHeldAreOneWarningPerRun) {
   EXPECT_EQ(f.marriage.size(), static_cast<std::size_t>(summary.marriages + 1));
   EXPECT_TRUE(warnings.empty());
 
+  // Read record by record, so that the reads can fail after the open.
+  fs.fail_block_reads();
   files::NameFile failing = files::open_name_file(fs, names.name);
   ASSERT_TRUE(failing.file);
   fs.fail_reads(names.name);
