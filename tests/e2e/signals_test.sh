@@ -254,10 +254,10 @@ f4_screen_case() { # f4_screen_case <signal>
   pid=$(program_pid)
   keys F4
   wait_for "ENTER  (1)SCREEN" >/dev/null
-  # The signal on the 100th write to the terminal after the key: the report
+  # The signal on the 30th write to the terminal after the key: the report
   # has started and shows its lines, and is far from its end.
   strace -o "$data.trace" -s 4096 -p "$pid" -e trace=write \
-    -e inject="write:signal=SIG$sig:when=100" 2>/dev/null &
+    -e inject="write:signal=SIG$sig:when=30" 2>/dev/null &
   for i in $(seq 200); do
     grep -q '^TracerPid:[[:space:]]*[1-9]' "/proc/$pid/status" && break
     sleep 0.01
