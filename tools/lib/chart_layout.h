@@ -47,8 +47,8 @@ struct ChartTree {
 };
 
 struct ChartMetrics {
-  double box_height = 46;
-  double row_gap = 34;
+  double box_height = 44;
+  double row_gap = 30;
   double sibling_gap = 14;  // between the boxes of two neighbouring units
   double spouse_gap = 12;   // between a person's box and the spouse's
   double margin = 10;       // around the drawing
