@@ -19,9 +19,9 @@ const char* family(Font font) {
 }
 
 void select(cairo_t* cr, Font font, double size) {
-  cairo_select_font_face(cr, family(font), CAIRO_FONT_SLANT_NORMAL,
-                         font == Font::kSansBold ? CAIRO_FONT_WEIGHT_BOLD
-                                                 : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(
+      cr, family(font), CAIRO_FONT_SLANT_NORMAL,
+      font == Font::kSansBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
 }
 

@@ -22,8 +22,7 @@ std::size_t characters(const std::string& utf8) {
 
 }  // namespace
 
-Document text_pages(const std::vector<TextPage>& pages, const std::string& title,
-                    PageSize paper) {
+Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper) {
   std::size_t widest = 80, fullest = 1;
   for (const TextPage& p : pages) {
     fullest = std::max(fullest, p.size());
@@ -49,8 +48,8 @@ Document text_pages(const std::vector<TextPage>& pages, const std::string& title
     }
     const std::string foot = "Page " + std::to_string(n + 1) + " of " + total;
     const double foot_width = foot.size() * kMonoAdvance * size;
-    page.texts.push_back({kMargin + (across - foot_width) / 2, paper.height - kMargin, size,
-                          Font::kMono, foot, 0});
+    page.texts.push_back(
+        {kMargin + (across - foot_width) / 2, paper.height - kMargin, size, Font::kMono, foot, 0});
     doc.pages.push_back(std::move(page));
   }
   return doc;

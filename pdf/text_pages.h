@@ -14,8 +14,7 @@ namespace pdf {
 
 using TextPage = std::vector<std::string>;  // the lines, in UTF-8
 
-Document text_pages(const std::vector<TextPage>& pages, const std::string& title,
-                    PageSize paper);
+Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper);
 
 // A report stream as pages: lines end in `line_end`, pages in `page_end`
 // (a page end followed by a line end starts the next page); a last page

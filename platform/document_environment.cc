@@ -23,13 +23,13 @@ std::optional<long long> source_date_epoch() {
 std::optional<PaperMillimetres> locale_paper() {
   const char* all = std::getenv("LC_ALL");
   const char* paper = std::getenv("LC_PAPER");
-  if ((all == nullptr || *all == '\0') && (paper == nullptr || *paper == '\0'))
-    return std::nullopt;
+  if ((all == nullptr || *all == '\0') && (paper == nullptr || *paper == '\0')) return std::nullopt;
   const char* before = std::setlocale(LC_PAPER, nullptr);
   const std::string saved = before != nullptr ? before : "C";
   if (std::setlocale(LC_PAPER, "") == nullptr) return std::nullopt;
   // glibc gives the sizes in millimetres as the value of the pointer.
-  const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+  const auto width =
+      static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
   const auto height =
       static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
   std::setlocale(LC_PAPER, saved.c_str());

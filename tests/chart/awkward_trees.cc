@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
   Node fan{2, true, {}};
   for (int p = 4; p <= 33; ++p) fan.children.push_back({p, true, {}});
   trees.push_back(fan);
-  Node cousins{34, true, {{36, true, {{38, true, {{40, true, {}}}}}}, {37, true, {{39, true, {{40, false, {}}}}}}}};
+  Node cousins{
+      34,
+      true,
+      {{36, true, {{38, true, {{40, true, {}}}}}}, {37, true, {{39, true, {{40, false, {}}}}}}}};
   trees.push_back(cousins);
   trees.push_back({41, true, {{36, false, {}}}});
   Node chain{51, true, {}};
@@ -89,14 +92,18 @@ int main(int argc, char** argv) {
     Person r;
     r.id = static_cast<std::int16_t>(700 + p);
     r.sex = (p % 2) ? 'M' : 'F';
-    r.birth = {static_cast<std::int16_t>(1800 + p), static_cast<std::int16_t>(p % 12 * 100 + 100 + p % 28)};
+    r.birth = {static_cast<std::int16_t>(1800 + p),
+               static_cast<std::int16_t>(p % 12 * 100 + 100 + p % 28)};
     if (p % 3 == 0) r.death = {static_cast<std::int16_t>(1870 + p), 0};
     if (p % 5 == 0) r.date_marks = name_layout::kBirthQuery;
     // Surnames with the accented letters of code page 437: M\x81ller (ü),
     // L\x82vesque (é), Gr\x94nberg (ö).
     const char* surnames[] = {"M\x81ller", "L\x82vesque", "Gr\x94nberg", "Smith"};
     set_text(r.surname, surnames[p % 4]);
-    set_text(r.given_names, "Person" + std::to_string(p) + (p % 2 ? " J\x81rgen" : " Ren\x82" "e"));
+    set_text(r.given_names, "Person" + std::to_string(p) +
+                                (p % 2 ? " J\x81rgen"
+                                       : " Ren\x82"
+                                         "e"));
     if (p == 2 || p == 3) r.marriage_number = 1;
     if (p == 34 || p == 35) r.marriage_number = 2;
     if (p == 38 || p == 39) r.marriage_number = 3;
@@ -146,10 +153,10 @@ int main(int argc, char** argv) {
         const Placed& e = levels[l][i];
         const long parent = l == 0 ? 0 : header[l - 1] + 1 + e.parent;
         const int children = static_cast<int>(e.node->children.size());
-        encode_relative_entry(static_cast<std::int16_t>(parent),
-                              static_cast<std::int16_t>(e.node->person),
-                              static_cast<std::int16_t>(children ? child : (e.node->followed ? 0 : -1)),
-                              static_cast<std::uint8_t>(children), rel[header[l] + 1 + i].data());
+        encode_relative_entry(
+            static_cast<std::int16_t>(parent), static_cast<std::int16_t>(e.node->person),
+            static_cast<std::int16_t>(children ? child : (e.node->followed ? 0 : -1)),
+            static_cast<std::uint8_t>(children), rel[header[l] + 1 + i].data());
         child += children;
       }
     }
@@ -162,7 +169,8 @@ int main(int argc, char** argv) {
   rh.last_tree = static_cast<std::int16_t>(trees.size() - 1);
   encode_relative_header(rh, rel[1].data(), rel[2].data());
   std::vector<std::uint8_t> relative;
-  for (std::size_t n = 1; n < rel.size(); ++n) relative.insert(relative.end(), rel[n].begin(), rel[n].end());
+  for (std::size_t n = 1; n < rel.size(); ++n)
+    relative.insert(relative.end(), rel[n].begin(), rel[n].end());
 
   platform::PosixFileSystem fs;
   const bool ok = write(fs, dir + "NAME.DAT", name_layout::kRecordLength, name) &&

@@ -81,8 +81,8 @@ class Tidy {
       n_[vop].ancestor = v;
       const double shift = (n_[vim].prelim + sim) - (n_[vip].prelim + sip) + distance(vim, vip);
       if (shift > 0) {
-        const int a = n_[n_[vim].ancestor].parent == n_[v].parent ? n_[vim].ancestor
-                                                                   : default_ancestor;
+        const int a =
+            n_[n_[vim].ancestor].parent == n_[v].parent ? n_[vim].ancestor : default_ancestor;
         move_subtree(a, v, shift);
         sip += shift;
         sop += shift;
@@ -213,16 +213,17 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
     const double anchor = node.x + dx;
     const double top = m.margin + node.depth * row;
     const double left = anchor - node.left;
-    ChartBox box{node.unit,      unit.person, node.depth, false, unit.reference, left, top,
-                 unit.width,     m.box_height};
+    ChartBox box{node.unit, unit.person, node.depth, false,       unit.reference,
+                 left,      top,         unit.width, m.box_height};
     out.boxes.push_back(box);
     person_centre[i] = left + unit.width / 2;
     if (unit.spouse != 0) {
-      ChartBox spouse{node.unit,         unit.spouse, node.depth, true, unit.spouse_reference,
-                      anchor + m.spouse_gap / 2, top, unit.spouse_width, m.box_height};
+      ChartBox spouse{node.unit, unit.spouse,           node.depth,
+                      true,      unit.spouse_reference, anchor + m.spouse_gap / 2,
+                      top,       unit.spouse_width,     m.box_height};
       out.boxes.push_back(spouse);
-      out.lines.push_back({left + unit.width, top + m.box_height / 2, spouse.x,
-                           top + m.box_height / 2});
+      out.lines.push_back(
+          {left + unit.width, top + m.box_height / 2, spouse.x, top + m.box_height / 2});
     }
     max_x = std::max(max_x, anchor + node.right);
     if (!node.children.empty()) {

@@ -33,12 +33,12 @@ namespace tools {
 // One unit as the caller built it.
 struct ChartUnit {
   int person = 0;
-  int spouse = 0;              // 0: no spouse box
-  bool reference = false;      // the person's box is a reference to a box drawn before
+  int spouse = 0;          // 0: no spouse box
+  bool reference = false;  // the person's box is a reference to a box drawn before
   bool spouse_reference = false;
-  double width = 0;            // the person's box
-  double spouse_width = 0;     // the spouse's box, when there is a spouse
-  std::vector<int> children;   // units, in the order of the RELATIVE file
+  double width = 0;           // the person's box
+  double spouse_width = 0;    // the spouse's box, when there is a spouse
+  std::vector<int> children;  // units, in the order of the RELATIVE file
 };
 
 struct ChartTree {

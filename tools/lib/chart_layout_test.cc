@@ -50,7 +50,8 @@ Spec chain(int from, int length) {
 
 Spec fan(int person, int children, int first_child) {
   Spec s{person, person + 1000, 80, {}};
-  for (int i = 0; i < children; ++i) s.children.push_back({first_child + i, 0, 60.0 + i % 3 * 20, {}});
+  for (int i = 0; i < children; ++i)
+    s.children.push_back({first_child + i, 0, 60.0 + i % 3 * 20, {}});
   return s;
 }
 
@@ -62,11 +63,14 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  Spec uneven{1, 2, 90, {{3, 0, 80, {{5, 6, 80, {{7, 0, 80, {}}, {8, 0, 80, {}}}}}},
-                         {4, 0, 80, {}},
-                         {9, 10, 120, {{11, 0, 80, {}}, {12, 0, 80, {}}, {13, 0, 80, {}}}}}};
-  Spec spread{1, 0, 80, {fan(2, 6, 100), {3, 0, 80, {}}, {4, 0, 80, {}}, {5, 0, 80, {}},
-                         fan(6, 6, 200)}};
+  Spec uneven{1,
+              2,
+              90,
+              {{3, 0, 80, {{5, 6, 80, {{7, 0, 80, {}}, {8, 0, 80, {}}}}}},
+               {4, 0, 80, {}},
+               {9, 10, 120, {{11, 0, 80, {}}, {12, 0, 80, {}}, {13, 0, 80, {}}}}}};
+  Spec spread{
+      1, 0, 80, {fan(2, 6, 100), {3, 0, 80, {}}, {4, 0, 80, {}}, {5, 0, 80, {}}, fan(6, 6, 200)}};
   Spec deep_left{1, 0, 80, {chain(10, 8), {2, 0, 80, {}}, {3, 0, 80, {}}, fan(4, 4, 300)}};
   return {
       {"a lone progenitor", {{1, 0, 80, {}}}},
@@ -91,8 +95,8 @@ std::map<int, double> anchors(const ChartLayout& l, const ChartTree& t) {
 }
 
 bool overlap(const ChartBox& a, const ChartBox& b) {
-  return a.x < b.x + b.width - kNear && b.x < a.x + a.width - kNear && a.y < b.y + b.height - kNear &&
-         b.y < a.y + a.height - kNear;
+  return a.x < b.x + b.width - kNear && b.x < a.x + a.width - kNear &&
+         a.y < b.y + b.height - kNear && b.y < a.y + a.height - kNear;
 }
 
 // Whether an axis-parallel line runs through the inside of a box.
@@ -122,8 +126,8 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
       EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
       EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
       for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
-        EXPECT_FALSE(overlap(b, l.boxes[j])) << "boxes of persons " << b.person << " and "
-                                             << l.boxes[j].person;
+        EXPECT_FALSE(overlap(b, l.boxes[j]))
+            << "boxes of persons " << b.person << " and " << l.boxes[j].person;
       for (const ChartLine& line : l.lines)
         EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
     }
@@ -143,7 +147,8 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
 
 Spec mirrored(const Spec& s) {
   Spec m{s.person, 0, s.width, {}};
-  for (auto it = s.children.rbegin(); it != s.children.rend(); ++it) m.children.push_back(mirrored(*it));
+  for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
+    m.children.push_back(mirrored(*it));
   return m;
 }
 
@@ -172,7 +177,10 @@ TEST(ChartLayout, TheMirrorOfATreeIsDrawnAsTheMirror) {
 TEST(ChartLayout, TheSameSubtreeIsAlwaysDrawnTheSameWay) {
   // Persons 100 and 200 head the same shape at different places.
   auto shape = [](int base) {
-    return Spec{base, base + 1, 80, {fan(base + 2, 3, base + 10), {base + 3, 0, 80, {}}, chain(base + 20, 3)}};
+    return Spec{base,
+                base + 1,
+                80,
+                {fan(base + 2, 3, base + 10), {base + 3, 0, 80, {}}, chain(base + 20, 3)}};
   };
   const ChartTree t = tree_of({{1, 0, 80, {{2, 0, 80, {shape(100)}}, fan(3, 5, 50), shape(200)}}});
   const ChartLayout l = lay_out_chart(t, {});

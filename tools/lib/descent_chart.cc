@@ -92,7 +92,9 @@ double estimated_width(std::string_view utf8, double size) {
   double em = 0;
   for (unsigned char c : utf8) {
     if ((c & 0xC0) == 0x80) continue;  // a continuation byte
-    if (c >= 'A' && c <= 'Z')
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w')
+      em += 0.98;
+    else if (c >= 'A' && c <= 'Z')
       em += 0.74;
     else if (c >= '0' && c <= '9')
       em += 0.65;
@@ -176,11 +178,20 @@ std::string xml_escaped(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -233,8 +244,8 @@ ChartMetrics chart_metrics() {
 }
 
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
-                       const FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why) {
+                       const FamilyFiles& family, const ChartRequest& request, DescentChart* chart,
+                       std::string* why) {
   const int trees = header.last_tree + 1;
   if (request.tree && (*request.tree < 0 || *request.tree >= trees)) {
     *why = "no tree " + number(*request.tree) + ": the RELATIVE file holds trees 0 to " +
@@ -253,8 +264,8 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
       *why = walked.message();
       return ChartPick::kBroken;
     }
-    *why = "person " + number(request.person.value_or(0)) +
-           " is in none of the trees 0 to " + number(header.last_tree) + " of the RELATIVE file";
+    *why = "person " + number(request.person.value_or(0)) + " is in none of the trees 0 to " +
+           number(header.last_tree) + " of the RELATIVE file";
     return ChartPick::kUsage;
   }
   if (picker.broken()) {
@@ -280,7 +291,7 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   out.tree = picker.tree();
   out.first_person = starts.empty() ? 0 : entries[starts.front()].person;
   out.shown_again.assign(family.person.size() + 1, 0);
-  std::vector<int> unit_entry;  // the entry of each unit
+  std::vector<int> unit_entry;             // the entry of each unit
   std::vector<std::pair<int, int>> queue;  // (entry, parent unit)
   std::vector<int> place_counter;
   for (int s : starts) queue.push_back({s, -1});
@@ -335,9 +346,9 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
     auto width = [&](bool spouse) {
       const BoxTexts t = box_texts(family, *chart, static_cast<int>(u), spouse);
       // The name is set in bold.
-      const double w = std::max({estimated_width(t.name, kNameSize * 1.08),
-                                 estimated_width(t.years, kYearsSize),
-                                 estimated_width(t.note, kNoteSize)});
+      const double w =
+          std::max({estimated_width(t.name, kNameSize * 1.08), estimated_width(t.years, kYearsSize),
+                    estimated_width(t.note, kNoteSize)});
       return std::max(70.0, w + 12);
     };
     unit.width = width(false);
@@ -400,10 +411,10 @@ std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
                       ? 0
                       : chart.units.units[chart.parent[b.unit]].person) +
            ", \"spouse\": " + (b.spouse ? "true" : "false") +
-           ", \"reference\": " + (b.reference ? "true" : "false") +
-           ", \"x\": " + fixed(b.x) + ", \"y\": " + fixed(b.y) +
-           ", \"width\": " + fixed(b.width) + ", \"height\": " + fixed(b.height) +
-           ", \"name\": \"" + json_escaped(box_texts(family, chart, b.unit, b.spouse).name) + "\"}";
+           ", \"reference\": " + (b.reference ? "true" : "false") + ", \"x\": " + fixed(b.x) +
+           ", \"y\": " + fixed(b.y) + ", \"width\": " + fixed(b.width) +
+           ", \"height\": " + fixed(b.height) + ", \"name\": \"" +
+           json_escaped(box_texts(family, chart, b.unit, b.spouse).name) + "\"}";
   }
   out += "\n  ],\n  \"lines\": [";
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -419,10 +430,11 @@ std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout) {
   const std::string w = fixed(layout.width), h = fixed(layout.height);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-                    "\" viewBox=\"0 0 " + w + " " + h +
-                    "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+      "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
   out += "<title>Descendants of " + xml_escaped(person_name(family, chart.first_person)) +
          " (tree " + number(chart.tree) + ")</title>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
@@ -497,8 +509,8 @@ Windows windows(const std::vector<std::pair<double, double>>& items, double leng
 
 // The windows [start, start + length] that [lo, hi] meets.
 std::pair<int, int> met(const std::vector<double>& start, double length, double lo, double hi) {
-  const int first = static_cast<int>(std::lower_bound(start.begin(), start.end(), lo - length) -
-                                     start.begin());
+  const int first =
+      static_cast<int>(std::lower_bound(start.begin(), start.end(), lo - length) - start.begin());
   const int last =
       static_cast<int>(std::upper_bound(start.begin(), start.end(), hi) - start.begin()) - 1;
   return {first, last};
@@ -520,13 +532,20 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
   }
   const double across = (page.width - 2 * kMargin) / scale;
   const double down = (page.height - 2 * kMargin - kFoot) / scale;
+  // A couple stays together: each box counts as the whole of its unit.
+  std::vector<std::pair<double, double>> unit_x(chart.units.units.size(), {1e300, -1e300});
+  for (const ChartBox& b : layout.boxes) {
+    unit_x[b.unit].first = std::min(unit_x[b.unit].first, b.x);
+    unit_x[b.unit].second = std::max(unit_x[b.unit].second, b.x + b.width);
+  }
   std::vector<std::pair<double, double>> xs, ys;
   for (const ChartBox& b : layout.boxes) {
-    xs.push_back({b.x, b.x + b.width});
+    xs.push_back(unit_x[b.unit]);
     ys.push_back({b.y, b.y + b.height});
   }
   const Windows cols = windows(xs, across), rows = windows(ys, down);
-  const int ncols = static_cast<int>(cols.start.size()), nrows = static_cast<int>(rows.start.size());
+  const int ncols = static_cast<int>(cols.start.size()),
+            nrows = static_cast<int>(rows.start.size());
   doc.pages.assign(static_cast<std::size_t>(ncols) * nrows, pdf::Page{page, {}, {}, {}});
   auto px = [&](int c, double x) { return kMargin + (x - cols.start[c]) * scale; };
   auto py = [&](int r, double y) { return kMargin + (y - rows.start[r]) * scale; };
@@ -535,11 +554,13 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
     const int c = cols.of[i], r = rows.of[i];
     pdf::Page& p = doc.pages[static_cast<std::size_t>(r) * ncols + c];
     const double x = px(c, b.x), y = py(r, b.y);
-    p.boxes.push_back({x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
+    p.boxes.push_back(
+        {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
     const BoxTexts t = box_texts(family, chart, b.unit, b.spouse);
     const double inner = (b.width - 12) * scale;
     auto text = [&](const std::string& s, double dy, double size, pdf::Font font) {
-      if (!s.empty()) p.texts.push_back({x + 6 * scale, y + dy * scale, size * scale, font, s, inner});
+      if (!s.empty())
+        p.texts.push_back({x + 6 * scale, y + dy * scale, size * scale, font, s, inner});
     };
     text(t.name, 14, kNameSize, pdf::Font::kSansBold);
     text(t.years, 27, kYearsSize, pdf::Font::kSans);
@@ -553,7 +574,8 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
     const auto [r0, r1] = met(rows.start, down, y1, y2);
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {
-        const double lo_x = std::max(x1, cols.start[c]), hi_x = std::min(x2, cols.start[c] + across);
+        const double lo_x = std::max(x1, cols.start[c]),
+                     hi_x = std::min(x2, cols.start[c] + across);
         const double lo_y = std::max(y1, rows.start[r]), hi_y = std::min(y2, rows.start[r] + down);
         if (lo_x > hi_x || lo_y > hi_y) continue;
         doc.pages[static_cast<std::size_t>(r) * ncols + c].lines.push_back(
@@ -600,10 +622,9 @@ std::string descent_register(const FamilyFiles& family, const DescentChart& char
     if (unit.spouse != 0) {
       const auto date = marriage_date(family, unit.person);
       const std::string when = date ? gedcom_date(*date) : std::string();
-      std::string spouse = indent + "    + " + person_name(family, unit.spouse) + " [" +
-                           number(unit.spouse) + "]";
-      spouse += unit.spouse_reference ? " (again: in full at its first place)"
-                                      : dates(unit.spouse);
+      std::string spouse =
+          indent + "    + " + person_name(family, unit.spouse) + " [" + number(unit.spouse) + "]";
+      spouse += unit.spouse_reference ? " (again: in full at its first place)" : dates(unit.spouse);
       spouse += when.empty() ? "; married" : "; married " + when;
       out += spouse + "\n";
     }

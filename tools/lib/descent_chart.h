@@ -45,13 +45,13 @@ struct ChartRequest {
 
 struct DescentChart {
   int tree = 0;
-  int first_person = 0;       // the person at the top (the progenitor for --tree)
-  ChartTree units;            // with the box widths
-  std::vector<int> generation;  // per unit, from 1
-  std::vector<int> place;       // per unit: its place among its brothers and sisters, from 1
-  std::vector<int> parent;      // per unit: its parent's unit, -1 at the top
+  int first_person = 0;           // the person at the top (the progenitor for --tree)
+  ChartTree units;                // with the box widths
+  std::vector<int> generation;    // per unit, from 1
+  std::vector<int> place;         // per unit: its place among its brothers and sisters, from 1
+  std::vector<int> parent;        // per unit: its parent's unit, -1 at the top
   std::vector<char> shown_again;  // per person number: a reference to it is drawn
-  int generations = 0;        // the rows drawn
+  int generations = 0;            // the rows drawn
 };
 
 enum class ChartPick {
@@ -63,8 +63,8 @@ enum class ChartPick {
 // Picks the tree and builds the chart's units from the RELATIVE records
 // and the persons and marriages of `family`.
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
-                       const FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why);
+                       const FamilyFiles& family, const ChartRequest& request, DescentChart* chart,
+                       std::string* why);
 
 // The chart's lines of text of the unit's box (`spouse`: its spouse's box).
 struct BoxTexts {
@@ -89,8 +89,8 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout);
 
 // The chart's pages: landscape `paper`, the drawing at its size and split
-// into a grid of pages where it is larger, each box whole on the first page
-// that holds it, lines cut at the page edges, and at each page's foot its
+// into a grid of pages where it is larger, each couple whole on the first
+// page that holds it, lines cut at the page edges, and at each page's foot its
 // place ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
 // size of the drawing (made smaller where it passes 200 inches).
 pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,

@@ -234,9 +234,9 @@ int main(int argc, char** argv) {
     case tools::ChartPick::kUsage:
       return usage(error);
     case tools::ChartPick::kBroken:
-      platform::print_error(kCommand, tools::file_message(names.relative,
-                                                          platform::Status::Damaged(error)) +
-                                          "; it cannot be drawn");
+      platform::print_error(kCommand,
+                            tools::file_message(names.relative, platform::Status::Damaged(error)) +
+                                "; it cannot be drawn");
       return kExitData;
   }
   for (const std::string& w : warnings) platform::print_error(kCommand, w);

@@ -213,8 +213,9 @@ std::string trimmed(std::string s) {
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const panel::StatusRefresh& status,
                            platform::FileSystem& fs) {
-  std::string title = platform::name_proper(common.file_name(base::kNameFileEntry)) + ", updated " +
-                      trimmed(base::date_text(status.name.update.year, status.name.update.month_day));
+  std::string title =
+      platform::name_proper(common.file_name(base::kNameFileEntry)) + ", updated " +
+      trimmed(base::date_text(status.name.update.year, status.name.update.month_day));
   const base::KeyList& keys = status.index.key_list;
   if (keys.count == 0) {
     title += ": relative index";
@@ -227,9 +228,9 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
     }
   }
   if (status.index.substitution) title += ", wives under their husbands' surnames";
-  pdf::Document doc = pdf::text_pages(
-      pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd), title,
-      o.paper ? *o.paper : pdf::default_paper());
+  pdf::Document doc =
+      pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
+                      title, o.paper ? *o.paper : pdf::default_paper());
   doc.created = platform::source_date_epoch();
   std::string bytes;
   platform::Status s = pdf::render_pdf(doc, &bytes);
@@ -270,7 +271,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--pdf") {
       o.pdf = true;
     } else if (arg == "--paper") {
-      if (!value(&v) || !(o.paper = pdf::paper_named(v))) return usage("--paper needs A4 or Letter");
+      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
+        return usage("--paper needs A4 or Letter");
     } else if (arg == "--partial") {
       o.partial = true;
     } else if (arg == "-o" || arg == "--output") {
@@ -386,8 +388,9 @@ int main(int argc, char** argv) {
   }
   // The PDF's pages are cut from the report at its own line and page ends.
   if (pages) common.printer_texts = {common.printer_texts[0], "", "", "", PageStream::kPageEnd};
-  const std::string printer3 =
-      pages ? PageStream::kLineEnd : common.printer_texts.size() > 3 ? common.printer_texts[3] : "";
+  const std::string printer3 = pages                             ? PageStream::kLineEnd
+                               : common.printer_texts.size() > 3 ? common.printer_texts[3]
+                                                                 : "";
   const std::string printer4 = common.printer_texts.size() > 4 ? common.printer_texts[4] : "";
   Batch batch;
   bool failed = false;
