@@ -62,6 +62,22 @@ trees() {
 trees "$work/sample" sample
 trees "$work/awkward" awkward
 
+# The largest tree of the 32767-person sample: drawn whole, read back (its
+# poster is too small to read: its names are looked for on the pages).
+mkdir -p "$work/large"
+"$build/vzsample" --large "$work/large" >/dev/null
+"$build/vzdump" "$work/large/RELATIVE.DAT" >"$work/large.dump"
+big=$(awk '/^tree [0-9]+$/ { t = $2 } / person / { n[t]++ } END { for (t in n) if (n[t] > most) { most = n[t]; big = t } print big }' "$work/large.dump")
+out=$work/large-$big
+(cd "$work/large" && "$build/vzchart" --tree "$big" -o "$out.json" && "$build/vzchart" --tree "$big" -o "$out.svg" &&
+  "$build/vzchart" --tree "$big" -o "$out.pdf" && "$build/vzchart" --tree "$big" >"$out.txt") 2>"$work/err"
+check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $? = 0 -a ! -s "$work/err"
+check "... xmllint parses its SVG, rsvg-convert renders it" \
+  test -n "$(xmllint --noout "$out.svg" && rsvg-convert -z 0.05 -o "$out.png" "$out.svg" && echo fine)"
+pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
+check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "$work/large.dump" \
+  "$out.json" "$out.svg" "$out.html" "$out.html" "$out.txt"
+
 a=$work/awkward
 # The awkward trees, as the layout must draw them.
 check "a person with 30 children: their 30 boxes on one row, the couple centred over them" \

@@ -131,15 +131,21 @@ def main():
     # On the poster, a child's name below its parent's, where the names are
     # the tree's only ones.
     poster = words(poster_html)[0]
-    first_word = {}
+    first_word, in_chart = {}, {}
     for w in poster:
         first_word.setdefault(w[4], []).append(w)
     for b in boxes:
+        in_chart[b["name"].split()[0]] = in_chart.get(b["name"].split()[0], 0) + 1
+    for b in boxes:
         if b["spouse"] or not b["parent"]:
+            continue
+        if in_chart[b["name"].split()[0]] != 1:
             continue
         mine = first_word.get(b["name"].split()[0], [])
         parent = full.get(b["parent"])
         if parent is None:
+            continue
+        if in_chart[parent["name"].split()[0]] != 1:
             continue
         theirs = first_word.get(parent["name"].split()[0], [])
         if len(mine) == 1 and len(theirs) == 1 and mine[0][1] <= theirs[0][3]:
