@@ -65,8 +65,8 @@ struct Document {
 
 // "a4" or "letter", in any case; nothing for another name.
 std::optional<PageSize> paper_named(std::string_view name);
-// The locale's paper (LC_ALL, LC_PAPER): Letter when it is Letter's size
-// (216 x 279 mm), otherwise, and without a locale's paper, A4.
+// The locale's paper (LC_ALL, LC_PAPER, LANG): Letter when it is Letter's
+// size (216 x 279 mm), otherwise, and without a locale's paper, A4.
 PageSize default_paper();
 
 // The PDF file of `doc`, in `bytes`. A document without pages is refused

@@ -21,9 +21,6 @@ std::optional<long long> source_date_epoch() {
 }
 
 std::optional<PaperMillimetres> locale_paper() {
-  const char* all = std::getenv("LC_ALL");
-  const char* paper = std::getenv("LC_PAPER");
-  if ((all == nullptr || *all == '\0') && (paper == nullptr || *paper == '\0')) return std::nullopt;
   const char* before = std::setlocale(LC_PAPER, nullptr);
   const std::string saved = before != nullptr ? before : "C";
   if (std::setlocale(LC_PAPER, "") == nullptr) return std::nullopt;

@@ -15,8 +15,9 @@ struct PaperMillimetres {
   int height = 0;
 };
 
-// The paper of the locale's LC_PAPER category, when LC_ALL or LC_PAPER is
-// set to a locale the system has; nothing otherwise.
+// The paper of the locale's LC_PAPER category, as LC_ALL, LC_PAPER and LANG
+// name it (the C locale's is A4); nothing when the locale named is not one
+// the system has.
 std::optional<PaperMillimetres> locale_paper();
 
 }  // namespace platform

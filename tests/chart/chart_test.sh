@@ -183,10 +183,17 @@ check "the PDF listing: A4 upright, DejaVu Sans Mono embedded" \
 check "the PDF listing is the same bytes under the same SOURCE_DATE_EPOCH" cmp -s "$s/list.pdf" "$s/list2.pdf"
 (cd "$s" && "$build/vzlist" --pdf --paper Letter -o letter.pdf)
 check "vzlist --paper Letter" test "$(pdfinfo "$s/letter.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)"
-if locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
-  (cd "$s" && LC_PAPER=en_US.UTF-8 "$build/vzlist" --pdf -o us.pdf)
-  check "vzlist --pdf takes Letter from LC_PAPER=en_US.UTF-8" \
-    test "$(pdfinfo "$s/us.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)"
+# A locale of Letter paper, made for the test (LOCPATH), when the system's
+# locale sources are there.
+mkdir -p "$work/locales"
+if localedef -i en_US -f UTF-8 "$work/locales/en_US.UTF-8" >/dev/null 2>&1; then
+  (cd "$s" && env -u LC_ALL LOCPATH="$work/locales" LC_PAPER=en_US.UTF-8 "$build/vzlist" --pdf -o us.pdf &&
+    env -u LC_ALL LOCPATH="$work/locales" LC_PAPER=en_US.UTF-8 "$build/vzchart" --tree 1 -o us-chart.pdf)
+  check "vzlist and vzchart take Letter from LC_PAPER=en_US.UTF-8" \
+    test "$(pdfinfo "$s/us.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)" \
+    -a "$(pdfinfo "$s/us-chart.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
+else
+  echo "not checked: LC_PAPER (localedef cannot make en_US.UTF-8 here)"
 fi
 cp "$s/NAME.DAT" "$work/NAME.copy"
 (cd "$s" && "$build/vzlist" --pdf -o NAME.DAT) 2>"$work/err"

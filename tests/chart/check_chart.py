@@ -84,6 +84,29 @@ def main():
                 break
             if overlap(rects[i], rects[j]):
                 fault(f"the boxes of persons {boxes[i]['person']} and {boxes[j]['person']} overlap")
+    # No line through a box: the boxes of each row sorted by x, and for each
+    # line the boxes of the rows it passes whose x range it meets.
+    import bisect
+    by_row = {}
+    for r in rects:
+        by_row.setdefault((r[1], r[3]), []).append(r)
+    for key in by_row:
+        by_row[key].sort()
+    starts = {key: [r[0] for r in rs] for key, rs in by_row.items()}
+    widest = max((r[2] - r[0] for r in rects), default=0)
+    for l in chart["lines"]:
+        x1, x2 = sorted((l["x1"], l["x2"]))
+        y1, y2 = sorted((l["y1"], l["y2"]))
+        for (top, bottom), rs in by_row.items():
+            # The numbers have two decimals: touching is within 0.02.
+            if not (y1 < bottom - 0.02 and y2 > top + 0.02):
+                continue
+            i = bisect.bisect_left(starts[(top, bottom)], x1 - widest)
+            for r in rs[i:]:
+                if r[0] >= x2:
+                    break
+                if x1 < r[2] - 0.02 and x2 > r[0] + 0.02:
+                    fault(f"the line {l} runs through the box at {r[:2]}")
     rows = {}
     for b in boxes:
         rows.setdefault(b["generation"], set()).add(b["y"])

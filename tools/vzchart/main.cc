@@ -64,7 +64,7 @@ constexpr const char* kHelp =
     "                       layout), anything else the register in text. Without\n"
     "                       -o the register goes to standard output\n"
     "  --paper SIZE         the PDF's pages, A4 or Letter (default: the locale's\n"
-    "                       LC_PAPER when set, else A4), in landscape\n"
+    "                       paper (LC_PAPER), else A4), in landscape\n"
     "  --poster             the PDF on one page the size of the chart\n"
     "  --cp437              the register in code page 437 instead of UTF-8\n"
     "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"

@@ -14,7 +14,7 @@
 //                       and page breaks, names in UTF-8, a title line and
 //                       "Page n of m" on each page (pdf/text_pages.h)
 //   --paper SIZE        the PDF's paper, A4 or Letter (default: the
-//                       locale's LC_PAPER when set, else A4)
+//                       locale's paper (LC_PAPER), else A4)
 //   --common PATH       the common block carrier (default: VORUZAZ_COMMON;
 //                       without one, the usual settings)
 //   --name FILE, --misc FILE, --index FILE
@@ -113,7 +113,7 @@ constexpr const char* kHelp =
     "                       and renamed over it): the same lines and page breaks,\n"
     "                       names in UTF-8, a title line and \"Page n of m\"\n"
     "  --paper SIZE         the PDF's paper, A4 or Letter (default: the locale's\n"
-    "                       LC_PAPER when set, else A4)\n"
+    "                       paper (LC_PAPER), else A4)\n"
     "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
     "                       without one, the usual settings)\n"
     "  --name FILE, --misc FILE, --index FILE\n"
