@@ -286,11 +286,16 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
       starts.push_back(static_cast<int>(i));
   }
 
+  if (starts.empty()) {  // a tree whose level 0 holds no entry
+    *why = "tree " + number(picker.tree()) + ": level 0 holds no entry";
+    return ChartPick::kBroken;
+  }
+
   // The units, level by level from the starting entries.
   DescentChart out;
   out.tree = picker.tree();
   out.first_person = starts.empty() ? 0 : entries[starts.front()].person;
-  out.shown_again.assign(family.person.size() + 1, 0);
+  out.shown_again.assign(kPersonSlots, 0);
   std::vector<int> unit_entry;             // the entry of each unit
   std::vector<std::pair<int, int>> queue;  // (entry, parent unit)
   std::vector<int> place_counter;
@@ -318,25 +323,25 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   }
 
   // Each person in full once, at its first unit; spouses beside them.
-  std::vector<char> drawn(family.person.size() + 1, 0);
-  auto known = [&](int p) { return p >= 0 && p < static_cast<int>(drawn.size()); };
+  // (Person numbers as stored, those the NAME file does not hold included.)
+  std::vector<char> drawn(kPersonSlots, 0);
   for (ChartUnit& unit : out.units.units) {
-    if (known(unit.person) && drawn[unit.person]) {
+    if (drawn[person_slot(unit.person)]) {
       unit.reference = true;
-      out.shown_again[unit.person] = 1;
-    } else if (known(unit.person)) {
-      drawn[unit.person] = 1;
+      out.shown_again[person_slot(unit.person)] = 1;
+    } else {
+      drawn[person_slot(unit.person)] = 1;
     }
   }
   for (ChartUnit& unit : out.units.units) {
     if (unit.reference) continue;
     unit.spouse = spouse_of_person(family, unit.person);
     if (unit.spouse == 0) continue;
-    if (drawn[unit.spouse]) {
+    if (drawn[person_slot(unit.spouse)]) {
       unit.spouse_reference = true;
-      out.shown_again[unit.spouse] = 1;
+      out.shown_again[person_slot(unit.spouse)] = 1;
     } else {
-      drawn[unit.spouse] = 1;
+      drawn[person_slot(unit.spouse)] = 1;
     }
   }
   *chart = std::move(out);
@@ -374,9 +379,8 @@ BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int uni
     t.note = "see No. " + number(p);
   } else if (spouse) {
     t.note = married;
-    if (p < static_cast<int>(chart.shown_again.size()) && chart.shown_again[p])
-      t.note += "  No. " + number(p);
-  } else if (p >= 0 && p < static_cast<int>(chart.shown_again.size()) && chart.shown_again[p]) {
+    if (chart.shown_again[person_slot(p)]) t.note += "  No. " + number(p);
+  } else if (chart.shown_again[person_slot(p)]) {
     t.note = "No. " + number(p);
   }
   t.title = "No. " + number(p) + ": " + t.name;
@@ -583,19 +587,28 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
       }
     }
   }
-  const std::string total = number(static_cast<long>(doc.pages.size()));
+  // The pages of the grid that hold a box, in order, each with its place.
+  std::vector<pdf::Page> kept;
+  std::vector<std::pair<int, int>> place;
   for (int r = 0; r < nrows; ++r) {
     for (int c = 0; c < ncols; ++c) {
       pdf::Page& p = doc.pages[static_cast<std::size_t>(r) * ncols + c];
-      std::string foot = doc.title + " (tree " + number(chart.tree) + ")";
-      if (doc.pages.size() > 1)
-        foot += " \u2013 page " + number(static_cast<long>(r) * ncols + c + 1) + " of " + total +
-                ": row " + number(r + 1) + " of " + number(nrows) + ", column " + number(c + 1) +
-                " of " + number(ncols);
-      p.texts.push_back({kMargin, page.height - kMargin / 2, 8, pdf::Font::kSans, foot,
-                         page.width - 2 * kMargin});
+      if (p.boxes.empty() && !(kept.empty() && r == nrows - 1 && c == ncols - 1)) continue;
+      kept.push_back(std::move(p));
+      place.push_back({r, c});
     }
   }
+  const std::string total = number(static_cast<long>(kept.size()));
+  for (std::size_t n = 0; n < kept.size(); ++n) {
+    std::string foot = doc.title + " (tree " + number(chart.tree) + ")";
+    if (kept.size() > 1)
+      foot += " \u2013 page " + number(static_cast<long>(n) + 1) + " of " + total + ": row " +
+              number(place[n].first + 1) + " of " + number(nrows) + ", column " +
+              number(place[n].second + 1) + " of " + number(ncols);
+    kept[n].texts.push_back(
+        {kMargin, page.height - kMargin / 2, 8, pdf::Font::kSans, foot, page.width - 2 * kMargin});
+  }
+  doc.pages = std::move(kept);
   return doc;
 }
 

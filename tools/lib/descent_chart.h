@@ -43,15 +43,22 @@ struct ChartRequest {
   int generations = 0;  // 0: all
 };
 
+// A person number as stored (a 2-byte integer), as an index from 0.
+inline constexpr int kPersonSlots = 65536;
+inline int person_slot(int person) {
+  return (person + 32768) & 0xFFFF;
+}
+
 struct DescentChart {
   int tree = 0;
-  int first_person = 0;           // the person at the top (the progenitor for --tree)
-  ChartTree units;                // with the box widths
-  std::vector<int> generation;    // per unit, from 1
-  std::vector<int> place;         // per unit: its place among its brothers and sisters, from 1
-  std::vector<int> parent;        // per unit: its parent's unit, -1 at the top
-  std::vector<char> shown_again;  // per person number: a reference to it is drawn
-  int generations = 0;            // the rows drawn
+  int first_person = 0;         // the person at the top (the progenitor for --tree)
+  ChartTree units;              // with the box widths
+  std::vector<int> generation;  // per unit, from 1
+  std::vector<int> place;       // per unit: its place among its brothers and sisters, from 1
+  std::vector<int> parent;      // per unit: its parent's unit, -1 at the top
+  // Per person number (person_slot): a reference to it is drawn.
+  std::vector<char> shown_again;
+  int generations = 0;  // the rows drawn
 };
 
 enum class ChartPick {
@@ -90,8 +97,9 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
 
 // The chart's pages: landscape `paper`, the drawing at its size and split
 // into a grid of pages where it is larger, each couple whole on the first
-// page that holds it, lines cut at the page edges, and at each page's foot its
-// place ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
+// page that holds it, lines cut at the page edges; the pages of the grid
+// that hold no box are left out, and each page's foot gives its place
+// ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
 // size of the drawing (made smaller where it passes 200 inches).
 pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
                           const ChartLayout& layout, pdf::PageSize paper, bool poster);
