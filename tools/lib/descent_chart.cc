@@ -456,14 +456,15 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
            "\" stroke=\"#333\" stroke-width=\"0.8\"" +
            (b.reference ? " stroke-dasharray=\"3 2\"" : "") + "/>\n";
     const double x = b.x + 6;
-    auto text = [&](const std::string& s, double dy, double size) {
+    auto text = [&](const std::string& s, double dy, double size, bool bold) {
       if (s.empty()) return;
       out += "<text x=\"" + fixed(x) + "\" y=\"" + fixed(b.y + dy) + "\" font-size=\"" +
-             fixed(size) + "\">" + xml_escaped(s) + "</text>\n";
+             fixed(size) + (bold ? "\" font-weight=\"bold" : "") + "\">" + xml_escaped(s) +
+             "</text>\n";
     };
-    text(t.name, 14, kNameSize);
-    text(t.years, 27, kYearsSize);
-    text(t.note, 39, kNoteSize);
+    text(t.name, 14, kNameSize, true);
+    text(t.years, 27, kYearsSize, false);
+    text(t.note, 39, kNoteSize, false);
     out += "</g>\n";
   }
   out += "</svg>\n";
