@@ -33,7 +33,7 @@ expect() {
   fi
 }
 
-commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom"
+commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom vzchart"
 
 # --- --help, --version, wrong command lines --------------------------------
 version=
@@ -352,5 +352,42 @@ check "vzgedcom -o into a missing folder: exit 1 with the reason" \
   test "$status" = 1 -a -n "$err" -a -z "$out"
 run bash -c "cd '$fam' && '$build/vzgedcom' >/dev/full"
 expect "vzgedcom on a full disk: exit 1" 1 "" "vzgedcom: cannot write standard output"
+
+# --- vzchart -----------------------------------------------------------------------
+# What xmllint, librsvg and poppler make of the chart is tests/chart's.
+vc() { run bash -c "cd '$fam' && '$build/vzchart' $*"; }
+chart_usage=$'\n'"$(sed -n 1,3p <<<"$("$build/vzchart" --help)")"$'\n'"Try 'vzchart --help' for more."
+vc
+expect "vzchart without a tree" 2 "" "vzchart: name one tree: --tree N or --person P$chart_usage"
+vc --tree 0 --person 1
+expect "vzchart with a tree and a person" 2 "" "vzchart: name one tree: --tree N or --person P$chart_usage"
+for wrong in "--tree x" "--tree -1" "--person 0" "--generations 0" "--paper A3 -o c.pdf"; do
+  vc $wrong
+  check "vzchart $wrong: exit 2 with the reason" \
+    test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" != "$err" -a "${err#vzchart: }" != "$err"
+done
+vc --tree 0 --poster -o c.svg
+expect "vzchart --poster without a PDF" 2 "" "vzchart: --poster goes with a .pdf output$chart_usage"
+vc --tree 0 --cp437 -o c.json
+expect "vzchart --cp437 without the register" 2 "" "vzchart: --cp437 goes with the register in text$chart_usage"
+vc --tree 99
+expect "vzchart --tree of no tree: exit 2 naming the trees" 2 "" \
+  "vzchart: no tree 99: the RELATIVE file holds trees 0 to 4$chart_usage"
+vc --person 32000
+expect "vzchart --person of no person: exit 2 naming the persons" 2 "" \
+  "vzchart: no person 32000: the NAME file holds persons 1 to $("$build/vzdump" "$fam/NAME.DAT" | sed -n 's/^record count *\([0-9]*\).*/\1/p')$chart_usage"
+vc --tree 0 -o RELATIVE.DAT
+expect "vzchart refuses to write over the RELATIVE file" 1 "" "vzchart: RELATIVE.DAT is the RELATIVE file"
+ln -s MISC.DAT "$fam/link.svg"
+vc --tree 0 -o link.svg
+expect "vzchart refuses a link to the MISC file" 1 "" "vzchart: link.svg is the MISC file"
+vc --common "'$work/c.blk'" --tree 0 -o "'$work/c.blk'"
+expect "vzchart refuses to write over the common block" 1 "" "vzchart: $work/c.blk is the common block"
+check "the refused charts left the files as they were" cmp -s "$fam/NAME.DAT" "$work/new/NAME.copy"
+vc --tree 0 --relative-file MISC.DAT
+expect "vzchart with a RELATIVE file that is none: exit 3" 3 "" \
+  "vzchart: MISC.DAT: record 1 does not start with \"W\" and 3"
+run bash -c "cd '$fam' && '$build/vzchart' --tree 0 >/dev/full"
+expect "vzchart on a full disk: exit 1" 1 "" "vzchart: cannot write standard output"
 
 finish command

@@ -324,9 +324,6 @@ platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
                       "MISC", warnings);
 }
 
-namespace {
-
-// "FILE: reason", the file named once.
 std::string file_message(const std::string& name, const platform::Status& s) {
   const std::string shown = platform::name_proper(name);
   const std::string& why = s.message();
@@ -334,10 +331,9 @@ std::string file_message(const std::string& name, const platform::Status& s) {
   return shown + ": " + why;
 }
 
-}  // namespace
-
-FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
-                       std::vector<std::string>* warnings, std::string* error) {
+FamilyLoad load_people(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
+                       std::vector<std::string>* warnings, std::string* error,
+                       files::FileStamp* stamp) {
   files::NameFile name = files::open_name_file(fs, names.name);
   if (!name.file) {
     *error = file_message(names.name, name.status);
@@ -358,7 +354,17 @@ FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, Famil
     *error = file_message(names.misc, s);
     return FamilyLoad::kUnusable;
   }
-  files::RelativeFile relative = files::open_relative_file(fs, names.relative, name.header.stamp);
+  *stamp = name.header.stamp;
+  return FamilyLoad::kLoaded;
+}
+
+FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
+                       std::vector<std::string>* warnings, std::string* error) {
+  files::FileStamp stamp;
+  if (load_people(fs, names, out, warnings, error, &stamp) != FamilyLoad::kLoaded)
+    return FamilyLoad::kUnusable;
+  platform::Status s;
+  files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
   if (!relative.file) {
     warnings->push_back(file_message(names.relative, relative.status) +
                         "; the export has no descent");

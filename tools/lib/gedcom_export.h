@@ -103,7 +103,15 @@ enum class FamilyLoad {
   kUnusable,  // the NAME or MISC file cannot be used, or a read failed: `error`
 };
 
-// Opens and reads the NAME and MISC files and the descent pairs of the
+// Opens and reads the NAME and MISC files; `stamp` is the NAME file's.
+FamilyLoad load_people(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,
+                       std::vector<std::string>* warnings, std::string* error,
+                       files::FileStamp* stamp);
+
+// "FILE: reason", the file named once (by its name proper).
+std::string file_message(const std::string& name, const platform::Status& s);
+
+// Opens and reads the NAME and MISC files (load_people) and the descent pairs of the
 // RELATIVE file. A RELATIVE file that is missing or unusable adds a warning
 // and leaves the descent empty; a tree that breaks the layout is left out
 // with a warning. `error` is "FILE: reason" for kUnusable.

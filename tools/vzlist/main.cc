@@ -10,6 +10,11 @@
 //                       person (RFC 4180, UTF-8)
 //   --utf8              the report with the names in UTF-8 instead of code
 //                       page 437 (printer texts are sent as they are)
+//   --pdf               the report as a PDF file (-o FILE): the same lines
+//                       and page breaks, names in UTF-8, a title line and
+//                       "Page n of m" on each page (pdf/text_pages.h)
+//   --paper SIZE        the PDF's paper, A4 or Letter (default: the
+//                       locale's paper (LC_PAPER), else A4)
 //   --common PATH       the common block carrier (default: VORUZAZ_COMMON;
 //                       without one, the usual settings)
 //   --name FILE, --misc FILE, --index FILE
@@ -45,6 +50,7 @@
 
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
+#include "base/format.h"
 #include "files/index_file.h"
 #include "files/output_guard.h"
 #include "forms/form_engine.h"
@@ -52,12 +58,15 @@
 #include "listing/report_data.h"
 #include "listing/report_run.h"
 #include "panel/status_panel.h"
+#include "pdf/text_pages.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/document_environment.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/gedcom_export.h"
 #include "tools/lib/headless_console.h"
 
 namespace {
@@ -72,6 +81,8 @@ struct Options {
   std::string output;  // empty: standard output
   bool csv = false;
   bool utf8 = false;
+  bool pdf = false;
+  std::optional<pdf::PageSize> paper;
   std::string common;
   std::optional<std::string> name, misc, index;
   std::optional<int> page_width, page_length;
@@ -82,11 +93,13 @@ constexpr const char* kCommand = "vzlist";
 constexpr const char* kUsage =
     "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
     "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-    "              [--partial]\n";
+    "              [--partial]\n"
+    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n";
 constexpr const char* kHelp =
     "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
     "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
     "              [--partial]\n"
+    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n"
     "       vzlist --help | --version\n"
     "\n"
     "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
@@ -101,6 +114,11 @@ constexpr const char* kHelp =
     "                       index (RFC 4180, UTF-8)\n"
     "  --utf8               the report with the names in UTF-8 instead of code\n"
     "                       page 437 (printer texts are sent as they are)\n"
+    "  --pdf                the report as a PDF file (-o FILE, written beside it\n"
+    "                       and renamed over it): the same lines and page breaks,\n"
+    "                       names in UTF-8, a title line and \"Page n of m\"\n"
+    "  --paper SIZE         the PDF's paper, A4 or Letter (default: the locale's\n"
+    "                       paper (LC_PAPER), else A4)\n"
     "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
     "                       without one, the usual settings)\n"
     "  --name FILE, --misc FILE, --index FILE\n"
@@ -167,6 +185,55 @@ class StandardOutput final : public platform::OutputChannel {
   }
 };
 
+// The report kept in memory, to be cut into the PDF's pages.
+class PageStream final : public platform::OutputChannel {
+ public:
+  static constexpr const char* kLineEnd = "\n";
+  static constexpr const char* kPageEnd = "\f";
+  platform::Status write(std::string_view bytes) override {
+    text.append(bytes);
+    return platform::Status::Ok();
+  }
+  platform::Status close() override { return platform::Status::Ok(); }
+  std::string text;
+};
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The listing's PDF: the report's pages under a title line naming the NAME
+// file, its update date, the index kind and its keys.
+platform::Status write_pdf(const PageStream& report, const Options& o,
+                           const base::CommonBlock& common, const panel::StatusRefresh& status,
+                           platform::FileSystem& fs) {
+  std::string title =
+      platform::name_proper(common.file_name(base::kNameFileEntry)) + ", updated " +
+      trimmed(base::date_text(status.name.update.year, status.name.update.month_day));
+  const base::KeyList& keys = status.index.key_list;
+  if (keys.count == 0) {
+    title += ": relative index";
+  } else {
+    title += ": index by ";
+    for (int j = 0; j < keys.count; ++j) {
+      const std::uint16_t e = keys.entries[j];
+      title += (j ? ", " : "") + std::string(base::index_field_name(base::KeyList::field(e))) +
+               (base::KeyList::descending(e) ? " (descending)" : "");
+    }
+  }
+  if (status.index.substitution) title += ", wives under their husbands' surnames";
+  pdf::Document doc =
+      pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
+                      title, o.paper ? *o.paper : pdf::default_paper());
+  doc.created = platform::source_date_epoch();
+  std::string bytes;
+  platform::Status s = pdf::render_pdf(doc, &bytes);
+  if (s.ok()) s = tools::write_export(fs, o.output, bytes);
+  return s;
+}
+
 bool load_common(const Options& o, base::CommonBlock* common) {
   std::string path = o.common.empty() ? platform::carrier_path() : o.common;
   *common = tools::default_common_block();
@@ -197,6 +264,11 @@ int main(int argc, char** argv) {
       o.csv = true;
     } else if (arg == "--utf8") {
       o.utf8 = true;
+    } else if (arg == "--pdf") {
+      o.pdf = true;
+    } else if (arg == "--paper") {
+      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
+        return usage("--paper needs A4 or Letter");
     } else if (arg == "--partial") {
       o.partial = true;
     } else if (arg == "-o" || arg == "--output") {
@@ -216,6 +288,12 @@ int main(int argc, char** argv) {
     }
   }
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
+  if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
+  if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
+  if (o.pdf && (!platform::names_a_file(o.output) ||
+                platform::route_output(o.output, platform::process_environment()).kind !=
+                    platform::OutputRoute::Kind::kFile))
+    return usage("--pdf needs -o FILE, a file");
 
   base::CommonBlock common;
   if (!load_common(o, &common)) return kExitUsage;
@@ -273,6 +351,7 @@ int main(int argc, char** argv) {
   platform::Screen no_screen;
   platform::PosixOutputOpener opener(no_screen);
   std::unique_ptr<platform::OutputChannel> channel;
+  PageStream* pages = nullptr;  // --pdf: the report kept for its pages
   if (o.output.empty()) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
@@ -293,7 +372,12 @@ int main(int argc, char** argv) {
       return kExitOutput;
     }
     platform::ignore_broken_pipe();  // a spooler that dies is a write error
-    channel = opener.open(o.output, &s);
+    if (o.pdf) {
+      channel = std::make_unique<PageStream>();
+      pages = static_cast<PageStream*>(channel.get());
+    } else {
+      channel = opener.open(o.output, &s);
+    }
     if (!channel) {
       std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
       return kExitOutput;
@@ -301,17 +385,25 @@ int main(int argc, char** argv) {
   }
   listing::BatchListing how;
   how.csv = o.csv;
-  how.utf8_names = o.utf8;
+  how.utf8_names = o.utf8 || o.pdf;
   how.page_width = page_width;
   how.page_length = page_length;
   how.printer_texts = common.printer_texts;
+  // The PDF's pages are cut from the report at its own line and page ends.
+  if (pages) {
+    how.printer_texts = {common.printer_texts[0], "", "", PageStream::kLineEnd,
+                         PageStream::kPageEnd};
+  }
   const listing::BatchResult r = listing::write_batch_listing(
       report_files, *channel, how, [&o](const listing::ListedPerson& l) {
         // The CSV has no row for it; the report shows the line in its place.
         if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
       });
-  if (!r.write_error.ok()) {
-    std::fprintf(stderr, "vzlist: %s\n", r.write_error.message().c_str());
+  platform::Status written = r.write_error;
+  if (written.ok() && r.read_error.ok() && pages)
+    written = write_pdf(*pages, o, common, status, fs);
+  if (!written.ok()) {
+    std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
     return kExitOutput;
   }
   if (!r.read_error.ok()) {

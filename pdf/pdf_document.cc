@@ -1,0 +1,144 @@
+#include "pdf/pdf_document.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "platform/document_environment.h"
+
+namespace pdf {
+
+namespace {
+
+const char* family(Font font) {
+  return font == Font::kMono ? "DejaVu Sans Mono" : "DejaVu Sans";
+}
+
+void select(cairo_t* cr, Font font, double size) {
+  cairo_select_font_face(
+      cr, family(font), CAIRO_FONT_SLANT_NORMAL,
+      font == Font::kSansBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+double measured(cairo_t* cr, Font font, double size, const std::string& utf8) {
+  select(cr, font, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, utf8.c_str(), &e);
+  return e.x_advance;
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// "2026-12-25T11:49:40Z", cairo's form of a date.
+std::string iso_date(long long seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  const std::tm* utc = std::gmtime(&t);
+  if (utc != nullptr) tm = *utc;
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return text;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+void draw(cairo_t* cr, const Page& page) {
+  cairo_set_line_width(cr, 0.8);
+  for (const Box& b : page.boxes) {
+    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    cairo_set_source_rgb(cr, b.fill, b.fill, b.fill);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    if (b.dashed) {
+      const double dash[] = {3.0, 2.0};
+      cairo_set_dash(cr, dash, 2, 0);
+    }
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  for (const Line& l : page.lines) {
+    cairo_move_to(cr, l.x1, l.y1);
+    cairo_line_to(cr, l.x2, l.y2);
+  }
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const Text& t : page.texts) {
+    double size = t.size;
+    if (t.max_width > 0) {
+      const double w = measured(cr, t.font, size, t.utf8);
+      if (w > t.max_width) size = size * t.max_width / w;
+    }
+    select(cr, t.font, size);
+    cairo_move_to(cr, t.x, t.y);
+    cairo_show_text(cr, t.utf8.c_str());
+  }
+}
+
+}  // namespace
+
+std::optional<PageSize> paper_named(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "a4") return kA4;
+  if (lower == "letter") return kLetter;
+  return std::nullopt;
+}
+
+PageSize default_paper() {
+  const auto paper = platform::locale_paper();
+  if (paper && paper->width == 216 && paper->height == 279) return kLetter;
+  return kA4;
+}
+
+platform::Status render_pdf(const Document& doc, std::string* bytes) {
+  if (doc.pages.empty()) return platform::Status::Damaged("a PDF document needs a page");
+  bytes->clear();
+  const PageSize first = doc.pages.front().size;
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
+  cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
+  if (!doc.title.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
+  if (doc.created) {
+    const std::string date = iso_date(*doc.created);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+  }
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  for (const Page& page : doc.pages) {
+    cairo_pdf_surface_set_size(surface.get(), page.size.width, page.size.height);
+    draw(cr.get(), page);
+    cairo_show_page(cr.get());
+  }
+  cairo_status_t status = cairo_status(cr.get());
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS)
+    return platform::Status::IoError(std::string("PDF: ") + cairo_status_to_string(status));
+  return platform::Status::Ok();
+}
+
+double text_width(Font font, double size, std::string_view utf8) {
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  return measured(cr.get(), font, size, std::string(utf8));
+}
+
+}  // namespace pdf

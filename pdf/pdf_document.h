@@ -1,0 +1,79 @@
+// PDF pages drawn through cairo: boxes, lines and text in DejaVu Sans
+// (proportional) or DejaVu Sans Mono, the fonts embedded as subsets. The
+// callers (the descendant chart, the readable listing) describe their pages
+// as plain values; this library alone knows cairo.
+//
+// Units are PostScript points (1/72 inch), the origin at the top left of a
+// page, y growing downwards. A text's position is the left end of its
+// baseline. The same document gives the same bytes when its creation time
+// is given (the chart and the listing take it from SOURCE_DATE_EPOCH).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace pdf {
+
+struct PageSize {
+  double width = 0;
+  double height = 0;
+};
+
+// ISO A4 (210 x 297 mm) and US Letter (8.5 x 11 in), upright.
+inline constexpr PageSize kA4{595.276, 841.890};
+inline constexpr PageSize kLetter{612.0, 792.0};
+
+enum class Font { kSans, kSansBold, kMono };
+
+struct Text {
+  double x = 0, y = 0;  // the left end of the baseline
+  double size = 10;
+  Font font = Font::kSans;
+  std::string utf8;
+  // Above 0: the text is set smaller where it would be wider than this.
+  double max_width = 0;
+};
+
+struct Box {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool dashed = false;
+  double fill = 1.0;  // grey level, 1 white
+};
+
+struct Line {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct Page {
+  PageSize size;
+  std::vector<Box> boxes;
+  std::vector<Line> lines;
+  std::vector<Text> texts;
+};
+
+struct Document {
+  std::string title;
+  // Seconds since 1970 (UTC) for the creation and modification dates;
+  // without it, the time of the run.
+  std::optional<long long> created;
+  std::vector<Page> pages;
+};
+
+// "a4" or "letter", in any case; nothing for another name.
+std::optional<PageSize> paper_named(std::string_view name);
+// The locale's paper (LC_ALL, LC_PAPER, LANG): Letter when it is Letter's
+// size (216 x 279 mm), otherwise, and without a locale's paper, A4.
+PageSize default_paper();
+
+// The PDF file of `doc`, in `bytes`. A document without pages is refused
+// (Damaged); a failure of cairo comes back with its reason.
+platform::Status render_pdf(const Document& doc, std::string* bytes);
+
+// The width of `utf8` in `font` at `size` points, as render_pdf sets it.
+double text_width(Font font, double size, std::string_view utf8);
+
+}  // namespace pdf

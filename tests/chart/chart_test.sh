@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# vzchart's charts and vzlist's PDF read back by programs nobody here wrote:
+# xmllint parses the SVG and rsvg-convert renders it; poppler's pdftotext
+# gives back the names (accents and all) and their places (-bbox), pdfinfo
+# the pages and their size, pdffonts the embedded fonts. check_chart.py
+# holds each tree's chart against vzdump's reading of the RELATIVE file:
+# every person of the tree once in full (repeats as references), no two
+# boxes and no two names overlapping, rows by generation, children below
+# their parents. Run on every tree of the sample family and of the awkward
+# trees (awkward_trees.cc); also: the PDF is the same bytes under the same
+# SOURCE_DATE_EPOCH, a tree that breaks the layout is refused with its
+# reason, and the PDF listing holds vzlist --utf8's lines page by page.
+# Usage: chart_test.sh <build dir>
+# Exit 77 (skipped) when a reader is missing (scripts/setup-packages test).
+set -u
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../checks.sh"
+for tool in xmllint rsvg-convert pdftotext pdfinfo pdffonts python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is missing (scripts/setup-packages test)"
+    exit 77
+  fi
+done
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset VORUZAZ_COMMON SOURCE_DATE_EPOCH LC_PAPER
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/sample" "$work/awkward"
+"$build/vzsample" "$work/sample" >/dev/null
+"$build/chart_awkward_trees" "$work/awkward"
+
+# trees <folder> <what>: every tree of the folder drawn in every form.
+trees() {
+  local dir=$1 what=$2 last t out
+  "$build/vzdump" "$dir/RELATIVE.DAT" >"$work/relative.dump"
+  last=$(sed -n 's/^last tree *\([0-9]*\).*/\1/p' "$work/relative.dump")
+  for t in $(seq 0 "$last"); do
+    out=$work/$what-$t
+    (cd "$dir" && "$build/vzchart" --tree "$t" -o "$out.json" && "$build/vzchart" --tree "$t" -o "$out.svg" &&
+      "$build/vzchart" --tree "$t" -o "$out.pdf" && "$build/vzchart" --tree "$t" --poster -o "$out-poster.pdf" &&
+      "$build/vzchart" --tree "$t" >"$out.txt") 2>"$work/err"
+    check "$what tree $t: vzchart writes JSON, SVG, PDF, a poster and the register ($(head -1 "$work/err"))" \
+      test $? = 0 -a ! -s "$work/err"
+    check "$what tree $t: xmllint parses the SVG" xmllint --noout "$out.svg"
+    check "$what tree $t: rsvg-convert renders the SVG without a complaint" \
+      test -z "$(rsvg-convert -o "$out.png" "$out.svg" 2>&1)" -a -s "$out.png"
+    pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
+    pdftotext -bbox "$out-poster.pdf" "$out-poster.html" 2>/dev/null
+    check "$what tree $t: the chart holds the tree, and the SVG, the PDFs and the register say so" \
+      python3 "$here/check_chart.py" "$t" "$work/relative.dump" "$out.json" "$out.svg" "$out.html" \
+      "$out-poster.html" "$out.txt"
+    check "$what tree $t: the PDF embeds DejaVu Sans" \
+      test -n "$(pdffonts "$out.pdf" | awk '$1 ~ /\+DejaVuSans(-Bold)?$/ && $(NF-4) == "yes"')" \
+      -a -z "$(pdffonts "$out.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
+    check "$what tree $t: the pages are A4 in landscape, the poster one page" \
+      test "$(pdfinfo "$out.pdf" | sed -n 's/^Page size: *//p')" = "841.89 x 595.276 pts (A4)" \
+      -a "$(pdfinfo "$out-poster.pdf" | sed -n 's/^Pages: *//p')" = 1
+  done
+}
+trees "$work/sample" sample
+trees "$work/awkward" awkward
+
+# The largest tree of the 32767-person sample: drawn whole, read back (its
+# poster is too small to read: its names are looked for on the pages).
+mkdir -p "$work/large"
+"$build/vzsample" --large "$work/large" >/dev/null
+"$build/vzdump" "$work/large/RELATIVE.DAT" >"$work/large.dump"
+big=$(awk '/^tree [0-9]+$/ { t = $2 } / person / { n[t]++ } END { for (t in n) if (n[t] > most) { most = n[t]; big = t } print big }' "$work/large.dump")
+out=$work/large-$big
+(cd "$work/large" && "$build/vzchart" --tree "$big" -o "$out.json" && "$build/vzchart" --tree "$big" -o "$out.svg" &&
+  "$build/vzchart" --tree "$big" -o "$out.pdf" && "$build/vzchart" --tree "$big" >"$out.txt") 2>"$work/err"
+check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $? = 0 -a ! -s "$work/err"
+check "... xmllint parses its SVG, rsvg-convert renders it" \
+  test -n "$(xmllint --noout "$out.svg" && rsvg-convert -z 0.05 -o "$out.png" "$out.svg" && echo fine)"
+pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
+check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "$work/large.dump" \
+  "$out.json" "$out.svg" "$out.html" "$out.html" "$out.txt"
+
+a=$work/awkward
+# The awkward trees, as the layout must draw them.
+check "a person with 30 children: their 30 boxes on one row, the couple centred over them" \
+  python3 -c '
+import json, sys
+b = json.load(open(sys.argv[1]))["boxes"]
+kids = [x for x in b if x["generation"] == 2]
+p, s = b[0], b[1]
+anchor = (p["x"] + p["width"] + s["x"]) / 2
+mid = (kids[0]["x"] + kids[0]["width"] / 2 + kids[-1]["x"] + kids[-1]["width"] / 2) / 2
+sys.exit(0 if len(kids) == 30 and len({x["y"] for x in kids}) == 1 and abs(anchor - mid) < 0.01 else 1)
+' "$work/awkward-1.json"
+check "a cousin marriage: the cousins each in full once, as spouses references, their child once in full" \
+  python3 -c '
+import json, sys
+b = json.load(open(sys.argv[1]))["boxes"]
+def of(p): return sorted((x["spouse"], x["reference"]) for x in b if x["person"] == p)
+ok = of(38) == [(False, False), (True, True)] and of(39) == [(False, False), (True, True)] \
+  and of(40) == [(False, False), (False, True)]
+sys.exit(0 if ok else 1)
+' "$work/awkward-2.json"
+check "10 generations of single children: ten rows, one box above the other" \
+  python3 -c '
+import json, sys
+c = json.load(open(sys.argv[1]))
+mids = [x["x"] + x["width"] / 2 for x in c["boxes"]]
+sys.exit(0 if c["generations"] == 10 and len(mids) == 10 and max(mids) - min(mids) < 0.02 else 1)
+' "$work/awkward-4.json"
+(cd "$a" && "$build/vzchart" --person 36) >"$work/p36.txt"
+check "--person: the first tree that holds the person, from that person down" \
+  test "$(head -1 "$work/p36.txt" | grep -c 'tree 2, 3 generations')" = 1 -a "$(sed -n 3p "$work/p36.txt" | cut -c1-4)" = "1.1 "
+(cd "$a" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.json")
+check "--generations 3 draws three rows" \
+  test "$(grep -c '"generation": ' "$work/g3.json")" = 3
+(cd "$a" && "$build/vzchart" --tree 1 --cp437) >"$work/cp437.txt"
+check "--cp437: the register's accents in code page 437" \
+  test "$(LC_ALL=C grep -a -c $'M\x81ller' "$work/cp437.txt")" -gt 0 -a "$(iconv -f CP437 -t UTF-8 "$work/cp437.txt" | cmp - <(cd "$a" && "$build/vzchart" --tree 1) && echo same)" = same
+
+# The same bytes for the same files under the same SOURCE_DATE_EPOCH.
+(cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&
+  sleep 1.1 && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r2.pdf")
+check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it" \
+  test "$(cmp "$work/r1.pdf" "$work/r2.pdf" && echo same)" = same \
+  -a "$(pdfinfo -isodates "$work/r1.pdf" | sed -n 's/^CreationDate: *//p')" = 2023-11-14T22:13:20Z
+(cd "$a" && "$build/vzchart" --tree 1 --paper letter -o "$work/letter.pdf")
+check "--paper letter: Letter in landscape" \
+  test "$(pdfinfo "$work/letter.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
+
+# A chart wider than a page: pages in order, each with its place.
+s=$work/sample
+pages=$(pdfinfo "$work/sample-0.pdf" | sed -n 's/^Pages: *//p')
+check "a wide chart is split over pages, each naming its place in the whole ($pages pages)" \
+  test "$pages" -gt 1 -a "$(pdftotext "$work/sample-0.pdf" - | grep -c "page [0-9]* of $pages: row")" = "$pages"
+
+# A tree that breaks the layout: refused with the walk's reason; the
+# other trees still drawn.
+mkdir -p "$work/broken"
+cp "$a"/*.DAT "$work/broken/"
+# Tree 4's root record (record 7) names record 1, a header, as its level 0.
+printf '\001\000' | dd of="$work/broken/RELATIVE.DAT" bs=1 seek=$((6 * 12 + 10)) conv=notrunc status=none
+(cd "$work/broken" && "$build/vzchart" --tree 4 -o chart.svg) 2>"$work/err"
+check "a tree that breaks the layout: exit 3 with the reason, nothing written" \
+  test $? = 3 -a -n "$(grep -E '^vzchart: RELATIVE.DAT: tree 4 .*; it cannot be drawn$' "$work/err")" \
+  -a ! -e "$work/broken/chart.svg"
+(cd "$work/broken" && "$build/vzchart" --tree 3 -o chart.svg) 2>"$work/err"
+check "... while the sound trees are drawn" test $? = 0 -a -s "$work/broken/chart.svg"
+(cd "$work/broken" && "$build/vzchart" --person 50) 2>"$work/err"
+check "... and a person only in the broken tree is in none" \
+  test $? = 2 -a "$(head -1 "$work/err")" = "vzchart: person 50 is in none of the trees 0 to 4 of the RELATIVE file"
+
+# The listing as a PDF: vzlist --utf8's lines, page by page, under a title
+# and above "Page n of m".
+(cd "$s" && "$build/vzindex" --sorted --quiet && "$build/vzlist" --utf8 >"$work/list.txt" &&
+  SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list.pdf) 2>"$work/err"
+check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $? = 0 -a -s "$s/list.pdf"
+check "the PDF listing's text is vzlist --utf8's, page by page, with its title and page numbers" \
+  python3 - "$work/list.txt" "$s/list.pdf" <<'EOF'
+import subprocess, sys
+def norm(line): return " ".join(line.split())
+want = open(sys.argv[1], encoding="utf-8").read().replace("\r\n", "\n").split("\f")
+want = [[norm(l) for l in p.split("\n") if norm(l)] for p in want]
+want = [p for p in want if p]
+n = int([l for l in subprocess.run(["pdfinfo", sys.argv[2]], capture_output=True, text=True)
+         .stdout.splitlines() if l.startswith("Pages:")][0].split()[1])
+bad = []
+if n != len(want): bad.append(f"{n} pages, the listing has {len(want)}")
+for i in range(min(n, len(want))):
+    text = subprocess.run(["pdftotext", "-layout", "-f", str(i + 1), "-l", str(i + 1), sys.argv[2], "-"],
+                          capture_output=True, text=True).stdout
+    got = [norm(l) for l in text.replace("\f", "").split("\n") if norm(l)]
+    if not got[0].startswith("NAME.DAT, updated 14 Mar 1993: index by Surname, Given Name, Birth (YMD), ID Number"):
+        bad.append(f"page {i + 1}: title {got[0]!r}")
+    if got[-1] != f"Page {i + 1} of {n}": bad.append(f"page {i + 1}: foot {got[-1]!r}")
+    if got[1:-1] != want[i]:
+        bad.append(f"page {i + 1}: " + next(f"{a!r} for {b!r}" for a, b in zip(got[1:-1] + [""], want[i] + [""]) if a != b))
+print("\n".join(bad[:5]))
+sys.exit(1 if bad else 0)
+EOF
+check "the PDF listing: A4 upright, DejaVu Sans Mono embedded" \
+  test "$(pdfinfo "$s/list.pdf" | sed -n 's/^Page size: *//p')" = "595.276 x 841.89 pts (A4)" \
+  -a -n "$(pdffonts "$s/list.pdf" | awk '$1 ~ /\+DejaVuSansMono$/ && $(NF-4) == "yes"')"
+(cd "$s" && SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list2.pdf)
+check "the PDF listing is the same bytes under the same SOURCE_DATE_EPOCH" cmp -s "$s/list.pdf" "$s/list2.pdf"
+(cd "$s" && "$build/vzlist" --pdf --paper Letter -o letter.pdf)
+check "vzlist --paper Letter" test "$(pdfinfo "$s/letter.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)"
+# A locale of Letter paper, made for the test (LOCPATH), when the system's
+# locale sources are there.
+mkdir -p "$work/locales"
+if localedef -i en_US -f UTF-8 "$work/locales/en_US.UTF-8" >/dev/null 2>&1; then
+  (cd "$s" && env -u LC_ALL LOCPATH="$work/locales" LC_PAPER=en_US.UTF-8 "$build/vzlist" --pdf -o us.pdf &&
+    env -u LC_ALL LOCPATH="$work/locales" LC_PAPER=en_US.UTF-8 "$build/vzchart" --tree 1 -o us-chart.pdf)
+  check "vzlist and vzchart take Letter from LC_PAPER=en_US.UTF-8" \
+    test "$(pdfinfo "$s/us.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)" \
+    -a "$(pdfinfo "$s/us-chart.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
+else
+  echo "not checked: LC_PAPER (localedef cannot make en_US.UTF-8 here)"
+fi
+cp "$s/NAME.DAT" "$work/NAME.copy"
+(cd "$s" && "$build/vzlist" --pdf -o NAME.DAT) 2>"$work/err"
+check "vzlist --pdf refuses to write over the NAME file" \
+  test $? = 1 -a "$(cat "$work/err")" = "vzlist: NAME.DAT is the NAME file" -a -n "$(cmp "$s/NAME.DAT" "$work/NAME.copy" && echo same)"
+(cd "$s" && "$build/vzlist" --pdf) 2>"$work/err"
+check "vzlist --pdf without -o FILE: exit 2" test $? = 2 -a "$(head -1 "$work/err")" = "vzlist: --pdf needs -o FILE, a file"
+finish "chart"

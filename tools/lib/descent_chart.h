@@ -1,0 +1,112 @@
+// The descendant chart of one RELATIVE tree: which tree and which entries
+// (from the files' one layout walk), the units of the chart with their
+// texts, and its four forms: the layout as JSON, SVG, the pages of a PDF
+// (drawn by the pdf library) and the descendant register in text.
+//
+//   the tree     --tree N: tree N, from its level-0 entries (the progenitor
+//                first); --person P: the first tree (in tree order) that
+//                holds P, from P's first entry in it (level by level, file
+//                order) down. G generations deep (the first person's is
+//                generation 1), or all
+//   a unit       an entry of the tree and its children by their parent
+//                links, in file order; the spouse beside it is the other
+//                person of the marriage its NAME record names
+//   repeats      each person is drawn once in full: at the first of its
+//                entries, level by level in file order; any later entry
+//                (a cousin marriage's children, an entry whose children
+//                are not followed) is a reference to it, without a spouse
+//                (its children, when it lists any, are drawn under it, each
+//                again a reference when drawn before). A spouse who is also
+//                a descendant in the chart, or the spouse of an earlier
+//                unit, is a reference box too
+//   texts        the name as the listing takes it ("SURNAME, Given", up to
+//                the first double blank), the years of birth and death with
+//                their date marks ("1850?–1910"), "m. 1875" for a spouse;
+//                a person drawn again somewhere shows "No. P", a reference
+//                "see No. P"
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/relative_file.h"
+#include "pdf/pdf_document.h"
+#include "tools/lib/chart_layout.h"
+#include "tools/lib/gedcom_export.h"
+
+namespace tools {
+
+struct ChartRequest {
+  std::optional<int> tree;
+  std::optional<int> person;
+  int generations = 0;  // 0: all
+};
+
+// A person number as stored (a 2-byte integer), as an index from 0.
+inline constexpr int kPersonSlots = 65536;
+inline int person_slot(int person) {
+  return (person + 32768) & 0xFFFF;
+}
+
+struct DescentChart {
+  int tree = 0;
+  int first_person = 0;         // the person at the top (the progenitor for --tree)
+  ChartTree units;              // with the box widths
+  std::vector<int> generation;  // per unit, from 1
+  std::vector<int> place;       // per unit: its place among its brothers and sisters, from 1
+  std::vector<int> parent;      // per unit: its parent's unit, -1 at the top
+  // Per person number (person_slot): a reference to it is drawn.
+  std::vector<char> shown_again;
+  int generations = 0;  // the rows drawn
+};
+
+enum class ChartPick {
+  kPicked,
+  kUsage,   // no such tree or person: `why` names what exists
+  kBroken,  // the tree breaks the layout: `why` is the walk's reason
+};
+
+// Picks the tree and builds the chart's units from the RELATIVE records
+// and the persons and marriages of `family`.
+ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
+                       const FamilyFiles& family, const ChartRequest& request, DescentChart* chart,
+                       std::string* why);
+
+// The chart's lines of text of the unit's box (`spouse`: its spouse's box).
+struct BoxTexts {
+  std::string name, years, note;  // the three lines
+  std::string title;              // "No. 12: DOE, John; b. 12 MAR 1850?, d. 1910"
+};
+BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, bool spouse);
+
+// The drawing's metrics (points), and the sizes of the three lines.
+ChartMetrics chart_metrics();
+inline constexpr double kNameSize = 10, kYearsSize = 9, kNoteSize = 8;
+
+// The layout of the chart: lay_out_chart of its units.
+ChartLayout descent_layout(const DescentChart& chart);
+
+// The layout for other programs (the fields are listed in man/vzchart.1).
+std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
+                       const ChartLayout& layout);
+// The chart as an SVG file (UTF-8): a <text> for each line of a box, a
+// <title> for each box, a viewBox that fits the drawing.
+std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
+                      const ChartLayout& layout);
+
+// The chart's pages: landscape `paper`, the drawing at its size and split
+// into a grid of pages where it is larger, each couple whole on the first
+// page that holds it, lines cut at the page edges; the pages of the grid
+// that hold no box are left out, and each page's foot gives its place
+// ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
+// size of the drawing (made smaller where it passes 200 inches).
+pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
+                          const ChartLayout& layout, pdf::PageSize paper, bool poster);
+
+// The register: one line per person, indented by generation, with its
+// generation and place ("2.3"), its person number and dates, and each
+// spouse on a line of its own marked "+". UTF-8, or code page 437.
+std::string descent_register(const FamilyFiles& family, const DescentChart& chart, bool cp437);
+
+}  // namespace tools

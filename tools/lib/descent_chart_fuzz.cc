@@ -1,0 +1,108 @@
+// Fuzz target: the descendant chart (vzchart) on any NAME, MISC and RELATIVE
+// files. The input is split by fuzz/fuzz_input.h into the options byte and
+// the three files. Options:
+//   bit 0     the MISC and RELATIVE files keep their own type letters and
+//             stamps (otherwise they are made those of files of this NAME
+//             file, so that the chart gets past the opens)
+//   bit 1     --person (the tree bits name the person) instead of --tree
+//   bits 2-4  the tree number (or the person number)
+//   bits 5-7  --generations (0: all)
+//
+// What holds: a tree is drawn or refused with a reason; a drawing has no two
+// boxes overlapping and every person of its units in full once; its texts
+// and pages stay in proportion to the files.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "platform/memory_file_system.h"
+#include "tools/lib/descent_chart.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Parts in = fuzz::split_input(data, size, 3);
+  fuzz::Bytes& name = in.files[0];
+  fuzz::Bytes& misc = in.files[1];
+  fuzz::Bytes& relative = in.files[2];
+  if ((in.options & 1) == 0 && name.size() >= 11) {
+    if (misc.size() >= 11) {
+      misc[0] = 'M';
+      std::copy(name.begin() + 5, name.begin() + 11, misc.begin() + 5);
+    }
+    if (relative.size() >= 8) {
+      relative[0] = 'W';
+      relative[1] = 3;
+      std::copy(name.begin() + 5, name.begin() + 11, relative.begin() + 2);
+    }
+  }
+  platform::MemoryFileSystem fs;
+  fs.put("NAME.DAT", name);
+  fs.put("MISC.DAT", misc);
+  fs.put("RELATIVE.DAT", relative);
+
+  tools::FamilyFiles family;
+  std::vector<std::string> warnings;
+  std::string why;
+  files::FileStamp stamp;
+  if (tools::load_people(fs, {"NAME.DAT", "MISC.DAT", "RELATIVE.DAT"}, &family, &warnings, &why,
+                         &stamp) != tools::FamilyLoad::kLoaded) {
+    fuzz::check(!why.empty(), "a refusal without a reason");
+    return 0;
+  }
+  files::RelativeFile file = files::open_relative_file(fs, "RELATIVE.DAT", stamp);
+  if (!file.file) return 0;
+  files::RelativeRecords records;
+  if (!files::read_relative_records(*file.file, &records).ok()) return 0;
+  tools::ChartRequest request;
+  const int number = (in.options >> 2) & 7;
+  if (in.options & 2)
+    request.person = number + 1;
+  else
+    request.tree = number;
+  request.generations = in.options >> 5;
+  tools::DescentChart chart;
+  why.clear();
+  if (tools::pick_descent(file.header, records, family, request, &chart, &why) !=
+      tools::ChartPick::kPicked) {
+    fuzz::check(!why.empty(), "a tree refused without a reason");
+    return 0;
+  }
+  const tools::ChartLayout layout = tools::descent_layout(chart);
+  std::map<int, int> full;
+  for (const tools::ChartBox& b : layout.boxes)
+    if (!b.reference) ++full[b.person];
+  for (const auto& [person, count] : full)
+    fuzz::check(count == 1, "a person in full twice", person);
+  for (const tools::ChartBox& b : layout.boxes) {
+    if (!b.reference) continue;
+    fuzz::check(full.count(b.person) == 1, "a reference to no box", b.person);
+  }
+  if (layout.boxes.size() <= 400) {
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+      const tools::ChartBox& a = layout.boxes[i];
+      for (std::size_t j = i + 1; j < layout.boxes.size(); ++j) {
+        const tools::ChartBox& b = layout.boxes[j];
+        fuzz::check(!(a.x < b.x + b.width - 1e-6 && b.x < a.x + a.width - 1e-6 &&
+                      a.y < b.y + b.height - 1e-6 && b.y < a.y + a.height - 1e-6),
+                    "two boxes overlap", a.person, b.person);
+      }
+    }
+  }
+  const long boxes = static_cast<long>(layout.boxes.size());
+  const std::string svg = tools::chart_svg(family, chart, layout);
+  const std::string json = tools::chart_json(family, chart, layout);
+  const std::string text = tools::descent_register(family, chart, in.options & 1);
+  for (const std::string* s : {&svg, &json, &text})
+    fuzz::check(static_cast<long>(s->size()) <= 2048 + 2048 * boxes, "a form out of proportion",
+                static_cast<long>(s->size()), boxes);
+  const pdf::Document doc = tools::chart_pages(family, chart, layout, pdf::kA4, false);
+  std::size_t drawn = 0;
+  for (const pdf::Page& p : doc.pages) drawn += p.boxes.size();
+  fuzz::check(drawn == layout.boxes.size(), "a box on no page or on two");
+  fuzz::check(static_cast<long>(doc.pages.size()) <= std::max(1L, boxes), "pages out of proportion",
+              static_cast<long>(doc.pages.size()), boxes);
+  return 0;
+}

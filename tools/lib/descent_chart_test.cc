@@ -1,0 +1,217 @@
+#include "tools/lib/descent_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tools {
+namespace {
+
+// A tree as its levels: each entry {parent's index in the level above,
+// person, children followed}.
+struct E {
+  int parent;
+  int person;
+  bool followed = true;
+};
+using Tree = std::vector<std::vector<E>>;
+
+// The records of a RELATIVE file holding `trees`, laid out as the system
+// writes them: headers, roots, then each tree level by level.
+struct Relative {
+  files::RelativeHeader header;
+  files::RelativeRecords records;
+};
+
+Relative relative_of(const std::vector<Tree>& trees) {
+  Relative r;
+  r.header.type = 'W';
+  r.header.marker = 3;
+  r.header.last_tree = static_cast<std::int16_t>(trees.size() - 1);
+  r.records.resize(3 + trees.size());
+  for (std::size_t t = 0; t < trees.size(); ++t) {
+    const Tree& tree = trees[t];
+    r.header.deepest_level =
+        std::max<std::int16_t>(r.header.deepest_level, static_cast<std::int16_t>(tree.size() - 1));
+    std::vector<long> header(tree.size());
+    long at = static_cast<long>(r.records.size());
+    for (std::size_t l = 0; l < tree.size(); ++l) {
+      header[l] = at;
+      at += 1 + static_cast<long>(tree[l].size());
+    }
+    r.records.resize(at);
+    r.records[3 + t].level0_header = static_cast<std::int16_t>(header[0]);
+    for (std::size_t l = 0; l < tree.size(); ++l) {
+      const bool last = l + 1 == tree.size();
+      r.records[header[l]].next_header = last ? 0 : static_cast<std::int16_t>(header[l + 1]);
+      r.records[header[l]].entry_count = static_cast<std::int16_t>(tree[l].size());
+      for (std::size_t i = 0; i < tree[l].size(); ++i) {
+        files::RelativeRecord& e = r.records[header[l] + 1 + i];
+        e.person = static_cast<std::int16_t>(tree[l][i].person);
+        e.parent = l == 0 ? 0 : static_cast<std::int16_t>(header[l - 1] + 1 + tree[l][i].parent);
+        int children = 0;
+        long first = 0;
+        if (!last) {
+          for (std::size_t j = 0; j < tree[l + 1].size(); ++j) {
+            if (tree[l + 1][j].parent != static_cast<int>(i)) continue;
+            if (children++ == 0) first = header[l + 1] + 1 + static_cast<long>(j);
+          }
+        }
+        e.child_count = static_cast<std::uint8_t>(children);
+        e.first_child = static_cast<std::int16_t>(children ? first : tree[l][i].followed ? 0 : -1);
+      }
+    }
+  }
+  return r;
+}
+
+// Persons 1 to n; marriages {a, b} as given.
+FamilyFiles family_of(int n, const std::vector<std::pair<int, int>>& marriages) {
+  FamilyFiles f;
+  f.person.resize(n + 1);
+  for (int p = 1; p <= n; ++p) {
+    files::Person person;
+    person.surname.fill(' ');
+    person.given_names.fill(' ');
+    const std::string name = "P" + std::to_string(p);
+    for (std::size_t i = 0; i < name.size(); ++i) person.surname[i] = name[i];
+    person.birth = {static_cast<std::int16_t>(1800 + p), 0};
+    f.person[p] = person;
+  }
+  f.marriage.resize(marriages.size() + 1);
+  for (std::size_t m = 0; m < marriages.size(); ++m) {
+    f.marriage[m + 1] = files::Marriage{static_cast<std::int16_t>(marriages[m].first),
+                                        {1830, 0},
+                                        static_cast<std::int16_t>(marriages[m].second)};
+    f.person[marriages[m].first]->marriage_number = static_cast<std::int16_t>(m + 1);
+    f.person[marriages[m].second]->marriage_number = static_cast<std::int16_t>(m + 1);
+  }
+  return f;
+}
+
+// A couple 1 x 2; their grandchildren 5 and 6 are cousins and marry; their
+// child 7 is under 5, and again under 6, not followed. Tree 1 holds 8 with
+// child 3, who is in tree 0 too.
+const std::vector<Tree> kTrees = {
+    {{{0, 1}}, {{0, 3}, {0, 4}}, {{0, 5}, {1, 6}}, {{0, 7}, {1, 7, false}}},
+    {{{0, 8}}, {{0, 3, false}}},
+};
+const std::vector<std::pair<int, int>> kMarriages = {{1, 2}, {5, 6}};
+
+TEST(DescentChart, EachPersonIsDrawnInFullOnceAndAgainAsAReference) {
+  const Relative r = relative_of(kTrees);
+  const FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  std::map<int, int> full, again;
+  for (const ChartUnit& u : chart.units.units) {
+    ++(u.reference ? again : full)[u.person];
+    if (u.spouse) ++(u.spouse_reference ? again : full)[u.spouse];
+  }
+  EXPECT_EQ(full, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+  // The cousins are each other's spouse as references; the child repeated.
+  EXPECT_EQ(again, (std::map<int, int>{{5, 1}, {6, 1}, {7, 1}}));
+  EXPECT_EQ(chart.generations, 4);
+  const std::string text = descent_register(f, chart, false);
+  EXPECT_NE(text.find("1.1 P1 [1], b. 1801\n    + P2 [2], b. 1802; married 1830\n  2.1 P3 [3]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("      4.1 P7 [7] (again: in full at its first place)\n"), std::string::npos)
+      << text;
+  const BoxTexts t = box_texts(f, chart, 0, true);
+  EXPECT_EQ(t.name, "P2");
+  EXPECT_EQ(t.note, "m. 1830");
+  EXPECT_EQ(t.title, "No. 2: P2; b. 1802; married No. 1 1830");
+}
+
+TEST(DescentChart, APersonIsDrawnFromItsFirstEntryInTheFirstTreeThatHoldsIt) {
+  const Relative r = relative_of(kTrees);
+  const FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 3, 2}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 0);
+  EXPECT_EQ(chart.first_person, 3);
+  ASSERT_EQ(chart.units.units.size(), 2u);  // 3 and, with two generations, 5
+  EXPECT_EQ(chart.units.units[1].person, 5);
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 8, 0}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 1);
+}
+
+TEST(DescentChart, WhatDoesNotExistIsNamedAndABrokenTreeRefused) {
+  Relative r = relative_of(kTrees);
+  const FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  struct Case {
+    ChartRequest request;
+    ChartPick pick;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {{2, std::nullopt, 0}, ChartPick::kUsage, "no tree 2: the RELATIVE file holds trees 0 to 1"},
+      {{std::nullopt, 9, 0}, ChartPick::kUsage, "no person 9: the NAME file holds persons 1 to 8"},
+      {{std::nullopt, 2, 0},
+       ChartPick::kUsage,
+       "person 2 is in none of the trees 0 to 1 of the RELATIVE file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pick_descent(r.header, r.records, f, c.request, &chart, &why), c.pick);
+    EXPECT_EQ(why, c.why);
+  }
+  // Tree 1's level 0 is a header record: that tree is refused, tree 0 not.
+  r.records[4].level0_header = 1;
+  EXPECT_EQ(pick_descent(r.header, r.records, f, {1, std::nullopt, 0}, &chart, &why),
+            ChartPick::kBroken);
+  EXPECT_EQ(why.rfind("tree 1 ", 0), 0u) << why;
+  EXPECT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+}
+
+TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
+  Tree fan = {{{0, 1}}, {}};
+  for (int p = 3; p <= 42; ++p) fan[1].push_back({0, p});
+  const Relative r = relative_of({fan});
+  const FamilyFiles f = family_of(42, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  const ChartLayout layout = descent_layout(chart);
+  const pdf::Document doc = chart_pages(f, chart, layout, pdf::kA4, false);
+  ASSERT_GT(doc.pages.size(), 3u);
+  std::size_t boxes = 0;
+  for (std::size_t n = 0; n < doc.pages.size(); ++n) {
+    const pdf::Page& p = doc.pages[n];
+    EXPECT_NEAR(p.size.width, pdf::kA4.height, 1e-6);  // landscape
+    boxes += p.boxes.size();
+    for (const pdf::Box& b : p.boxes) {
+      EXPECT_GE(b.x, 28 - 1e-6);
+      EXPECT_LE(b.x + b.width, p.size.width - 28 + 1e-6);
+    }
+    for (const pdf::Line& l : p.lines) {
+      EXPECT_GE(std::min(l.x1, l.x2), 28 - 1e-6);
+      EXPECT_LE(std::max(l.x1, l.x2), p.size.width - 28 + 1e-6);
+    }
+    const std::string foot = p.texts.back().utf8;
+    EXPECT_NE(
+        foot.find("page " + std::to_string(n + 1) + " of " + std::to_string(doc.pages.size()) +
+                  ": row 1 of 1, column " + std::to_string(n + 1) + " of "),
+        std::string::npos)
+        << foot;
+  }
+  EXPECT_EQ(boxes, layout.boxes.size());
+  const pdf::Document poster = chart_pages(f, chart, layout, pdf::kA4, true);
+  ASSERT_EQ(poster.pages.size(), 1u);
+  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
+}
+
+}  // namespace
+}  // namespace tools

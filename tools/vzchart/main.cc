@@ -1,0 +1,276 @@
+// vzchart: the descendant chart of one tree of the RELATIVE file, with the
+// persons of the NAME file and the marriages of the MISC file, as SVG, PDF,
+// its layout in JSON, or the descendant register in text
+// (tools/lib/descent_chart.h).
+//
+//   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
+//           (--tree N | --person P) [--generations G] [--paper SIZE]
+//           [--poster] [--cp437] [-o FILE]
+//
+// Exit statuses: 0 written; 1 the output could not be written, or it would
+// be one of the files read; 2 bad usage (a tree or person that does not
+// exist included), or a common block that cannot be used; 3 the NAME, MISC
+// or RELATIVE file cannot be used, or the tree breaks the layout; 4 written,
+// with warnings for records the files announce and do not hold.
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/common_block.h"
+#include "base/common_block_carrier.h"
+#include "files/output_guard.h"
+#include "files/relative_file.h"
+#include "pdf/pdf_document.h"
+#include "platform/carrier_file.h"
+#include "platform/command_line.h"
+#include "platform/document_environment.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/common_block_text.h"
+#include "tools/lib/descent_chart.h"
+#include "tools/lib/gedcom_export.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitOutput = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitData = 3;
+constexpr int kExitWarnings = 4;
+
+constexpr const char* kCommand = "vzchart";
+constexpr const char* kUsage =
+    "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
+    "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
+    "               [--poster] [--cp437] [-o FILE]\n";
+constexpr const char* kHelp =
+    "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
+    "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
+    "               [--poster] [--cp437] [-o FILE]\n"
+    "       vzchart --help | --version\n"
+    "\n"
+    "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
+    "a row, each person in a box with the name and the years of birth and death,\n"
+    "the spouse beside, lines from the parents to their children. A person met\n"
+    "again is drawn as a reference to the first box.\n"
+    "\n"
+    "  --tree N             tree N of the RELATIVE file, from its progenitor\n"
+    "  --person P           the first tree that holds person P, from P down\n"
+    "  --generations G      G generations deep, 1 to 32767 (default: all)\n"
+    "  -o, --output FILE    write FILE (written beside it, then renamed over it);\n"
+    "                       its name gives the form: .svg, .pdf, .json (the\n"
+    "                       layout), anything else the register in text. Without\n"
+    "                       -o the register goes to standard output\n"
+    "  --paper SIZE         the PDF's pages, A4 or Letter (default: the locale's\n"
+    "                       paper (LC_PAPER), else A4), in landscape\n"
+    "  --poster             the PDF on one page the size of the chart\n"
+    "  --cp437              the register in code page 437 instead of UTF-8\n"
+    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
+    "                       without one, the usual file names)\n"
+    "  --name FILE, --misc FILE, --relative-file FILE\n"
+    "                       the data files (default: the common block's names)\n"
+    "\n"
+    "SOURCE_DATE_EPOCH, when set, is the PDF's creation date, so that the same\n"
+    "files give the same bytes.\n"
+    "\n"
+    "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
+    "the files read; 2 a wrong command line (a tree or person that does not\n"
+    "exist included), or a common block that is damaged or cannot be read; 3\n"
+    "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
+    "layout; 4 written, with a warning on standard error for each run of\n"
+    "records that a file announces and does not hold.\n";
+
+int usage(const std::string& what) {
+  platform::usage_error(kCommand, what, kUsage);
+  return kExitUsage;
+}
+
+bool parse_number(std::string_view text, int low, int high, int* out) {
+  if (text.empty() || text.size() > 6) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+enum class Form { kRegister, kSvg, kPdf, kJson };
+
+// The form an output name asks for, by its ending (in any case).
+Form form_of(std::string_view output) {
+  auto ends = [&](std::string_view tail) {
+    if (output.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+      char c = output[output.size() - tail.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != tail[i]) return false;
+    }
+    return true;
+  };
+  if (ends(".svg")) return Form::kSvg;
+  if (ends(".pdf")) return Form::kPdf;
+  if (ends(".json")) return Form::kJson;
+  return Form::kRegister;
+}
+
+struct Options {
+  std::string output;  // empty: standard output
+  std::string common;
+  std::optional<std::string> name, misc, relative;
+  tools::ChartRequest request;
+  std::optional<pdf::PageSize> paper;
+  bool poster = false;
+  bool cp437 = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+    return *answered;
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    int n = 0;
+    if (arg == "-o" || arg == "--output") {
+      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a FILE");
+    } else if (arg == "--common") {
+      if (!value(&o.common)) return usage("--common needs a PATH");
+    } else if (arg == "--name" || arg == "--misc" || arg == "--relative-file") {
+      if (!value(&v) || v.empty()) return usage(std::string(arg) + " needs a FILE");
+      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.relative) = v;
+    } else if (arg == "--tree") {
+      if (!value(&v) || !parse_number(v, 0, 32767, &n))
+        return usage("--tree needs a tree number from 0 to 32767");
+      o.request.tree = n;
+    } else if (arg == "--person") {
+      if (!value(&v) || !parse_number(v, 1, 32767, &n))
+        return usage("--person needs a person number from 1 to 32767");
+      o.request.person = n;
+    } else if (arg == "--generations") {
+      if (!value(&v) || !parse_number(v, 1, 32767, &n))
+        return usage("--generations needs a number from 1 to 32767");
+      o.request.generations = n;
+    } else if (arg == "--paper") {
+      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
+        return usage("--paper needs A4 or Letter");
+    } else if (arg == "--poster") {
+      o.poster = true;
+    } else if (arg == "--cp437") {
+      o.cp437 = true;
+    } else {
+      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
+                   std::string(arg));
+    }
+  }
+  if (o.request.tree.has_value() == o.request.person.has_value())
+    return usage("name one tree: --tree N or --person P");
+  const Form form = o.output.empty() ? Form::kRegister : form_of(o.output);
+  if ((o.poster || o.paper) && form != Form::kPdf)
+    return usage(std::string(o.poster ? "--poster" : "--paper") + " goes with a .pdf output");
+  if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
+
+  base::CommonBlock common = tools::default_common_block();
+  const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
+  if (!carrier.empty()) {
+    const platform::Status loaded = base::load_common_block(carrier, &common);
+    if (!loaded.ok()) {
+      platform::print_error(kCommand, loaded.message());
+      return kExitUsage;
+    }
+  }
+  const tools::FamilyNames names{
+      o.name ? *o.name : common.file_name(base::kNameFileEntry),
+      o.misc ? *o.misc : common.file_name(base::kMiscFileEntry),
+      o.relative ? *o.relative : common.file_name(base::kRelativeFileEntry)};
+  platform::PosixFileSystem fs;
+  // Never over one of the files the chart comes from, nor the carrier.
+  const std::array<files::RunInput, 4> inputs = {{
+      {files::InputKind::kName, names.name},
+      {files::InputKind::kMisc, names.misc},
+      {files::InputKind::kRelative, names.relative},
+      {files::InputKind::kCommonBlock, carrier},
+  }};
+  if (const auto input = files::input_under(fs, o.output, inputs)) {
+    platform::print_error(kCommand, files::refusal_text(o.output, *input));
+    return kExitOutput;
+  }
+
+  tools::FamilyFiles family;
+  std::vector<std::string> warnings;
+  std::string error;
+  files::FileStamp stamp;
+  if (tools::load_people(fs, names, &family, &warnings, &error, &stamp) !=
+      tools::FamilyLoad::kLoaded) {
+    platform::print_error(kCommand, error);
+    return kExitData;
+  }
+  files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
+  if (!relative.file) {
+    platform::print_error(kCommand, tools::file_message(names.relative, relative.status));
+    return kExitData;
+  }
+  files::RelativeRecords records;
+  platform::Status s = files::read_relative_records(*relative.file, &records);
+  if (!s.ok()) {
+    platform::print_error(kCommand, tools::file_message(names.relative, s));
+    return kExitData;
+  }
+  tools::DescentChart chart;
+  switch (tools::pick_descent(relative.header, records, family, o.request, &chart, &error)) {
+    case tools::ChartPick::kPicked:
+      break;
+    case tools::ChartPick::kUsage:
+      return usage(error);
+    case tools::ChartPick::kBroken:
+      platform::print_error(kCommand,
+                            tools::file_message(names.relative, platform::Status::Damaged(error)) +
+                                "; it cannot be drawn");
+      return kExitData;
+  }
+  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+
+  std::string bytes;
+  if (form == Form::kRegister) {
+    bytes = tools::descent_register(family, chart, o.cp437);
+  } else {
+    const tools::ChartLayout layout = tools::descent_layout(chart);
+    if (form == Form::kSvg) {
+      bytes = tools::chart_svg(family, chart, layout);
+    } else if (form == Form::kJson) {
+      bytes = tools::chart_json(family, chart, layout);
+    } else {
+      pdf::Document doc = tools::chart_pages(family, chart, layout,
+                                             o.paper ? *o.paper : pdf::default_paper(), o.poster);
+      doc.created = platform::source_date_epoch();
+      s = pdf::render_pdf(doc, &bytes);
+      if (!s.ok()) {
+        platform::print_error(kCommand, s.message());
+        return kExitOutput;
+      }
+    }
+  }
+  if (o.output.empty()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0)
+      s = platform::Status::IoError("cannot write standard output");
+  } else {
+    s = tools::write_export(fs, o.output, bytes);
+  }
+  if (!s.ok()) {
+    platform::print_error(kCommand, s.message());
+    return kExitOutput;
+  }
+  return warnings.empty() ? kExitWritten : kExitWarnings;
+}
