@@ -14,7 +14,7 @@ build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
+libs=(platform:0 base:1 files:2 collation:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -59,7 +59,7 @@ done
 # a symbol that one of these libraries defines (weak ones aside: the inline
 # functions and templates that any object may carry) found in a command
 # means the command links that library.
-file_commands=(vzdump vzgedcom)
+file_commands=(vzdump vzgedcom vzfind vzcheck)
 screen_libs=(forms panel indexgen listing frame platform_doubles)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
 for l in "${screen_libs[@]}"; do strong "$l"; done | sort -u >"$work/screen"
