@@ -7,7 +7,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -151,6 +153,40 @@ std::string Collation::sort_key(std::string_view cp437) const {
 int Collation::compare(std::string_view a, std::string_view b) const {
   UErrorCode status = U_ZERO_ERROR;
   return impl_->collator->compare(from_cp437(a), from_cp437(b), status);
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void TextRanks::add(std::string_view cp437) {
+  texts_.emplace_back(trimmed(cp437));
+}
+
+void TextRanks::rank(const Collation& collation) {
+  std::sort(texts_.begin(), texts_.end());
+  texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
+  std::vector<std::pair<std::string, const std::string*>> keyed;
+  keyed.reserve(texts_.size());
+  for (const std::string& t : texts_) keyed.emplace_back(collation.sort_key(t), &t);
+  std::sort(keyed.begin(), keyed.end());
+  ranks_.clear();
+  count_ = 0;
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && keyed[i].first != keyed[i - 1].first) ++count_;
+    ranks_.emplace(*keyed[i].second, count_);
+  }
+  if (!keyed.empty()) ++count_;
+}
+
+int TextRanks::rank_of(std::string_view cp437) const {
+  const auto at = ranks_.find(std::string(trimmed(cp437)));
+  return at == ranks_.end() ? count_ : at->second;
 }
 
 }  // namespace collation

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace collation {
 
@@ -60,6 +62,25 @@ class Collation {
   Collation();
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// The ranks of a set of texts in a collation's order, from 0: texts the
+// collation holds equal share a rank. Trailing blanks and 0x00 bytes are
+// not part of a text.
+class TextRanks {
+ public:
+  void add(std::string_view cp437);
+  // Ranks what was added; add() after it is not allowed.
+  void rank(const Collation& collation);
+  // The rank of a text added before; count() for any other.
+  int rank_of(std::string_view cp437) const;
+  // The number of ranks.
+  int count() const { return count_; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::unordered_map<std::string, int> ranks_;
+  int count_ = 0;
 };
 
 }  // namespace collation

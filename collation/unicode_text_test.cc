@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,26 @@ TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
   // "de la Cruz" with the Ds, before Weber, in every language.
   EXPECT_LT(de->compare("de la Cruz", "Weber"), 0);
   EXPECT_GT(de->compare("de la Cruz", "Dahl"), 0);
+}
+
+TEST(TextRanks, RanksFollowTheCollation) {
+  std::string error;
+  const auto sv = Collation::open("sv", &error);
+  ASSERT_TRUE(sv) << error;
+  TextRanks ranks;
+  for (const char* t : {"Weber", "\x99" "berg", "de la Cruz", "Weber  ", "Adler", "\x8F" "kesson"}) {
+    ranks.add(t);
+  }
+  ranks.add(std::string_view("Weber\0\0", 7));
+  ranks.rank(*sv);
+  EXPECT_EQ(ranks.count(), 5);
+  EXPECT_EQ(ranks.rank_of("Adler"), 0);
+  EXPECT_EQ(ranks.rank_of("de la Cruz"), 1);
+  EXPECT_EQ(ranks.rank_of("Weber"), 2);
+  EXPECT_EQ(ranks.rank_of(std::string_view("Weber \0", 7)), 2);
+  EXPECT_EQ(ranks.rank_of("\x8F" "kesson"), 3);
+  EXPECT_EQ(ranks.rank_of("\x99" "berg"), 4);
+  EXPECT_EQ(ranks.rank_of("Zorn"), 5);  // never added: after all
 }
 
 TEST(Collation, UnknownLanguageIsRefused) {

@@ -33,7 +33,7 @@ expect() {
   fi
 }
 
-commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom"
+commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom vzfind vzcheck"
 
 # --- --help, --version, wrong command lines --------------------------------
 version=
@@ -300,5 +300,44 @@ check "vzgedcom -o into a missing folder: exit 1 with the reason" \
   test "$status" = 1 -a -n "$err" -a -z "$out"
 run bash -c "cd '$fam' && '$build/vzgedcom' >/dev/full"
 expect "vzgedcom on a full disk: exit 1" 1 "" "vzgedcom: cannot write standard output"
+
+# --- vzfind and vzcheck ---------------------------------------------------------
+# Their findings on the sample family and on families made to break each rule
+# are tests/find/find_test.sh's.
+vf() { run bash -c "cd '$fam' && '$build/vzfind' $*"; }
+vf
+check "vzfind without a name: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: a NAME, --id N or --person P is needed"
+vf --exact --soundex Berg
+check "vzfind with two ways of matching: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: choose one of --exact, --sounds-like, --soundex"
+vf --id
+check "vzfind --id without a number: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: --id needs a number"
+vf --person 1 Berg
+check "vzfind with a name and --person: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: a NAME, --id N and --person P go one at a time"
+vf --name NONE.DAT Berg
+expect "vzfind without a NAME file: exit 3" 3 "" "vzfind: NONE.DAT: no such file"
+vf Nobodyhere
+expect "vzfind finding nobody: exit 1, nothing written" 1 "" ""
+run bash -c "cd '$fam' && '$build/vzfind' --person 1 >/dev/full"
+expect "vzfind on a full disk: exit 3" 3 "" "vzfind: cannot write standard output"
+vc() { run bash -c "cd '$fam' && '$build/vzcheck' $*"; }
+vc --marriage-age
+check "vzcheck --marriage-age without an age: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --marriage-age needs an age in years, 0 to 999"
+vc --parent-age 1x
+check "vzcheck --parent-age with no number: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --parent-age needs an age in years, 0 to 999"
+vc NAME.DAT
+check "vzcheck takes no stray argument: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: stray argument NAME.DAT"
+vc --common "'$work/none.blk'"
+expect "vzcheck --common naming no file" 2 "" \
+  "vzcheck: cannot read the common block $work/none.blk: No such file or directory"
+vc --misc NAME.DAT
+expect "vzcheck with a MISC file that is none: exit 3" 3 "" \
+  "vzcheck: NAME.DAT: type letter is not \"M\""
 
 finish command
