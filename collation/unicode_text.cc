@@ -48,6 +48,7 @@ std::string tidy(const std::string& s) {
 struct Folder::Impl {
   const icu::Normalizer2* nfd = nullptr;
   std::unique_ptr<icu::Transliterator> ascii;
+  mutable std::unordered_map<std::string, std::string> folded;  // by code page 437 text
 
   std::string fold(const icu::UnicodeString& text) const {
     UErrorCode status = U_ZERO_ERROR;
@@ -83,19 +84,24 @@ Folder::Folder() : impl_(std::make_unique<Impl>()) {
   impl_->nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) impl_->nfd = nullptr;
   status = U_ZERO_ERROR;
-  impl_->ascii.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD,
-                                                         status));
+  impl_->ascii.reset(
+      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
   if (U_FAILURE(status)) impl_->ascii.reset();
 }
 
 Folder::~Folder() = default;
 
 std::string Folder::fold(std::string_view cp437) const {
-  return impl_->fold(from_cp437(cp437));
+  // A family has few different names: each is folded once.
+  const std::string key(cp437);
+  const auto known = impl_->folded.find(key);
+  if (known != impl_->folded.end()) return known->second;
+  return impl_->folded.emplace(key, impl_->fold(from_cp437(cp437))).first->second;
 }
 
 std::string Folder::fold_utf8(std::string_view utf8) const {
-  return impl_->fold(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+  return impl_->fold(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
 std::string Folder::letters(std::string_view cp437) const {
@@ -103,7 +109,8 @@ std::string Folder::letters(std::string_view cp437) const {
 }
 
 std::string Folder::letters_utf8(std::string_view utf8) const {
-  return impl_->letters(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+  return impl_->letters(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
 struct Collation::Impl {

@@ -16,10 +16,22 @@ TEST(Folder, CaseAndAccentsFoldAlike) {
     const char* cp437;
     const char* folded;
   } cases[] = {
-      {"M\x81ller", "muller"},  {"MULLER", "muller"},   {"m\x81ller", "muller"},
-      {"M\x9ALLER", "muller"},  {"Stra\xE1" "er", "strasser"},
-      {"\x8F" "kesson", "akesson"}, {"\x99" "berg  ", "oberg"},
-      {"  de  la Cruz ", "de la cruz"}, {"Gar\x87on", "garcon"}, {"", ""},
+      {"M\x81ller", "muller"},
+      {"MULLER", "muller"},
+      {"m\x81ller", "muller"},
+      {"M\x9ALLER", "muller"},
+      {"Stra\xE1"
+       "er",
+       "strasser"},
+      {"\x8F"
+       "kesson",
+       "akesson"},
+      {"\x99"
+       "berg  ",
+       "oberg"},
+      {"  de  la Cruz ", "de la cruz"},
+      {"Gar\x87on", "garcon"},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(f.fold(c.cp437), c.folded) << c.cp437;
   EXPECT_EQ(f.fold_utf8("M\xC3\xBCller"), "muller");
@@ -29,17 +41,36 @@ TEST(Folder, CaseAndAccentsFoldAlike) {
 TEST(Folder, LettersForTheSoundCodes) {
   const Folder f;
   EXPECT_EQ(f.letters("M\x81ller"), "MULLER");
-  EXPECT_EQ(f.letters("Stra\xE1" "er"), "STRASSER");
+  EXPECT_EQ(f.letters("Stra\xE1"
+                      "er"),
+            "STRASSER");
   EXPECT_EQ(f.letters("O'Hara-Smith"), "OHARASMITH");
-  EXPECT_EQ(f.letters_utf8("\xC3\x98" "stergaard"), "OSTERGAARD");
+  EXPECT_EQ(f.letters_utf8("\xC3\x98"
+                           "stergaard"),
+            "OSTERGAARD");
 }
 
 // The order of the sort keys is the order of ICU's own comparison, in each
 // language, and a language puts the letters where its readers look for them.
 TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
-  const std::vector<std::string> names = {
-      "Weber", "\x8F" "kesson", "\x99" "berg", "de la Cruz", "Dahl", "Zander", "Olsen",
-      "Achterberg", "M\x81ller", "Muller", "Mueller", "\x84" "rlig", "Ebbe", "\xE9" "x"};
+  const std::vector<std::string> names = {"Weber",
+                                          "\x8F"
+                                          "kesson",
+                                          "\x99"
+                                          "berg",
+                                          "de la Cruz",
+                                          "Dahl",
+                                          "Zander",
+                                          "Olsen",
+                                          "Achterberg",
+                                          "M\x81ller",
+                                          "Muller",
+                                          "Mueller",
+                                          "\x84"
+                                          "rlig",
+                                          "Ebbe",
+                                          "\xE9"
+                                          "x"};
   for (const char* lang : {"sv", "de", "en", "fr"}) {
     std::string error;
     const auto c = Collation::open(lang, &error);
@@ -57,10 +88,22 @@ TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
   const auto sv = Collation::open("sv", &error);
   const auto de = Collation::open("de", &error);
   // Swedish: Å and Ö after Z; German: Ö with O, Å with A.
-  EXPECT_GT(sv->compare("\x8F" "kesson", "Zander"), 0);
-  EXPECT_GT(sv->compare("\x99" "berg", "Zander"), 0);
-  EXPECT_LT(de->compare("\x99" "berg", "Olsf"), 0);
-  EXPECT_LT(de->compare("\x8F" "kesson", "Albers"), 0);
+  EXPECT_GT(sv->compare("\x8F"
+                        "kesson",
+                        "Zander"),
+            0);
+  EXPECT_GT(sv->compare("\x99"
+                        "berg",
+                        "Zander"),
+            0);
+  EXPECT_LT(de->compare("\x99"
+                        "berg",
+                        "Olsf"),
+            0);
+  EXPECT_LT(de->compare("\x8F"
+                        "kesson",
+                        "Albers"),
+            0);
   // "de la Cruz" with the Ds, before Weber, in every language.
   EXPECT_LT(de->compare("de la Cruz", "Weber"), 0);
   EXPECT_GT(de->compare("de la Cruz", "Dahl"), 0);
@@ -71,7 +114,12 @@ TEST(TextRanks, RanksFollowTheCollation) {
   const auto sv = Collation::open("sv", &error);
   ASSERT_TRUE(sv) << error;
   TextRanks ranks;
-  for (const char* t : {"Weber", "\x99" "berg", "de la Cruz", "Weber  ", "Adler", "\x8F" "kesson"}) {
+  for (const char* t : {"Weber",
+                        "\x99"
+                        "berg",
+                        "de la Cruz", "Weber  ", "Adler",
+                        "\x8F"
+                        "kesson"}) {
     ranks.add(t);
   }
   ranks.add(std::string_view("Weber\0\0", 7));
@@ -81,8 +129,12 @@ TEST(TextRanks, RanksFollowTheCollation) {
   EXPECT_EQ(ranks.rank_of("de la Cruz"), 1);
   EXPECT_EQ(ranks.rank_of("Weber"), 2);
   EXPECT_EQ(ranks.rank_of(std::string_view("Weber \0", 7)), 2);
-  EXPECT_EQ(ranks.rank_of("\x8F" "kesson"), 3);
-  EXPECT_EQ(ranks.rank_of("\x99" "berg"), 4);
+  EXPECT_EQ(ranks.rank_of("\x8F"
+                          "kesson"),
+            3);
+  EXPECT_EQ(ranks.rank_of("\x99"
+                          "berg"),
+            4);
   EXPECT_EQ(ranks.rank_of("Zorn"), 5);  // never added: after all
 }
 

@@ -21,11 +21,25 @@ using files::name_layout::kDeathBang;
 using files::name_layout::kDeathQuery;
 
 constexpr std::array<std::string_view, kFindingKinds> kKindNames = {
-    "death-before-birth", "married-before-birth", "married-after-death", "married-young",
-    "parent-young",       "mother-old",           "born-after-father",   "old-no-death",
-    "married-to-self",    "same-sex-marriage",    "spouse-outside",      "marriage-outside",
-    "not-in-marriage",    "marriage-unnamed",     "own-ancestor",        "no-tree",
-    "duplicate",          "bad-month",            "bad-day",
+    "death-before-birth",
+    "married-before-birth",
+    "married-after-death",
+    "married-young",
+    "parent-young",
+    "mother-old",
+    "born-after-father",
+    "old-no-death",
+    "married-to-self",
+    "same-sex-marriage",
+    "spouse-outside",
+    "marriage-outside",
+    "not-in-marriage",
+    "marriage-unnamed",
+    "own-ancestor",
+    "no-tree",
+    "duplicate",
+    "bad-month",
+    "bad-day",
 };
 
 bool birth_marked(const files::Person& p) {
@@ -80,8 +94,8 @@ class Checker {
     const int md = date.month_day;
     if (fault == DateFault::kMonth) {
       add(FindingKind::kBadMonth, false, person, 0, marriage,
-          subject + ": " + std::string(what) + " month " + number(md / 100) + " (of " +
-              number(md) + ")");
+          subject + ": " + std::string(what) + " month " + number(md / 100) + " (of " + number(md) +
+              ")");
     } else {
       add(FindingKind::kBadDay, false, person, 0, marriage,
           subject + ": " + std::string(what) + " day " + number(md % 100) + " of month " +
@@ -244,7 +258,8 @@ class Checker {
               number(limits_.mother_age));
     }
     const DateSpan pdeath = date_span(pr.death);
-    if (pr.sex == 'M' && born.known && pdeath.known && years_after(pdeath.latest, 1) < born.earliest) {
+    if (pr.sex == 'M' && born.known && pdeath.known &&
+        years_after(pdeath.latest, 1) < born.earliest) {
       add(FindingKind::kBornAfterFather, birth_marked(cr) || death_marked(pr), child, parent, 0,
           of + ": more than a year after the father " + who(parent) + " died " +
               date_text(pr.death, files::death_mark(pr)));

@@ -96,9 +96,9 @@ std::string_view severity_name(Severity severity);
 struct Finding {
   FindingKind kind = FindingKind::kDeathBeforeBirth;
   Severity severity = Severity::kError;
-  int person = 0;    // the person the finding is about (0: none)
-  int other = 0;     // a second person: the spouse, the parent, the earlier namesake
-  int marriage = 0;  // the marriage (0: none)
+  int person = 0;      // the person the finding is about (0: none)
+  int other = 0;       // a second person: the spouse, the parent, the earlier namesake
+  int marriage = 0;    // the marriage (0: none)
   std::string detail;  // what was found, in UTF-8
 };
 

@@ -14,12 +14,12 @@ TEST(AmericanSoundex, PublishedExamples) {
     const char* name;
     const char* code;
   } cases[] = {
-      {"Robert", "R163"},     {"Rupert", "R163"},    {"Rubin", "R150"},
-      {"Ashcraft", "A261"},   {"Ashcroft", "A261"},  {"Tymczak", "T522"},
-      {"Pfister", "P236"},    {"Honeyman", "H555"},  {"Gutierrez", "G362"},
-      {"Jackson", "J250"},    {"Washington", "W252"}, {"Lee", "L000"},
-      {"Lloyd", "L300"},      {"Meyer", "M600"},     {"Maier", "M600"},
-      {"van Dyke", "V532"},   {"O'Hara", "O600"},    {"", ""},
+      {"Robert", "R163"},   {"Rupert", "R163"},     {"Rubin", "R150"},
+      {"Ashcraft", "A261"}, {"Ashcroft", "A261"},   {"Tymczak", "T522"},
+      {"Pfister", "P236"},  {"Honeyman", "H555"},   {"Gutierrez", "G362"},
+      {"Jackson", "J250"},  {"Washington", "W252"}, {"Lee", "L000"},
+      {"Lloyd", "L300"},    {"Meyer", "M600"},      {"Maier", "M600"},
+      {"van Dyke", "V532"}, {"O'Hara", "O600"},     {"", ""},
       {"1850", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(american_soundex(c.name), c.code) << c.name;

@@ -1,6 +1,7 @@
 #include "tools/lib/person_search.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "tools/lib/csv_field.h"
 #include "tools/lib/family_check.h"
@@ -41,29 +42,38 @@ class Matcher {
   // The words of code page 437 text, each in its forms.
   std::vector<Forms> stored(std::string_view cp437) const {
     std::vector<Forms> out;
-    const std::string text = match_ == NameMatch::kFolded ? coder_.fold(cp437)
-                                                          : gedcom_name_part(std::string(cp437));
-    for (const std::string& w : split_words(text)) out.push_back(forms(w, false));
+    const std::string text =
+        match_ == NameMatch::kFolded ? coder_.fold(cp437) : gedcom_name_part(std::string(cp437));
+    for (const std::string& w : split_words(text)) out.push_back(forms(w));
     return out;
   }
   std::vector<Forms> typed(std::string_view utf8) const {
     std::vector<Forms> out;
-    const std::string text = match_ == NameMatch::kFolded ? coder_.fold_typed(utf8) : std::string(utf8);
-    for (const std::string& w : split_words(text)) out.push_back(forms(w, true));
+    const std::string text =
+        match_ == NameMatch::kFolded ? coder_.fold_typed(utf8) : std::string(utf8);
+    for (const std::string& w : split_words(text)) out.push_back(forms(w));
     return out;
   }
 
  private:
-  Forms forms(const std::string& utf8_word, bool) const {
+  Forms forms(const std::string& utf8_word) const {
     if (match_ == NameMatch::kFolded || match_ == NameMatch::kExact) return {utf8_word};
+    // A family has few different names: each word is coded once.
+    const auto known = codes_.find(utf8_word);
+    if (known != codes_.end()) return known->second;
     const std::string letters = coder_.letters_typed(utf8_word);
-    if (letters.empty()) return {};
-    if (match_ == NameMatch::kSoundex) return {american_soundex(letters)};
-    return daitch_mokotoff(letters);
+    Forms codes;
+    if (!letters.empty()) {
+      codes = match_ == NameMatch::kSoundex ? Forms{american_soundex(letters)}
+                                            : daitch_mokotoff(letters);
+    }
+    codes_.emplace(utf8_word, codes);
+    return codes;
   }
 
   NameMatch match_;
   const NameCoder& coder_;
+  mutable std::unordered_map<std::string, Forms> codes_;
 };
 
 bool same(const Forms& a, const Forms& b) {
@@ -85,7 +95,8 @@ bool all_in(const std::vector<Forms>& asked, const std::vector<Forms>& name) {
 
 std::string number_list(const std::vector<int>& numbers, std::string_view separator) {
   std::string out;
-  for (const int n : numbers) out += (out.empty() ? "" : std::string(separator)) + std::to_string(n);
+  for (const int n : numbers)
+    out += (out.empty() ? "" : std::string(separator)) + std::to_string(n);
   return out;
 }
 
@@ -192,7 +203,10 @@ std::string named(const FamilyFiles& family, int p) {
 }
 
 std::string sex_text(std::uint8_t sex) {
-  return sex == 'F' ? "F" : sex == 'M' ? "M" : sex == ' ' || sex == 0 ? "?" : std::string(1, static_cast<char>(sex));
+  return sex == 'F'               ? "F"
+         : sex == 'M'             ? "M"
+         : sex == ' ' || sex == 0 ? "?"
+                                  : std::string(1, static_cast<char>(sex));
 }
 
 std::string marriage_text(const FamilyFiles& family, int p, int m) {
@@ -208,8 +222,8 @@ std::string marriage_text(const FamilyFiles& family, int p, int m) {
 
 std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int p) {
   const files::Person& r = *family.person[p];
-  std::string out = "person " + std::to_string(p) + ": " + person_name(r) + " (" +
-                    sex_text(r.sex) + "), ID " + std::to_string(r.id) + "\n";
+  std::string out = "person " + std::to_string(p) + ": " + person_name(r) + " (" + sex_text(r.sex) +
+                    "), ID " + std::to_string(r.id) + "\n";
   out += "  born " + (r.birth.recorded() ? date_text(r.birth, files::birth_mark(r)) : "-");
   out += ", died " + (r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "-") + "\n";
   for (const int m : links.marriages(p)) out += "  " + marriage_text(family, p, m) + "\n";

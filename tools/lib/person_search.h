@@ -29,7 +29,7 @@ enum class NameMatch { kFolded, kExact, kSoundex, kDaitchMokotoff };
 struct SearchQuery {
   std::string name;  // UTF-8, as typed
   NameMatch match = NameMatch::kFolded;
-  int id = 0;      // above 0... or any but 0: the person with this ID number
+  int id = 0;      // not 0: the persons with this ID number
   int person = 0;  // not 0: this person number
 };
 

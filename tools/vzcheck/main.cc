@@ -130,8 +130,10 @@ int main(int argc, char** argv) {
   }
   const collation::Folder folder;
   const auto fold = [&](const files::Person& p) {
-    const std::string given = folder.fold(p.given_names_text().substr(0, p.given_names_text().find("  ")));
-    const std::string surname = folder.fold(p.surname_text().substr(0, p.surname_text().find("  ")));
+    const std::string given =
+        folder.fold(p.given_names_text().substr(0, p.given_names_text().find("  ")));
+    const std::string surname =
+        folder.fold(p.surname_text().substr(0, p.surname_text().find("  ")));
     return given.empty() && surname.empty() ? std::string() : surname + "," + given;
   };
   const std::vector<tools::Finding> findings = tools::check_family(family, limits, fold);

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   const int asked = (words.empty() ? 0 : 1) + (query.id ? 1 : 0) + (query.person ? 1 : 0);
   if (asked == 0) return usage("a NAME, --id N or --person P is needed");
   if (asked > 1) return usage("a NAME, --id N and --person P go one at a time");
-  if (ways > 0 && words.empty()) return usage("--exact, --sounds-like and --soundex are for a NAME");
+  if (ways > 0 && words.empty())
+    return usage("--exact, --sounds-like and --soundex are for a NAME");
   std::string joined;
   for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
   query.name = joined;
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
   const std::vector<int> found = tools::find_persons(family, query, coder);
   const tools::FamilyLinks links(family);
   std::string out = csv ? tools::person_csv_header() : std::string();
-  for (const int p : found) out += csv ? tools::person_csv_row(family, links, p)
-                                       : tools::person_text(family, links, p);
+  for (const int p : found)
+    out += csv ? tools::person_csv_row(family, links, p) : tools::person_text(family, links, p);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     platform::print_error(kCommand, "cannot write standard output");
     return kExitData;
