@@ -16,22 +16,10 @@ TEST(Folder, CaseAndAccentsFoldAlike) {
     const char* cp437;
     const char* folded;
   } cases[] = {
-      {"M\x81ller", "muller"},
-      {"MULLER", "muller"},
-      {"m\x81ller", "muller"},
-      {"M\x9ALLER", "muller"},
-      {"Stra\xE1"
-       "er",
-       "strasser"},
-      {"\x8F"
-       "kesson",
-       "akesson"},
-      {"\x99"
-       "berg  ",
-       "oberg"},
-      {"  de  la Cruz ", "de la cruz"},
-      {"Gar\x87on", "garcon"},
-      {"", ""},
+      {"M\x81ller", "muller"},          {"MULLER", "muller"},       {"m\x81ller", "muller"},
+      {"M\x9ALLER", "muller"},          {"Stra\341er", "strasser"},  // 0xE1 ß
+      {"\x8Fkesson", "akesson"},        {"\231berg  ", "oberg"},     // 0x99 Ö
+      {"  de  la Cruz ", "de la cruz"}, {"Gar\x87on", "garcon"},    {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(f.fold(c.cp437), c.folded) << c.cp437;
   EXPECT_EQ(f.fold_utf8("M\xC3\xBCller"), "muller");
@@ -41,36 +29,17 @@ TEST(Folder, CaseAndAccentsFoldAlike) {
 TEST(Folder, LettersForTheSoundCodes) {
   const Folder f;
   EXPECT_EQ(f.letters("M\x81ller"), "MULLER");
-  EXPECT_EQ(f.letters("Stra\xE1"
-                      "er"),
-            "STRASSER");
+  EXPECT_EQ(f.letters("Stra\341er"), "STRASSER");
   EXPECT_EQ(f.letters("O'Hara-Smith"), "OHARASMITH");
-  EXPECT_EQ(f.letters_utf8("\xC3\x98"
-                           "stergaard"),
-            "OSTERGAARD");
+  EXPECT_EQ(f.letters_utf8("\xC3\x98stergaard"), "OSTERGAARD");
 }
 
 // The order of the sort keys is the order of ICU's own comparison, in each
 // language, and a language puts the letters where its readers look for them.
 TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
-  const std::vector<std::string> names = {"Weber",
-                                          "\x8F"
-                                          "kesson",
-                                          "\x99"
-                                          "berg",
-                                          "de la Cruz",
-                                          "Dahl",
-                                          "Zander",
-                                          "Olsen",
-                                          "Achterberg",
-                                          "M\x81ller",
-                                          "Muller",
-                                          "Mueller",
-                                          "\x84"
-                                          "rlig",
-                                          "Ebbe",
-                                          "\xE9"
-                                          "x"};
+  const std::vector<std::string> names = {
+      "Weber",      "\x8Fkesson", "\231berg", "de la Cruz", "Dahl",     "Zander", "Olsen",
+      "Achterberg", "M\x81ller",  "Muller",   "Mueller",    "\x84rlig", "Ebbe",   "\xE9x"};
   for (const char* lang : {"sv", "de", "en", "fr"}) {
     std::string error;
     const auto c = Collation::open(lang, &error);
@@ -84,29 +53,23 @@ TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
       }
     }
   }
-  std::string error;
-  const auto sv = Collation::open("sv", &error);
-  const auto de = Collation::open("de", &error);
-  // Swedish: Å and Ö after Z; German: Ö with O, Å with A.
-  EXPECT_GT(sv->compare("\x8F"
-                        "kesson",
-                        "Zander"),
-            0);
-  EXPECT_GT(sv->compare("\x99"
-                        "berg",
-                        "Zander"),
-            0);
-  EXPECT_LT(de->compare("\x99"
-                        "berg",
-                        "Olsf"),
-            0);
-  EXPECT_LT(de->compare("\x8F"
-                        "kesson",
-                        "Albers"),
-            0);
-  // "de la Cruz" with the Ds, before Weber, in every language.
-  EXPECT_LT(de->compare("de la Cruz", "Weber"), 0);
-  EXPECT_GT(de->compare("de la Cruz", "Dahl"), 0);
+  // Swedish files Å and Ö after Z; German Å with A and Ö with O; both file
+  // "de la Cruz" with the Ds, before Weber.
+  const std::string akesson = "\x8Fkesson";
+  const std::string oberg = "\231berg";  // 0x99 Ö
+  const struct {
+    const char* lang;
+    std::string a, b;
+  } before[] = {
+      {"sv", "Zander", akesson}, {"sv", "Zander", oberg},      {"de", oberg, "Olsen"},
+      {"de", akesson, "Albers"}, {"de", "Dahl", "de la Cruz"}, {"sv", "de la Cruz", "Weber"},
+  };
+  for (const auto& c : before) {
+    std::string error;
+    const auto collation = Collation::open(c.lang, &error);
+    ASSERT_TRUE(collation) << error;
+    EXPECT_LT(collation->compare(c.a, c.b), 0) << c.lang << ": " << c.a << " / " << c.b;
+  }
 }
 
 TEST(TextRanks, RanksFollowTheCollation) {

@@ -1,10 +1,14 @@
 #include "tools/lib/family_options.h"
 
+#include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
 #include "platform/carrier_file.h"
+#include "platform/command_line.h"
+#include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
 
 namespace tools {
@@ -41,6 +45,30 @@ bool family_names(const FamilyOptions& options, FamilyNames* names, std::string*
   names->relative =
       options.relative ? *options.relative : common.file_name(base::kRelativeFileEntry);
   return true;
+}
+
+int read_family(std::string_view command, const FamilyOptions& options, FamilyFiles* family) {
+  FamilyNames names;
+  std::string carrier, error;
+  if (!family_names(options, &names, &carrier, &error)) {
+    platform::print_error(command, error);
+    return kExitBadCarrier;
+  }
+  platform::PosixFileSystem fs;
+  std::vector<std::string> warnings;
+  if (load_family(fs, names, family, &warnings, &error) != FamilyLoad::kLoaded) {
+    platform::print_error(command, error);
+    return kExitFiles;
+  }
+  for (const std::string& w : warnings) platform::print_error(command, w);
+  return 0;
+}
+
+bool write_standard_output(std::string_view command, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return true;
+  platform::print_error(command, "cannot write standard output");
+  return false;
 }
 
 }  // namespace tools

@@ -62,5 +62,23 @@ TEST(DaitchMokotoff, ManyTwoSoundGroupsStayFew) {
   EXPECT_EQ(daitch_mokotoff("meyer"), daitch_mokotoff("MEYER"));
 }
 
+// The spellings the manual pages promise to find each other.
+TEST(DaitchMokotoff, SpellingsOfOneSound) {
+  const auto shared = [](const char* a, const char* b) {
+    for (const std::string& x : daitch_mokotoff(a)) {
+      for (const std::string& y : daitch_mokotoff(b)) {
+        if (x == y) return true;
+      }
+    }
+    return false;
+  };
+  for (const char* other : {"Maier", "Mayer", "Majer", "Meier"}) {
+    EXPECT_TRUE(shared("Meyer", other)) << other;
+  }
+  EXPECT_TRUE(shared("Schwarz", "Szwarc"));
+  EXPECT_FALSE(shared("Meyer", "Maria"));
+  EXPECT_FALSE(shared("Weber", "Becker"));
+}
+
 }  // namespace
 }  // namespace tools

@@ -18,7 +18,6 @@
 #include "collation/unicode_text.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
-#include "platform/posix_file_system.h"
 #include "tools/lib/csv_field.h"
 #include "tools/lib/family_check.h"
 #include "tools/lib/family_options.h"
@@ -27,8 +26,6 @@ namespace {
 
 constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitData = 3;
 
 constexpr const char* kCommand = "vzcheck";
 constexpr const char* kUsage =
@@ -107,20 +104,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  tools::FamilyNames names;
-  std::string carrier, error;
-  if (!tools::family_names(files, &names, &carrier, &error)) {
-    platform::print_error(kCommand, error);
-    return kExitUsage;
-  }
-  platform::PosixFileSystem fs;
   tools::FamilyFiles family;
-  std::vector<std::string> warnings;
-  if (tools::load_family(fs, names, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
-    platform::print_error(kCommand, error);
-    return kExitData;
-  }
-  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  if (const int failed = tools::read_family(kCommand, files, &family)) return failed;
 
   limits.reference = family.update;
   if (limits.reference.year <= 0) {
@@ -181,9 +166,6 @@ int main(int argc, char** argv) {
              (warned == 1 ? " warning\n" : " warnings\n");
     }
   }
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    platform::print_error(kCommand, "cannot write standard output");
-    return kExitData;
-  }
+  if (!tools::write_standard_output(kCommand, out)) return tools::kExitFiles;
   return findings.empty() ? kExitClean : kExitFindings;
 }

@@ -8,7 +8,6 @@
 //
 // Exit statuses: 0 found; 1 nothing found; 2 bad usage, or a common block
 // that cannot be used; 3 the NAME or MISC file cannot be used.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -16,7 +15,6 @@
 
 #include "collation/unicode_text.h"
 #include "platform/command_line.h"
-#include "platform/posix_file_system.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/person_search.h"
 
@@ -24,8 +22,6 @@ namespace {
 
 constexpr int kExitFound = 0;
 constexpr int kExitNone = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitData = 3;
 
 constexpr const char* kCommand = "vzfind";
 constexpr const char* kUsage =
@@ -119,20 +115,8 @@ int main(int argc, char** argv) {
   for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
   query.name = joined;
 
-  tools::FamilyNames names;
-  std::string carrier, error;
-  if (!tools::family_names(files, &names, &carrier, &error)) {
-    platform::print_error(kCommand, error);
-    return kExitUsage;
-  }
-  platform::PosixFileSystem fs;
   tools::FamilyFiles family;
-  std::vector<std::string> warnings;
-  if (tools::load_family(fs, names, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
-    platform::print_error(kCommand, error);
-    return kExitData;
-  }
-  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  if (const int failed = tools::read_family(kCommand, files, &family)) return failed;
 
   const collation::Folder folder;
   tools::NameCoder coder;
@@ -145,9 +129,6 @@ int main(int argc, char** argv) {
   std::string out = csv ? tools::person_csv_header() : std::string();
   for (const int p : found)
     out += csv ? tools::person_csv_row(family, links, p) : tools::person_text(family, links, p);
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    platform::print_error(kCommand, "cannot write standard output");
-    return kExitData;
-  }
+  if (!tools::write_standard_output(kCommand, out)) return tools::kExitFiles;
   return found.empty() ? kExitNone : kExitFound;
 }
