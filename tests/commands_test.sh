@@ -310,7 +310,7 @@ check "vzfind without a name: exit 2" \
   test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: a NAME, --id N or --person P is needed"
 vf --exact --soundex Berg
 check "vzfind with two ways of matching: exit 2" \
-  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: choose one of --exact, --sounds-like, --soundex"
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: choose one of --exact, --sounds-like (--dm), --soundex"
 vf --id
 check "vzfind --id without a number: exit 2" \
   test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: --id needs a number"

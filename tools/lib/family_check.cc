@@ -186,7 +186,7 @@ class Checker {
       const int b = mar.other_spouse;
       bool named = false;
       bool anyone = false;
-      for (const int s : {a, b}) {
+      for (const int s : {a, a == b ? 0 : b}) {  // both fields one number: once
         if (s <= 0) continue;
         if (s > persons) {
           add(FindingKind::kSpouseOutside, false, 0, s, m,
@@ -203,7 +203,7 @@ class Checker {
             "marriage " + number(m) + " of persons " + number(a) + " and " + number(b) +
                 ": neither names it as his or her marriage");
       }
-      if (a > 0 && a == b) {
+      if (a > 0 && a == b && a <= persons) {
         add(FindingKind::kMarriedToSelf, false, a, 0, m,
             "marriage " + number(m) + ": both spouses are " + who(a));
         spouse_dates(m, mar, a);

@@ -20,7 +20,8 @@ TEST(AmericanSoundex, PublishedExamples) {
       {"Jackson", "J250"},  {"Washington", "W252"}, {"Lee", "L000"},
       {"Lloyd", "L300"},    {"Meyer", "M600"},      {"Maier", "M600"},
       {"van Dyke", "V532"}, {"O'Hara", "O600"},     {"", ""},
-      {"1850", ""},
+      {"1850", ""},         {"Maria", "M600"},      {"Kohn", "K500"},
+      {"Cohen", "C500"},
   };
   for (const auto& c : cases) EXPECT_EQ(american_soundex(c.name), c.code) << c.name;
 }

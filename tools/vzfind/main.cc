@@ -3,7 +3,7 @@
 // RELATIVE file gives.
 //
 //   vzfind [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
-//          [--exact | --sounds-like | --soundex] [--csv] NAME...
+//          [--exact | --sounds-like | --dm | --soundex] [--csv] NAME...
 //   vzfind [file options] [--csv] --id N | --person P
 //
 // Exit statuses: 0 found; 1 nothing found; 2 bad usage, or a common block
@@ -26,11 +26,11 @@ constexpr int kExitNone = 1;
 constexpr const char* kCommand = "vzfind";
 constexpr const char* kUsage =
     "usage: vzfind [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "              [--exact | --sounds-like | --soundex] [--csv] NAME...\n"
+    "              [--exact | --sounds-like | --dm | --soundex] [--csv] NAME...\n"
     "       vzfind [file options] [--csv] --id N | --person P\n";
 constexpr const char* kHelp =
     "usage: vzfind [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "              [--exact | --sounds-like | --soundex] [--csv] NAME...\n"
+    "              [--exact | --sounds-like | --dm | --soundex] [--csv] NAME...\n"
     "       vzfind [file options] [--csv] --id N | --person P\n"
     "       vzfind --help | --version\n"
     "\n"
@@ -44,7 +44,8 @@ constexpr const char* kHelp =
     "  (default)            whole words, case and accents aside (Muller finds\n"
     "                       M\xC3\xBCller and MULLER)\n"
     "  --exact              whole words exactly as written\n"
-    "  --sounds-like        by sound, Daitch-Mokotoff Soundex (Meyer finds Maier,\n"
+    "  --sounds-like, --dm  by sound, Daitch-Mokotoff Soundex, made for Central\n"
+    "                       and Eastern European names (Meyer finds Maier,\n"
     "                       Schwarz finds Szwarc)\n"
     "  --soundex            by sound, American Soundex\n"
     "  --id N               the person whose ID number is N\n"
@@ -85,11 +86,11 @@ int main(int argc, char** argv) {
     const tools::OptionTaken taken = tools::take_family_option(argc, argv, &i, &files);
     if (taken == tools::OptionTaken::kTaken) continue;
     if (taken == tools::OptionTaken::kNeedsValue) return usage(std::string(arg) + " needs a value");
-    if (arg == "--exact" || arg == "--sounds-like" || arg == "--soundex") {
+    if (arg == "--exact" || arg == "--sounds-like" || arg == "--dm" || arg == "--soundex") {
       ++ways;
-      query.match = arg == "--exact"         ? tools::NameMatch::kExact
-                    : arg == "--sounds-like" ? tools::NameMatch::kDaitchMokotoff
-                                             : tools::NameMatch::kSoundex;
+      query.match = arg == "--exact"     ? tools::NameMatch::kExact
+                    : arg == "--soundex" ? tools::NameMatch::kSoundex
+                                         : tools::NameMatch::kDaitchMokotoff;
     } else if (arg == "--id" || arg == "--person") {
       int n = 0;
       if (i + 1 >= argc || !whole_number(argv[i + 1], &n)) {
@@ -105,12 +106,13 @@ int main(int argc, char** argv) {
       words.emplace_back(arg);
     }
   }
-  if (ways > 1) return usage("choose one of --exact, --sounds-like, --soundex");
+  if (ways > 1) return usage("choose one of --exact, --sounds-like (--dm), --soundex");
   const int asked = (words.empty() ? 0 : 1) + (query.id ? 1 : 0) + (query.person ? 1 : 0);
   if (asked == 0) return usage("a NAME, --id N or --person P is needed");
   if (asked > 1) return usage("a NAME, --id N and --person P go one at a time");
-  if (ways > 0 && words.empty())
-    return usage("--exact, --sounds-like and --soundex are for a NAME");
+  if (ways > 0 && words.empty()) {
+    return usage("--exact, --sounds-like (--dm) and --soundex are for a NAME");
+  }
   std::string joined;
   for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
   query.name = joined;
