@@ -98,6 +98,23 @@ in_family clean "$build/vzcheck" >"$work/clean.out" 2>"$work/clean.err"
 check "a damaged RELATIVE file is a warning, and the tree rules are left out" \
   test -n "$(grep 'RELATIVE' "$work/clean.err")" -a -z "$(grep ' no-tree ' "$work/clean.out")"
 
+broken shared
+# Tree 1's root names tree 0's level-0 block (bytes 34-35 of record 3 into
+# record 4): two trees sharing blocks, a loop for a walk that followed them.
+dd if="$work/shared/RELATIVE.DAT" bs=1 skip=34 count=2 status=none |
+  dd of="$work/shared/RELATIVE.DAT" bs=1 seek=46 conv=notrunc status=none
+in_family shared timeout 20 "$build/vzcheck" >"$work/shared.out" 2>"$work/shared.err"
+check "trees that share their blocks: exit 1, the tree left out with a warning, no hang" \
+  test "$?" = 1 -a "$(cat "$work/shared.err")" = "vzcheck: RELATIVE file, tree 1 (root record 4): level 0, block header 8 is already a header, a root record or part of a level; the tree's descent is left out"
+in_family shared timeout 20 "$build/vzfind" --person 1 >/dev/null 2>&1
+check "vzfind on those trees: exit 0" test "$?" = 0
+broken short
+truncate -s 50000 "$work/short/NAME.DAT"
+in_family short "$build/vzcheck" >"$work/short.out" 2>"$work/short.err"
+check "persons the NAME file announces and does not hold: a warning, and no finding about them" \
+  test "$?" = 1 -a "$(cat "$work/short.err")" = "vzcheck: persons 500 to 630: announced by the NAME file but not in it; left out" \
+  -a -z "$(grep -E 'person (5[0-9][0-9]|6[0-3][0-9])\b' "$work/short.out")"
+
 # --- vzfind on the sample family ---------------------------------------------
 for name in Müller MULLER muller; do
   in_family family "$build/vzfind" "$name" >"$work/find.out"
