@@ -92,11 +92,24 @@ poke month NAME.DAT 140 '\x14\x05'  # month 13, day 0
 in_family month "$build/vzcheck" >"$work/month.out"
 check "month 13: bad-month" \
   test -n "$(grep '^error   bad-month            person 1 (Wilhelm Lindqvist): birth month 13 (of 1300)$' "$work/month.out")"
-broken clean
-printf 'x' | dd of="$work/clean/RELATIVE.DAT" bs=1 seek=0 conv=notrunc status=none
-in_family clean "$build/vzcheck" >"$work/clean.out" 2>"$work/clean.err"
+broken norel
+printf 'x' | dd of="$work/norel/RELATIVE.DAT" bs=1 seek=0 conv=notrunc status=none
+in_family norel "$build/vzcheck" >"$work/norel.out" 2>"$work/norel.err"
 check "a damaged RELATIVE file is a warning, and the tree rules are left out" \
-  test -n "$(grep 'RELATIVE' "$work/clean.err")" -a -z "$(grep ' no-tree ' "$work/clean.out")"
+  test -n "$(grep 'RELATIVE' "$work/norel.err")" -a -z "$(grep ' no-tree ' "$work/norel.out")"
+
+# The first two persons alone (record counts of 2 and 1): Wilhelm Lindqvist
+# and Karin Fischer, married in 1727; her death in 1712 taken off.
+broken clean
+poke clean NAME.DAT 3 '\x02\x00'
+poke clean MISC.DAT 3 '\x01\x00'
+poke clean NAME.DAT 244 '\x00\x00\x00\x00'
+in_family clean "$build/vzcheck" --greatest-age 400 >"$work/clean.out" 2>"$work/clean.err"
+check "a family that keeps every rule: exit 0, \"no findings\"" \
+  test "$?" = 0 -a "$(cat "$work/clean.out")" = "no findings" -a ! -s "$work/clean.err"
+in_family clean "$build/vzcheck" >"$work/clean.out"
+check "... and both without a death date found old without --greatest-age" \
+  test "$?" = 1 -a "$(tail -1 "$work/clean.out")" = "2 findings: 0 errors, 2 warnings"
 
 broken shared
 # Tree 1's root names tree 0's level-0 block (bytes 34-35 of record 3 into

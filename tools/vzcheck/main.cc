@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
         }
       }
       const int warned = static_cast<int>(findings.size()) - errors;
-      out += std::to_string(findings.size()) + " findings: " + std::to_string(errors) +
+      out += std::to_string(findings.size()) +
+             (findings.size() == 1 ? " finding: " : " findings: ") + std::to_string(errors) +
              (errors == 1 ? " error, " : " errors, ") + std::to_string(warned) +
              (warned == 1 ? " warning\n" : " warnings\n");
     }
