@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!f.detail.empty(), "a finding without its detail");
   }
   const long records = persons + marriages + static_cast<long>(family.descent.size());
-  fuzz::check(static_cast<long>(findings.size()) <= 8 * (records + 1),
-              "findings out of proportion", static_cast<long>(findings.size()), records);
+  fuzz::check(static_cast<long>(findings.size()) <= 8 * (records + 1), "findings out of proportion",
+              static_cast<long>(findings.size()), records);
 
   tools::NameCoder coder;
   coder.fold = [](std::string_view s) { return tools::gedcom_name_part(std::string(s)); };
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   coder.letters = [](std::string_view s) { return std::string(s); };
   coder.letters_typed = [](std::string_view s) { return std::string(s); };
   const tools::FamilyLinks links(family);
-  for (const tools::NameMatch match : {tools::NameMatch::kFolded, tools::NameMatch::kSoundex,
-                                       tools::NameMatch::kDaitchMokotoff}) {
+  for (const tools::NameMatch match :
+       {tools::NameMatch::kFolded, tools::NameMatch::kSoundex, tools::NameMatch::kDaitchMokotoff}) {
     tools::SearchQuery q;
     q.match = match;
     q.name = persons > 0 && family.holds(1) ? tools::person_name(*family.person[1]) : "A";
