@@ -8,6 +8,7 @@
 // The seed writer (fuzz/fuzz_seeds.cc) joins files the same way.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +91,25 @@ inline std::uint8_t byte_of_extended(int scan) {
 [[noreturn]] inline void fail(const char* what, long a = 0, long b = 0) {
   std::fprintf(stderr, "fuzz finding: %s (%ld, %ld)\n", what, a, b);
   std::abort();
+}
+
+// The NAME, MISC and RELATIVE files of a family target (three files), with
+// the MISC and RELATIVE files given the type letters and the stamp of this
+// NAME file unless `own_stamps`, so that the target gets past the opens.
+inline void match_family_stamps(Parts& in, bool own_stamps) {
+  Bytes& name = in.files[0];
+  Bytes& misc = in.files[1];
+  Bytes& relative = in.files[2];
+  if (own_stamps || name.size() < 11) return;
+  if (misc.size() >= 11) {
+    misc[0] = 'M';
+    std::copy(name.begin() + 5, name.begin() + 11, misc.begin() + 5);
+  }
+  if (relative.size() >= 8) {
+    relative[0] = 'W';
+    relative[1] = 3;
+    std::copy(name.begin() + 5, name.begin() + 11, relative.begin() + 2);
+  }
 }
 
 // A check that holds for every input.

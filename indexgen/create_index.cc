@@ -91,8 +91,9 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
   SortEngine engine;
   out.outcome = build_index_array(c, engine, n, key_size(list));
   if (out.outcome == Outcome::kCompleted) {
-    const KeySources sources{name, needs_misc ? &misc : nullptr, substitution, request.name_file,
-                             request.misc_file};
+    KeySources sources{name, needs_misc ? &misc : nullptr, substitution, request.name_file,
+                       request.misc_file};
+    sources.text_order = request.text_order;
     out.outcome = read_sequence_data(c, engine, list, sources);
   }
   if (out.outcome == Outcome::kCompleted) out.outcome = sort_sequence_data(c, engine);

@@ -17,6 +17,7 @@
 
 #include "base/index_settings.h"
 #include "indexgen/context.h"
+#include "indexgen/sort_keys.h"
 #include "platform/status.h"
 
 namespace indexgen {
@@ -28,6 +29,9 @@ struct CreateRequest {
   std::string_view relative_file;
   std::string_view carrier;  // the common block's carrier; empty: none
   base::IndexSettings settings;
+  // The order of the text fields of a sorted index (sort_keys.h); null:
+  // their bytes as stored.
+  const TextOrder* text_order = nullptr;
 };
 
 struct CreateResult {

@@ -26,6 +26,17 @@ void put_text(const std::array<std::uint8_t, W>& field, int length, std::uint8_t
   std::memset(out + stored, 0, static_cast<std::size_t>(length - stored));
 }
 
+// A text field's segment: its bytes, or their image in the caller's order.
+template <std::size_t W>
+void put_text(const KeySources& sources, int field, const std::array<std::uint8_t, W>& text,
+              int length, std::uint8_t* out) {
+  put_text(text, length, out);
+  if (sources.text_order && length > 0) {
+    const std::string bytes(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length));
+    sources.text_order->image(field, bytes, out);
+  }
+}
+
 // The image `bytes` cut or filled with 0x00 to `length`.
 template <std::size_t W>
 void put_bytes(const std::array<std::uint8_t, W>& bytes, int length, std::uint8_t* out) {
@@ -71,14 +82,14 @@ void surname_segment(const KeySources& sources, int p, const files::Person& pers
       if (h > 0 && h <= sources.name.header.record_count) {
         const platform::Status s = files::read_person(sources.name, h, &husband);
         if (s.ok()) {
-          put_text(husband.surname, length, out);
+          put_text(sources, base::kFieldSurname, husband.surname, length, out);
           return;
         }
         if (!names_nothing(s)) failure.set(s, sources.name_file_name);
       }
     }
   }
-  put_text(person.surname, length, out);
+  put_text(sources, base::kFieldSurname, person.surname, length, out);
 }
 
 void marriage_segment(const KeySources& sources, const files::Person& person, int length,
@@ -112,7 +123,7 @@ platform::Status build_sequence_key(const KeyList& list, const KeySources& sourc
         surname_segment(sources, p, person, length, at, failure);
         break;
       case base::kFieldGivenName:
-        put_text(person.given_names, length, at);
+        put_text(sources, base::kFieldGivenName, person.given_names, length, at);
         break;
       case base::kFieldBirthYmd:
         put_bytes(files::birth_ymd_image(person), length, at);

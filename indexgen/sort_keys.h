@@ -49,6 +49,18 @@ namespace indexgen {
 // The key size L: the sum of the key list's key lengths.
 int key_size(const base::KeyList& list);
 
+// Another order of the text fields than their bytes' (vzindex --collate):
+// image() writes, in place of a text field's segment, `length` bytes whose
+// bytewise order is the order wanted for the texts. `text` is the field's
+// first `length` bytes (0x00 beyond the stored width); `field` is
+// base::kFieldSurname or base::kFieldGivenName. A descending field is
+// complemented afterwards, as any other.
+class TextOrder {
+ public:
+  virtual ~TextOrder() = default;
+  virtual void image(int field, std::string_view text, std::uint8_t* out) const = 0;
+};
+
 // Where keys are built from: the NAME file, and the MISC file (null when
 // neither the marriage date nor the substitution needs it).
 struct KeySources {
@@ -57,6 +69,7 @@ struct KeySources {
   bool substitution;
   std::string_view name_file_name;  // for the message when a record fails
   std::string_view misc_file_name = {};
+  const TextOrder* text_order = nullptr;  // null: the text fields' bytes as stored
 };
 
 // Builds the key of person `p`, whose record is `person`, into `key`

@@ -200,5 +200,37 @@ TEST(SortKeys, ARecordTheKeyNeedsAndCannotReadNamesItsFile) {
   }
 }
 
+// A text order replaces the text segments only, is given the bytes the
+// segment would hold (the husband's surname under the substitution), and a
+// descending field is complemented after it.
+TEST(SortKeys, ATextOrderMakesTheTextSegments) {
+  struct Complement final : TextOrder {
+    void image(int field, std::string_view t, std::uint8_t* out) const override {
+      seen.push_back(std::to_string(field) + ":" + std::string(t));
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        out[i] = static_cast<std::uint8_t>(0xFF ^ static_cast<std::uint8_t>(t[i]));
+      }
+    }
+    mutable std::vector<std::string> seen;
+  };
+  Files f;
+  Complement order;
+  base::KeyList list;
+  // Surname 4 descending, given names 2, sex.
+  for (const std::uint16_t e : {0x0184, 0x0202, 0x0701}) list.entries[list.count++] = e;
+  files::Person person;
+  ASSERT_TRUE(files::read_person(f.name_file, 1, &person).ok());
+  Bytes k(7, 0x55);
+  const KeySources sources{f.name_file, &f.misc_file, true, "NAME.DAT", "MISC.DAT", &order};
+  ASSERT_TRUE(build_sequence_key(list, sources, 1, person, k.data()).ok());
+  EXPECT_EQ(order.seen, (std::vector<std::string>{"1:Zorn", "2:G "}));
+  Bytes expected = text("Zorn", 4);  // complemented twice
+  for (const std::uint8_t b : text("G ", 2)) {
+    expected.push_back(static_cast<std::uint8_t>(0xFF ^ b));
+  }
+  expected.push_back('F');
+  EXPECT_EQ(k, expected);
+}
+
 }  // namespace
 }  // namespace indexgen

@@ -33,7 +33,7 @@ expect() {
   fi
 }
 
-commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom vzchart"
+commands="zizuvive vzcommon vzdump vzsample vzindex vzlist vzgedcom vzchart vzfind vzcheck"
 
 # --- --help, --version, wrong command lines --------------------------------
 version=
@@ -389,5 +389,43 @@ expect "vzchart with a RELATIVE file that is none: exit 3" 3 "" \
   "vzchart: MISC.DAT: record 1 does not start with \"W\" and 3"
 run bash -c "cd '$fam' && '$build/vzchart' --tree 0 >/dev/full"
 expect "vzchart on a full disk: exit 1" 1 "" "vzchart: cannot write standard output"
+# --- vzfind and vzcheck ---------------------------------------------------------
+# Their findings on the sample family and on families made to break each rule
+# are tests/find/find_test.sh's.
+vf() { run bash -c "cd '$fam' && '$build/vzfind' $*"; }
+vf
+check "vzfind without a name: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: a NAME, --id N or --person P is needed"
+vf --exact --soundex Berg
+check "vzfind with two ways of matching: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: choose one of --exact, --sounds-like (--dm), --soundex"
+vf --id
+check "vzfind --id without a number: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: --id needs a number"
+vf --person 1 Berg
+check "vzfind with a name and --person: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzfind: a NAME, --id N and --person P go one at a time"
+vf --name NONE.DAT Berg
+expect "vzfind without a NAME file: exit 3" 3 "" "vzfind: NONE.DAT: no such file"
+vf Nobodyhere
+expect "vzfind finding nobody: exit 1, nothing written" 1 "" ""
+run bash -c "cd '$fam' && '$build/vzfind' --person 1 >/dev/full"
+expect "vzfind on a full disk: exit 3" 3 "" "vzfind: cannot write standard output"
+vk() { run bash -c "cd '$fam' && '$build/vzcheck' $*"; }
+vk --marriage-age
+check "vzcheck --marriage-age without an age: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --marriage-age needs an age in years, 0 to 999"
+vk --parent-age 1x
+check "vzcheck --parent-age with no number: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --parent-age needs an age in years, 0 to 999"
+vk NAME.DAT
+check "vzcheck takes no stray argument: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: stray argument NAME.DAT"
+vk --common "'$work/none.blk'"
+expect "vzcheck --common naming no file" 2 "" \
+  "vzcheck: cannot read the common block $work/none.blk: No such file or directory"
+vk --misc NAME.DAT
+expect "vzcheck with a MISC file that is none: exit 3" 3 "" \
+  "vzcheck: NAME.DAT: type letter is not \"M\""
 
 finish command

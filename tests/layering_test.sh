@@ -5,7 +5,8 @@
 #   platform <- base <- files <- forms <- panel <- indexgen, listing <- frame <- tools <- benchmarks
 #
 # indexgen and listing stand side by side and include neither each other;
-# so do files and pdf (the PDF pages, which know cairo and no data file).
+# so do files, pdf (the PDF pages, which know cairo and no data file) and
+# collation (ICU, for the commands that name it).
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
 # name) may also include the tools library. So may a fuzz target (*_fuzz.cc,
 # never part of a folder's library): it is test code that drives its folder's
@@ -20,7 +21,7 @@ rank() {
   case $1 in
     platform) echo 0 ;;
     base) echo 1 ;;
-    files | pdf) echo 2 ;;
+    files | pdf | collation) echo 2 ;;
     forms) echo 3 ;;
     panel) echo 4 ;;
     indexgen | listing) echo 5 ;;

@@ -14,7 +14,7 @@ build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 pdf:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
+libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -59,10 +59,10 @@ done
 # a symbol that one of these libraries defines (weak ones aside: the inline
 # functions and templates that any object may carry) found in a program
 # means the program links that library. The commands that only read files
-# (vzdump, vzgedcom, vzchart) hold nothing above the files and
+# (vzdump, vzgedcom, vzchart, vzfind, vzcheck) hold nothing above the files and
 # no double; the replays of the readers' fuzz targets (test programs, so
 # the doubles are theirs) hold nothing above the files either.
-file_commands=(vzdump vzgedcom vzchart)
+file_commands=(vzdump vzgedcom vzchart vzfind vzcheck)
 reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
   index_file_fuzz_replay file_dump_fuzz_replay)
 above_files=(forms panel indexgen listing frame)

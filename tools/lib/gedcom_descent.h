@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/relative_file.h"
@@ -18,7 +19,9 @@ namespace tools {
 // is left out with one warning, and the other trees are kept; so is the
 // parent of an entry whose parent link names no entry above. A read failure,
 // or a file that cannot be walked at all, is returned.
+// `members` (when given) gets every entry of the trees kept, {tree, person}.
 platform::Status descent_pairs(files::RelativeFile& file, std::vector<ParentChild>* pairs,
-                               std::vector<std::string>* warnings);
+                               std::vector<std::string>* warnings,
+                               std::vector<std::pair<int, int>>* members = nullptr);
 
 }  // namespace tools

@@ -9,6 +9,7 @@
 
 #include "files/relative_file.h"
 #include "platform/cp437.h"
+#include "tools/lib/family_dates.h"
 #include "tools/lib/gedcom_descent.h"
 
 namespace tools {
@@ -76,15 +77,6 @@ std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
-}
-
-int days_in_month(int month, int year) {
-  static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year > 0) {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return leap ? 29 : 28;
-  }
-  return kDays[month - 1];
 }
 
 // The text of a date mark note, or empty when neither flag is set.
@@ -344,6 +336,7 @@ FamilyLoad load_people(platform::FileSystem& fs, const FamilyNames& names, Famil
     *error = file_message(names.misc, misc.status);
     return FamilyLoad::kUnusable;
   }
+  out->update = name.header.update;
   platform::Status s = read_persons(name, out, warnings);
   if (!s.ok()) {
     *error = file_message(names.name, s);
@@ -370,9 +363,11 @@ FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, Famil
                         "; the export has no descent");
     return FamilyLoad::kLoaded;
   }
-  s = descent_pairs(relative, &out->descent, warnings);
+  s = descent_pairs(relative, &out->descent, warnings, &out->tree_members);
+  out->trees_read = s.ok();
   if (!s.ok()) {
     out->descent.clear();
+    out->tree_members.clear();
     warnings->push_back(file_message(names.relative, s) + "; the export has no descent");
   }
   return FamilyLoad::kLoaded;

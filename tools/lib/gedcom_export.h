@@ -46,6 +46,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/misc_file.h"
@@ -75,6 +76,12 @@ struct FamilyFiles {
   std::vector<std::optional<files::Marriage>> marriage;
   // The parent-child pairs of all trees, in tree order (repeats allowed).
   std::vector<ParentChild> descent;
+  // Every entry of the trees walked whole: {tree, person as stored}, in
+  // tree order (repeats allowed), and whether the RELATIVE file was read.
+  std::vector<std::pair<int, int>> tree_members;
+  bool trees_read = false;
+  // The NAME file's update date.
+  files::DatePair update;
 
   int persons() const { return person.empty() ? 0 : static_cast<int>(person.size()) - 1; }
   bool holds(int p) const {

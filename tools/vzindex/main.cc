@@ -24,6 +24,9 @@
 //                          otherwise not)
 //     --drive X            the drive of the SORT workfile when the keys do
 //                          not fit in memory (default C)
+//     --collate LANG       the surnames and given names in the alphabetical
+//                          order of language LANG (sv, de, en, fr, ...)
+//                          instead of their byte codes (collated_order.h)
 //     --quiet              no progress bar
 //
 // The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
@@ -35,6 +38,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +47,9 @@
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
 #include "base/index_settings.h"
+#include "collation/unicode_text.h"
 #include "files/index_file.h"
+#include "files/name_file.h"
 #include "files/output_guard.h"
 #include "forms/form_engine.h"
 #include "indexgen/create_index.h"
@@ -57,6 +63,7 @@
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/progress_bar.h"
 #include "tools/vzindex/batch_console.h"
+#include "tools/vzindex/collated_order.h"
 
 namespace {
 
@@ -69,12 +76,12 @@ constexpr const char* kUsage =
     "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
     "               [--relative-file FILE] [--sorted | --generations | --families]\n"
     "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
-    "               [--quiet]\n";
+    "               [--collate LANG] [--quiet]\n";
 constexpr const char* kHelp =
     "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
     "               [--relative-file FILE] [--sorted | --generations | --families]\n"
     "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
-    "               [--quiet]\n"
+    "               [--collate LANG] [--quiet]\n"
     "       vzindex --help | --version\n"
     "\n"
     "Creates the INDEX file without the form, by the same index creation as F3\n"
@@ -100,6 +107,10 @@ constexpr const char* kHelp =
     "                       otherwise not)\n"
     "  --drive X            the drive of the SORT workfile when the keys do not\n"
     "                       fit in memory (default C)\n"
+    "  --collate LANG       a sorted index with the surnames and given names in\n"
+    "                       the alphabetical order of language LANG (sv, de, en,\n"
+    "                       fr, ...) instead of their byte codes; the INDEX file\n"
+    "                       is an ordinary one, only its order differs\n"
     "  --quiet              no progress bar and no closing line\n"
     "\n"
     "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
@@ -186,7 +197,7 @@ int main(int argc, char** argv) {
   if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
     return *answered;
   std::optional<std::string> carrier, name, misc, index, relative;
-  std::optional<std::string> keys;
+  std::optional<std::string> keys, collate;
   std::optional<bool> substitution;
   vzindex::Answers answers;
   bool quiet = false;
@@ -211,6 +222,8 @@ int main(int argc, char** argv) {
       ok = value(&relative);
     } else if (arg == "--keys") {
       ok = value(&keys);
+    } else if (arg == "--collate") {
+      ok = value(&collate);
     } else if (arg == "--sorted") {
       ++kinds;
     } else if (arg == "--generations" || arg == "--families") {
@@ -234,8 +247,14 @@ int main(int argc, char** argv) {
     if (!ok) return usage("option " + std::string(arg) + " needs a value");
   }
   if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
-  if (answers.relative && (keys || substitution)) {
-    return usage("--keys and --substitute are for a sorted index");
+  if (answers.relative && (keys || substitution || collate)) {
+    return usage("--keys, --substitute and --collate are for a sorted index");
+  }
+  std::unique_ptr<collation::Collation> collation;
+  if (collate) {
+    std::string refused;
+    collation = collation::Collation::open(*collate, &refused);
+    if (!collation) return usage("--collate: " + refused);
   }
 
   base::CommonBlock block = tools::default_common_block();
@@ -303,6 +322,17 @@ int main(int argc, char** argv) {
   request.relative_file = relative_file;
   request.carrier = carrier_path;
   request.settings = settings;
+  // The collation's ranks come from a reading of the NAME file of its own;
+  // a NAME file that cannot be read is left to the index creation to report.
+  std::unique_ptr<vzindex::CollatedOrder> collated;
+  if (collation) {
+    files::NameFile name_for_ranks = files::open_name_file(files, name_file);
+    if (name_for_ranks.file) {
+      collated = std::make_unique<vzindex::CollatedOrder>(
+          *collation, base::build_key_list(settings), name_for_ranks);
+      request.text_order = collated.get();
+    }
+  }
   const indexgen::CreateResult result = indexgen::create_index(context, request);
   bar.end();
 

@@ -1,0 +1,199 @@
+#include "collation/unicode_text.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace collation {
+
+namespace {
+
+icu::UnicodeString from_cp437(std::string_view bytes) {
+  while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+  icu::UnicodeString s;
+  for (const char c : bytes) {
+    s.append(static_cast<UChar32>(platform::cp437_to_unicode(static_cast<std::uint8_t>(c))));
+  }
+  return s;
+}
+
+// Blanks at either end off, runs of blanks as one.
+std::string tidy(const std::string& s) {
+  std::string out;
+  bool blank = false;
+  for (const char c : s) {
+    if (c == ' ') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Folder::Impl {
+  const icu::Normalizer2* nfd = nullptr;
+  std::unique_ptr<icu::Transliterator> ascii;
+  mutable std::unordered_map<std::string, std::string> folded;  // by code page 437 text
+
+  std::string fold(const icu::UnicodeString& text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString decomposed = nfd ? nfd->normalize(text, status) : text;
+    if (U_FAILURE(status)) decomposed = text;
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < decomposed.length();) {
+      const UChar32 c = decomposed.char32At(i);
+      if (u_charType(c) != U_NON_SPACING_MARK) bare.append(c);
+      i += U16_LENGTH(c);
+    }
+    bare.foldCase();
+    std::string out;
+    bare.toUTF8String(out);
+    return tidy(out);
+  }
+
+  std::string letters(icu::UnicodeString text) const {
+    if (ascii) ascii->transliterate(text);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    std::string out;
+    for (const char c : utf8) {
+      if (c >= 'a' && c <= 'z') out += static_cast<char>(c - 'a' + 'A');
+      if (c >= 'A' && c <= 'Z') out += c;
+    }
+    return out;
+  }
+};
+
+Folder::Folder() : impl_(std::make_unique<Impl>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  impl_->nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) impl_->nfd = nullptr;
+  status = U_ZERO_ERROR;
+  impl_->ascii.reset(
+      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+  if (U_FAILURE(status)) impl_->ascii.reset();
+}
+
+Folder::~Folder() = default;
+
+std::string Folder::fold(std::string_view cp437) const {
+  // A family has few different names: each is folded once.
+  const std::string key(cp437);
+  const auto known = impl_->folded.find(key);
+  if (known != impl_->folded.end()) return known->second;
+  return impl_->folded.emplace(key, impl_->fold(from_cp437(cp437))).first->second;
+}
+
+std::string Folder::fold_utf8(std::string_view utf8) const {
+  return impl_->fold(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+}
+
+std::string Folder::letters(std::string_view cp437) const {
+  return impl_->letters(from_cp437(cp437));
+}
+
+std::string Folder::letters_utf8(std::string_view utf8) const {
+  return impl_->letters(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+}
+
+struct Collation::Impl {
+  std::unique_ptr<icu::Collator> collator;
+};
+
+Collation::Collation() : impl_(std::make_unique<Impl>()) {}
+Collation::~Collation() = default;
+
+std::unique_ptr<Collation> Collation::open(std::string_view language, std::string* error) {
+  const std::string tag(language);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  bool known = false;
+  if (U_SUCCESS(status) && !locale.isBogus() && std::strlen(locale.getLanguage()) > 0) {
+    for (const char* const* l = icu::Locale::getISOLanguages(); *l; ++l) {
+      if (std::strcmp(*l, locale.getLanguage()) == 0) known = true;
+    }
+  }
+  if (!known) {
+    *error = "unknown language \"" + tag + "\" (a language code such as sv, de, en, fr)";
+    return nullptr;
+  }
+  std::unique_ptr<Collation> c(new Collation());
+  status = U_ZERO_ERROR;
+  c->impl_->collator.reset(icu::Collator::createInstance(locale, status));
+  if (U_FAILURE(status) || !c->impl_->collator) {
+    *error = "no collation for \"" + tag + "\": " + u_errorName(status);
+    return nullptr;
+  }
+  return c;
+}
+
+std::string Collation::sort_key(std::string_view cp437) const {
+  const icu::UnicodeString s = from_cp437(cp437);
+  std::vector<uint8_t> key(64);
+  int32_t n = impl_->collator->getSortKey(s, key.data(), static_cast<int32_t>(key.size()));
+  if (n > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(n));
+    n = impl_->collator->getSortKey(s, key.data(), n);
+  }
+  // The key ends in its 0x00 terminator, which is left off.
+  return std::string(reinterpret_cast<const char*>(key.data()),
+                     n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+}
+
+int Collation::compare(std::string_view a, std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  return impl_->collator->compare(from_cp437(a), from_cp437(b), status);
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void TextRanks::add(std::string_view cp437) {
+  texts_.emplace_back(trimmed(cp437));
+}
+
+void TextRanks::rank(const Collation& collation) {
+  std::sort(texts_.begin(), texts_.end());
+  texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
+  std::vector<std::pair<std::string, const std::string*>> keyed;
+  keyed.reserve(texts_.size());
+  for (const std::string& t : texts_) keyed.emplace_back(collation.sort_key(t), &t);
+  std::sort(keyed.begin(), keyed.end());
+  ranks_.clear();
+  count_ = 0;
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && keyed[i].first != keyed[i - 1].first) ++count_;
+    ranks_.emplace(*keyed[i].second, count_);
+  }
+  if (!keyed.empty()) ++count_;
+}
+
+int TextRanks::rank_of(std::string_view cp437) const {
+  const auto at = ranks_.find(std::string(trimmed(cp437)));
+  return at == ranks_.end() ? count_ : at->second;
+}
+
+}  // namespace collation

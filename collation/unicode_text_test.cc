@@ -1,0 +1,113 @@
+#include "collation/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace collation {
+namespace {
+
+TEST(Folder, CaseAndAccentsFoldAlike) {
+  const Folder f;
+  const struct {
+    const char* cp437;
+    const char* folded;
+  } cases[] = {
+      {"M\x81ller", "muller"},          {"MULLER", "muller"},       {"m\x81ller", "muller"},
+      {"M\x9ALLER", "muller"},          {"Stra\341er", "strasser"},  // 0xE1 ß
+      {"\x8Fkesson", "akesson"},        {"\231berg  ", "oberg"},     // 0x99 Ö
+      {"  de  la Cruz ", "de la cruz"}, {"Gar\x87on", "garcon"},    {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(f.fold(c.cp437), c.folded) << c.cp437;
+  EXPECT_EQ(f.fold_utf8("M\xC3\xBCller"), "muller");
+  EXPECT_EQ(f.fold_utf8("ANNA M\xC3\x9CLLER"), "anna muller");
+}
+
+TEST(Folder, LettersForTheSoundCodes) {
+  const Folder f;
+  EXPECT_EQ(f.letters("M\x81ller"), "MULLER");
+  EXPECT_EQ(f.letters("Stra\341er"), "STRASSER");
+  EXPECT_EQ(f.letters("O'Hara-Smith"), "OHARASMITH");
+  EXPECT_EQ(f.letters_utf8("\xC3\x98stergaard"), "OSTERGAARD");
+}
+
+// The order of the sort keys is the order of ICU's own comparison, in each
+// language, and a language puts the letters where its readers look for them.
+TEST(Collation, SortKeysOrderAsTheCollatorCompares) {
+  const std::vector<std::string> names = {
+      "Weber",      "\x8Fkesson", "\231berg", "de la Cruz", "Dahl",     "Zander", "Olsen",
+      "Achterberg", "M\x81ller",  "Muller",   "Mueller",    "\x84rlig", "Ebbe",   "\xE9x"};
+  for (const char* lang : {"sv", "de", "en", "fr"}) {
+    std::string error;
+    const auto c = Collation::open(lang, &error);
+    ASSERT_TRUE(c) << error;
+    for (const std::string& a : names) {
+      for (const std::string& b : names) {
+        const int by_keys = c->sort_key(a).compare(c->sort_key(b));
+        const int by_icu = c->compare(a, b);
+        EXPECT_EQ(by_keys < 0, by_icu < 0) << lang << ": " << a << " / " << b;
+        EXPECT_EQ(by_keys == 0, by_icu == 0) << lang << ": " << a << " / " << b;
+      }
+    }
+  }
+  // Swedish files Å and Ö after Z; German Å with A and Ö with O; both file
+  // "de la Cruz" with the Ds, before Weber.
+  const std::string akesson = "\x8Fkesson";
+  const std::string oberg = "\231berg";  // 0x99 Ö
+  const struct {
+    const char* lang;
+    std::string a, b;
+  } before[] = {
+      {"sv", "Zander", akesson}, {"sv", "Zander", oberg},      {"de", oberg, "Olsen"},
+      {"de", akesson, "Albers"}, {"de", "Dahl", "de la Cruz"}, {"sv", "de la Cruz", "Weber"},
+  };
+  for (const auto& c : before) {
+    std::string error;
+    const auto collation = Collation::open(c.lang, &error);
+    ASSERT_TRUE(collation) << error;
+    EXPECT_LT(collation->compare(c.a, c.b), 0) << c.lang << ": " << c.a << " / " << c.b;
+  }
+}
+
+TEST(TextRanks, RanksFollowTheCollation) {
+  std::string error;
+  const auto sv = Collation::open("sv", &error);
+  ASSERT_TRUE(sv) << error;
+  TextRanks ranks;
+  for (const char* t : {"Weber",
+                        "\x99"
+                        "berg",
+                        "de la Cruz", "Weber  ", "Adler",
+                        "\x8F"
+                        "kesson"}) {
+    ranks.add(t);
+  }
+  ranks.add(std::string_view("Weber\0\0", 7));
+  ranks.rank(*sv);
+  EXPECT_EQ(ranks.count(), 5);
+  EXPECT_EQ(ranks.rank_of("Adler"), 0);
+  EXPECT_EQ(ranks.rank_of("de la Cruz"), 1);
+  EXPECT_EQ(ranks.rank_of("Weber"), 2);
+  EXPECT_EQ(ranks.rank_of(std::string_view("Weber \0", 7)), 2);
+  EXPECT_EQ(ranks.rank_of("\x8F"
+                          "kesson"),
+            3);
+  EXPECT_EQ(ranks.rank_of("\x99"
+                          "berg"),
+            4);
+  EXPECT_EQ(ranks.rank_of("Zorn"), 5);  // never added: after all
+}
+
+TEST(Collation, UnknownLanguageIsRefused) {
+  std::string error;
+  EXPECT_FALSE(Collation::open("zz", &error));
+  EXPECT_NE(error.find("zz"), std::string::npos);
+  EXPECT_FALSE(Collation::open("", &error));
+  EXPECT_TRUE(Collation::open("de-AT", &error)) << error;
+}
+
+}  // namespace
+}  // namespace collation

@@ -1,0 +1,74 @@
+#include "tools/lib/family_options.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "base/common_block.h"
+#include "base/common_block_carrier.h"
+#include "platform/carrier_file.h"
+#include "platform/command_line.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/common_block_text.h"
+
+namespace tools {
+
+OptionTaken take_family_option(int argc, char** argv, int* i, FamilyOptions* options) {
+  const std::string_view arg = argv[*i];
+  std::optional<std::string>* slot = arg == "--common"          ? &options->common
+                                     : arg == "--name"          ? &options->name
+                                     : arg == "--misc"          ? &options->misc
+                                     : arg == "--relative-file" ? &options->relative
+                                                                : nullptr;
+  if (!slot) return OptionTaken::kNotMine;
+  if (*i + 1 >= argc || argv[*i + 1][0] == '\0') return OptionTaken::kNeedsValue;
+  *slot = argv[++*i];
+  return OptionTaken::kTaken;
+}
+
+bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
+                  std::string* error) {
+  base::CommonBlock common = default_common_block();
+  *carrier = options.common ? *options.common : platform::carrier_path();
+  if (!carrier->empty()) {
+    const platform::Status loaded = base::load_common_block(*carrier, &common);
+    // Without --common, a VORUZAZ_COMMON that names no file leaves the
+    // usual names.
+    const bool none = loaded.code() == platform::Status::Code::kNotFound && !options.common;
+    if (!loaded.ok() && !none) {
+      *error = loaded.message();
+      return false;
+    }
+  }
+  names->name = options.name ? *options.name : common.file_name(base::kNameFileEntry);
+  names->misc = options.misc ? *options.misc : common.file_name(base::kMiscFileEntry);
+  names->relative =
+      options.relative ? *options.relative : common.file_name(base::kRelativeFileEntry);
+  return true;
+}
+
+int read_family(std::string_view command, const FamilyOptions& options, FamilyFiles* family) {
+  FamilyNames names;
+  std::string carrier, error;
+  if (!family_names(options, &names, &carrier, &error)) {
+    platform::print_error(command, error);
+    return kExitBadCarrier;
+  }
+  platform::PosixFileSystem fs;
+  std::vector<std::string> warnings;
+  if (load_family(fs, names, family, &warnings, &error) != FamilyLoad::kLoaded) {
+    platform::print_error(command, error);
+    return kExitFiles;
+  }
+  for (const std::string& w : warnings) platform::print_error(command, w);
+  return 0;
+}
+
+bool write_standard_output(std::string_view command, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return true;
+  platform::print_error(command, "cannot write standard output");
+  return false;
+}
+
+}  // namespace tools

@@ -1,0 +1,44 @@
+// The file options of the commands that read a family's files (vzfind,
+// vzcheck): --common PATH, --name FILE, --misc FILE, --relative-file FILE,
+// and the names they come to: the options' own, otherwise the common
+// block's (the carrier of --common or VORUZAZ_COMMON), otherwise the usual
+// names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/lib/gedcom_export.h"
+
+namespace tools {
+
+struct FamilyOptions {
+  std::optional<std::string> common, name, misc, relative;
+};
+
+enum class OptionTaken { kNotMine, kTaken, kNeedsValue };
+
+// Takes argv[*i] (and its value, moving *i past it) when it is a file option.
+OptionTaken take_family_option(int argc, char** argv, int* i, FamilyOptions* options);
+
+// The three file names, and the carrier's path in `carrier`; false with the
+// reason in `error` when the carrier cannot be used.
+bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
+                  std::string* error);
+
+// The exit statuses of a command that reads the files, past 0 and 1 (which
+// each command gives its own meaning).
+inline constexpr int kExitBadCarrier = 2;
+inline constexpr int kExitFiles = 3;
+
+// Reads the files the options name (load_family), printing each warning on
+// standard error as "<command>: ...". 0 when they were read; otherwise the
+// exit status, kExitBadCarrier or kExitFiles, after printing the reason.
+int read_family(std::string_view command, const FamilyOptions& options, FamilyFiles* family);
+
+// Writes `text` to standard output; false, with the reason printed, when it
+// cannot be written whole.
+bool write_standard_output(std::string_view command, std::string_view text);
+
+}  // namespace tools

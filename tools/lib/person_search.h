@@ -1,0 +1,70 @@
+// Finding persons by name, and showing a person with the marriages, parents,
+// children and trees the files give.
+//
+// A name asked for is a surname, given names or both: with a comma the part
+// before it is matched against the surname and the part after it against
+// the given names ("Müller, Anna"); without one every word must match some
+// word of the whole name, in any order ("anna müller"). Words are compared
+//
+//   kFolded          folded (case and accents aside): the caller's fold
+//   kExact           as written (the name in UTF-8, byte for byte)
+//   kSoundex         by American Soundex of their letters
+//   kDaitchMokotoff  by Daitch-Mokotoff Soundex: any code in common
+//
+// The folding itself comes from the caller (collation/, through ICU), so
+// that this library needs no Unicode library of its own.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/lib/gedcom_export.h"
+
+namespace tools {
+
+enum class NameMatch { kFolded, kExact, kSoundex, kDaitchMokotoff };
+
+struct SearchQuery {
+  std::string name;  // UTF-8, as typed
+  NameMatch match = NameMatch::kFolded;
+  int id = 0;      // not 0: the persons with this ID number
+  int person = 0;  // not 0: this person number
+};
+
+struct NameCoder {
+  std::function<std::string(std::string_view)> fold;           // code page 437 text
+  std::function<std::string(std::string_view)> fold_typed;     // UTF-8 text
+  std::function<std::string(std::string_view)> letters;        // A-Z of code page 437 text
+  std::function<std::string(std::string_view)> letters_typed;  // A-Z of UTF-8 text
+};
+
+// The persons found, in person order.
+std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& query,
+                              const NameCoder& coder);
+
+// Who is linked to whom: built once, in one pass over the marriages and the
+// pairs.
+class FamilyLinks {
+ public:
+  explicit FamilyLinks(const FamilyFiles& family);
+  // The marriages naming the person: his or her own first, then the others
+  // that name the person as a spouse, in marriage order.
+  std::vector<int> marriages(int p) const;
+  std::vector<int> parents(int p) const;
+  std::vector<int> children(int p) const;
+  std::vector<int> trees(int p) const;
+
+ private:
+  const FamilyFiles& family_;
+  std::vector<std::vector<int>> marriages_, parents_, children_, trees_;
+};
+
+// The person as lines of text (ending in a blank line).
+std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int p);
+// The spreadsheet row of the person (CR LF), and the header row.
+std::string person_csv_header();
+std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, int p);
+
+}  // namespace tools
