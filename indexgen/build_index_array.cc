@@ -5,9 +5,6 @@
 
 #include "base/format.h"
 #include "base/work_texts.h"
-#include "forms/message_line.h"
-#include "indexgen/progress_report.h"
-#include "indexgen/prompts.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
@@ -16,12 +13,6 @@ using base::decimal_text;
 using platform::Outcome;
 
 namespace {
-
-constexpr int kDrivePromptColumn = 10;
-constexpr std::string_view kDrivePromptUnit = "bytes";
-
-constexpr int kNoMemoryColumn = 7;
-constexpr std::string_view kNoMemory = "Insufficient program space to read sequence data (HiIndex=";
 
 // The key array of `slots` slots, allocated but not yet taken from the
 // budget. False when the allocation itself fails.
@@ -41,29 +32,33 @@ void give_back_keys(const Context& c, SortEngine& e) {
   e.keys.clear();
 }
 
-// The drive prompt, until a work file was made (true) or Esc (false).
+// Makes the work file on the drive the dialog names.
+class Maker final : public CreateDialog::WorkFileMaker {
+ public:
+  Maker(const Context& c, SortEngine& e) : c_(c), e_(e) {}
+  std::optional<CreateFailure> make(char drive) override { return create_work_file(c_, e_, drive); }
+
+ private:
+  const Context& c_;
+  SortEngine& e_;
+};
+
+// The drive, until a work file was made (true) or the dialog gave up.
 bool ask_drive(const Context& c, SortEngine& e) {
-  const long bytes = static_cast<long>(e.n - e.m) * e.key_size;
-  const std::string prompt = std::string(kDrivePrompt) + decimal_text(static_cast<int>(bytes)) +
-                             " " + std::string(kDrivePromptUnit);
-  for (;;) {
-    forms::show_message(c.form, kDrivePromptColumn, prompt);
-    const platform::Key key = forms::wait_any_key(c.form);
-    if (key.is_char(platform::chr::kEsc)) return false;
-    const int folded = key.is_char() ? base::fold_key(key.code) : 0;
-    if (folded < 'A' || folded > 'Z') {
-      c.form.error_beep();
-      continue;
-    }
-    if (create_work_file(c, e, static_cast<char>(folded))) return true;
-  }
+  Maker maker(c, e);
+  return c.dialog.choose_drive(static_cast<long>(e.n - e.m) * e.key_size, maker);
 }
 
-// The memory message; false for Esc.
-bool report_no_memory(const Context& c, int hi_index) {
-  forms::show_message(c.form, kNoMemoryColumn,
-                      std::string(kNoMemory) + decimal_text(hi_index) + ")...");
-  return !forms::wait_any_key(c.form).is_char(platform::chr::kEsc);
+// Too little memory; false when the dialog gives up.
+bool report_no_memory(const Context& c, const SortEngine& e) {
+  CreateFailure f;
+  f.what = CreateFailure::What::kNoMemory;
+  f.file = FailedFile::kMemory;
+  f.hi_index = e.hi_index;
+  f.status = platform::Status::NoSpace("sort memory: room for " + std::to_string(e.hi_index) +
+                                       " of " + std::to_string(e.n) + " keys of " +
+                                       std::to_string(e.key_size) + " bytes");
+  return c.dialog.failed(f);
 }
 
 enum class Fill { kFilled, kNoMemory, kCancelled };
@@ -76,7 +71,7 @@ Fill fill_keys(const Context& c, SortEngine& e) {
     std::fill(e.slot(j), e.slot(j) + e.key_size, 0);  // the blank key
     e.hi_index = j;
     if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.m);
-    if (poll_cancelled(c, kBuildingDetail, [&] {
+    if (c.dialog.interrupted(Phase::kBuilding, [&] {
           return " IX=" + decimal_text(j) + ", Mem=" +
                  decimal_text(static_cast<int>(std::min<long>(c.memory.free_bytes(), 2147483647L)));
         })) {
@@ -97,8 +92,7 @@ long memory_capacity(long free_bytes, int n, int key_size) {
 }
 
 Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) {
-  show_report_heading(c);
-  show_phase_line(c, kBuildingLine);
+  c.dialog.phase_started(Phase::kBuilding);
 
   release(c, e);
   e.n = n;
@@ -112,7 +106,7 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
   bool reported = false;  // the memory message was shown for this capacity
   for (;;) {
     if (m <= 0) {
-      if (!reported) report_no_memory(c, e.hi_index);
+      if (!reported) report_no_memory(c, e);
       outcome = Outcome::kFailed;
       break;
     }
@@ -126,7 +120,6 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
         outcome = Outcome::kCancelled;
         break;
       }
-      forms::clear_message_line(c.form);
     }
     const Fill fill = fill_keys(c, e);
     if (fill == Fill::kFilled) break;
@@ -135,14 +128,14 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
       break;
     }
     give_back_keys(c, e);
-    if (!report_no_memory(c, e.hi_index)) {
+    if (!report_no_memory(c, e)) {
       outcome = Outcome::kCancelled;
       break;
     }
     reported = true;
     m = static_cast<long>(e.hi_index) - kSlotsGivenUp;
   }
-  forms::clear_message_line(c.form);
+  c.dialog.building_ended();
   if (outcome != Outcome::kCompleted) {
     release(c, e);
     return outcome;

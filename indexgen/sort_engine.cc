@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "indexgen/progress_report.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
@@ -79,7 +78,7 @@ Outcome run_sort(const Context& c, SortEngine& e, int ss, int base, int ns) {
           if (k != 0) t += ",KX=" + decimal_text(k);
           return t;
         };
-        if (poll_cancelled(c, kSortingDetail, [&] { return counters(0); })) {
+        if (c.dialog.interrupted(Phase::kSorting, [&] { return counters(0); })) {
           return Outcome::kCancelled;
         }
         const std::int16_t u = a[j];
@@ -90,7 +89,7 @@ Outcome run_sort(const Context& c, SortEngine& e, int ss, int base, int ns) {
         // The hole is at k + d; Esc puts v there, so that the run stays a
         // permutation of its persons.
         while (k >= i) {
-          if (poll_cancelled(c, kSortingDetail, [&] { return counters(k); })) {
+          if (c.dialog.interrupted(Phase::kSorting, [&] { return counters(k); })) {
             a[k + d] = v;
             return Outcome::kCancelled;
           }
@@ -112,18 +111,18 @@ Outcome exchange_run(const Context& c, SortEngine& e, int ss, int base, int ns) 
   e.pending_first = base + 1;
   for (int j = 1; j <= ns; ++j) {
     if (Status s = e.work->read(base + j, record.data()); !s.ok()) {
-      show_work_file_failure(c, e, s);
+      c.dialog.failed(work_file_failure(e, s));
       return Outcome::kFailed;
     }
     e.pending.insert(e.pending.end(), e.slot(j), e.slot(j) + length);
     std::memcpy(e.slot(j), record.data(), length);
     if (static_cast<long>(e.pending.size()) >= kBlockRecords * e.key_size) {
       if (Status s = flush_pending(e); !s.ok()) {
-        show_work_file_failure(c, e, s);
+        c.dialog.failed(work_file_failure(e, s));
         return Outcome::kFailed;
       }
     }
-    if (poll_cancelled(c, kSortingDetail, [&] {
+    if (c.dialog.interrupted(Phase::kSorting, [&] {
           return " SS=" + decimal_text(ss) + ", NS=" + decimal_text(ns) +
                  ", DATA Exchange IX=" + decimal_text(j);
         })) {
@@ -132,7 +131,7 @@ Outcome exchange_run(const Context& c, SortEngine& e, int ss, int base, int ns) 
     }
   }
   if (Status s = flush_pending(e); !s.ok()) {
-    show_work_file_failure(c, e, s);
+    c.dialog.failed(work_file_failure(e, s));
     return Outcome::kFailed;
   }
   return Outcome::kCompleted;
@@ -169,7 +168,7 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
     next[s] = s == 0 ? 1 : e.run_base(s) + 1;
     list[s] = s;
     if (Status st = load_head(s); !st.ok()) {
-      show_work_file_failure(c, e, st);
+      c.dialog.failed(work_file_failure(e, st));
       return Outcome::kFailed;
     }
   }
@@ -180,7 +179,7 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
 
   for (int i = 1; i <= e.n; ++i) {
     if (i % kObserverStride == 0) c.report(Phase::kMerging, i, e.n);
-    if (poll_cancelled(c, kSortingDetail, [&] {
+    if (c.dialog.interrupted(Phase::kSorting, [&] {
           return " SSL=" + decimal_text(ssl) + ", Merge IX=" + decimal_text(i);
         })) {
       return Outcome::kCancelled;
@@ -190,7 +189,7 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
     ++next[s];
     if (ssl > 1) {
       if (Status st = load_head(s); !st.ok()) {
-        show_work_file_failure(c, e, st);
+        c.dialog.failed(work_file_failure(e, st));
         return Outcome::kFailed;
       }
       // The rest of the first SSL entries is in order: run s goes behind
@@ -206,7 +205,7 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
 }
 
 Outcome sort_sequence_data(const Context& c, SortEngine& e) {
-  show_phase_line(c, kSortingLine);
+  c.dialog.phase_started(Phase::kSorting);
   Outcome outcome = Outcome::kCompleted;
   if (e.r > 0) {
     outcome = run_sort(c, e, 0, 0, e.r);

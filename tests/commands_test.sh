@@ -244,9 +244,9 @@ for case in "6017:1" "6018:0"; do
   check "vzindex with ${case%%:*} bytes of sort memory: exit status ${case#*:}" \
     test "$status" = "${case#*:}"
 done
-check "... below the least: Insufficient program space, not the work file" \
+check "... below the least: the sort memory is named, not the work file" \
   test "$(ZIZUVIVE_SORT_MEMORY=6017 env -C "$work/memory" "$build/vzindex" --common "$work/c.blk" --quiet 2>&1)" = \
-  "vzindex: Insufficient program space to read sequence data (HiIndex= 0)..."
+  "vzindex: sort memory: room for 0 of 630 keys of 31 bytes"
 
 # --- vzsample --------------------------------------------------------------------
 run "$build/vzsample" "$work/new/family"
