@@ -1,6 +1,5 @@
 #include "indexgen/build_index_array.h"
 
-#include <new>
 #include <string>
 
 #include "base/format.h"
@@ -13,24 +12,6 @@ using base::decimal_text;
 using platform::Outcome;
 
 namespace {
-
-// The key array of `slots` slots, allocated but not yet taken from the
-// budget. False when the allocation itself fails.
-bool allocate_keys(SortEngine& e, int slots) {
-  try {
-    e.keys.assign(static_cast<std::size_t>(slots) * e.key_size, 0);
-  } catch (const std::bad_alloc&) {
-    e.keys.clear();
-    return false;
-  }
-  return true;
-}
-
-void give_back_keys(const Context& c, SortEngine& e) {
-  if (e.taken > 0) c.memory.give_back(e.taken);
-  e.taken = 0;
-  e.keys.clear();
-}
 
 // Makes the work file on the drive the dialog names.
 class Maker final : public CreateDialog::WorkFileMaker {
@@ -46,7 +27,7 @@ class Maker final : public CreateDialog::WorkFileMaker {
 // The drive, until a work file was made (true) or the dialog gave up.
 bool ask_drive(const Context& c, SortEngine& e) {
   Maker maker(c, e);
-  return c.dialog.choose_drive(static_cast<long>(e.n - e.m) * e.key_size, maker);
+  return c.dialog.choose_drive(static_cast<long>(e.persons() - e.capacity()) * e.key_size(), maker);
 }
 
 // Too little memory; false when the dialog gives up.
@@ -54,23 +35,19 @@ bool report_no_memory(const Context& c, const SortEngine& e) {
   CreateFailure f;
   f.what = CreateFailure::What::kNoMemory;
   f.file = FailedFile::kMemory;
-  f.hi_index = e.hi_index;
-  f.status = platform::Status::NoSpace("sort memory: room for " + std::to_string(e.hi_index) +
-                                       " of " + std::to_string(e.n) + " keys of " +
-                                       std::to_string(e.key_size) + " bytes");
+  f.hi_index = e.hi_index();
+  f.status = platform::Status::NoSpace("sort memory: room for " + std::to_string(e.hi_index()) +
+                                       " of " + std::to_string(e.persons()) + " keys of " +
+                                       std::to_string(e.key_size()) + " bytes");
   return c.dialog.failed(f);
 }
 
 enum class Fill { kFilled, kNoMemory, kCancelled };
 
 Fill fill_keys(const Context& c, SortEngine& e) {
-  e.hi_index = 0;
-  for (int j = 1; j <= e.m; ++j) {
-    if (!c.memory.take(e.key_size)) return Fill::kNoMemory;
-    e.taken += e.key_size;
-    std::fill(e.slot(j), e.slot(j) + e.key_size, 0);  // the blank key
-    e.hi_index = j;
-    if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.m);
+  for (int j = 1; j <= e.capacity(); ++j) {
+    if (!e.take_slot()) return Fill::kNoMemory;
+    if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.capacity());
     if (c.dialog.interrupted(Phase::kBuilding, [&] {
           return " IX=" + decimal_text(j) + ", Mem=" +
                  decimal_text(static_cast<int>(std::min<long>(c.memory.free_bytes(), 2147483647L)));
@@ -94,11 +71,7 @@ long memory_capacity(long free_bytes, int n, int key_size) {
 Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) {
   c.dialog.phase_started(Phase::kBuilding);
 
-  release(c, e);
-  e.n = n;
-  e.key_size = key_size;
-  e.index.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (int p = 1; p <= n; ++p) e.index[p] = static_cast<std::int16_t>(p);
+  e.start(n, key_size);
   const long free_bytes = c.memory.free_bytes();
 
   long m = memory_capacity(free_bytes, n, key_size);
@@ -110,16 +83,13 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
       outcome = Outcome::kFailed;
       break;
     }
-    e.m = static_cast<int>(std::min<long>(m, n));
-    if (!allocate_keys(e, e.m)) {
+    if (!e.allocate(m)) {
       m = -1;  // not even the array itself: nothing more to try
       continue;
     }
-    if (e.m < n) {
-      if (!ask_drive(c, e)) {
-        outcome = Outcome::kCancelled;
-        break;
-      }
+    if (e.uses_work_file() && !ask_drive(c, e)) {
+      outcome = Outcome::kCancelled;
+      break;
     }
     const Fill fill = fill_keys(c, e);
     if (fill == Fill::kFilled) break;
@@ -127,21 +97,18 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
       outcome = Outcome::kCancelled;
       break;
     }
-    give_back_keys(c, e);
+    const int filled = e.hi_index();
+    e.release();
     if (!report_no_memory(c, e)) {
       outcome = Outcome::kCancelled;
       break;
     }
     reported = true;
-    m = static_cast<long>(e.hi_index) - kSlotsGivenUp;
+    m = static_cast<long>(filled) - kSlotsGivenUp;
   }
   c.dialog.building_ended();
-  if (outcome != Outcome::kCompleted) {
-    release(c, e);
-    return outcome;
-  }
-  set_capacity(e, e.m);
-  return Outcome::kCompleted;
+  if (outcome != Outcome::kCompleted) e.release();
+  return outcome;
 }
 
 }  // namespace indexgen

@@ -65,18 +65,18 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
   const base::KeyList& list = result->key_list;
   const int n = name.header.record_count;
 
-  SortEngine engine;
+  SortEngine engine(c.memory);
   out.outcome = build_index_array(c, engine, n, key_size(list));
   if (out.outcome == Outcome::kCompleted) {
     const KeySources sources{name, needs_misc ? &misc : nullptr, substitution, request.name_file,
                              request.misc_file};
     out.outcome = read_sequence_data(c, engine, list, sources);
   }
-  if (out.outcome == Outcome::kCompleted) out.outcome = sort_sequence_data(c, engine);
+  if (out.outcome == Outcome::kCompleted) out.outcome = engine.sort(c);
   // The MISC file is closed and the work file gone; the NAME file stays
   // open for the writer to read its header again.
   misc.file.reset();
-  delete_work_file(engine);
+  engine.delete_work_file();
   if (out.outcome == Outcome::kCompleted) {
     WriteRequest w;
     w.index_name = request.index_file;
@@ -87,14 +87,13 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
     w.name_file = &name;
     const auto inputs = inputs_of(request);
     w.inputs = inputs;
-    const WriteResult written = write_index(c, w, engine.index);
+    const WriteResult written = write_index(c, w, engine.index());
     out.outcome = written.outcome;
     out.given_up = written.given_up;
   } else if (out.outcome == Outcome::kCancelled) {
     out.given_up = true;
   }
-  release(c, engine);
-  return out;
+  return out;  // the engine gives back its memory
 }
 
 }  // namespace

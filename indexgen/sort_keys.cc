@@ -148,10 +148,8 @@ platform::Status build_sequence_key(const KeyList& list, const KeySources& sourc
 Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
                            const KeySources& sources) {
   c.dialog.phase_started(Phase::kReading);
-  e.next_record = 1;
-  std::vector<std::uint8_t> key(static_cast<std::size_t>(std::max(e.key_size, 1)), 0);
-  for (int p = 1; p <= e.n; ++p) {
-    e.index[p] = static_cast<std::int16_t>(p);
+  std::vector<std::uint8_t> key(static_cast<std::size_t>(std::max(e.key_size(), 1)), 0);
+  for (int p = 1; p <= e.persons(); ++p) {
     files::Person person;
     if (platform::Status s = files::read_person(sources.name, p, &person); !s.ok()) {
       c.dialog.failed(open_failure(FailedFile::kName, sources.name_file_name,
@@ -162,7 +160,7 @@ Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
                              [&] { return " IX=" + base::decimal_text(p) + " "; })) {
       return Outcome::kCancelled;
     }
-    if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.n);
+    if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.persons());
     std::string_view failed_file;
     if (platform::Status s = build_sequence_key(list, sources, p, person, key.data(), &failed_file);
         !s.ok()) {
@@ -171,12 +169,12 @@ Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
                                    files::OpenFailure::kUnreadable, s));
       return Outcome::kFailed;
     }
-    if (platform::Status s = store_key(e, p, key.data()); !s.ok()) {
+    if (platform::Status s = e.store_key(p, key.data()); !s.ok()) {
       c.dialog.failed(work_file_failure(e, s));
       return Outcome::kFailed;
     }
   }
-  if (platform::Status s = finish_store(e); !s.ok()) {
+  if (platform::Status s = e.finish_store(); !s.ok()) {
     c.dialog.failed(work_file_failure(e, s));
     return Outcome::kFailed;
   }

@@ -23,9 +23,6 @@ std::string work_file_name(char drive);
 // be created or its space cannot be had; no work file is left then.
 std::optional<CreateFailure> create_work_file(const Context& c, SortEngine& e, char drive);
 
-// Closes and deletes the work file; nothing when there is none.
-void delete_work_file(SortEngine& e);
-
 // The failure of a work-file read or write during the phases.
 CreateFailure work_file_failure(const SortEngine& e, const platform::Status& s);
 
