@@ -9,8 +9,10 @@
 #include "indexgen/context.h"
 #include "indexgen/create_messages.h"
 #include "indexgen/progress_report.h"
+#include "indexgen/relative_ordering.h"
 #include "panel/open_report.h"
 #include "platform/keys.h"
+#include "platform/memory_budget.h"
 
 namespace indexgen {
 
@@ -197,6 +199,16 @@ void FormDialog::ended(platform::Outcome outcome) {
   forms::wait_any_key(form_);
   forms::blank_message_columns(form_, 1, kFinalBlankLastColumn);
   clear_report(form_);
+}
+
+platform::Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
+                                    std::string_view relative_name,
+                                    const files::NameHeader& name_header,
+                                    std::vector<std::int16_t>* index) {
+  platform::SystemClock clock;  // the ordering shows no time
+  FormDialog dialog(form, clock);
+  platform::SystemMemoryBudget none(0L);  // nor takes memory
+  return relative_ordering(Context{dialog, fs, clock, none}, relative_name, name_header, index);
 }
 
 }  // namespace indexgen

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "indexgen/form_dialog.h"
-#include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/memory_budget.h"
 
 namespace indexgen {
 
@@ -287,15 +284,6 @@ Outcome relative_ordering(const Context& c, std::string_view relative_name,
         open_failure(FailedFile::kRelative, relative_name, OpenFailure::kInvalid, fault));
   }
   return o;
-}
-
-Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
-                          std::string_view relative_name, const files::NameHeader& name_header,
-                          std::vector<std::int16_t>* index) {
-  platform::SystemClock clock;  // the ordering shows no time
-  FormDialog dialog(form, clock);
-  platform::SystemMemoryBudget none(0L);  // nor takes memory
-  return relative_ordering(Context{dialog, fs, clock, none}, relative_name, name_header, index);
 }
 
 }  // namespace indexgen

@@ -78,6 +78,20 @@ for cmd in "${file_commands[@]}"; do
     ok "$cmd links no form engine"
   fi
 done
+# vzindex runs index creation with a dialog of its own: it holds index
+# creation but nothing of the form engine, the status panel or the listing.
+for l in forms panel listing frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
+if [ -f "$build/vzindex" ]; then
+  held=$(nm --defined-only "$build/vzindex" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/form")
+  if [ -n "$held" ]; then
+    not_ok "vzindex holds what the form or the panel defines:"
+    printf '%s\n' "$held" | c++filt | sed 's/^/    /' | head -20
+  else
+    ok "vzindex links no form engine"
+  fi
+else
+  not_ok "command $build/vzindex is there"
+fi
 # ... and the check sees a link where there is one: vzlist holds the form
 # engine.
 if [ -f "$build/vzlist" ]; then
