@@ -7,7 +7,8 @@
 # folder's library is in it). The test doubles' library counts as above
 # every folder library: no product code may use a double. And a command
 # that only reads files (vzdump, and vzgedcom where it is built) holds
-# nothing of a library above the files: no form engine, no screen part.
+# nothing of a library above the files: no form engine, no screen part;
+# vzindex holds index creation but no form engine nor panel.
 # Usage: link_layering_test.sh <build dir>
 set -u
 build=${1:?usage: link_layering_test.sh <build dir>}
@@ -64,38 +65,39 @@ screen_libs=(forms panel indexgen listing frame platform_doubles)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
 for l in "${screen_libs[@]}"; do strong "$l"; done | sort -u >"$work/screen"
 if [ ! -s "$work/screen" ]; then not_ok "the libraries above the files define symbols"; fi
+# held <command> <symbols>: the symbols of the file <symbols> that the
+# command defines.
+held() { nm --defined-only "$build/$1" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$2"; }
+# holds_none <command> <symbols> <whose>: the command defines none of them.
+holds_none() {
+  local found
+  found=$(held "$1" "$2")
+  if [ -n "$found" ]; then
+    not_ok "$1 holds what $3 defines:"
+    printf '%s\n' "$found" | c++filt | sed 's/^/    /' | head -20
+  else
+    ok "$1 links no form engine"
+  fi
+}
 for cmd in "${file_commands[@]}"; do
   if [ ! -f "$build/$cmd" ]; then
     # vzgedcom is checked once it is built.
     if [ "$cmd" = vzdump ]; then not_ok "command $build/$cmd is there"; fi
     continue
   fi
-  held=$(nm --defined-only "$build/$cmd" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
-  if [ -n "$held" ]; then
-    not_ok "$cmd holds what only a library above the files defines:"
-    printf '%s\n' "$held" | c++filt | sed 's/^/    /' | head -20
-  else
-    ok "$cmd links no form engine"
-  fi
+  holds_none "$cmd" "$work/screen" "only a library above the files"
 done
 # vzindex runs index creation with a dialog of its own: it holds index
 # creation but nothing of the form engine, the status panel or the listing.
 for l in forms panel listing frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
 if [ -f "$build/vzindex" ]; then
-  held=$(nm --defined-only "$build/vzindex" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/form")
-  if [ -n "$held" ]; then
-    not_ok "vzindex holds what the form or the panel defines:"
-    printf '%s\n' "$held" | c++filt | sed 's/^/    /' | head -20
-  else
-    ok "vzindex links no form engine"
-  fi
+  holds_none vzindex "$work/form" "the form or the panel"
 else
   not_ok "command $build/vzindex is there"
 fi
 # ... and the check sees a link where there is one: vzlist holds the form
 # engine.
 if [ -f "$build/vzlist" ]; then
-  held=$(nm --defined-only "$build/vzlist" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$work/screen")
-  check "the command check finds the form engine in vzlist" test -n "$held"
+  check "the command check finds the form engine in vzlist" test -n "$(held vzlist "$work/screen")"
 fi
 finish "link layering"
