@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "base/format.h"
 #include "base/work_texts.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
 
-using base::decimal_text;
 using platform::Outcome;
 
 namespace {
@@ -48,10 +47,8 @@ Fill fill_keys(const Context& c, SortEngine& e) {
   for (int j = 1; j <= e.capacity(); ++j) {
     if (!e.take_slot()) return Fill::kNoMemory;
     if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.capacity());
-    if (c.dialog.interrupted(Phase::kBuilding, [&] {
-          return " IX=" + decimal_text(j) + ", Mem=" +
-                 decimal_text(static_cast<int>(std::min<long>(c.memory.free_bytes(), 2147483647L)));
-        })) {
+    if (c.dialog.interrupted(Phase::kBuilding,
+                             [&] { return building_counters(j, c.memory.free_bytes()); })) {
       return Fill::kCancelled;
     }
   }

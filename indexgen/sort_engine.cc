@@ -4,12 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "base/format.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
 
-using base::decimal_text;
 using platform::Outcome;
 using platform::Status;
 
@@ -138,13 +137,7 @@ Outcome SortEngine::run_sort(const Context& c, int ss, int base, int ns) {
   for (int d = first_gap(ns); d > 0; d /= 2) {
     for (int i = 1; i <= d; ++i) {
       for (int j = i; j <= ns - d; j += d) {
-        auto counters = [&](int k) {
-          std::string t = " SS=" + decimal_text(ss) + ",NS=" + decimal_text(ns) +
-                          ",D=" + decimal_text(d) + ",IX=" + decimal_text(i) +
-                          ",JX=" + decimal_text(j);
-          if (k != 0) t += ",KX=" + decimal_text(k);
-          return t;
-        };
+        auto counters = [&](int k) { return run_sort_counters(ss, ns, d, i, j, k); };
         if (c.dialog.interrupted(Phase::kSorting, [&] { return counters(0); })) {
           return Outcome::kCancelled;
         }
@@ -183,10 +176,7 @@ Outcome SortEngine::exchange_run(const Context& c, int ss, int base, int ns) {
     if (static_cast<long>(work_block_.size()) >= kBlockRecords * key_size_) {
       if (Status s = flush_work_block(); !s.ok()) return work_file_failed(c, s);
     }
-    if (c.dialog.interrupted(Phase::kSorting, [&] {
-          return " SS=" + decimal_text(ss) + ", NS=" + decimal_text(ns) +
-                 ", DATA Exchange IX=" + decimal_text(j);
-        })) {
+    if (c.dialog.interrupted(Phase::kSorting, [&] { return exchange_counters(ss, ns, j); })) {
       work_block_.clear();
       return Outcome::kCancelled;
     }
@@ -234,9 +224,7 @@ Outcome SortEngine::merge_runs(const Context& c) {
 
   for (int i = 1; i <= persons_; ++i) {
     if (i % kObserverStride == 0) c.report(Phase::kMerging, i, persons_);
-    if (c.dialog.interrupted(Phase::kSorting, [&] {
-          return " SSL=" + decimal_text(ssl) + ", Merge IX=" + decimal_text(i);
-        })) {
+    if (c.dialog.interrupted(Phase::kSorting, [&] { return merge_counters(ssl, i); })) {
       return Outcome::kCancelled;
     }
     const int s = list[0];

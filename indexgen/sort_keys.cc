@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/format.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
@@ -156,8 +156,7 @@ Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
                                    files::OpenFailure::kUnreadable, s));
       return Outcome::kFailed;
     }
-    if (c.dialog.interrupted(Phase::kReading,
-                             [&] { return " IX=" + base::decimal_text(p) + " "; })) {
+    if (c.dialog.interrupted(Phase::kReading, [&] { return reading_counters(p); })) {
       return Outcome::kCancelled;
     }
     if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.persons());
