@@ -1,13 +1,16 @@
 #include "frame/commands.h"
 #include "frame/startup.h"
 #include "indexgen/create_index.h"
+#include "indexgen/form_dialog.h"
 
 namespace frame {
 
-// F3: index creation on the main form, with the program's files, clock and
-// memory budget; afterwards the new INDEX file on the status panel.
+// F3: index creation with its dialog on the main form, the program's files,
+// clock and memory budget; afterwards the new INDEX file on the status
+// panel.
 void create_index_command(Program& p) {
-  const indexgen::Context context{p.form, p.services.files, p.services.clock, p.services.memory};
+  indexgen::FormDialog dialog(p.form, p.services.clock);
+  const indexgen::Context context{dialog, p.services.files, p.services.clock, p.services.memory};
   indexgen::CreateRequest request;
   request.name_file = p.common.file_name(base::kNameFileEntry);
   request.misc_file = p.common.file_name(base::kMiscFileEntry);

@@ -1,85 +1,54 @@
 #include "indexgen/build_index_array.h"
 
-#include <new>
 #include <string>
 
-#include "base/format.h"
 #include "base/work_texts.h"
-#include "forms/message_line.h"
-#include "indexgen/progress_report.h"
-#include "indexgen/prompts.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
 
-using base::decimal_text;
 using platform::Outcome;
 
 namespace {
 
-constexpr int kDrivePromptColumn = 10;
-constexpr std::string_view kDrivePromptUnit = "bytes";
+// Makes the work file on the drive the dialog names.
+class Maker final : public CreateDialog::WorkFileMaker {
+ public:
+  Maker(const Context& c, SortEngine& e) : c_(c), e_(e) {}
+  std::optional<CreateFailure> make(char drive) override { return create_work_file(c_, e_, drive); }
 
-constexpr int kNoMemoryColumn = 7;
-constexpr std::string_view kNoMemory = "Insufficient program space to read sequence data (HiIndex=";
+ private:
+  const Context& c_;
+  SortEngine& e_;
+};
 
-// The key array of `slots` slots, allocated but not yet taken from the
-// budget. False when the allocation itself fails.
-bool allocate_keys(SortEngine& e, int slots) {
-  try {
-    e.keys.assign(static_cast<std::size_t>(slots) * e.key_size, 0);
-  } catch (const std::bad_alloc&) {
-    e.keys.clear();
-    return false;
-  }
-  return true;
-}
-
-void give_back_keys(const Context& c, SortEngine& e) {
-  if (e.taken > 0) c.memory.give_back(e.taken);
-  e.taken = 0;
-  e.keys.clear();
-}
-
-// The drive prompt, until a work file was made (true) or Esc (false).
+// The drive, until a work file was made (true) or the dialog gave up.
 bool ask_drive(const Context& c, SortEngine& e) {
-  const long bytes = static_cast<long>(e.n - e.m) * e.key_size;
-  const std::string prompt = std::string(kDrivePrompt) + decimal_text(static_cast<int>(bytes)) +
-                             " " + std::string(kDrivePromptUnit);
-  for (;;) {
-    forms::show_message(c.form, kDrivePromptColumn, prompt);
-    const platform::Key key = forms::wait_any_key(c.form);
-    if (key.is_char(platform::chr::kEsc)) return false;
-    const int folded = key.is_char() ? base::fold_key(key.code) : 0;
-    if (folded < 'A' || folded > 'Z') {
-      c.form.error_beep();
-      continue;
-    }
-    if (create_work_file(c, e, static_cast<char>(folded))) return true;
-  }
+  Maker maker(c, e);
+  return c.dialog.choose_drive(static_cast<long>(e.persons() - e.capacity()) * e.key_size(), maker);
 }
 
-// The memory message; false for Esc.
-bool report_no_memory(const Context& c, int hi_index) {
-  forms::show_message(c.form, kNoMemoryColumn,
-                      std::string(kNoMemory) + decimal_text(hi_index) + ")...");
-  return !forms::wait_any_key(c.form).is_char(platform::chr::kEsc);
+// Too little memory; false when the dialog gives up.
+bool report_no_memory(const Context& c, const SortEngine& e) {
+  CreateFailure f;
+  f.what = CreateFailure::What::kNoMemory;
+  f.file = FailedFile::kMemory;
+  f.hi_index = e.hi_index();
+  f.status = platform::Status::NoSpace("sort memory: room for " + std::to_string(e.hi_index()) +
+                                       " of " + std::to_string(e.persons()) + " keys of " +
+                                       std::to_string(e.key_size()) + " bytes");
+  return c.dialog.failed(f);
 }
 
 enum class Fill { kFilled, kNoMemory, kCancelled };
 
 Fill fill_keys(const Context& c, SortEngine& e) {
-  e.hi_index = 0;
-  for (int j = 1; j <= e.m; ++j) {
-    if (!c.memory.take(e.key_size)) return Fill::kNoMemory;
-    e.taken += e.key_size;
-    std::fill(e.slot(j), e.slot(j) + e.key_size, 0);  // the blank key
-    e.hi_index = j;
-    if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.m);
-    if (poll_cancelled(c, kBuildingDetail, [&] {
-          return " IX=" + decimal_text(j) + ", Mem=" +
-                 decimal_text(static_cast<int>(std::min<long>(c.memory.free_bytes(), 2147483647L)));
-        })) {
+  for (int j = 1; j <= e.capacity(); ++j) {
+    if (!e.take_slot()) return Fill::kNoMemory;
+    if (j % kObserverStride == 0) c.report(Phase::kBuilding, j, e.capacity());
+    if (c.dialog.interrupted(Phase::kBuilding,
+                             [&] { return building_counters(j, c.memory.free_bytes()); })) {
       return Fill::kCancelled;
     }
   }
@@ -97,14 +66,9 @@ long memory_capacity(long free_bytes, int n, int key_size) {
 }
 
 Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) {
-  show_report_heading(c);
-  show_phase_line(c, kBuildingLine);
+  c.dialog.phase_started(Phase::kBuilding);
 
-  release(c, e);
-  e.n = n;
-  e.key_size = key_size;
-  e.index.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (int p = 1; p <= n; ++p) e.index[p] = static_cast<std::int16_t>(p);
+  e.start(n, key_size);
   const long free_bytes = c.memory.free_bytes();
 
   long m = memory_capacity(free_bytes, n, key_size);
@@ -112,21 +76,17 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
   bool reported = false;  // the memory message was shown for this capacity
   for (;;) {
     if (m <= 0) {
-      if (!reported) report_no_memory(c, e.hi_index);
+      if (!reported) report_no_memory(c, e);
       outcome = Outcome::kFailed;
       break;
     }
-    e.m = static_cast<int>(std::min<long>(m, n));
-    if (!allocate_keys(e, e.m)) {
+    if (!e.allocate(m)) {
       m = -1;  // not even the array itself: nothing more to try
       continue;
     }
-    if (e.m < n) {
-      if (!ask_drive(c, e)) {
-        outcome = Outcome::kCancelled;
-        break;
-      }
-      forms::clear_message_line(c.form);
+    if (e.uses_work_file() && !ask_drive(c, e)) {
+      outcome = Outcome::kCancelled;
+      break;
     }
     const Fill fill = fill_keys(c, e);
     if (fill == Fill::kFilled) break;
@@ -134,21 +94,18 @@ Outcome build_index_array(const Context& c, SortEngine& e, int n, int key_size) 
       outcome = Outcome::kCancelled;
       break;
     }
-    give_back_keys(c, e);
-    if (!report_no_memory(c, e.hi_index)) {
+    const int filled = e.hi_index();
+    e.release();
+    if (!report_no_memory(c, e)) {
       outcome = Outcome::kCancelled;
       break;
     }
     reported = true;
-    m = static_cast<long>(e.hi_index) - kSlotsGivenUp;
+    m = static_cast<long>(filled) - kSlotsGivenUp;
   }
-  forms::clear_message_line(c.form);
-  if (outcome != Outcome::kCompleted) {
-    release(c, e);
-    return outcome;
-  }
-  set_capacity(e, e.m);
-  return Outcome::kCompleted;
+  c.dialog.building_ended();
+  if (outcome != Outcome::kCompleted) e.release();
+  return outcome;
 }
 
 }  // namespace indexgen

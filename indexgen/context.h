@@ -1,47 +1,40 @@
-// What every phase of index creation works with: the main form (prompts,
-// messages, the progress report), the files, the clock for the time stamps
-// and the memory budget for the sort keys. The F3 command builds one from
-// the program's state; the batch command builds one of its own.
+// What every phase of index creation works with: the dialog (questions,
+// failures, progress), the files, the clock for the INDEX file's creation
+// date and the memory budget for the sort keys. The F3 command builds one
+// on the main form; vzindex builds one with a dialog of its own.
 #pragma once
 
-#include <string_view>
+#include <memory>
 
-#include "forms/form_engine.h"
+#include "indexgen/create_dialog.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/memory_budget.h"
 
+namespace forms {
+class FormEngine;
+}
+
 namespace indexgen {
 
-// The long steps of index creation, for an observer that shows progress
-// elsewhere than on the form (the batch command's bar).
-enum class Phase { kBuilding, kReading, kSorting, kMerging, kWriting };
-
-class ProgressObserver {
- public:
-  virtual ~ProgressObserver() = default;
-  // `done` of `total` steps of `phase`; called now and then, not per step.
-  virtual void progress(Phase phase, long done, long total) = 0;
-};
-
 struct Context {
-  forms::FormEngine& form;
+  Context(CreateDialog& dialog, platform::FileSystem& files, platform::Clock& clock,
+          platform::MemoryBudget& memory)
+      : dialog(dialog), files(files), clock(clock), memory(memory) {}
+  // On the main form: the F3 dialog on `form` (form_dialog.h).
+  Context(forms::FormEngine& form, platform::FileSystem& files, platform::Clock& clock,
+          platform::MemoryBudget& memory);
+
+ private:
+  std::shared_ptr<CreateDialog> owned_;  // the F3 dialog a form's context made
+
+ public:
+  CreateDialog& dialog;
   platform::FileSystem& files;
   platform::Clock& clock;
   platform::MemoryBudget& memory;
-  ProgressObserver* observer = nullptr;
 
-  void report(Phase phase, long done, long total) const {
-    if (observer) observer->progress(phase, done, total);
-  }
+  void report(Phase phase, long done, long total) const { dialog.progress(phase, done, total); }
 };
-
-// Steps between two calls of the observer.
-inline constexpr long kObserverStride = 1024;
-
-// "Insufficient Space in <file>...": a drive too full for the SORT workfile
-// or for the new INDEX file.
-inline constexpr int kNoSpaceColumn = 23;
-inline constexpr std::string_view kNoSpace = "Insufficient Space in ";
 
 }  // namespace indexgen

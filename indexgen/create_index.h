@@ -1,16 +1,18 @@
-// Index creation, the F3 command: asks which kind of index to make (and for
-// a sorted one whether wives are filed under their husbands' surnames),
-// runs the phases with the progress report on rows 19–23 and ends with
-// "Process Complete at " or "Process Interrupted at " and the time.
+// Index creation, for the F3 command and vzindex alike: asks the dialog
+// (create_dialog.h) which kind of index to make (and for a sorted one
+// whether wives are filed under their husbands' surnames), runs the phases,
+// telling the dialog of each one and of every failure, and ends by telling
+// it the outcome.
 //
-//   sorted    NAME open, Select prompt, Y/N question, MISC open (when the
+//   sorted    NAME open, the kind, the substitution, MISC open (when the
 //             marriage date is a key or the substitution is on), key list,
-//             building, reading, sorting, writing
-//   relative  NAME open, Select prompt, the relative ordering (its own
-//             questions), writing
+//             building (the drive, when not all keys fit in memory),
+//             reading, sorting, writing
+//   relative  NAME open, the kind, the relative ordering (the grouping),
+//             writing
 //
-// Esc at any prompt or in any phase before writing leaves the old INDEX
-// file as it was and no work file.
+// A dialog that gives up at any question or in any phase before writing
+// leaves the old INDEX file as it was and no work file.
 #pragma once
 
 #include <string_view>
@@ -37,8 +39,8 @@ struct CreateRequest {
 struct CreateResult {
   platform::Outcome outcome = platform::Outcome::kCancelled;
   // The caller runs the information refresh (the new INDEX file on the
-  // status panel): the final message was shown and the last key before it
-  // was not Esc.
+  // status panel): the dialog was told the end, and it had not given up
+  // before it.
   bool refresh = false;
   // The key list the index was made with (empty for a relative index); set
   // once the key list was built.

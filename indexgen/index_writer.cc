@@ -3,9 +3,6 @@
 #include <string>
 
 #include "files/index_file.h"
-#include "forms/message_line.h"
-#include "indexgen/progress_report.h"
-#include "panel/open_report.h"
 
 namespace indexgen {
 
@@ -13,30 +10,30 @@ using platform::Outcome;
 
 namespace {
 
-constexpr int kRelativePhaseColumn = 30;
-constexpr int kRelativePhaseLastColumn = 77;
-
-constexpr int kUnableColumn = 25;
-constexpr int kUnableLastColumn = 77;
+CreateFailure index_failure(CreateFailure::What what, std::string_view name,
+                            const platform::Status& s) {
+  CreateFailure f;
+  f.what = what;
+  f.file = FailedFile::kIndex;
+  f.file_name = std::string(name);
+  f.status = s;
+  return f;
+}
 
 }  // namespace
 
 WriteResult write_index(const Context& c, const WriteRequest& request,
                         std::span<const std::int16_t> persons) {
   WriteResult result;
-  if (request.sorted) {
-    show_phase_line(c, kWritingLine);
-  } else {
-    forms::show_message(c.form, kRelativePhaseColumn, kWritingLine.text, kRelativePhaseLastColumn);
-  }
+  c.dialog.phase_started(Phase::kWriting);
   c.report(Phase::kWriting, 0, 1);
 
   if (const auto input = files::input_under(c.files, request.index_name, request.inputs)) {
-    c.form.error_beep();
-    forms::show_message(c.form, files::kRefusalColumn,
-                        files::refusal_message(request.index_name, *input));
-    result.last_key = forms::wait_any_key(c.form);
-    forms::clear_message_line(c.form);
+    CreateFailure f =
+        index_failure(CreateFailure::What::kIndexRefused, request.index_name,
+                      platform::Status::IoError(files::refusal_text(request.index_name, *input)));
+    f.input = *input;
+    result.given_up = !c.dialog.failed(f);
     result.outcome = Outcome::kFailed;
     return result;
   }
@@ -50,8 +47,8 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
     if (again.failure == files::OpenFailure::kNone) {
       name_header = again.header;
     } else {
-      panel::report_open_failure(c.form, panel::DataFileKind::kName, again.failure,
-                                 request.name_file_name, true);
+      c.dialog.failed(
+          open_failure(FailedFile::kName, request.name_file_name, again.failure, again.status));
       result.outcome = Outcome::kFailed;
     }
   }
@@ -65,19 +62,8 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
   const platform::Status s =
       files::write_index_file(c.files, request.index_name, header, persons.subspan(1, count));
   if (!s.ok()) {
-    c.form.error_beep();
-    if (s.code() == platform::Status::Code::kNoSpace) {
-      forms::show_message(
-          c.form, kNoSpaceColumn,
-          std::string(kNoSpace) + platform::name_proper(request.index_name) + "...");
-      result.last_key = forms::wait_any_key(c.form);
-      forms::clear_message_line(c.form);
-    } else {
-      forms::show_message(c.form, kUnableColumn, panel::unable_to_open_text(request.index_name), 0,
-                          kUnableColumn);
-      result.last_key = forms::wait_any_key(c.form);
-      forms::blank_message_columns(c.form, kUnableColumn, kUnableLastColumn);
-    }
+    result.given_up = !c.dialog.failed(index_failure(
+        CreateFailure::What::kIndexWrite, request.index_name, naming_file(request.index_name, s)));
     result.outcome = Outcome::kFailed;
   }
   c.report(Phase::kWriting, 1, 1);

@@ -18,7 +18,6 @@
 #include "files/name_file.h"
 #include "files/output_guard.h"
 #include "indexgen/context.h"
-#include "platform/keys.h"
 #include "platform/status.h"
 
 namespace indexgen {
@@ -28,7 +27,6 @@ struct WriteRequest {
   std::string_view name_file_name;
   base::KeyList key_list;  // empty for a relative index
   bool substitution = false;
-  bool sorted = true;             // the progress report's phase line, or the message line
   files::NameHeader name_header;  // as read at the start of the creation
   // The NAME file opened at the start, for its header again: the index
   // describes the file its keys came from, whatever has since come under
@@ -41,15 +39,16 @@ struct WriteRequest {
 
 struct WriteResult {
   platform::Outcome outcome = platform::Outcome::kCompleted;
-  platform::Key last_key;  // the key that acknowledged a message, if any
+  // The dialog gave up at the failure that ended the writing (Esc).
+  bool given_up = false;
 };
 
-// kCompleted: the new INDEX file is in place. kFailed: it could not be
-// written (beep, a message naming the file, one key; the old file is as it
-// was), it would have been written over one of the files it is made from
-// or the common block (a message naming both, one key; nothing written), or
-// the NAME file could not be read again (its message; the INDEX file was
-// still written, with the stamp and count read at the start).
+// kCompleted: the new INDEX file is in place. kFailed (each told to the
+// dialog): it could not be written (the old file is as it was), it would
+// have been written over one of the files it is made from or the common
+// block (nothing written), or the NAME file could not be read again (the
+// INDEX file was still written, with the stamp and count read at the
+// start).
 // `persons` holds the index array from position 1 (its first N entries are
 // written).
 WriteResult write_index(const Context& c, const WriteRequest& request,

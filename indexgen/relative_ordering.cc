@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "forms/message_line.h"
-#include "indexgen/prompts.h"
-#include "panel/open_report.h"
 #include "platform/keys.h"
 
 namespace indexgen {
@@ -20,11 +17,6 @@ using platform::Status;
 constexpr long kMostRecords = files::kMostRelativeRecords;
 // Re-aligning may re-read this many entries per record of the file in all.
 constexpr long kRealignPerRecord = 4;
-
-// Message line texts and their columns.
-constexpr int kGroupByColumn = 22;
-constexpr int kProcessingColumn = 28;
-constexpr int kGenerationsKey = '1';
 
 RelativeWork& work_or(RelativeWork* work, RelativeWork& local) {
   return work ? *work : local;
@@ -59,6 +51,7 @@ struct LevelStarts : files::RelativeWalker {
 struct Listing {
   int persons;
   platform::Console* keyboard;
+  CreateDialog* dialog;
   std::vector<std::int16_t>* index;
   std::vector<int> seen;
   RelativeWork& w;
@@ -76,6 +69,7 @@ struct Listing {
     } else {
       ++w.unlisted;
     }
+    if (dialog) return !dialog->interrupted(Phase::kOrdering, [] { return std::string(); });
     if (keyboard == nullptr) return true;
     return !keyboard->poll_key().is_char(platform::chr::kEsc);
   }
@@ -198,13 +192,16 @@ Status read_relative_trees(files::RelativeFile& file, RelativeTrees* trees, Rela
   return files::walk_relative_trees(header, trees->records, starts, &w.steps);
 }
 
-Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOrder order,
-                             platform::Console* keyboard, std::vector<std::int16_t>* index,
-                             Status* fault, RelativeWork* work) {
+namespace {
+
+Outcome order_trees(const RelativeTrees& trees, int persons, RelativeOrder order,
+                    platform::Console* keyboard, CreateDialog* dialog,
+                    std::vector<std::int16_t>* index, Status* fault, RelativeWork* work) {
   RelativeWork local;
   Status local_fault;
   Listing out{static_cast<int>(std::clamp<long>(persons, 0, kMostRecords)),
               keyboard,
+              dialog,
               index,
               {},
               work_or(work, local)};
@@ -242,15 +239,21 @@ Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOr
   return Outcome::kCompleted;
 }
 
-Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
-                          std::string_view relative_name, const files::NameHeader& name_header,
-                          std::vector<std::int16_t>* index) {
+}  // namespace
+
+Outcome order_relative_trees(const RelativeTrees& trees, int persons, RelativeOrder order,
+                             platform::Console* keyboard, std::vector<std::int16_t>* index,
+                             Status* fault, RelativeWork* work) {
+  return order_trees(trees, persons, order, keyboard, nullptr, index, fault, work);
+}
+
+Outcome relative_ordering(const Context& c, std::string_view relative_name,
+                          const files::NameHeader& name_header, std::vector<std::int16_t>* index) {
   using files::OpenFailure;
-  using panel::DataFileKind;
   index->clear();
-  files::RelativeFile file = files::open_relative_file(fs, relative_name, name_header.stamp);
+  files::RelativeFile file = files::open_relative_file(c.files, relative_name, name_header.stamp);
   if (file.failure != OpenFailure::kNone) {
-    panel::report_open_failure(form, DataFileKind::kRelative, file.failure, relative_name, true);
+    c.dialog.failed(open_failure(FailedFile::kRelative, relative_name, file.failure, file.status));
     return Outcome::kFailed;
   }
   // A layout that does not fit the file is refused before anything is asked;
@@ -260,26 +263,25 @@ Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
   if (!read.ok()) {
     const OpenFailure why =
         read.code() == Status::Code::kDamaged ? OpenFailure::kInvalid : OpenFailure::kUnreadable;
-    panel::report_open_failure(form, DataFileKind::kRelative, why, relative_name, true);
+    c.dialog.failed(open_failure(FailedFile::kRelative, relative_name, why, read));
     return Outcome::kFailed;
   }
   file.file.reset();  // everything needed is in memory
 
   RelativeOrder order = RelativeOrder::kGenerations;
   if (trees.deepest_level > 0) {
-    forms::show_message(form, kGroupByColumn, kGroupByPrompt);
-    const platform::Key key = forms::wait_any_key(form);
-    if (key.is_char(platform::chr::kEsc)) return Outcome::kCancelled;
-    order = key.is_char(kGenerationsKey) ? RelativeOrder::kGenerations : RelativeOrder::kFamilies;
+    const std::optional<RelativeOrder> asked = c.dialog.ask_grouping();
+    if (!asked) return Outcome::kCancelled;
+    order = *asked;
   }
-  forms::show_message(form, kProcessingColumn, kProcessingRelative);
+  c.dialog.phase_started(Phase::kOrdering);
 
   Status fault;
-  const Outcome o =
-      order_relative_trees(trees, name_header.record_count, order, &form.console(), index, &fault);
+  const Outcome o = order_trees(trees, name_header.record_count, order, nullptr, &c.dialog, index,
+                                &fault, nullptr);
   if (o == Outcome::kFailed) {
-    panel::report_open_failure(form, DataFileKind::kRelative, OpenFailure::kInvalid, relative_name,
-                               true);
+    c.dialog.failed(
+        open_failure(FailedFile::kRelative, relative_name, OpenFailure::kInvalid, fault));
   }
   return o;
 }

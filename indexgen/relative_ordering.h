@@ -1,7 +1,7 @@
 // The order of a relative index: the persons of the NAME file arranged by
 // their place in the descent trees of the RELATIVE file, generation by
 // generation or family by family, followed by everyone in no tree. It asks
-// its own question (which order) and shows its own messages on the form.
+// its own question (which order) of the dialog and tells it its failures.
 //
 // The RELATIVE file (files/relative_file.h) is read once, record by record,
 // into memory (at most 32767 records, the most a record number can name),
@@ -47,6 +47,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "forms/form_engine.h"
+#include "indexgen/context.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -54,20 +55,22 @@
 namespace indexgen {
 
 // Opens and checks the RELATIVE file `relative_name` against the NAME file
-// whose header is `name_header` (record count R, at least 1), asks for the
-// order and builds it. kCompleted: `index` holds R person numbers in index
-// order (the writer stores them with an empty key list and the substitution
-// flag clear). kCancelled: the user pressed Esc. kFailed: the RELATIVE file
-// was missing or refused (its message has been shown). All files are closed
-// on return.
+// whose header is `name_header` (record count R, at least 1), asks the
+// dialog for the order and builds it. kCompleted: `index` holds R person
+// numbers in index order (the writer stores them with an empty key list and
+// the substitution flag clear). kCancelled: the dialog gave up (Esc).
+// kFailed: the RELATIVE file was missing or refused (told to the dialog).
+// All files are closed on return.
+platform::Outcome relative_ordering(const Context& c, std::string_view relative_name,
+                                    const files::NameHeader& name_header,
+                                    std::vector<std::int16_t>* index);
+// The same with the F3 dialog on `form`.
 platform::Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
                                     std::string_view relative_name,
                                     const files::NameHeader& name_header,
                                     std::vector<std::int16_t>* index);
 
 // --- The steps of the ordering, for the companion command and tests --------
-
-enum class RelativeOrder { kGenerations, kFamilies };
 
 // What one ordering did: the records read from the file and the steps taken
 // over them (block headers followed, level records checked, entries visited

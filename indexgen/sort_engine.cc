@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
-#include "base/format.h"
-#include "indexgen/progress_report.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {
 
-using base::decimal_text;
 using platform::Outcome;
 using platform::Status;
 
@@ -22,41 +21,107 @@ int compare(const std::uint8_t* a, const std::uint8_t* b, int length) {
   return std::memcmp(a, b, static_cast<std::size_t>(length));
 }
 
-Status flush_pending(SortEngine& e) {
-  if (e.pending.empty()) return Status::Ok();
-  const long count = static_cast<long>(e.pending.size()) / e.key_size;
-  Status s = e.work ? e.work->write_records(e.pending_first, e.pending.data(), count)
-                    : Status::IoError("no work file");
-  e.pending_first += count;
-  e.pending.clear();
+}  // namespace
+
+void SortEngine::start(int persons, int key_size) {
+  release();
+  persons_ = persons;
+  key_size_ = key_size;
+  capacity_ = full_runs_ = first_run_length_ = hi_index_ = 0;
+  index_.assign(static_cast<std::size_t>(std::max(persons, 0)) + 1, 0);
+  for (int p = 1; p <= persons; ++p) index_[p] = static_cast<std::int16_t>(p);
+}
+
+bool SortEngine::allocate(long capacity) {
+  capacity_ = static_cast<int>(std::clamp<long>(capacity, 1, std::max(persons_, 1)));
+  full_runs_ = persons_ / capacity_;
+  first_run_length_ = persons_ % capacity_;
+  hi_index_ = 0;
+  try {
+    keys_.assign(static_cast<std::size_t>(capacity_) * key_size_, 0);
+  } catch (const std::bad_alloc&) {
+    keys_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SortEngine::take_slot() {
+  if (!memory_.take(key_size_)) return false;
+  bytes_taken_ += key_size_;
+  ++hi_index_;
+  std::fill(slot(hi_index_), slot(hi_index_) + key_size_, 0);  // the blank key
+  return true;
+}
+
+void SortEngine::release() {
+  if (bytes_taken_ > 0) memory_.give_back(bytes_taken_);
+  bytes_taken_ = 0;
+  keys_.clear();
+  keys_.shrink_to_fit();
+  delete_work_file();
+}
+
+platform::Status SortEngine::create_work_file(platform::FileSystem& files,
+                                              const std::string& name) {
+  delete_work_file();
+  Status status;
+  std::unique_ptr<platform::TempFile> file = files.create_temp(name, key_size_, &status);
+  if (!file) {
+    // Whatever the reason, the file could not be made (not a full disk).
+    return Status::IoError(status.ok() ? "cannot be created" : status.message());
+  }
+  status = file->reserve(static_cast<long>(persons_ - capacity_) * key_size_);
+  if (!status.ok()) {
+    return status.code() == Status::Code::kNoSpace ? status : Status::NoSpace(status.message());
+  }
+  work_ = std::move(file);
+  work_name_ = name;
+  next_work_record_ = 1;
+  work_block_first_ = 1;
+  return Status::Ok();
+}
+
+void SortEngine::delete_work_file() {
+  work_.reset();
+  work_block_.clear();
+}
+
+Status SortEngine::flush_work_block() {
+  if (work_block_.empty()) return Status::Ok();
+  const long count = static_cast<long>(work_block_.size()) / key_size_;
+  Status s = work_ ? work_->write_records(work_block_first_, work_block_.data(), count)
+                   : Status::IoError("no work file");
+  work_block_first_ += count;
+  work_block_.clear();
   return s;
 }
 
-}  // namespace
-
-void set_capacity(SortEngine& e, int m) {
-  e.m = std::clamp(m, 1, std::max(e.n, 1));
-  e.q = e.n / e.m;
-  e.r = e.n % e.m;
-}
-
-Status store_key(SortEngine& e, int p, const std::uint8_t* key) {
-  const std::size_t length = static_cast<std::size_t>(e.key_size);
-  if (p <= e.r) {
-    std::memcpy(e.slot(p), key, length);
-  } else if (2 * e.r < p && p <= e.r + e.m) {
-    std::memcpy(e.slot(p - e.r), key, length);
+Status SortEngine::store_key(int p, const std::uint8_t* key) {
+  const std::size_t length = static_cast<std::size_t>(key_size_);
+  const int r = first_run_length_;
+  if (p <= r) {
+    std::memcpy(slot(p), key, length);
+  } else if (2 * r < p && p <= r + capacity_) {
+    std::memcpy(slot(p - r), key, length);
   } else {
-    if (e.pending.empty()) e.pending_first = e.next_record;
-    e.pending.insert(e.pending.end(), key, key + length);
-    ++e.next_record;
-    if (static_cast<long>(e.pending.size()) >= kBlockRecords * e.key_size) return flush_pending(e);
+    if (work_block_.empty()) work_block_first_ = next_work_record_;
+    work_block_.insert(work_block_.end(), key, key + length);
+    ++next_work_record_;
+    if (static_cast<long>(work_block_.size()) >= kBlockRecords * key_size_) {
+      return flush_work_block();
+    }
   }
   return Status::Ok();
 }
 
-Status finish_store(SortEngine& e) {
-  return flush_pending(e);
+Status SortEngine::finish_store() {
+  return flush_work_block();
+}
+
+Outcome SortEngine::work_file_failed(const Context& c, const Status& s) {
+  c.dialog.failed(work_file_failure(*this, s));
+  return Outcome::kFailed;
 }
 
 int first_gap(int ns) {
@@ -65,21 +130,15 @@ int first_gap(int ns) {
   return gap;
 }
 
-Outcome run_sort(const Context& c, SortEngine& e, int ss, int base, int ns) {
-  const int length = e.key_size;
-  auto key = [&](int person) { return e.slot(person - base); };
-  std::int16_t* a = e.index.data() + base;  // a[1] to a[ns]
+Outcome SortEngine::run_sort(const Context& c, int ss, int base, int ns) {
+  const int length = key_size_;
+  auto key = [&](int person) { return slot(person - base); };
+  std::int16_t* a = index_.data() + base;  // a[1] to a[ns]
   for (int d = first_gap(ns); d > 0; d /= 2) {
     for (int i = 1; i <= d; ++i) {
       for (int j = i; j <= ns - d; j += d) {
-        auto counters = [&](int k) {
-          std::string t = " SS=" + decimal_text(ss) + ",NS=" + decimal_text(ns) +
-                          ",D=" + decimal_text(d) + ",IX=" + decimal_text(i) +
-                          ",JX=" + decimal_text(j);
-          if (k != 0) t += ",KX=" + decimal_text(k);
-          return t;
-        };
-        if (poll_cancelled(c, kSortingDetail, [&] { return counters(0); })) {
+        auto counters = [&](int k) { return run_sort_counters(ss, ns, d, i, j, k); };
+        if (c.dialog.interrupted(Phase::kSorting, [&] { return counters(0); })) {
           return Outcome::kCancelled;
         }
         const std::int16_t u = a[j];
@@ -90,7 +149,7 @@ Outcome run_sort(const Context& c, SortEngine& e, int ss, int base, int ns) {
         // The hole is at k + d; Esc puts v there, so that the run stays a
         // permutation of its persons.
         while (k >= i) {
-          if (poll_cancelled(c, kSortingDetail, [&] { return counters(k); })) {
+          if (c.dialog.interrupted(Phase::kSorting, [&] { return counters(k); })) {
             a[k + d] = v;
             return Outcome::kCancelled;
           }
@@ -105,43 +164,31 @@ Outcome run_sort(const Context& c, SortEngine& e, int ss, int base, int ns) {
   return Outcome::kCompleted;
 }
 
-Outcome exchange_run(const Context& c, SortEngine& e, int ss, int base, int ns) {
-  const std::size_t length = static_cast<std::size_t>(e.key_size);
+Outcome SortEngine::exchange_run(const Context& c, int ss, int base, int ns) {
+  const std::size_t length = static_cast<std::size_t>(key_size_);
   std::vector<std::uint8_t> record(length);
-  e.pending.clear();
-  e.pending_first = base + 1;
+  work_block_.clear();
+  work_block_first_ = base + 1;
   for (int j = 1; j <= ns; ++j) {
-    if (Status s = e.work->read(base + j, record.data()); !s.ok()) {
-      show_work_file_failure(c, e, s);
-      return Outcome::kFailed;
+    if (Status s = work_->read(base + j, record.data()); !s.ok()) return work_file_failed(c, s);
+    work_block_.insert(work_block_.end(), slot(j), slot(j) + length);
+    std::memcpy(slot(j), record.data(), length);
+    if (static_cast<long>(work_block_.size()) >= kBlockRecords * key_size_) {
+      if (Status s = flush_work_block(); !s.ok()) return work_file_failed(c, s);
     }
-    e.pending.insert(e.pending.end(), e.slot(j), e.slot(j) + length);
-    std::memcpy(e.slot(j), record.data(), length);
-    if (static_cast<long>(e.pending.size()) >= kBlockRecords * e.key_size) {
-      if (Status s = flush_pending(e); !s.ok()) {
-        show_work_file_failure(c, e, s);
-        return Outcome::kFailed;
-      }
-    }
-    if (poll_cancelled(c, kSortingDetail, [&] {
-          return " SS=" + decimal_text(ss) + ", NS=" + decimal_text(ns) +
-                 ", DATA Exchange IX=" + decimal_text(j);
-        })) {
-      e.pending.clear();
+    if (c.dialog.interrupted(Phase::kSorting, [&] { return exchange_counters(ss, ns, j); })) {
+      work_block_.clear();
       return Outcome::kCancelled;
     }
   }
-  if (Status s = flush_pending(e); !s.ok()) {
-    show_work_file_failure(c, e, s);
-    return Outcome::kFailed;
-  }
+  if (Status s = flush_work_block(); !s.ok()) return work_file_failed(c, s);
   return Outcome::kCompleted;
 }
 
-Outcome merge_runs(const Context& c, SortEngine& e) {
-  const int runs = e.q + 1;
-  const int length = e.key_size;
-  const std::vector<std::int16_t> copy = e.index;
+Outcome SortEngine::merge_runs(const Context& c) {
+  const int runs = full_runs_ + 1;
+  const int length = key_size_;
+  const std::vector<std::int16_t> copy = index_;
   std::vector<int> next(runs);  // P(s)
   std::vector<std::uint8_t> heads(static_cast<std::size_t>(runs) * length);
   std::vector<char> exhausted(runs, 0);
@@ -149,13 +196,13 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
 
   auto load_head = [&](int s) -> Status {
     const int t = next[s];
-    if (t > e.run_end(s)) {
+    if (t > run_end(s)) {
       exhausted[s] = 1;
       std::memset(head(s), 0xFF, static_cast<std::size_t>(length));
       return Status::Ok();
     }
-    if (s < e.q) return e.work->read(copy[t], head(s));
-    std::memcpy(head(s), e.slot(copy[t] - e.run_base(e.q)), static_cast<std::size_t>(length));
+    if (s < full_runs_) return work_->read(copy[t], head(s));
+    std::memcpy(head(s), slot(copy[t] - run_base(full_runs_)), static_cast<std::size_t>(length));
     return Status::Ok();
   };
   // Strictly smaller head; an exhausted run is behind every live one.
@@ -166,33 +213,25 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
 
   std::vector<int> list(runs);
   for (int s = 0; s < runs; ++s) {
-    next[s] = s == 0 ? 1 : e.run_base(s) + 1;
+    next[s] = s == 0 ? 1 : run_base(s) + 1;
     list[s] = s;
-    if (Status st = load_head(s); !st.ok()) {
-      show_work_file_failure(c, e, st);
-      return Outcome::kFailed;
-    }
+    if (Status st = load_head(s); !st.ok()) return work_file_failed(c, st);
   }
   // One insertion sort pass: a run moves forward only past strictly greater
   // heads, so equal heads keep the lower run number first.
   std::stable_sort(list.begin(), list.end(), less);
   int ssl = runs;
 
-  for (int i = 1; i <= e.n; ++i) {
-    if (i % kObserverStride == 0) c.report(Phase::kMerging, i, e.n);
-    if (poll_cancelled(c, kSortingDetail, [&] {
-          return " SSL=" + decimal_text(ssl) + ", Merge IX=" + decimal_text(i);
-        })) {
+  for (int i = 1; i <= persons_; ++i) {
+    if (i % kObserverStride == 0) c.report(Phase::kMerging, i, persons_);
+    if (c.dialog.interrupted(Phase::kSorting, [&] { return merge_counters(ssl, i); })) {
       return Outcome::kCancelled;
     }
     const int s = list[0];
     const std::int16_t output = copy[next[s]];
     ++next[s];
     if (ssl > 1) {
-      if (Status st = load_head(s); !st.ok()) {
-        show_work_file_failure(c, e, st);
-        return Outcome::kFailed;
-      }
+      if (Status st = load_head(s); !st.ok()) return work_file_failed(c, st);
       // The rest of the first SSL entries is in order: run s goes behind
       // every run whose head is strictly smaller than its new one.
       auto stop = std::partition_point(list.begin() + 1, list.begin() + ssl,
@@ -200,35 +239,29 @@ Outcome merge_runs(const Context& c, SortEngine& e) {
       std::rotate(list.begin(), list.begin() + 1, stop);
       if (exhausted[s]) --ssl;
     }
-    e.index[i] = output;
+    index_[i] = output;
   }
   return Outcome::kCompleted;
 }
 
-Outcome sort_sequence_data(const Context& c, SortEngine& e) {
-  show_phase_line(c, kSortingLine);
+Outcome SortEngine::sort(const Context& c) {
+  c.dialog.phase_started(Phase::kSorting);
   Outcome outcome = Outcome::kCompleted;
-  if (e.r > 0) {
-    outcome = run_sort(c, e, 0, 0, e.r);
-    if (outcome == Outcome::kCompleted) outcome = exchange_run(c, e, 0, 0, e.r);
+  if (first_run_length_ > 0) {
+    outcome = run_sort(c, 0, 0, first_run_length_);
+    if (outcome == Outcome::kCompleted) outcome = exchange_run(c, 0, 0, first_run_length_);
   }
-  for (int s = 1; s <= e.q && outcome == Outcome::kCompleted; ++s) {
-    c.report(Phase::kSorting, s, e.q);
-    const int base = e.run_base(s);
-    outcome = run_sort(c, e, s, base, e.m);
-    if (s < e.q && outcome == Outcome::kCompleted) outcome = exchange_run(c, e, s, base, e.m);
+  for (int s = 1; s <= full_runs_ && outcome == Outcome::kCompleted; ++s) {
+    c.report(Phase::kSorting, s, full_runs_);
+    const int base = run_base(s);
+    outcome = run_sort(c, s, base, capacity_);
+    if (s < full_runs_ && outcome == Outcome::kCompleted) {
+      outcome = exchange_run(c, s, base, capacity_);
+    }
   }
-  if (outcome == Outcome::kCompleted && e.uses_work_file()) outcome = merge_runs(c, e);
-  delete_work_file(e);
+  if (outcome == Outcome::kCompleted && uses_work_file()) outcome = merge_runs(c);
+  delete_work_file();
   return outcome;
-}
-
-void release(const Context& c, SortEngine& e) {
-  if (e.taken > 0) c.memory.give_back(e.taken);
-  e.taken = 0;
-  e.keys.clear();
-  e.keys.shrink_to_fit();
-  delete_work_file(e);
 }
 
 }  // namespace indexgen

@@ -132,25 +132,18 @@ struct Hand {
   // Sorts `keys` (one byte string each, all of one length) with capacity m
   // and gives the index array.
   std::vector<int> sort(const std::vector<SortKey>& keys, int m) {
-    SortEngine e;
-    e.n = static_cast<int>(keys.size());
-    e.key_size = static_cast<int>(keys[0].size());
-    e.index.resize(e.n + 1);
-    for (int p = 1; p <= e.n; ++p) e.index[p] = static_cast<std::int16_t>(p);
-    set_capacity(e, m);
-    e.keys.assign(static_cast<std::size_t>(e.m) * e.key_size, 0);
+    SortEngine e(memory);
+    e.start(static_cast<int>(keys.size()), static_cast<int>(keys[0].size()));
+    EXPECT_TRUE(e.allocate(m));
     const Context c = context();
-    if (e.m < e.n) {
-      platform::Status s;
-      e.work = fs.create_temp("C:$ORTWORK", e.key_size, &s);
-      e.work_name = "C:$ORTWORK";
-      EXPECT_TRUE(e.work->reserve(static_cast<long>(e.n - e.m) * e.key_size).ok());
+    if (e.uses_work_file()) {
+      EXPECT_TRUE(e.create_work_file(fs, "C:$ORTWORK").ok());
     }
-    for (int p = 1; p <= e.n; ++p) EXPECT_TRUE(store_key(e, p, keys[p - 1].data()).ok());
-    EXPECT_TRUE(finish_store(e).ok());
-    EXPECT_EQ(sort_sequence_data(c, e), platform::Outcome::kCompleted);
+    for (int p = 1; p <= e.persons(); ++p) EXPECT_TRUE(e.store_key(p, keys[p - 1].data()).ok());
+    EXPECT_TRUE(e.finish_store().ok());
+    EXPECT_EQ(e.sort(c), platform::Outcome::kCompleted);
     EXPECT_TRUE(fs.names().empty());
-    return std::vector<int>(e.index.begin() + 1, e.index.end());
+    return std::vector<int>(e.index().begin() + 1, e.index().end());
   }
 };
 
@@ -210,23 +203,20 @@ TEST(KeyStore, PutsKeysWhereTheRunsNeedThem) {
   // N = 150, M = 100: persons 1–50 in slots 1–50, 51–100 in records 1–50,
   // 101–150 in slots 51–100.
   Hand h;
-  SortEngine e;
-  e.n = 150;
-  e.key_size = 2;
-  set_capacity(e, 100);
-  EXPECT_EQ(e.q, 1);
-  EXPECT_EQ(e.r, 50);
-  e.keys.assign(200, 0);
-  platform::Status s;
-  e.work = h.fs.create_temp("C:$ORTWORK", 2, &s);
+  SortEngine e(h.memory);
+  e.start(150, 2);
+  ASSERT_TRUE(e.allocate(100));
+  EXPECT_EQ(e.full_runs(), 1);
+  EXPECT_EQ(e.first_run_length(), 50);
+  ASSERT_TRUE(e.create_work_file(h.fs, "C:$ORTWORK").ok());
   for (int p = 1; p <= 150; ++p) {
     const std::uint8_t key[2] = {static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
-    ASSERT_TRUE(store_key(e, p, key).ok());
+    ASSERT_TRUE(e.store_key(p, key).ok());
   }
-  ASSERT_TRUE(finish_store(e).ok());
-  EXPECT_EQ(e.slot(50)[1], 50);
-  EXPECT_EQ(e.slot(51)[1], 101);
-  EXPECT_EQ(e.slot(100)[1], 150);
+  ASSERT_TRUE(e.finish_store().ok());
+  EXPECT_EQ(e.key_slot(50)[1], 50);
+  EXPECT_EQ(e.key_slot(51)[1], 101);
+  EXPECT_EQ(e.key_slot(100)[1], 150);
   const Bytes work = h.fs.scratch("C:$ORTWORK");
   ASSERT_EQ(work.size(), 100u);
   EXPECT_EQ(work[1], 51);
@@ -237,17 +227,16 @@ TEST(SortPhase, EscAnywhereInTheRunSortKeepsEveryPersonOnce) {
   bool walked_back = false;
   for (int polls = 0; polls < 300; polls += 7) {
     Hand h;
-    SortEngine e;
-    e.n = 40;
-    e.key_size = 1;
-    e.index.resize(41);
-    for (int p = 1; p <= 40; ++p) e.index[p] = static_cast<std::int16_t>(p);
-    set_capacity(e, 40);
-    e.keys.resize(40);
-    for (int p = 1; p <= 40; ++p) e.keys[p - 1] = static_cast<std::uint8_t>(100 - p);
+    SortEngine e(h.memory);
+    e.start(40, 1);
+    ASSERT_TRUE(e.allocate(40));
+    for (int p = 1; p <= 40; ++p) {
+      const std::uint8_t key = static_cast<std::uint8_t>(100 - p);
+      ASSERT_TRUE(e.store_key(p, &key).ok());
+    }
     h.console.push_after_polls(polls, Key::Char(27));
-    if (sort_sequence_data(h.context(), e) == platform::Outcome::kCompleted) break;
-    std::vector<int> persons(e.index.begin() + 1, e.index.end());
+    if (e.sort(h.context()) == platform::Outcome::kCompleted) break;
+    std::vector<int> persons(e.index().begin() + 1, e.index().end());
     std::sort(persons.begin(), persons.end());
     for (int p = 1; p <= 40; ++p) ASSERT_EQ(persons[p - 1], p);
     const std::string detail = h.console.row_text(23);

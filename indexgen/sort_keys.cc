@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/format.h"
-#include "indexgen/progress_report.h"
+#include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
-#include "panel/open_report.h"
 
 namespace indexgen {
 
@@ -160,36 +158,34 @@ platform::Status build_sequence_key(const KeyList& list, const KeySources& sourc
 
 Outcome read_sequence_data(const Context& c, SortEngine& e, const KeyList& list,
                            const KeySources& sources) {
-  show_phase_line(c, kReadingLine);
-  e.next_record = 1;
-  std::vector<std::uint8_t> key(static_cast<std::size_t>(std::max(e.key_size, 1)), 0);
-  for (int p = 1; p <= e.n; ++p) {
-    e.index[p] = static_cast<std::int16_t>(p);
+  c.dialog.phase_started(Phase::kReading);
+  std::vector<std::uint8_t> key(static_cast<std::size_t>(std::max(e.key_size(), 1)), 0);
+  for (int p = 1; p <= e.persons(); ++p) {
     files::Person person;
-    if (!files::read_person(sources.name, p, &person).ok()) {
-      panel::report_open_failure(c.form, panel::DataFileKind::kName,
-                                 files::OpenFailure::kUnreadable, sources.name_file_name, true);
+    if (platform::Status s = files::read_person(sources.name, p, &person); !s.ok()) {
+      c.dialog.failed(open_failure(FailedFile::kName, sources.name_file_name,
+                                   files::OpenFailure::kUnreadable, s));
       return Outcome::kFailed;
     }
-    if (poll_cancelled(c, kReadingDetail, [&] { return " IX=" + base::decimal_text(p) + " "; })) {
+    if (c.dialog.interrupted(Phase::kReading, [&] { return reading_counters(p); })) {
       return Outcome::kCancelled;
     }
-    if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.n);
+    if (p % kObserverStride == 0) c.report(Phase::kReading, p, e.persons());
     std::string_view failed_file;
-    if (!build_sequence_key(list, sources, p, person, key.data(), &failed_file).ok()) {
+    if (platform::Status s = build_sequence_key(list, sources, p, person, key.data(), &failed_file);
+        !s.ok()) {
       const bool misc = failed_file == sources.misc_file_name && !sources.misc_file_name.empty();
-      panel::report_open_failure(c.form,
-                                 misc ? panel::DataFileKind::kMisc : panel::DataFileKind::kName,
-                                 files::OpenFailure::kUnreadable, failed_file, true);
+      c.dialog.failed(open_failure(misc ? FailedFile::kMisc : FailedFile::kName, failed_file,
+                                   files::OpenFailure::kUnreadable, s));
       return Outcome::kFailed;
     }
-    if (platform::Status s = store_key(e, p, key.data()); !s.ok()) {
-      show_work_file_failure(c, e, s);
+    if (platform::Status s = e.store_key(p, key.data()); !s.ok()) {
+      c.dialog.failed(work_file_failure(e, s));
       return Outcome::kFailed;
     }
   }
-  if (platform::Status s = finish_store(e); !s.ok()) {
-    show_work_file_failure(c, e, s);
+  if (platform::Status s = e.finish_store(); !s.ok()) {
+    c.dialog.failed(work_file_failure(e, s));
     return Outcome::kFailed;
   }
   return Outcome::kCompleted;

@@ -81,10 +81,10 @@ platform::Status build_sequence_key(const base::KeyList& list, const KeySources&
                                     std::string_view* failed_file = nullptr);
 
 // The reading phase (" Reading sequence data"): for every person p = 1 to
-// N, index array entry p := p, read the record, poll the keyboard (a key
-// shows " IX= p "; Esc ends the phase and p gets no key), build the key and
-// store it. kFailed: a NAME or MISC record or the work file could not be
-// read or written (the message, naming the file, has been shown).
+// N, read the record, ask the dialog whether to stop (the counters
+// " IX= p "; p then gets no key), build the key and store it. kFailed: a
+// NAME or MISC record or the work file could not be read or written (told
+// to the dialog, naming the file).
 platform::Outcome read_sequence_data(const Context& c, SortEngine& e, const base::KeyList& list,
                                      const KeySources& sources);
 

@@ -30,6 +30,22 @@ void write_values(forms::FormEngine& form, files::DatePair date, std::int16_t co
 
 }  // namespace
 
+IndexJudgement judge_index(const files::NameHeader& name, const files::MiscHeader* misc,
+                           const files::IndexHeader* index) {
+  IndexJudgement j;
+  j.misc_ok = misc != nullptr;
+  if (index == nullptr || name.update.year == 0) {
+    j.fit = IndexFit::kNone;
+  } else if (!(index->stamp == name.stamp)) {
+    j.fit = IndexFit::kOtherNameFile;
+  } else if (index->record_count != name.record_count) {
+    j.fit = IndexFit::kPartial;
+  } else {
+    j.fit = IndexFit::kFits;
+  }
+  return j;
+}
+
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
                              StatusFiles* open_files) {
   const base::CommonBlock& common = form.common();
@@ -57,22 +73,18 @@ StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, 
   write_values(form, r.index.creation, r.index.record_count);
 
   form.set_slot(base::kSlotNormal);
-  bool usable = r.index_read;
-  if (r.name.update.year == 0) usable = false;
-  if (usable) {
-    if (!(r.index.stamp == r.name.stamp)) {
-      usable = false;
-      forms::show_message(form, kMismatchColumn, kMismatchText, kMismatchLastColumn);
-      forms::wait_any_key(form);
-    } else if (r.index.record_count != r.name.record_count) {
-      forms::show_message(form, kPartialColumn, kPartialText, kPartialLastColumn);
-      const platform::Key key = forms::wait_any_key(form);
-      if (key.is_char(platform::chr::kEsc)) usable = false;
-    }
-    forms::clear_message_line(form);
-    usable = usable && r.misc_ok;
+  r.judgement =
+      judge_index(r.name, r.misc_ok ? &r.misc : nullptr, r.index_read ? &r.index : nullptr);
+  bool partial_accepted = false;
+  if (r.judgement.fit == IndexFit::kOtherNameFile) {
+    forms::show_message(form, kMismatchColumn, kMismatchText, kMismatchLastColumn);
+    forms::wait_any_key(form);
+  } else if (r.judgement.fit == IndexFit::kPartial) {
+    forms::show_message(form, kPartialColumn, kPartialText, kPartialLastColumn);
+    partial_accepted = !forms::wait_any_key(form).is_char(platform::chr::kEsc);
   }
-  r.index_usable = usable;
+  if (r.judgement.fit != IndexFit::kNone) forms::clear_message_line(form);
+  r.index_usable = r.judgement.usable(partial_accepted);
 
   if (open_files) *open_files = std::move(opened);
   return r;

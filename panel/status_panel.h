@@ -23,13 +23,36 @@
 
 namespace panel {
 
+// How an INDEX file fits the NAME file, judged over the three headers.
+enum class IndexFit {
+  kNone,           // no INDEX header was read, or the NAME file has no update date
+  kOtherNameFile,  // its file stamp is not the NAME file's
+  kPartial,        // the stamps agree, the record counts do not
+  kFits,           // stamps and record counts agree
+};
+
+struct IndexJudgement {
+  IndexFit fit = IndexFit::kNone;
+  bool misc_ok = false;  // the MISC file was opened and fits the NAME file
+
+  // Whether the index may be used; a partial one only when that was
+  // accepted (the main form asks, vzlist has --partial).
+  bool usable(bool partial_accepted) const {
+    return misc_ok && (fit == IndexFit::kFits || (fit == IndexFit::kPartial && partial_accepted));
+  }
+};
+
+// The judgement on the headers of the NAME file, the MISC file (null when
+// it was not opened sound) and the INDEX file (null when none was read).
+IndexJudgement judge_index(const files::NameHeader& name, const files::MiscHeader* misc,
+                           const files::IndexHeader* index);
+
 // What one refresh found. Every value is 0 (dates blank) for a file that
 // could not be opened or was not valid.
 struct StatusRefresh {
-  // True exactly when: the NAME update year is not 0; the INDEX header was
-  // read (type "X", a sound header); its file stamp equals the NAME file's;
-  // its record count equals the NAME record count or the user accepted the
-  // partial index with a key other than Esc; and the MISC ok flag is true.
+  // The judgement, and whether the index may be used: it fits, or it is
+  // partial and the user accepted it with a key other than Esc.
+  IndexJudgement judgement;
   bool index_usable = false;
   files::NameHeader name;
   bool misc_ok = false;
@@ -52,10 +75,10 @@ struct StatusFiles {
 // Runs the status refresh: opens the NAME, MISC and INDEX files named in the
 // form's common block (entries 2, 4 and 7), writes the six values, shows a
 // warning when the INDEX file does not fit the NAME file, and judges the
-// INDEX file. `key_pressed` is whether a key has been pressed at the main
-// menu since start-up (the last command key is above 0): only then do the
-// NAME and MISC opens report a file they cannot open. The files are closed on
-// return unless `open_files` is given, which then receives them.
+// INDEX file (judge_index; a partial one is asked about). `key_pressed` is whether a key has been
+// pressed at the main menu since start-up (the last command key is above 0): only then do the NAME
+// and MISC opens report a file they cannot open. The files are closed on return unless `open_files`
+// is given, which then receives them.
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
                              StatusFiles* open_files = nullptr);
 

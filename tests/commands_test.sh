@@ -244,9 +244,13 @@ for case in "6017:1" "6018:0"; do
   check "vzindex with ${case%%:*} bytes of sort memory: exit status ${case#*:}" \
     test "$status" = "${case#*:}"
 done
-check "... below the least: Insufficient program space, not the work file" \
+check "... below the least: the sort memory is named, not the work file" \
   test "$(ZIZUVIVE_SORT_MEMORY=6017 env -C "$work/memory" "$build/vzindex" --common "$work/c.blk" --quiet 2>&1)" = \
-  "vzindex: Insufficient program space to read sequence data (HiIndex= 0)..."
+  "vzindex: sort memory: room for 0 of 630 keys of 31 bytes"
+run env -C "$work/memory" ZIZUVIVE_SORT_MEMORY=9500 VORUZAZ_DRIVE_C="$work/no-such-folder" \
+  "$build/vzindex" --common "$work/c.blk" --quiet
+check "a work file that cannot be made: exit status 1, naming it ($err)" \
+  test "$status" = 1 -a "${err#vzindex: C:\$ORTWORK: }" != "$err" -a "${err%%$'\n'*}" = "$err"
 
 # --- vzsample --------------------------------------------------------------------
 run "$build/vzsample" "$work/new/family"

@@ -93,6 +93,14 @@ for target in "${reader_fuzz[@]}"; do
   # The replays are built with the tests; a fuzz build has none.
   [ -f "$build/$target" ] && holds_none "$target" "$work/above" "library above the files"
 done
+# vzindex runs index creation with a dialog of its own: it holds index
+# creation but nothing of the form engine, the status panel or the listing.
+for l in forms panel listing frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
+if [ -f "$build/vzindex" ]; then
+  holds_none vzindex "$work/form" "form engine, panel or listing"
+else
+  not_ok "command $build/vzindex is there"
+fi
 # ... and the check sees a link where there is one: vzlist holds the form
 # engine.
 if [ -f "$build/vzlist" ]; then

@@ -79,7 +79,8 @@ check "vzindex leaves no work file" no_work_file
 (cd "$work/data" && "$build/vzindex" --name MISSING.DAT </dev/null >/dev/null 2>"$work/err")
 status=$?
 check "vzindex: a missing NAME file is exit status 1 ($status)" test "$status" -eq 1
-check "vzindex: it says which file" grep -qF "Unable to open file MISSING.DAT..." "$work/err"
+check "vzindex: it says which file, in its own words" \
+  test "$(cat "$work/err")" = "vzindex: MISSING.DAT: no such file"
 check "vzindex: the INDEX file is unchanged" cmp -s "$work/f3.dat" "$work/data/INDEX.DAT"
 
 # --- A relative index by F3 and by vzindex, by generations and by families -----

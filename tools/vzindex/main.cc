@@ -1,6 +1,6 @@
 // vzindex: creates the INDEX file without the form, for scripts and batch
-// work. It runs the same index creation as F3 on the main form, answering
-// its prompts from the command line.
+// work. It runs the same index creation as F3 on the main form, with a
+// dialog of its own that answers from the command line.
 //
 //   vzindex [options]
 //     --common PATH        the common block carrier the file names come from
@@ -51,7 +51,6 @@
 #include "files/index_file.h"
 #include "files/name_file.h"
 #include "files/output_guard.h"
-#include "forms/form_engine.h"
 #include "indexgen/create_index.h"
 #include "platform/carrier_file.h"
 #include "platform/cleanup.h"
@@ -62,7 +61,7 @@
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/progress_bar.h"
-#include "tools/vzindex/batch_console.h"
+#include "tools/vzindex/batch_dialog.h"
 #include "tools/vzindex/collated_order.h"
 
 namespace {
@@ -310,11 +309,10 @@ int main(int argc, char** argv) {
   }
   answers.substitution = substitution.value_or(false);
 
-  vzindex::BatchConsole console(answers);
-  forms::FormEngine form(console, block);
+  vzindex::BatchDialog dialog(answers);
   tools::ProgressBar bar(tools::ProgressBar::standard_error());
-  indexgen::Context context{form, files, clock, memory};
-  if (!quiet && platform::standard_error_is_terminal()) context.observer = &bar;
+  if (!quiet && platform::standard_error_is_terminal()) dialog.follow_with(&bar);
+  const indexgen::Context context{dialog, files, clock, memory};
   indexgen::CreateRequest request;
   request.name_file = name_file;
   request.misc_file = misc_file;
@@ -342,10 +340,9 @@ int main(int argc, char** argv) {
     }
     return kExitWritten;
   }
-  std::string why = console.failure();
-  if (why.empty()) {
-    why = answers.relative ? "the relative index could not be made" : "the index was not made";
-  }
+  std::string why =
+      answers.relative ? "the relative index could not be made" : "the index was not made";
+  if (dialog.failure()) why = dialog.failure()->status.message();
   platform::print_error(kCommand, why);
   return kExitNotWritten;
 }

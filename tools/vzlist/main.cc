@@ -156,19 +156,17 @@ bool parse_number(std::string_view text, int low, int high, int* out) {
 }
 
 // The console of the status refresh: its messages are kept, and every wait
-// for a key is answered with `key` (Esc refuses a partial index, a blank
-// accepts it).
+// for a key is answered with a blank (the verdict on a partial index is
+// vzlist's own, from --partial).
 class Headless final : public tools::HeadlessConsole {
  public:
-  explicit Headless(int key) : key_(key) {}
   std::vector<std::string> messages;
 
  private:
   platform::Key answer(const std::string& message) override {
     messages.push_back(message);
-    return platform::Key::Char(key_);
+    return platform::Key::Char(' ');
   }
-  int key_;
 };
 
 // Standard output as an output channel.
@@ -307,14 +305,14 @@ int main(int argc, char** argv) {
 
   // The same checks as before F4's report, with the same verdict.
   platform::PosixFileSystem fs;
-  Headless console(o.partial ? ' ' : 27);
+  Headless console;
   forms::FormEngine form(console, common);
   panel::StatusFiles open;
   const panel::StatusRefresh status = panel::status_refresh(form, fs, true, &open);
   for (const std::string& m : console.messages)
     if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
   const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));
-  if (!status.index_usable) {
+  if (!status.judgement.usable(o.partial)) {
     if (!status.name_ok) {
       std::fprintf(stderr, "vzlist: %s: no usable NAME file\n",
                    platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
