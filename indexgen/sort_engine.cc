@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "indexgen/create_messages.h"
 #include "indexgen/work_file.h"
@@ -130,10 +131,33 @@ int first_gap(int ns) {
   return gap;
 }
 
+bool SortEngine::sort_distinct(int base, int ns) {
+  const int length = key_size_;
+  auto key = [&](int person) { return slot(person - base); };
+  std::int16_t* a = index_.data() + base + 1;  // a[0] to a[ns - 1]
+  std::vector<std::int16_t> sorted(a, a + ns);
+  std::sort(sorted.begin(), sorted.end(),
+            [&](std::int16_t u, std::int16_t v) { return compare(key(u), key(v), length) < 0; });
+  for (int j = 1; j < ns; ++j) {
+    if (compare(key(sorted[j - 1]), key(sorted[j]), length) == 0) return false;
+  }
+  std::copy(sorted.begin(), sorted.end(), a);
+  return true;
+}
+
 Outcome SortEngine::run_sort(const Context& c, int ss, int base, int ns) {
   const int length = key_size_;
   auto key = [&](int person) { return slot(person - base); };
   std::int16_t* a = index_.data() + base;  // a[1] to a[ns]
+  // Keys that all differ have one order only, whichever way it is found:
+  // then the run is sorted at once, and the steps below, whose own order of
+  // equal keys is the one the index must have, run only where keys are
+  // equal.
+  if (ns > 1 && c.dialog.interrupted(Phase::kSorting, [&] {
+        return run_sort_counters(ss, ns, first_gap(ns), 1, 1, 0);
+      }))
+    return Outcome::kCancelled;
+  if (ns > 1 && sort_distinct(base, ns)) return Outcome::kCompleted;
   for (int d = first_gap(ns); d > 0; d /= 2) {
     for (int i = 1; i <= d; ++i) {
       for (int j = i; j <= ns - d; j += d) {
@@ -166,13 +190,27 @@ Outcome SortEngine::run_sort(const Context& c, int ss, int base, int ns) {
 
 Outcome SortEngine::exchange_run(const Context& c, int ss, int base, int ns) {
   const std::size_t length = static_cast<std::size_t>(key_size_);
-  std::vector<std::uint8_t> record(length);
+  // The run's records are read ahead in blocks: a record is always read
+  // before the block that holds its new key is written back.
+  std::vector<std::uint8_t> ahead(static_cast<std::size_t>(kBlockRecords) * length);
+  int ahead_first = 1, ahead_count = 0;  // records base + ahead_first on
   work_block_.clear();
   work_block_first_ = base + 1;
   for (int j = 1; j <= ns; ++j) {
-    if (Status s = work_->read(base + j, record.data()); !s.ok()) return work_file_failed(c, s);
+    if (j >= ahead_first + ahead_count) {
+      ahead_first = j;
+      const long want = std::min<long>(kBlockRecords, ns - j + 1);
+      long got = 0;
+      Status s = work_->read_records(base + j, ahead.data(), want, &got);
+      if (s.ok() && got < want * key_size_)
+        s = Status::ShortRecord(work_name_ + ": record " +
+                                std::to_string(base + j + got / key_size_) + " past end of file");
+      if (!s.ok()) return work_file_failed(c, s);
+      ahead_count = static_cast<int>(want);
+    }
+    const std::uint8_t* record = ahead.data() + static_cast<std::size_t>(j - ahead_first) * length;
     work_block_.insert(work_block_.end(), slot(j), slot(j) + length);
-    std::memcpy(slot(j), record.data(), length);
+    std::memcpy(slot(j), record, length);
     if (static_cast<long>(work_block_.size()) >= kBlockRecords * key_size_) {
       if (Status s = flush_work_block(); !s.ok()) return work_file_failed(c, s);
     }

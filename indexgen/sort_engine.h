@@ -110,6 +110,10 @@ class SortEngine {
   // The base of run s: E(s).
   int run_base(int s) const { return s == 0 ? 0 : run_end(s - 1); }
   platform::Status flush_work_block();
+  // Sorts positions base + 1 to base + ns by their keys when no two of them
+  // are equal (the one order there is); false, and nothing moved, when two
+  // are.
+  bool sort_distinct(int base, int ns);
   platform::Outcome run_sort(const Context& c, int ss, int base, int ns);
   platform::Outcome exchange_run(const Context& c, int ss, int base, int ns);
   platform::Outcome merge_runs(const Context& c);

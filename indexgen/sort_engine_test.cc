@@ -230,8 +230,10 @@ TEST(SortPhase, EscAnywhereInTheRunSortKeepsEveryPersonOnce) {
     SortEngine e(h.memory);
     e.start(40, 1);
     ASSERT_TRUE(e.allocate(40));
+    // Keys equal in pairs: keys that all differ are sorted at once, equal
+    // ones take the steps that a key can interrupt.
     for (int p = 1; p <= 40; ++p) {
-      const std::uint8_t key = static_cast<std::uint8_t>(100 - p);
+      const std::uint8_t key = static_cast<std::uint8_t>((100 - p) / 2);
       ASSERT_TRUE(e.store_key(p, &key).ok());
     }
     h.console.push_after_polls(polls, Key::Char(27));
@@ -244,6 +246,26 @@ TEST(SortPhase, EscAnywhereInTheRunSortKeepsEveryPersonOnce) {
     walked_back = walked_back || detail.find(",KX=") != std::string::npos;
   }
   EXPECT_TRUE(walked_back);
+}
+
+// Keys that all differ and keys with ties, in one run and in runs through
+// the work file: the order is the one the run sort's steps give (the
+// reference's), whichever way the engine finds it.
+TEST(SortPhase, KeysThatAllDifferOrTieGiveTheStepsOrder) {
+  for (int spread : {1, 3}) {  // 1: every key differs; 3: ties in threes
+    std::vector<SortKey> keys;
+    for (int p = 1; p <= 300; ++p) {
+      const int v = (p * 7919 % 300) / spread;
+      keys.push_back({static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    }
+    std::vector<SortKey> from_one = keys;  // the reference's keys[p], p from 1
+    from_one.insert(from_one.begin(), SortKey{});
+    for (int m : {300, 100, 70}) {
+      SCOPED_TRACE(std::to_string(spread) + " " + std::to_string(m));
+      Hand h;
+      EXPECT_EQ(h.sort(keys, m), reference_order(from_one, m));
+    }
+  }
 }
 
 }  // namespace
