@@ -42,7 +42,8 @@ struct BatchResult {
 };
 
 // Lists `files` (its spouses are read for the CSV) into `channel`, then
-// closes it (or abandons it after a failed write); `left_out` hears of each entry that names no person.
+// closes it (or abandons it after a failed write); `left_out` hears of each entry that names no
+// person.
 BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& channel,
                                 const BatchListing& how,
                                 const std::function<void(const ListedPerson&)>& left_out = {});

@@ -64,8 +64,8 @@ Status request_failure(const std::string& where, const Connection& connection) {
 // never more: the library's own lookups (cupsGetNamedDest) send again after
 // a timeout and would keep the program waiting.
 ipp_t* ask(Connection& connection, ipp_t* request, const char* resource) {
-  const http_status_t sent = cupsSendRequest(connection.http(), request, resource,
-                                             ippLength(request));
+  const http_status_t sent =
+      cupsSendRequest(connection.http(), request, resource, ippLength(request));
   ippDelete(request);
   if (sent != HTTP_STATUS_CONTINUE && sent != HTTP_STATUS_OK) return nullptr;
   return cupsGetResponse(connection.http(), resource);
@@ -121,8 +121,8 @@ bool find_printer(Connection& connection, const std::string& queue, const std::s
     *status = Status::NotFound(about_output(shown) + "no default printer");
     return false;
   }
-  static const char* const kAsked[] = {"printer-name", "printer-state",
-                                       "printer-is-accepting-jobs", "printer-uri-supported"};
+  static const char* const kAsked[] = {"printer-name", "printer-state", "printer-is-accepting-jobs",
+                                       "printer-uri-supported"};
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                local_uri(printer->name).c_str());
@@ -143,11 +143,10 @@ bool find_printer(Connection& connection, const std::string& queue, const std::s
   }
   ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
   printer->stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-  ipp_attribute_t* accepting = ippFindAttribute(answer, "printer-is-accepting-jobs",
-                                                IPP_TAG_BOOLEAN);
+  ipp_attribute_t* accepting =
+      ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   printer->accepting = !accepting || ippGetBoolean(accepting, 0);
-  if (const std::string name = text_of(answer, "printer-name"); !name.empty())
-    printer->name = name;
+  if (const std::string name = text_of(answer, "printer-name"); !name.empty()) printer->name = name;
   printer->uri = text_of(answer, "printer-uri-supported");
   if (printer->uri.empty()) printer->uri = local_uri(printer->name);
   ippDelete(answer);
