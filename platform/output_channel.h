@@ -7,10 +7,11 @@
 //   anything else  an ordinary file of that name, created or overwritten
 //
 // Where each device name sends its bytes (a path, a command, a print
-// spooler's queue) is output_posix.h's. Device names are recognised exactly as written above
-// (capitals, colon); "lpt1:" is a file. As for file names, trailing spaces are not part of the
-// name. Bytes go out exactly as composed: no character-set and no line-end
-// translation, so code page 437 text reaches a printer as code page 437.
+// spooler's queue) is output_posix.h's. Device names are recognised exactly
+// as written above (capitals, colon); "lpt1:" is a file. As for file names,
+// trailing spaces are not part of the name. Bytes go out exactly as
+// composed: no character-set and no line-end translation, so code page 437
+// text reaches a printer as code page 437.
 //
 // PosixOutputOpener (output_posix.h) is the real one; MemoryOutputOpener
 // (memory_output.h) keeps what was written in memory and can be told to fail.
