@@ -72,10 +72,14 @@ check "vzlist on a stopped printer: exit status 1" test $? -eq 1
 check "... says it is stopped" grep -q "spare: printer stopped" "$work/err"
 cupsenable spare
 
+starts=0
 start() { # start <data dir> [VAR=value ...]
   local dir=$1
   shift
   t kill-server 2>/dev/null
+  # A server of its own each time: one that is still going away is not met.
+  starts=$((starts + 1))
+  sock="zzprint$$-$starts"
   : >"$work/out"
   t new-session -d -s zz -x 80 -y 25 \
     "cd '$dir' && env $* CUPS_SERVER='$CUPS_SERVER' HOME='$HOME' VORUZAZ_COMMON='$work/lpt1.blk' TERM=tmux-256color '$build/zizuvive'; echo PROGRAM ENDED; sleep 30"
