@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kRawFormat = "application/vnd.cups-raw";
 constexpr const char* kJobName = "ZIZUVIVE listing";
 
 // One connection to the spooler whose every wait ends after the timeout.
@@ -225,7 +224,8 @@ bool CupsSpooler::has_default_destination() {
 }
 
 std::unique_ptr<OutputChannel> open_print_job(const std::string& queue, const std::string& shown,
-                                              std::chrono::milliseconds timeout, Status* status) {
+                                              std::chrono::milliseconds timeout, Status* status,
+                                              const char* format) {
   Status ignored;
   Status& st = status ? *status : ignored;
   auto connection = std::make_unique<Connection>(timeout);
@@ -258,8 +258,7 @@ std::unique_ptr<OutputChannel> open_print_job(const std::string& queue, const st
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-               kRawFormat);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
   const http_status_t sent =
       cupsSendRequest(connection->http(), request, resource, CUPS_LENGTH_VARIABLE);
   ippDelete(request);

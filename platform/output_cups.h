@@ -15,6 +15,11 @@
 //   no such queue (or, for the default, none set)    NotFound
 //   the printer is stopped, or refuses jobs          IoError
 //
+// Every wait for the spooler ends after the timeout; libcups adds up to a
+// second of its own before each request (its wait for the spooler's go-ahead),
+// so a spooler that has stopped answering keeps an open waiting a little
+// longer than the timeout, never without end.
+//
 // A write that the spooler refuses, or that makes no progress for the
 // timeout, is IoError. The data stream of the request cannot be picked up
 // again after that, so every later write fails at once with the same reason
@@ -52,10 +57,16 @@ class CupsSpooler final : public Spooler {
   std::chrono::milliseconds timeout_;
 };
 
+// The document format of a report with printer texts: raw, sent to the
+// printer unchanged.
+inline constexpr const char* kRawDocument = "application/vnd.cups-raw";
+
 // Opens a print job on `queue` ("" the default destination; "NAME/INSTANCE"
-// an instance). `shown` is the device name for messages. Null on failure,
-// with `status` saying why.
+// an instance) whose document is in `format` (a MIME type the spooler
+// knows, application/pdf for a PDF). `shown` is the device name for
+// messages. Null on failure, with `status` saying why.
 std::unique_ptr<OutputChannel> open_print_job(const std::string& queue, const std::string& shown,
-                                              std::chrono::milliseconds timeout, Status* status);
+                                              std::chrono::milliseconds timeout, Status* status,
+                                              const char* format = kRawDocument);
 
 }  // namespace platform
