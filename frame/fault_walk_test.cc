@@ -13,6 +13,8 @@
 //     one whose own removal was made to fail;
 //   - the NAME, MISC and RELATIVE files and the carrier are untouched;
 //   - a listing whose output differs from the one without faults said so;
+//   - every listing channel was closed, or dropped (a print job cancelled)
+//     after a failure that was shown;
 //   - an INDEX file or listing named as the NAME file is refused, and
 //     nothing is written, whatever else fails.
 //
@@ -477,6 +479,14 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           }
           if (!con.shown("END of REPORT...")) {
             EXPECT_TRUE(failure_shown(con));
+          }
+        }
+        // Every listing channel was ended: closed, or dropped (as a print
+        // job is cancelled) after a failure the user was shown.
+        for (const auto& record : r.memory_output.records()) {
+          EXPECT_TRUE(record.closed) << "a listing channel was left open";
+          if (record.abandoned) {
+            EXPECT_TRUE(failure_shown(con)) << "a listing was dropped silently";
           }
         }
 

@@ -79,8 +79,15 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
   } else {
     write_report(files, channel, hooks, how, result);
   }
+  // A failed write drops the output (a print job is cancelled), so that
+  // half a report is not printed.
+  if (!result.write_error.ok()) {
+    channel.abandon();
+    return result;
+  }
   const platform::Status closed = channel.close();
-  if (result.write_error.ok() && !closed.ok()) result.write_error = closed;
+  if (!closed.ok()) result.write_error = closed;
+  result.job = channel.job();
   return result;
 }
 

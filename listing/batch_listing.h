@@ -7,8 +7,9 @@
 //            names in UTF-8 instead of code page 437 when asked
 //   CSV      csv_export.h's header and a row per person, in 64 KiB blocks
 //
-// Nobody answers: a failed write ends the output, a failed read ends the
-// listing after what was sent. Entries that name no person the NAME file
+// Nobody answers: a failed write ends the output (the channel is abandoned:
+// a print job is dropped), a failed read ends the listing after what was
+// sent. Entries that name no person the NAME file
 // holds are counted (the report shows "Entry <i>: no person <p>" in their
 // place, the CSV leaves them out), so that the caller can say that the
 // listing is not complete.
@@ -37,10 +38,12 @@ struct BatchResult {
   platform::Status read_error;   // a data file failed; the listing ended there
   long entries = 0;              // INDEX entries gone through
   long left_out = 0;             // of them, those that named no person
+  std::string job;               // the print spooler's name for the job, if any
 };
 
 // Lists `files` (its spouses are read for the CSV) into `channel`, then
-// closes it; `left_out` hears of each entry that names no person.
+// closes it (or abandons it after a failed write); `left_out` hears of each entry that names no
+// person.
 BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& channel,
                                 const BatchListing& how,
                                 const std::function<void(const ListedPerson&)>& left_out = {});

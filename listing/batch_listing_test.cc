@@ -60,7 +60,20 @@ TEST(BatchListing, AFailedWriteEndsTheOutputAndSaysWhy) {
     const BatchResult r = t.list({1, 2});
     EXPECT_EQ(r.write_error.code(), platform::Status::Code::kNoSpace);
     EXPECT_EQ(r.write_error.message(), "OUT: disk full");
+    // Dropped, not closed: a print job would print nothing of it.
+    ASSERT_EQ(t.output.records().size(), 1u);
+    EXPECT_TRUE(t.output.records()[0].abandoned);
+    EXPECT_EQ(r.job, "");
   }
+}
+
+TEST(BatchListing, APrintJobIsNamedOnceClosed) {
+  Batch t;
+  t.output.name_jobs("office");
+  const BatchResult r = t.list({1, 2});
+  EXPECT_TRUE(r.write_error.ok());
+  EXPECT_EQ(r.job, "office-1");
+  EXPECT_FALSE(t.output.records()[0].abandoned);
 }
 
 }  // namespace

@@ -161,8 +161,15 @@ ListingResult list_in_index_order(const ListingContext& c) {
   if (out.on_screen) form.screen().keep_scrolled_rows(true);
   result.report = run_report(files, *out.channel, setup, hooks);
 
-  const platform::Status closed = out.channel->close();
-  if (!closed.ok() && !result.report.abandoned) {
+  // An abandoned output is dropped (a print job is cancelled) rather than
+  // closed, so that half a report is not printed.
+  platform::Status closed;
+  if (result.report.abandoned) {
+    out.channel->abandon();
+  } else {
+    closed = out.channel->close();
+  }
+  if (!closed.ok()) {
     report_write_error(form, out.device);
     result.report.abandoned = true;
   }
@@ -171,7 +178,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
     show_end_of_report(form, [&back](const platform::Key& key) { return back.take(key); });
     form.screen().keep_scrolled_rows(false);
   } else {
-    show_end_of_report(form);
+    show_end_of_report(form, {}, closed.ok() ? out.channel->job() : std::string());
   }
 
   if (result.report.abandoned || !result.report.read_error.ok()) {

@@ -224,6 +224,33 @@ TEST(IndexedListing, EscAtAFailedWriteAbandonsWithoutTheClosingPageText) {
   EXPECT_EQ(f.messages()[2], message(32, "END of REPORT..."));
   const std::string heading = report().substr(0, 87);
   EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + heading);
+  // Dropped rather than closed, so that a print job of it is cancelled.
+  EXPECT_TRUE(f.output.records()[0].abandoned);
+}
+
+TEST(IndexedListing, APrintJobIsNamedBesideTheEndAndOnlyWhenItWasClosed) {
+  struct Case {
+    int failing_write;  // 0: none
+    Key at_failure;
+    std::string end_row;
+  };
+  const Case cases[] = {
+      {0, Key::None(), line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}})},
+      {4, Key::Char(' '), line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}})},
+      {4, Key::Char(kEsc), message(32, "END of REPORT...")},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.output.name_jobs("office");
+    if (c.failing_write)
+      f.output.fail_write(c.failing_write, platform::Status::IoError("not ready"));
+    f.console.push(Key::Char('2'));
+    if (c.failing_write) f.later(c.at_failure);
+    f.later(Key::Char(' '));
+    f.run(f.output, 0);
+    EXPECT_EQ(f.messages().back(), c.end_row) << c.failing_write;
+    EXPECT_EQ(f.console.row_text(25), std::string(80, ' '));  // blanked with it
+  }
 }
 
 TEST(IndexedListing, AKeyPausesTheReportAndEscEndsItAfterTheCurrentPerson) {

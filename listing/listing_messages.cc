@@ -1,5 +1,6 @@
 #include "listing/listing_messages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "forms/message_line.h"
@@ -24,6 +25,8 @@ constexpr int kErrorColumn = 28;
 constexpr std::string_view kErrorText = "Error writing to ";
 constexpr int kEndColumn = 32;
 constexpr int kEndBlankTo = 49;
+constexpr int kJobColumn = 51;
+constexpr std::string_view kJobText = "Print job ";
 
 // Writes `text` alone from `column`, touching no other column.
 void write_alone(forms::FormEngine& form, int column, std::string_view text) {
@@ -95,13 +98,20 @@ platform::Key report_write_error(forms::FormEngine& form, std::string_view devic
 }
 
 void show_end_of_report(forms::FormEngine& form,
-                        const std::function<bool(const platform::Key&)>& taken) {
+                        const std::function<bool(const platform::Key&)>& taken,
+                        std::string_view job) {
   forms::show_message(form, kEndColumn, kEndOfReportText);
+  if (!job.empty()) {
+    std::string text = std::string(kJobText) + std::string(job);
+    text.resize(std::min<std::size_t>(text.size(), forms::kMessageLastColumn - kJobColumn + 1));
+    write_alone(form, kJobColumn, text);
+  }
   for (;;) {
     const platform::Key key = forms::wait_any_key(form);
     if (!taken || !taken(key)) break;
   }
-  forms::blank_message_columns(form, kEndColumn, kEndBlankTo);
+  forms::blank_message_columns(form, kEndColumn,
+                               job.empty() ? kEndBlankTo : forms::kMessageLastColumn);
 }
 
 }  // namespace listing

@@ -14,6 +14,10 @@
 //   "WAITING..."                           35    71        the pause
 //   "Error writing to <device>..."         28    78        a write failed
 //   "END of REPORT..."                     32    78        the end
+//   "Print job <job>"                      51    78        beside it, after
+//                                                          a report that
+//                                                          the print spooler
+//                                                          took as a job
 //
 // "—": the text alone is written, over a message line that is blank.
 #pragma once
@@ -60,8 +64,11 @@ platform::Key report_read_error(forms::FormEngine& form, std::string_view file);
 
 // "END of REPORT...", one key, then columns 32–49 blanked. Keys that
 // `taken` takes (the scroll keys of a report on the screen) are not that
-// key: the message waits on.
+// key: the message waits on. With a `job` (the spooler's name for the print
+// job) "Print job <job>" stands beside it for as long, cut to column 78,
+// and is blanked with it.
 void show_end_of_report(forms::FormEngine& form,
-                        const std::function<bool(const platform::Key&)>& taken = {});
+                        const std::function<bool(const platform::Key&)>& taken = {},
+                        std::string_view job = {});
 
 }  // namespace listing

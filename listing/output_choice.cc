@@ -73,6 +73,9 @@ OpenedOutput choose_and_open_output(forms::FormEngine& form, platform::OutputOpe
     // printer texts keeps the program waiting.
     form.console().present();
     if (open_and_prepare(form, opener, &out).ok()) break;
+    // Printer texts that did not go out: the output is dropped (a print job
+    // cancelled) before the next attempt.
+    if (out.channel) out.channel->abandon();
     out.channel.reset();
     report_unable_to_open(form, out.device);
     if (out.mode == OutputMode::kScreen) {

@@ -13,9 +13,9 @@
 // holding a single blank is written. A failure of either shows the error
 // beep and "Unable to open file <device>...": for the screen there is then
 // no report, for the device the prompt comes back. Every attempt opens a
-// channel of its own, and the channel of a failed attempt is closed before
-// the next, so a channel left open by an earlier attempt never stands in
-// the way. Afterwards the message line is blank and the cursor stands at
+// channel of its own, and the channel of a failed attempt is dropped
+// (abandoned: a print job is cancelled) before the next, so a channel left open by an earlier
+// attempt never stands in the way. Afterwards the message line is blank and the cursor stands at
 // row 25, column 2, hidden.
 //
 // A device answer whose file is one of the report's inputs or the carrier

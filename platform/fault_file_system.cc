@@ -117,6 +117,11 @@ class FaultChannel : public OutputChannel {
     }
     return inner_->close();
   }
+  void abandon() override {
+    closed_ = true;
+    inner_->abandon();
+  }
+  std::string job() const override { return inner_->job(); }
 
  private:
   std::unique_ptr<OutputChannel> inner_;

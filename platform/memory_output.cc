@@ -13,13 +13,25 @@ class MemoryOutputChannel final : public OutputChannel {
   Status write(std::string_view bytes) override { return opener_.write(record_, bytes); }
 
   Status close() override {
-    opener_.records_[record_].closed = true;
+    MemoryOutputOpener::Record& r = opener_.records_[record_];
+    if (!r.closed && !r.abandoned && !opener_.jobs_.empty())
+      job_ = opener_.jobs_ + "-" + std::to_string(record_ + 1);
+    r.closed = true;
     return Status::Ok();
   }
+
+  void abandon() override {
+    MemoryOutputOpener::Record& r = opener_.records_[record_];
+    if (!r.closed) r.abandoned = true;
+    r.closed = true;
+  }
+
+  std::string job() const override { return job_; }
 
  private:
   MemoryOutputOpener& opener_;
   std::size_t record_;
+  std::string job_;
 };
 
 void MemoryOutputOpener::fail_open(std::string_view name) {
@@ -41,7 +53,7 @@ std::unique_ptr<OutputChannel> MemoryOutputOpener::open(std::string_view name, S
     if (status) *status = it->second;
     return nullptr;
   }
-  records_.push_back(Record{proper, {}, false});
+  records_.push_back(Record{proper, {}, false, false});
   if (status) *status = Status::Ok();
   return std::make_unique<MemoryOutputChannel>(*this, records_.size() - 1);
 }

@@ -6,7 +6,9 @@
 //
 // Opens of a name can be told to fail, and so can the k-th write, counting
 // every write call on every channel from this opener (from 1). A failed
-// write adds nothing to the record. The opener must outlive its channels.
+// write adds nothing to the record. A channel ended by abandon() is marked
+// so, and when told, channels act as print jobs and name their jobs. The opener must outlive its
+// channels.
 #pragma once
 
 #include <map>
@@ -25,6 +27,7 @@ class MemoryOutputOpener : public OutputOpener {
     std::string name;   // the name proper
     std::string bytes;  // every byte written, in order
     bool closed = false;
+    bool abandoned = false;  // ended by abandon() instead of close()
   };
 
   // Makes every open of `name` fail with `status` (by default an IoError
@@ -33,6 +36,9 @@ class MemoryOutputOpener : public OutputOpener {
   void fail_open(std::string_view name, Status status);
   // Makes write call number `k` (from 1) fail with `status`.
   void fail_write(int k, Status status);
+  // Makes every channel a print job on `queue`: one that is closed names its
+  // job "<queue>-<record number from 1>", as a spooler would.
+  void name_jobs(std::string queue) { jobs_ = std::move(queue); }
 
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
 
@@ -51,6 +57,7 @@ class MemoryOutputOpener : public OutputOpener {
   std::map<std::string, Status> failing_opens_;
   std::map<int, Status> failing_writes_;
   int writes_ = 0;
+  std::string jobs_;  // the queue of name_jobs(), or empty
 };
 
 }  // namespace platform

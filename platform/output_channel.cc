@@ -23,6 +23,14 @@ Status OutputChannel::write_counted(std::string_view bytes, std::size_t* sent) {
   if (sent) *sent = s.ok() ? bytes.size() : 0;
   return s;
 }
+void OutputChannel::abandon() {
+  [[maybe_unused]] Status ignored = close();
+}
+
+std::string OutputChannel::job() const {
+  return std::string();
+}
+
 OutputOpener::~OutputOpener() = default;
 
 std::string OutputOpener::file_behind(std::string_view name) {

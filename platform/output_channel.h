@@ -6,10 +6,12 @@
 //   SCRN:          the screen, through its scrolling channel
 //   anything else  an ordinary file of that name, created or overwritten
 //
-// Device names are recognised exactly as written above (capitals, colon);
-// "lpt1:" is a file. As for file names, trailing spaces are not part of the
-// name. Bytes go out exactly as composed: no character-set and no line-end
-// translation, so code page 437 text reaches a printer as code page 437.
+// Where each device name sends its bytes (a path, a command, a print
+// spooler's queue) is output_posix.h's. Device names are recognised exactly
+// as written above (capitals, colon); "lpt1:" is a file. As for file names,
+// trailing spaces are not part of the name. Bytes go out exactly as
+// composed: no character-set and no line-end translation, so code page 437
+// text reaches a printer as code page 437.
 //
 // PosixOutputOpener (output_posix.h) is the real one; MemoryOutputOpener
 // (memory_output.h) keeps what was written in memory and can be told to fail.
@@ -49,8 +51,15 @@ class OutputChannel {
   virtual Status write_counted(std::string_view bytes, std::size_t* sent);
   // Ends the output; a failure here means the output may be incomplete.
   // Writing after close() fails. The destructor closes a channel that was
-  // not closed.
+  // not closed (a print job is dropped instead: output_cups.h).
   virtual Status close() = 0;
+  // Ends an output that was given up part-way. A print job is dropped, so
+  // that no half report is printed; any other channel is closed (what went
+  // out stays out).
+  virtual void abandon();
+  // After a close() that succeeded: the print spooler's name for the job
+  // ("office-12"); empty for every channel that is no print job.
+  virtual std::string job() const;
 };
 
 class OutputOpener {

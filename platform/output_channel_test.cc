@@ -164,6 +164,63 @@ TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
   }
 }
 
+// A spooler that answers as told and counts the questions.
+class AnsweringSpooler final : public Spooler {
+ public:
+  explicit AnsweringSpooler(bool has_default) : has_default_(has_default) {}
+  bool has_default_destination() override {
+    ++asked;
+    return has_default_;
+  }
+  int asked = 0;
+
+ private:
+  bool has_default_;
+};
+
+TEST_F(OutputTest, PrintQueuesComeFromTheVariablesOrTheSpoolersDefault) {
+  struct Case {
+    std::string_view name;
+    std::map<std::string, std::string> env;
+    bool spooler_has_default;
+    Kind kind;
+    std::string queue;
+    std::string path;
+    int asked;  // questions to the spooler
+  };
+  const Case cases[] = {
+      // Without its variable LPT1: is the default printer, when there is one.
+      {"LPT1:", {}, true, Kind::kSpooler, "", "", 1},
+      {"LPT1:", {}, false, Kind::kDevice, "", "/dev/lp0", 1},
+      {"LPT1:", {{"VORUZAZ_LPT1", ""}}, true, Kind::kSpooler, "", "", 1},
+      // The other devices keep their paths, and the variables win.
+      {"LPT2:", {}, true, Kind::kDevice, "", "/dev/lp1", 0},
+      {"COM1:", {}, true, Kind::kDevice, "", "/dev/ttyS0", 0},
+      {"LPT1:", {{"VORUZAZ_LPT1", "/tmp/p1"}}, true, Kind::kDevice, "", "/tmp/p1", 0},
+      {"LPT1:", {{"VORUZAZ_LPT1", "cups:office"}}, false, Kind::kSpooler, "office", "", 0},
+      {"LPT1:", {{"VORUZAZ_LPT1", "cups: office/a4 "}}, false, Kind::kSpooler, "office/a4", "", 0},
+      {"COM2:", {{"VORUZAZ_COM2", "cups:"}}, false, Kind::kSpooler, "", "", 0},
+      {"LPT2:", {{"VORUZAZ_LPT2", "CUPS:office"}}, false, Kind::kDevice, "", "CUPS:office", 0},
+      // Names that are no device never ask.
+      {"cups:office", {}, true, Kind::kFile, "", "cups:office", 0},
+      {"SCRN:", {}, true, Kind::kScreen, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    env_ = c.env;
+    AnsweringSpooler spooler(c.spooler_has_default);
+    const OutputRoute route = route_output(c.name, lookup(), &spooler);
+    EXPECT_EQ(route.kind, c.kind) << c.name;
+    EXPECT_EQ(route.queue, c.queue) << c.name;
+    EXPECT_EQ(route.path, c.path) << c.name;
+    EXPECT_EQ(spooler.asked, c.asked) << c.name;
+    // No print queue is a file the listing could land on.
+    PosixOutputOpener opener(screen_, lookup(), &spooler);
+    if (c.kind == Kind::kSpooler) {
+      EXPECT_EQ(opener.file_behind(c.name), "") << c.name;
+    }
+  }
+}
+
 TEST_F(OutputTest, DeviceVariableWithAPathCollectsTheOutputThere) {
   const std::pair<std::string, std::string> devices[] = {
       {"LPT1:", "VORUZAZ_LPT1"},

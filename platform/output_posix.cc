@@ -61,13 +61,17 @@ struct Device {
   std::string_view name;
   const char* variable;
   const char* path;
+  bool spooled;  // without the variable, the spooler's default printer first
 };
 constexpr Device kDevices[] = {
-    {"LPT1:", "VORUZAZ_LPT1", "/dev/lp0"},
-    {"LPT2:", "VORUZAZ_LPT2", "/dev/lp1"},
-    {"COM1:", "VORUZAZ_COM1", "/dev/ttyS0"},
-    {"COM2:", "VORUZAZ_COM2", "/dev/ttyS1"},
+    {"LPT1:", "VORUZAZ_LPT1", "/dev/lp0", true},
+    {"LPT2:", "VORUZAZ_LPT2", "/dev/lp1", false},
+    {"COM1:", "VORUZAZ_COM1", "/dev/ttyS0", false},
+    {"COM2:", "VORUZAZ_COM2", "/dev/ttyS1", false},
 };
+
+// The prefix of a variable's value that names a print queue.
+constexpr std::string_view kSpoolerPrefix = "cups:";
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -350,7 +354,7 @@ EnvLookup process_environment() {
   return [](const char* variable) -> const char* { return std::getenv(variable); };
 }
 
-OutputRoute route_output(std::string_view name, const EnvLookup& env) {
+OutputRoute route_output(std::string_view name, const EnvLookup& env, Spooler* spooler) {
   OutputRoute route;
   if (names_screen(name)) {
     route.kind = OutputRoute::Kind::kScreen;
@@ -362,8 +366,16 @@ OutputRoute route_output(std::string_view name, const EnvLookup& env) {
     const char* value = env ? env(device.variable) : nullptr;
     const std::string_view setting = value ? value : "";
     if (setting.empty()) {
+      if (device.spooled && spooler && spooler->has_default_destination()) {
+        route.kind = OutputRoute::Kind::kSpooler;
+        return route;
+      }
       route.kind = OutputRoute::Kind::kDevice;
       route.path = device.path;
+    } else if (setting.starts_with(kSpoolerPrefix)) {
+      route.kind = OutputRoute::Kind::kSpooler;
+      const std::vector<std::string> words = split_words(setting.substr(kSpoolerPrefix.size()));
+      if (!words.empty()) route.queue = words.front();
     } else if (setting.front() == '|') {
       route.kind = OutputRoute::Kind::kCommand;
       route.command = split_words(setting.substr(1));
@@ -387,6 +399,14 @@ void ignore_broken_pipe() {
   sigaction(SIGPIPE, &sa, nullptr);
 }
 
+PosixOutputOpener::PosixOutputOpener(Screen& screen, EnvLookup env, Spooler* spooler)
+    : screen_(screen), env_(std::move(env)), spooler_(spooler) {
+  if (!spooler_) {
+    own_spooler_ = std::make_unique<CupsSpooler>(kSpoolerQuestionTimeout);
+    spooler_ = own_spooler_.get();
+  }
+}
+
 std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, Status* status) {
   auto fail = [&](Status s) -> std::unique_ptr<OutputChannel> {
     if (status) *status = std::move(s);
@@ -397,7 +417,7 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
     return channel;
   };
   const std::string shown = name_proper(name);
-  const OutputRoute route = route_output(name, env_);
+  const OutputRoute route = route_output(name, env_, spooler_);
   int err = 0;
   switch (route.kind) {
     case OutputRoute::Kind::kScreen:
@@ -423,6 +443,13 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
           std::make_unique<DescriptorChannel>(fd, shown, timeout_, child, route.command.front()));
     }
 
+    case OutputRoute::Kind::kSpooler: {
+      Status opened_job;
+      auto channel = open_print_job(route.queue, shown, timeout_, &opened_job);
+      if (!channel) return fail(std::move(opened_job));
+      return opened(std::move(channel));
+    }
+
     case OutputRoute::Kind::kFile: {
       if (shown.empty()) return fail(Status::NotFound("no file name"));
       // The existing file, found as for reading; failing that, a new one
@@ -441,6 +468,8 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
 }
 
 std::string PosixOutputOpener::file_behind(std::string_view name) {
+  // LPT1: without its variable is no file whatever the spooler says, so the
+  // spooler is not asked.
   const OutputRoute route = route_output(name, env_);
   switch (route.kind) {
     case OutputRoute::Kind::kFile:
@@ -449,6 +478,7 @@ std::string PosixOutputOpener::file_behind(std::string_view name) {
       return route.from_environment ? route.path : std::string();
     case OutputRoute::Kind::kScreen:
     case OutputRoute::Kind::kCommand:
+    case OutputRoute::Kind::kSpooler:
       break;
   }
   return std::string();

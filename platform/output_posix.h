@@ -12,8 +12,12 @@
 //
 // A device's place is taken by the environment variable named after it
 // without the colon (VORUZAZ_LPT1, VORUZAZ_LPT2, VORUZAZ_COM1, VORUZAZ_COM2)
-// when that is set and not empty. Its value is either
+// when that is set and not empty. Without it, LPT1: is the print spooler's
+// default printer when the spooler answers and has one, and /dev/lp0
+// otherwise. The variable's value is either
 //
+//   cups:QUEUE     a print job on that queue of the print spooler, raw
+//                  (output_cups.h); "cups:" alone the default printer
 //   a path         written like the device; a regular file there is created
 //                  when missing and the output is added at its end, as on
 //                  paper from a printer
@@ -50,11 +54,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/output_channel.h"
+#include "platform/output_cups.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -71,15 +77,19 @@ struct OutputRoute {
     kScreen,   // SCRN:
     kDevice,   // a device name: `path`
     kCommand,  // a device name sent to a command: `command`
+    kSpooler,  // a device name sent to a print queue: `queue`, "" the default
     kFile,     // any other name: `path` is the name proper
   };
   Kind kind = Kind::kFile;
   std::string path;
   std::vector<std::string> command;  // the program and its arguments
+  std::string queue;                 // kSpooler
   bool from_environment = false;     // kDevice: the path came from the variable
 };
 
-OutputRoute route_output(std::string_view name, const EnvLookup& env);
+// `spooler` is asked only for LPT1: without its variable; null: no spooler
+// answers.
+OutputRoute route_output(std::string_view name, const EnvLookup& env, Spooler* spooler = nullptr);
 
 // Makes a write to a pipe whose reader has gone fail with EPIPE instead of
 // ending the program with SIGPIPE. The program calls it once at start-up;
@@ -90,13 +100,18 @@ class PosixOutputOpener : public OutputOpener {
  public:
   static constexpr std::chrono::milliseconds kDefaultWriteTimeout{5000};
 
-  // `screen` receives SCRN: output; `env` looks up the device variables.
-  explicit PosixOutputOpener(Screen& screen, EnvLookup env = process_environment())
-      : screen_(screen), env_(std::move(env)) {}
+  // How long the device mapping waits for the print spooler's answer.
+  static constexpr std::chrono::milliseconds kSpoolerQuestionTimeout{1000};
+
+  // `screen` receives SCRN: output; `env` looks up the device variables;
+  // `spooler` (by default the system's CUPS spooler) is asked where LPT1:
+  // goes without its variable, and must outlive the opener.
+  explicit PosixOutputOpener(Screen& screen, EnvLookup env = process_environment(),
+                             Spooler* spooler = nullptr);
 
   // How long a write may make no progress before it fails as "not ready",
-  // and how long close() waits for a command to end. Channels take the value
-  // current when they are opened.
+  // and how long close() waits for a command to end or the spooler to
+  // answer. Channels take the value current when they are opened.
   void set_write_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
@@ -106,6 +121,8 @@ class PosixOutputOpener : public OutputOpener {
  private:
   Screen& screen_;
   EnvLookup env_;
+  std::unique_ptr<Spooler> own_spooler_;
+  Spooler* spooler_;
   std::chrono::milliseconds timeout_ = kDefaultWriteTimeout;
 };
 

@@ -4,8 +4,13 @@
 //   vzlist [options]
 //
 //   -o, --output NAME   write to NAME instead of standard output: a file
-//                       (created or overwritten) or one of the devices
-//                       LPT1: LPT2: COM1: COM2: as the program maps them
+//                       (created or overwritten), one of the devices
+//                       LPT1: LPT2: COM1: COM2: as the program maps them,
+//                       or cups:QUEUE, a print job on that queue of the
+//                       print spooler (cups: alone, the default printer)
+//
+// A report that the print spooler took as a job is named on standard error:
+// "vzlist: LPT1: print job office-12".
 //   --csv               comma-separated values: a header row and one row per
 //                       person (RFC 4180, UTF-8)
 //   --utf8              the report with the names in UTF-8 instead of code
@@ -63,6 +68,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/document_environment.h"
+#include "platform/output_cups.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
@@ -90,6 +96,8 @@ struct Options {
 };
 
 constexpr const char* kCommand = "vzlist";
+// -o cups:QUEUE prints on that queue of the print spooler.
+constexpr std::string_view kSpoolerPrefix = "cups:";
 constexpr const char* kUsage =
     "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
     "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
@@ -107,8 +115,10 @@ constexpr const char* kHelp =
     "the common block, byte for byte as F4 sends it to the listing device.\n"
     "\n"
     "  -o, --output NAME    write to NAME instead of standard output: a file\n"
-    "                       (created or replaced) or one of the devices LPT1:\n"
-    "                       LPT2: COM1: COM2: as the program maps them\n"
+    "                       (created or replaced), one of the devices LPT1:\n"
+    "                       LPT2: COM1: COM2: as the program maps them, or\n"
+    "                       cups:QUEUE, a print job on that queue (cups: the\n"
+    "                       default printer); the job is named on stderr\n"
     "  --csv                comma-separated values: a header row and one row\n"
     "                       per person, in columns that do not depend on the\n"
     "                       index (RFC 4180, UTF-8)\n"
@@ -373,6 +383,9 @@ int main(int argc, char** argv) {
     if (o.pdf) {
       channel = std::make_unique<PageStream>();
       pages = static_cast<PageStream*>(channel.get());
+    } else if (o.output.starts_with(kSpoolerPrefix)) {
+      channel = platform::open_print_job(o.output.substr(kSpoolerPrefix.size()), o.output,
+                                         platform::PosixOutputOpener::kDefaultWriteTimeout, &s);
     } else {
       channel = opener.open(o.output, &s);
     }
@@ -404,6 +417,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
     return kExitOutput;
   }
+  if (!r.job.empty())
+    std::fprintf(stderr, "vzlist: %sprint job %s\n", platform::about_output(o.output).c_str(),
+                 r.job.c_str());
   if (!r.read_error.ok()) {
     std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
     return kExitData;
