@@ -133,7 +133,8 @@ std::optional<int> parse_command_line(const CommandLine& line, int argc, char** 
         continue;
       }
       if (i + 1 >= argc || !o->take(argv[i + 1]))
-        return usage(std::string(arg) + " needs " + std::string(o->refusal));
+        return usage(std::string(line.needs_lead) + std::string(arg) + " needs " +
+                     std::string(o->refusal));
       ++i;
       continue;
     }

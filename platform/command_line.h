@@ -82,6 +82,9 @@ struct CommandLine {
   // "--" ends the options and "-" alone is an operand; otherwise both are
   // unknown options.
   bool double_dash = false;
+  // Put before "<spelling> needs <refusal>" ("option "), for a command that
+  // has always said it so.
+  std::string_view needs_lead = {};
 };
 
 // "<usage>       <command> --help | --version\n\n<about>\n<options>\n<more>"

@@ -160,10 +160,12 @@ TEST(CommandLine, ParsesByTheOptionTable) {
       {{"vzx", "-"}, false, kExitUsage, "vzx: unknown option -\n", "", {}},
       {{"vzx", "--", "a"}, false, kExitUsage, "vzx: unknown option --\n", "", {}},
       {{"vzx", "-", "--", "-q"}, true, std::nullopt, "", "", {"-", "-q"}},
+      {{"vzx", "--misc"}, true, kExitUsage, "vzx: option --misc needs a FILE\n", "", {}},
   };
   for (const auto& c : cases) {
     Parsed p;
-    const CommandLine line = sample_line(&p, c.double_dash);
+    CommandLine line = sample_line(&p, c.double_dash);
+    if (c.double_dash) line.needs_lead = "option ";
     std::vector<std::string> args = c.args;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
