@@ -58,7 +58,7 @@ struct Option {
   // Takes the option (and its value, empty for an option without one);
   // false refuses it. Not set: a line of the help only ("(default)"), never
   // matched on the command line.
-  std::function<bool(std::string_view value)> take;
+  std::function<bool(std::string_view value)> take = {};
   // Why it was refused. For an option with a value, what the value must be
   // ("a FILE"): a missing or refused value is "<spelling> needs <refusal>".
   // For one without, the whole reason.
