@@ -73,7 +73,6 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitOutput = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitData = 3;
 constexpr int kExitIndex = 4;
 
@@ -90,71 +89,6 @@ struct Options {
 };
 
 constexpr const char* kCommand = "vzlist";
-constexpr const char* kUsage =
-    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-    "              [--partial]\n"
-    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n";
-constexpr const char* kHelp =
-    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-    "              [--partial]\n"
-    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n"
-    "       vzlist --help | --version\n"
-    "\n"
-    "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
-    "per person in INDEX order, with page headings and the printer texts of\n"
-    "the common block, byte for byte as F4 sends it to the listing device.\n"
-    "\n"
-    "  -o, --output NAME    write to NAME instead of standard output: a file\n"
-    "                       (created or replaced) or one of the devices LPT1:\n"
-    "                       LPT2: COM1: COM2: as the program maps them\n"
-    "  --csv                comma-separated values: a header row and one row\n"
-    "                       per person, in columns that do not depend on the\n"
-    "                       index (RFC 4180, UTF-8)\n"
-    "  --utf8               the report with the names in UTF-8 instead of code\n"
-    "                       page 437 (printer texts are sent as they are)\n"
-    "  --pdf                the report as a PDF file (-o FILE, written beside it\n"
-    "                       and renamed over it): the same lines and page breaks,\n"
-    "                       names in UTF-8, a title line and \"Page n of m\"\n"
-    "  --paper SIZE         the PDF's paper, A4 or Letter (default: the locale's\n"
-    "                       paper (LC_PAPER), else A4)\n"
-    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
-    "                       without one, the usual settings)\n"
-    "  --name FILE, --misc FILE, --index FILE\n"
-    "                       the data files (default: the common block's names)\n"
-    "  --page-width N, --page-length N\n"
-    "                       the page, 0 to 255 (default: printer text 0 of the\n"
-    "                       common block); the width gives the left margin\n"
-    "  --partial            list an index that does not cover every person of\n"
-    "                       the NAME file (F4 asks; vzlist refuses without it)\n"
-    "\n"
-    "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
-    "and text 4 a form feed.\n"
-    "\n"
-    "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
-    "wrong command line, or a common block that is damaged or cannot be read;\n"
-    "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
-    "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
-    "index, of another NAME file or partial.\n";
-
-int usage(const std::string& what) {
-  platform::usage_error(kCommand, what, kUsage);
-  return kExitUsage;
-}
-
-bool parse_number(std::string_view text, int low, int high, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  *out = v;
-  return true;
-}
-
 // The console of the status refresh: its messages are kept, and every wait
 // for a key is answered with a blank (the verdict on a partial index is
 // vzlist's own, from --partial).
@@ -246,45 +180,86 @@ bool load_common(const Options& o, base::CommonBlock* common) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
+  const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
+  const auto data_file = [](std::optional<std::string>* out) {
+    return [out](std::string_view v) {
+      *out = std::string(v);
       return true;
     };
-    std::string v;
-    int n = 0;
-    if (arg == "--csv") {
-      o.csv = true;
-    } else if (arg == "--utf8") {
-      o.utf8 = true;
-    } else if (arg == "--pdf") {
-      o.pdf = true;
-    } else if (arg == "--paper") {
-      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
-        return usage("--paper needs A4 or Letter");
-    } else if (arg == "--partial") {
-      o.partial = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a NAME");
-    } else if (arg == "--common") {
-      if (!value(&o.common)) return usage("--common needs a PATH");
-    } else if (arg == "--name" || arg == "--misc" || arg == "--index") {
-      if (!value(&v)) return usage(std::string(arg) + " needs a FILE");
-      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.index) = v;
-    } else if (arg == "--page-width" || arg == "--page-length") {
-      if (!value(&v) || !parse_number(v, 0, 255, &n))
-        return usage(std::string(arg) + " needs a number from 0 to 255");
-      (arg == "--page-width" ? o.page_width : o.page_length) = n;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-  }
+  };
+  const auto page = [](std::optional<int>* out) {
+    return [out](std::string_view v) {
+      return (*out = platform::parse_number(v, 0, 255)).has_value();
+    };
+  };
+  const platform::CommandLine line{
+      kCommand,
+      "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
+      "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
+      "              [--partial]\n"
+      "       vzlist --pdf [--paper SIZE] -o FILE [...]\n",
+      "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
+      "per person in INDEX order, with page headings and the printer texts of\n"
+      "the common block, byte for byte as F4 sends it to the listing device.\n",
+      23,
+      {{"-o, --output", "NAME",
+        "write to NAME instead of standard output: a file\n"
+        "(created or replaced) or one of the devices LPT1:\n"
+        "LPT2: COM1: COM2: as the program maps them",
+        [&o](std::string_view v) { return !(o.output = v).empty(); }, "a NAME"},
+       {"--csv", "",
+        "comma-separated values: a header row and one row\n"
+        "per person, in columns that do not depend on the\n"
+        "index (RFC 4180, UTF-8)",
+        set(&o.csv)},
+       {"--utf8", "",
+        "the report with the names in UTF-8 instead of code\n"
+        "page 437 (printer texts are sent as they are)",
+        set(&o.utf8)},
+       {"--pdf", "",
+        "the report as a PDF file (-o FILE, written beside it\n"
+        "and renamed over it): the same lines and page breaks,\n"
+        "names in UTF-8, a title line and \"Page n of m\"",
+        set(&o.pdf)},
+       {"--paper", "SIZE",
+        "the PDF's paper, A4 or Letter (default: the locale's\n"
+        "paper (LC_PAPER), else A4)",
+        [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
+        "A4 or Letter"},
+       {"--common", "PATH",
+        "the common block carrier (default: VORUZAZ_COMMON;\n"
+        "without one, the usual settings)",
+        [&o](std::string_view v) {
+          o.common = v;
+          return true;
+        },
+        "a PATH"},
+       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
+       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
+       {"--index", "FILE", "the data files (default: the common block's names)",
+        data_file(&o.index), "a FILE"},
+       {"--page-width", "N", "", page(&o.page_width), "a number from 0 to 255"},
+       {"--page-length", "N",
+        "the page, 0 to 255 (default: printer text 0 of the\n"
+        "common block); the width gives the left margin",
+        page(&o.page_length), "a number from 0 to 255"},
+       {"--partial", "",
+        "list an index that does not cover every person of\n"
+        "the NAME file (F4 asks; vzlist refuses without it)",
+        set(&o.partial)}},
+      "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
+      "and text 4 a form feed.\n"
+      "\n"
+      "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
+      "wrong command line, or a common block that is damaged or cannot be read;\n"
+      "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
+      "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
+      "index, of another NAME file or partial.\n"};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  const auto usage = [&](const std::string& what) {
+    return platform::usage_error(kCommand, what, line.usage);
+  };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
   if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
@@ -294,7 +269,7 @@ int main(int argc, char** argv) {
     return usage("--pdf needs -o FILE, a file");
 
   base::CommonBlock common;
-  if (!load_common(o, &common)) return kExitUsage;
+  if (!load_common(o, &common)) return platform::kExitUsage;
   if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
   if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
   if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
@@ -354,7 +329,7 @@ int main(int argc, char** argv) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
     std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
-    return kExitUsage;
+    return platform::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
