@@ -130,32 +130,13 @@ class PageStream final : public platform::OutputChannel {
   std::string text;
 };
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // The listing's PDF: the report's pages under a title line naming the NAME
 // file, its update date, the index kind and its keys.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const panel::StatusRefresh& status,
                            platform::FileSystem& fs) {
-  std::string title =
-      platform::name_proper(common.file_name(base::kNameFileEntry)) + ", updated " +
-      trimmed(base::date_text(status.name.update.year, status.name.update.month_day));
-  const base::KeyList& keys = status.index.key_list;
-  if (keys.count == 0) {
-    title += ": relative index";
-  } else {
-    title += ": index by ";
-    for (int j = 0; j < keys.count; ++j) {
-      const std::uint16_t e = keys.entries[j];
-      title += (j ? ", " : "") + std::string(base::index_field_name(base::KeyList::field(e))) +
-               (base::KeyList::descending(e) ? " (descending)" : "");
-    }
-  }
-  if (status.index.substitution) title += ", wives under their husbands' surnames";
+  const std::string title =
+      listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
   pdf::Document doc =
       pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
                       title, o.paper ? *o.paper : pdf::default_paper());
@@ -287,29 +268,13 @@ int main(int argc, char** argv) {
   for (const std::string& m : console.messages)
     if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
   const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));
-  if (!status.judgement.usable(o.partial)) {
-    if (!status.name_ok) {
-      std::fprintf(stderr, "vzlist: %s: no usable NAME file\n",
-                   platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
-      return kExitData;
-    }
-    if (!status.misc_ok) {
-      std::fprintf(stderr, "vzlist: %s: no usable MISC file\n",
-                   platform::name_proper(common.file_name(base::kMiscFileEntry)).c_str());
-      return kExitData;
-    }
-    if (status.name.update.year == 0) {
-      std::fprintf(stderr, "vzlist: the NAME file has no update date: no index can be used\n");
-      return kExitData;
-    }
-    if (!status.index_read) {
-      std::fprintf(stderr, "vzlist: %s: no usable INDEX file (%s)\n", index_name.c_str(),
-                   open.index.status.message().c_str());
-    } else if (status.index.record_count != status.name.record_count) {
-      std::fprintf(stderr, "vzlist: %s: %d entries for %d persons; --partial lists them\n",
-                   index_name.c_str(), status.index.record_count, status.name.record_count);
-    }
-    return kExitIndex;
+  const listing::BatchNames names{platform::name_proper(common.file_name(base::kNameFileEntry)),
+                                  platform::name_proper(common.file_name(base::kMiscFileEntry)),
+                                  index_name};
+  if (const auto refused =
+          listing::batch_refusal(status, names, open.index.status.message(), o.partial)) {
+    if (!refused->text.empty()) std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
+    return refused->data ? kExitData : kExitIndex;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
