@@ -3,31 +3,10 @@
 // dialog of its own that answers from the command line.
 //
 //   vzindex [options]
-//     --common PATH        the common block carrier the file names come from
-//                          (default: $VORUZAZ_COMMON; without one the usual
-//                          names NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)
-//     --name FILE, --misc FILE, --index FILE, --relative-file FILE
-//                          a file name instead of the carrier's
-//     --sorted             a sorted index (the default)
-//     --generations        a relative index, by generations
-//     --families           a relative index, by families
-//     --keys LIST          the sort key, fields in key order separated by
-//                          commas: surname[:LEN], given[:LEN], birth-ymd,
-//                          birth-mdy, marriage, death, sex, and id for the
-//                          ID Number's direction (always last); ":d" after a
-//                          field makes it descending (surname:12:d). Without
-//                          it the settings of the existing INDEX file are
-//                          used, or the defaults when there is none.
-//     --substitute, --no-substitute
-//                          file wives under their husbands' surnames or not
-//                          (default: as the existing INDEX file was made,
-//                          otherwise not)
-//     --drive X            the drive of the SORT workfile when the keys do
-//                          not fit in memory (default C)
-//     --collate LANG       the surnames and given names in the alphabetical
-//                          order of language LANG (sv, de, en, fr, ...)
-//                          instead of their byte codes (collated_order.h)
-//     --quiet              no progress bar
+//
+// The options, their help and the usage are the table in main (--help
+// prints it; man/vzindex.1 names the same options, tests/options_test.sh
+// holds them together); --keys is read by tools/lib/key_list_text.h.
 //
 // The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
 // the program. A progress bar goes to standard error when it is a terminal.

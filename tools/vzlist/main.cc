@@ -3,27 +3,9 @@
 //
 //   vzlist [options]
 //
-//   -o, --output NAME   write to NAME instead of standard output: a file
-//                       (created or overwritten) or one of the devices
-//                       LPT1: LPT2: COM1: COM2: as the program maps them
-//   --csv               comma-separated values: a header row and one row per
-//                       person (RFC 4180, UTF-8)
-//   --utf8              the report with the names in UTF-8 instead of code
-//                       page 437 (printer texts are sent as they are)
-//   --pdf               the report as a PDF file (-o FILE): the same lines
-//                       and page breaks, names in UTF-8, a title line and
-//                       "Page n of m" on each page (pdf/text_pages.h)
-//   --paper SIZE        the PDF's paper, A4 or Letter (default: the
-//                       locale's paper (LC_PAPER), else A4)
-//   --common PATH       the common block carrier (default: VORUZAZ_COMMON;
-//                       without one, the usual settings)
-//   --name FILE, --misc FILE, --index FILE
-//                       the data files (default: the common block's names)
-//   --page-width N, --page-length N
-//                       the page (default: printer text 0 of the common
-//                       block); the width gives the left margin
-//   --partial           list an index that does not cover every person of
-//                       the NAME file (F4 asks; vzlist refuses without this)
+// The options, their help and the usage are the table in main (--help
+// prints it; man/vzlist.1 names the same options, tests/options_test.sh
+// holds them together).
 //
 // The report is the one F4 sends to the listing device, byte for byte:
 // printer texts 1, 2 and 3, the heading, one line per person with its line
