@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   bool csv = false;
   const auto age = [](int* out) {
     return [out](std::string_view v) {
-      const std::optional<int> n = platform::parse_number(v, 0, 999);
+      // Three digits at most, as always (no 0013).
+      const std::optional<int> n = v.size() <= 3 ? platform::parse_number(v, 0, 999) : std::nullopt;
       if (n) *out = *n;
       return n.has_value();
     };
