@@ -1,5 +1,7 @@
 #include "listing/batch_listing.h"
 
+#include "base/format.h"
+#include "base/index_settings.h"
 #include "listing/csv_export.h"
 #include "listing/report_run.h"
 
@@ -89,6 +91,44 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
   if (!closed.ok()) result.write_error = closed;
   result.job = channel.job();
   return result;
+}
+
+std::optional<BatchRefusal> batch_refusal(const panel::StatusRefresh& status,
+                                          const BatchNames& names, const std::string& index_failure,
+                                          bool partial) {
+  if (status.judgement.usable(partial)) return std::nullopt;
+  if (!status.name_ok) return BatchRefusal{true, names.name + ": no usable NAME file"};
+  if (!status.misc_ok) return BatchRefusal{true, names.misc + ": no usable MISC file"};
+  if (status.name.update.year == 0)
+    return BatchRefusal{true, "the NAME file has no update date: no index can be used"};
+  if (!status.index_read)
+    return BatchRefusal{false, names.index + ": no usable INDEX file (" + index_failure + ")"};
+  if (status.index.record_count != status.name.record_count) {
+    return BatchRefusal{false, names.index + ": " + std::to_string(status.index.record_count) +
+                                   " entries for " + std::to_string(status.name.record_count) +
+                                   " persons; --partial lists them"};
+  }
+  return BatchRefusal{false, ""};
+}
+
+std::string batch_title(const std::string& name_file, const panel::StatusRefresh& status) {
+  std::string date = base::date_text(status.name.update.year, status.name.update.month_day);
+  date.erase(0, date.find_first_not_of(' '));
+  date.erase(date.find_last_not_of(' ') + 1);
+  std::string title = name_file + ", updated " + date;
+  const base::KeyList& keys = status.index.key_list;
+  if (keys.count == 0) {
+    title += ": relative index";
+  } else {
+    title += ": index by ";
+    for (int j = 0; j < keys.count; ++j) {
+      const std::uint16_t e = keys.entries[j];
+      title += (j ? ", " : "") + std::string(base::index_field_name(base::KeyList::field(e))) +
+               (base::KeyList::descending(e) ? " (descending)" : "");
+    }
+  }
+  if (status.index.substitution) title += ", wives under their husbands' surnames";
+  return title;
 }
 
 }  // namespace listing

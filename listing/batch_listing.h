@@ -16,10 +16,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "listing/report_data.h"
+#include "panel/status_panel.h"
 #include "platform/output_channel.h"
 #include "platform/status.h"
 
@@ -47,5 +49,26 @@ struct BatchResult {
 BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& channel,
                                 const BatchListing& how,
                                 const std::function<void(const ListedPerson&)>& left_out = {});
+
+// Why the files the status refresh judged cannot be listed, without
+// --partial for a partial index: the NAME or MISC file (`data`), or the
+// INDEX file, with the reason to tell ("" when the judgement says no more).
+// The names are those of the common block as the user wrote them;
+// `index_failure` is why the INDEX file could not be read. Nothing when the
+// index can be listed.
+struct BatchRefusal {
+  bool data = false;
+  std::string text;
+};
+struct BatchNames {
+  std::string name, misc, index;
+};
+std::optional<BatchRefusal> batch_refusal(const panel::StatusRefresh& status,
+                                          const BatchNames& names, const std::string& index_failure,
+                                          bool partial);
+
+// The title line of the listing's PDF: the NAME file, its update date, the
+// index kind and its keys, and wives filed under their husbands' surnames.
+std::string batch_title(const std::string& name_file, const panel::StatusRefresh& status);
 
 }  // namespace listing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/format.h"
+#include "base/index_settings.h"
 #include "listing/listing_test_util.h"
 #include "platform/memory_output.h"
 
@@ -74,6 +76,74 @@ TEST(BatchListing, APrintJobIsNamedOnceClosed) {
   EXPECT_TRUE(r.write_error.ok());
   EXPECT_EQ(r.job, "office-1");
   EXPECT_FALSE(t.output.records()[0].abandoned);
+}
+
+// The status of a NAME file of 3 persons updated 1994-03-07 with its MISC
+// file, and an INDEX file of `entries` entries that fits it or not.
+panel::StatusRefresh status_of(panel::IndexFit fit, int entries) {
+  panel::StatusRefresh s;
+  s.judgement = {fit, true};
+  s.name_ok = s.misc_ok = s.index_read = true;
+  s.name.record_count = 3;
+  s.name.update = {1994, 307};
+  s.index.record_count = static_cast<std::int16_t>(entries);
+  return s;
+}
+
+TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
+  const BatchNames names{"NAME.DAT", "MISC.DAT", "INDEX.DAT"};
+  using panel::IndexFit;
+  panel::StatusRefresh no_name = status_of(IndexFit::kNone, 3);
+  no_name.name_ok = false;
+  panel::StatusRefresh no_misc = status_of(IndexFit::kFits, 3);
+  no_misc.misc_ok = no_misc.judgement.misc_ok = false;
+  panel::StatusRefresh undated = status_of(IndexFit::kNone, 3);
+  undated.name.update = {};
+  panel::StatusRefresh unread = status_of(IndexFit::kNone, 0);
+  unread.index_read = false;
+  const struct {
+    panel::StatusRefresh status;
+    bool partial;
+    std::optional<bool> data;  // nothing: listed
+    std::string text;
+  } cases[] = {
+      {status_of(IndexFit::kFits, 3), false, std::nullopt, ""},
+      {status_of(IndexFit::kPartial, 2), true, std::nullopt, ""},
+      {status_of(IndexFit::kPartial, 2), false, false,
+       "INDEX.DAT: 2 entries for 3 persons; --partial lists them"},
+      {status_of(IndexFit::kOtherNameFile, 3), true, false, ""},
+      {no_name, true, true, "NAME.DAT: no usable NAME file"},
+      {no_misc, true, true, "MISC.DAT: no usable MISC file"},
+      {undated, true, true, "the NAME file has no update date: no index can be used"},
+      {unread, true, false, "INDEX.DAT: no usable INDEX file (no such file)"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<BatchRefusal> r = batch_refusal(c.status, names, "no such file", c.partial);
+    ASSERT_EQ(r.has_value(), c.data.has_value()) << c.text;
+    if (!r) continue;
+    EXPECT_EQ(r->data, *c.data) << c.text;
+    EXPECT_EQ(r->text, c.text);
+  }
+}
+
+TEST(BatchTitle, NamesTheFileItsDateAndTheIndex) {
+  panel::StatusRefresh s = status_of(panel::IndexFit::kFits, 3);
+  EXPECT_EQ(
+      batch_title("NAME.DAT", s), "NAME.DAT, updated " + [] {
+        std::string d = base::date_text(1994, 307);
+        d.erase(0, d.find_first_not_of(' '));
+        return d.substr(0, d.find_last_not_of(' ') + 1);
+      }() + ": relative index");
+  s.index.key_list.count = 2;
+  s.index.key_list.entries[0] = key(1);
+  s.index.key_list.entries[1] = static_cast<std::uint16_t>(key(8) | base::kDirectionBit);
+  s.index.substitution = true;
+  const std::string title = batch_title("NAME.DAT", s);
+  EXPECT_NE(title.find(": index by " + std::string(base::index_field_name(1)) + ", " +
+                       std::string(base::index_field_name(8)) +
+                       " (descending), wives under their husbands' surnames"),
+            std::string::npos)
+      << title;
 }
 
 }  // namespace

@@ -13,17 +13,24 @@
 
 namespace tools {
 
-OptionTaken take_family_option(int argc, char** argv, int* i, FamilyOptions* options) {
-  const std::string_view arg = argv[*i];
-  std::optional<std::string>* slot = arg == "--common"          ? &options->common
-                                     : arg == "--name"          ? &options->name
-                                     : arg == "--misc"          ? &options->misc
-                                     : arg == "--relative-file" ? &options->relative
-                                                                : nullptr;
-  if (!slot) return OptionTaken::kNotMine;
-  if (*i + 1 >= argc || argv[*i + 1][0] == '\0') return OptionTaken::kNeedsValue;
-  *slot = argv[++*i];
-  return OptionTaken::kTaken;
+std::vector<platform::Option> family_option_rows(FamilyOptions* options) {
+  const auto into = [](std::optional<std::string>* slot) {
+    return [slot](std::string_view value) {
+      if (value.empty()) return false;
+      *slot = std::string(value);
+      return true;
+    };
+  };
+  return {
+      {"--common", "PATH",
+       "the common block carrier (default: VORUZAZ_COMMON;\n"
+       "without one, the usual file names)",
+       into(&options->common), "a value"},
+      {"--name", "FILE", "", into(&options->name), "a value"},
+      {"--misc", "FILE", "", into(&options->misc), "a value"},
+      {"--relative-file", "FILE", "the data files (default: the common block's names)",
+       into(&options->relative), "a value"},
+  };
 }
 
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,

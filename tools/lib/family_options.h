@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace tools {
@@ -17,10 +19,10 @@ struct FamilyOptions {
   std::optional<std::string> common, name, misc, relative;
 };
 
-enum class OptionTaken { kNotMine, kTaken, kNeedsValue };
-
-// Takes argv[*i] (and its value, moving *i past it) when it is a file option.
-OptionTaken take_family_option(int argc, char** argv, int* i, FamilyOptions* options);
+// The four file options, as rows of a command's option table
+// (platform/command_line.h) that fill `options`; a missing or empty value is
+// refused, "<option> needs a value".
+std::vector<platform::Option> family_option_rows(FamilyOptions* options);
 
 // The three file names, and the carrier's path in `carrier`; false with the
 // reason in `error` when the carrier cannot be used.

@@ -36,68 +36,10 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitOutput = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitData = 3;
 constexpr int kExitWarnings = 4;
 
 constexpr const char* kCommand = "vzchart";
-constexpr const char* kUsage =
-    "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
-    "               [--poster] [--cp437] [-o FILE]\n";
-constexpr const char* kHelp =
-    "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
-    "               [--poster] [--cp437] [-o FILE]\n"
-    "       vzchart --help | --version\n"
-    "\n"
-    "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
-    "a row, each person in a box with the name and the years of birth and death,\n"
-    "the spouse beside, lines from the parents to their children. A person met\n"
-    "again is drawn as a reference to the first box.\n"
-    "\n"
-    "  --tree N             tree N of the RELATIVE file, from its progenitor\n"
-    "  --person P           the first tree that holds person P, from P down\n"
-    "  --generations G      G generations deep, 1 to 32767 (default: all)\n"
-    "  -o, --output FILE    write FILE (written beside it, then renamed over it);\n"
-    "                       its name gives the form: .svg, .pdf, .json (the\n"
-    "                       layout), anything else the register in text. Without\n"
-    "                       -o the register goes to standard output\n"
-    "  --paper SIZE         the PDF's pages, A4 or Letter (default: the locale's\n"
-    "                       paper (LC_PAPER), else A4), in landscape\n"
-    "  --poster             the PDF on one page the size of the chart\n"
-    "  --cp437              the register in code page 437 instead of UTF-8\n"
-    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
-    "                       without one, the usual file names)\n"
-    "  --name FILE, --misc FILE, --relative-file FILE\n"
-    "                       the data files (default: the common block's names)\n"
-    "\n"
-    "SOURCE_DATE_EPOCH, when set, is the PDF's creation date, so that the same\n"
-    "files give the same bytes.\n"
-    "\n"
-    "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
-    "the files read; 2 a wrong command line (a tree or person that does not\n"
-    "exist included), or a common block that is damaged or cannot be read; 3\n"
-    "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
-    "layout; 4 written, with a warning on standard error for each run of\n"
-    "records that a file announces and does not hold.\n";
-
-int usage(const std::string& what) {
-  platform::usage_error(kCommand, what, kUsage);
-  return kExitUsage;
-}
-
-bool parse_number(std::string_view text, int low, int high, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  *out = v;
-  return true;
-}
 
 enum class Form { kRegister, kSvg, kPdf, kJson };
 
@@ -131,49 +73,78 @@ struct Options {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
+  const auto file = [](std::string* out) {
+    return [out](std::string_view v) { return !(*out = v).empty(); };
+  };
+  const auto data_file = [](std::optional<std::string>* out) {
+    return [out](std::string_view v) {
+      if (!v.empty()) *out = std::string(v);
+      return !v.empty();
     };
-    std::string v;
-    int n = 0;
-    if (arg == "-o" || arg == "--output") {
-      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a FILE");
-    } else if (arg == "--common") {
-      if (!value(&o.common)) return usage("--common needs a PATH");
-    } else if (arg == "--name" || arg == "--misc" || arg == "--relative-file") {
-      if (!value(&v) || v.empty()) return usage(std::string(arg) + " needs a FILE");
-      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.relative) = v;
-    } else if (arg == "--tree") {
-      if (!value(&v) || !parse_number(v, 0, 32767, &n))
-        return usage("--tree needs a tree number from 0 to 32767");
-      o.request.tree = n;
-    } else if (arg == "--person") {
-      if (!value(&v) || !parse_number(v, 1, 32767, &n))
-        return usage("--person needs a person number from 1 to 32767");
-      o.request.person = n;
-    } else if (arg == "--generations") {
-      if (!value(&v) || !parse_number(v, 1, 32767, &n))
-        return usage("--generations needs a number from 1 to 32767");
-      o.request.generations = n;
-    } else if (arg == "--paper") {
-      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
-        return usage("--paper needs A4 or Letter");
-    } else if (arg == "--poster") {
-      o.poster = true;
-    } else if (arg == "--cp437") {
-      o.cp437 = true;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-  }
+  };
+  const auto number = [](auto* out, int low) {
+    return [out, low](std::string_view v) {
+      const std::optional<int> n = platform::parse_number(v, low, 32767);
+      if (n) *out = *n;
+      return n.has_value();
+    };
+  };
+  const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
+  const platform::CommandLine line{
+      kCommand,
+      "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
+      "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
+      "               [--poster] [--cp437] [-o FILE]\n",
+      "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
+      "a row, each person in a box with the name and the years of birth and death,\n"
+      "the spouse beside, lines from the parents to their children. A person met\n"
+      "again is drawn as a reference to the first box.\n",
+      23,
+      {{"--tree", "N", "tree N of the RELATIVE file, from its progenitor",
+        number(&o.request.tree, 0), "a tree number from 0 to 32767"},
+       {"--person", "P", "the first tree that holds person P, from P down",
+        number(&o.request.person, 1), "a person number from 1 to 32767"},
+       {"--generations", "G", "G generations deep, 1 to 32767 (default: all)",
+        number(&o.request.generations, 1), "a number from 1 to 32767"},
+       {"-o, --output", "FILE",
+        "write FILE (written beside it, then renamed over it);\n"
+        "its name gives the form: .svg, .pdf, .json (the\n"
+        "layout), anything else the register in text. Without\n"
+        "-o the register goes to standard output",
+        file(&o.output), "a FILE"},
+       {"--paper", "SIZE",
+        "the PDF's pages, A4 or Letter (default: the locale's\n"
+        "paper (LC_PAPER), else A4), in landscape",
+        [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
+        "A4 or Letter"},
+       {"--poster", "", "the PDF on one page the size of the chart", set(&o.poster)},
+       {"--cp437", "", "the register in code page 437 instead of UTF-8", set(&o.cp437)},
+       {"--common", "PATH",
+        "the common block carrier (default: VORUZAZ_COMMON;\n"
+        "without one, the usual file names)",
+        [&o](std::string_view v) {
+          o.common = v;
+          return true;
+        },
+        "a PATH"},
+       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
+       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
+       {"--relative-file", "FILE", "the data files (default: the common block's names)",
+        data_file(&o.relative), "a FILE"}},
+      "SOURCE_DATE_EPOCH, when set, is the PDF's creation date, so that the same\n"
+      "files give the same bytes.\n"
+      "\n"
+      "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
+      "the files read; 2 a wrong command line (a tree or person that does not\n"
+      "exist included), or a common block that is damaged or cannot be read; 3\n"
+      "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
+      "layout; 4 written, with a warning on standard error for each run of\n"
+      "records that a file announces and does not hold.\n"};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  const auto usage = [&](const std::string& what) {
+    return platform::usage_error(kCommand, what, line.usage);
+  };
   if (o.request.tree.has_value() == o.request.person.has_value())
     return usage("name one tree: --tree N or --person P");
   const Form form = o.output.empty() ? Form::kRegister : form_of(o.output);
@@ -187,7 +158,7 @@ int main(int argc, char** argv) {
     const platform::Status loaded = base::load_common_block(carrier, &common);
     if (!loaded.ok()) {
       platform::print_error(kCommand, loaded.message());
-      return kExitUsage;
+      return platform::kExitUsage;
     }
   }
   const tools::FamilyNames names{

@@ -10,7 +10,7 @@
 // that cannot be used; 3 the NAME or MISC file cannot be used.
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,81 +28,53 @@ constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
 
 constexpr const char* kCommand = "vzcheck";
-constexpr const char* kUsage =
-    "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "               [--csv] [--marriage-age N] [--parent-age N] [--mother-age N]\n"
-    "               [--greatest-age N]\n";
-constexpr const char* kHelp =
-    "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-    "               [--csv] [--marriage-age N] [--parent-age N] [--mother-age N]\n"
-    "               [--greatest-age N]\n"
-    "       vzcheck --help | --version\n"
-    "\n"
-    "Reports what the NAME, MISC and RELATIVE files hold that cannot be true:\n"
-    "impossible dates, broken links between the files, loops in the trees,\n"
-    "persons in no tree and likely duplicates, one finding a line with the\n"
-    "person and marriage numbers, then a summary by kind.\n"
-    "\n"
-    "  --csv                one spreadsheet row per finding, no summary\n"
-    "  --marriage-age N     a spouse younger than N at the marriage (13)\n"
-    "  --parent-age N       a child born before a parent was N (12)\n"
-    "  --mother-age N       a child born when the mother was older than N (55)\n"
-    "  --greatest-age N     older than N with no death date (110), on the\n"
-    "                       NAME file's update date\n"
-    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
-    "                       without one, the usual file names)\n"
-    "  --name FILE, --misc FILE, --relative-file FILE\n"
-    "                       the data files (default: the common block's names)\n"
-    "\n"
-    "A date recorded in part counts as every day it can stand for, and a rule\n"
-    "is broken only when it is broken for all of them. A finding that rests on\n"
-    "a date marked ? or ! is a warning, not an error.\n"
-    "\n"
-    "Exit status: 0 no finding; 1 findings; 2 a wrong command line, or a common\n"
-    "block that is damaged or cannot be read; 3 the NAME or MISC file cannot be\n"
-    "used.\n";
-
-int usage(const std::string& what) {
-  return platform::usage_error(kCommand, what, kUsage);
-}
-
-bool age_value(std::string_view text, int* out) {
-  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos)
-    return false;
-  *out = std::atoi(std::string(text).c_str());
-  return true;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   tools::FamilyOptions files;
   tools::CheckLimits limits;
   bool csv = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const tools::OptionTaken taken = tools::take_family_option(argc, argv, &i, &files);
-    if (taken == tools::OptionTaken::kTaken) continue;
-    if (taken == tools::OptionTaken::kNeedsValue) return usage(std::string(arg) + " needs a value");
-    int* age = arg == "--marriage-age"   ? &limits.marriage_age
-               : arg == "--parent-age"   ? &limits.parent_age
-               : arg == "--mother-age"   ? &limits.mother_age
-               : arg == "--greatest-age" ? &limits.greatest_age
-                                         : nullptr;
-    if (age) {
-      if (i + 1 >= argc || !age_value(argv[i + 1], age)) {
-        return usage(std::string(arg) + " needs an age in years, 0 to 999");
-      }
-      ++i;
-    } else if (arg == "--csv") {
-      csv = true;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-  }
+  const auto age = [](int* out) {
+    return [out](std::string_view v) {
+      // Three digits at most, as always (no 0013).
+      const std::optional<int> n = v.size() <= 3 ? platform::parse_number(v, 0, 999) : std::nullopt;
+      if (n) *out = *n;
+      return n.has_value();
+    };
+  };
+  constexpr std::string_view kAge = "an age in years, 0 to 999";
+  platform::CommandLine line{
+      kCommand,
+      "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
+      "               [--csv] [--marriage-age N] [--parent-age N] [--mother-age N]\n"
+      "               [--greatest-age N]\n",
+      "Reports what the NAME, MISC and RELATIVE files hold that cannot be true:\n"
+      "impossible dates, broken links between the files, loops in the trees,\n"
+      "persons in no tree and likely duplicates, one finding a line with the\n"
+      "person and marriage numbers, then a summary by kind.\n",
+      23,
+      {{"--csv", "", "one spreadsheet row per finding, no summary",
+        [&csv](std::string_view) { return csv = true; }},
+       {"--marriage-age", "N", "a spouse younger than N at the marriage (13)",
+        age(&limits.marriage_age), kAge},
+       {"--parent-age", "N", "a child born before a parent was N (12)", age(&limits.parent_age),
+        kAge},
+       {"--mother-age", "N", "a child born when the mother was older than N (55)",
+        age(&limits.mother_age), kAge},
+       {"--greatest-age", "N",
+        "older than N with no death date (110), on the\n"
+        "NAME file's update date",
+        age(&limits.greatest_age), kAge}},
+      "A date recorded in part counts as every day it can stand for, and a rule\n"
+      "is broken only when it is broken for all of them. A finding that rests on\n"
+      "a date marked ? or ! is a warning, not an error.\n"
+      "\n"
+      "Exit status: 0 no finding; 1 findings; 2 a wrong command line, or a common\n"
+      "block that is damaged or cannot be read; 3 the NAME or MISC file cannot be\n"
+      "used.\n"};
+  for (platform::Option& o : tools::family_option_rows(&files)) line.options.push_back(o);
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
 
   tools::FamilyFiles family;
   if (const int failed = tools::read_family(kCommand, files, &family)) return failed;

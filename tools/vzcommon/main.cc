@@ -28,49 +28,48 @@
 namespace {
 
 constexpr const char* kCommand = "vzcommon";
-constexpr const char* kUsage =
-    "usage: vzcommon print CARRIER\n"
-    "       vzcommon write SETTINGS|- CARRIER\n"
-    "       vzcommon defaults\n"
-    "       vzcommon set-file CARRIER ENTRY NAME\n";
-constexpr const char* kHelp =
-    "usage: vzcommon print CARRIER\n"
-    "       vzcommon write SETTINGS|- CARRIER\n"
-    "       vzcommon defaults\n"
-    "       vzcommon set-file CARRIER ENTRY NAME\n"
-    "       vzcommon --help | --version\n"
-    "\n"
-    "Writes and reads the common block carrier, the file that VORUZAZ_COMMON\n"
-    "names, in a readable text form.\n"
-    "\n"
-    "  print     prints the carrier's settings in the text form\n"
-    "  write     writes a carrier from settings in the text form (- reads\n"
-    "            standard input); what the settings leave out is the default\n"
-    "  defaults  prints the settings of a complete usual block\n"
-    "  set-file  changes file name ENTRY of the carrier to NAME: 0 the listing\n"
-    "            device, 2 NAME, 4 MISC, 7 INDEX, 14 RELATIVE file; the four\n"
-    "            files hold at most 14 characters\n"
-    "\n"
-    "The text form, one setting a line, # starts a comment:\n"
-    "  beep FREQUENCY DURATION   error beep: hertz, ticks of 1/18.2 s\n"
-    "  third N                   a setting of the system's other programs;\n"
-    "                            zizuvive passes it on unchanged (keep it)\n"
-    "  frame \"8 CHARACTERS\"      corners and edges of the screen frame\n"
-    "  slots N [M]               number of colour slots (at least 12), or of\n"
-    "                            foreground and of background colours\n"
-    "  colour SLOT FG BG         FG 0-15 (16-31 blinking), BG 0-7\n"
-    "  printer K \"TEXT\"          printer text K (0: page settings)\n"
-    "  file K \"TEXT\"             file name K\n"
-    "  further \"BYTES\"           settings of the other programs after the\n"
-    "                            file names, passed on unchanged\n"
-    "Texts are bytes in code page 437, written in UTF-8 (a character the code\n"
-    "page lacks is refused); \\\" \\\\ and \\xHH stand for a quote, a backslash\n"
-    "and any byte. print writes the bytes without a printable character (codes\n"
-    "below 32, 127, 255) as \\xHH.\n"
-    "\n"
-    "A carrier is replaced whole; one that is a symbolic link is replaced\n"
-    "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
-    "command line.\n";
+// Its subcommands, shown where a command shows its options.
+const platform::CommandLine& command_line() {
+  static const platform::CommandLine line{
+      kCommand,
+      "usage: vzcommon print CARRIER\n"
+      "       vzcommon write SETTINGS|- CARRIER\n"
+      "       vzcommon defaults\n"
+      "       vzcommon set-file CARRIER ENTRY NAME\n",
+      "Writes and reads the common block carrier, the file that VORUZAZ_COMMON\n"
+      "names, in a readable text form.\n",
+      12,
+      {{"print", "", "prints the carrier's settings in the text form"},
+       {"write", "",
+        "writes a carrier from settings in the text form (- reads\n"
+        "standard input); what the settings leave out is the default"},
+       {"defaults", "", "prints the settings of a complete usual block"},
+       {"set-file", "",
+        "changes file name ENTRY of the carrier to NAME: 0 the listing\n"
+        "device, 2 NAME, 4 MISC, 7 INDEX, 14 RELATIVE file; the four\n"
+        "files hold at most 14 characters"}},
+      "The text form, one setting a line, # starts a comment:\n"
+      "  beep FREQUENCY DURATION   error beep: hertz, ticks of 1/18.2 s\n"
+      "  third N                   a setting of the system's other programs;\n"
+      "                            zizuvive passes it on unchanged (keep it)\n"
+      "  frame \"8 CHARACTERS\"      corners and edges of the screen frame\n"
+      "  slots N [M]               number of colour slots (at least 12), or of\n"
+      "                            foreground and of background colours\n"
+      "  colour SLOT FG BG         FG 0-15 (16-31 blinking), BG 0-7\n"
+      "  printer K \"TEXT\"          printer text K (0: page settings)\n"
+      "  file K \"TEXT\"             file name K\n"
+      "  further \"BYTES\"           settings of the other programs after the\n"
+      "                            file names, passed on unchanged\n"
+      "Texts are bytes in code page 437, written in UTF-8 (a character the code\n"
+      "page lacks is refused); \\\" \\\\ and \\xHH stand for a quote, a backslash\n"
+      "and any byte. print writes the bytes without a printable character (codes\n"
+      "below 32, 127, 255) as \\xHH.\n"
+      "\n"
+      "A carrier is replaced whole; one that is a symbolic link is replaced\n"
+      "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
+      "command line.\n"};
+  return line;
+}
 
 void error(const std::string& message) {
   platform::print_error(kCommand, message);
@@ -162,8 +161,11 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
+  const platform::CommandLine& line = command_line();
+  if (auto answered =
+          platform::answer_help_or_version(argc, argv, kCommand, platform::help_text(line)))
     return *answered;
+  const std::string_view kUsage = line.usage;
   // "--" ends the options: what follows is taken as it is, "--help" too.
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) args.erase(end);

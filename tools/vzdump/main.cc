@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
@@ -23,63 +24,47 @@
 namespace {
 
 constexpr const char* kCommand = "vzdump";
-constexpr const char* kUsage = "usage: vzdump [--name | --misc | --relative | --index] FILE\n";
-constexpr const char* kHelp =
-    "usage: vzdump [--name | --misc | --relative | --index] FILE\n"
-    "       vzdump --help | --version\n"
-    "\n"
-    "Prints a NAME, MISC, RELATIVE or INDEX file of the VORUZAZ system\n"
-    "readably: its header, then one line per record, with the names in UTF-8.\n"
-    "The problems of a damaged file are listed at the end.\n"
-    "\n"
-    "  --name, --misc, --relative, --index\n"
-    "            read FILE as that kind of file; without one the kind comes\n"
-    "            from its type letter (X INDEX, M MISC, W RELATIVE, anything\n"
-    "            else NAME); a common block carrier (it starts with VZCB)\n"
-    "            is said to be one and printed as vzcommon print prints it\n"
-    "\n"
-    "FILE is a path, or a name with a drive letter (C:NAME.DAT) as the program\n"
-    "takes it: drive X is the folder VORUZAZ_DRIVE_X names.\n"
-    "\n"
-    "Exit status: 0 a sound file, 1 a damaged or empty one, 2 a wrong command\n"
-    "line or a file that cannot be read (none of that name, a directory, a\n"
-    "device).\n";
-
-int usage(const std::string& what) {
-  return platform::usage_error(kCommand, what, kUsage);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   std::optional<tools::FileKind> kind;
   std::string file;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    std::optional<tools::FileKind> named;
-    if (!options_end) {
-      if (arg == "--name") named = tools::FileKind::kName;
-      if (arg == "--misc") named = tools::FileKind::kMisc;
-      if (arg == "--relative") named = tools::FileKind::kRelative;
-      if (arg == "--index") named = tools::FileKind::kIndex;
-    }
-    if (named) {
-      if (kind) return usage("give one of --name, --misc, --relative, --index");
-      kind = named;
-    } else if (!options_end && arg == "--") {
-      options_end = true;
-    } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
-      return usage("unknown option " + std::string(arg));
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      return usage("one FILE only");
-    }
-  }
-  if (file.empty()) return usage("no FILE given");
+  const auto kind_option = [&](std::string_view names, tools::FileKind named,
+                               std::string_view help) {
+    return platform::Option{
+        names, "", help, [&kind, named](std::string_view) { return !std::exchange(kind, named); },
+        "give one of --name, --misc, --relative, --index"};
+  };
+  platform::CommandLine line{
+      kCommand,
+      "usage: vzdump [--name | --misc | --relative | --index] FILE\n",
+      "Prints a NAME, MISC, RELATIVE or INDEX file of the VORUZAZ system\n"
+      "readably: its header, then one line per record, with the names in UTF-8.\n"
+      "The problems of a damaged file are listed at the end.\n",
+      12,
+      {kind_option("--name", tools::FileKind::kName, ""),
+       kind_option("--misc", tools::FileKind::kMisc, ""),
+       kind_option("--relative", tools::FileKind::kRelative, ""),
+       kind_option("--index", tools::FileKind::kIndex,
+                   "read FILE as that kind of file; without one the kind comes\n"
+                   "from its type letter (X INDEX, M MISC, W RELATIVE, anything\n"
+                   "else NAME); a common block carrier (it starts with VZCB)\n"
+                   "is said to be one and printed as vzcommon print prints it")},
+      "FILE is a path, or a name with a drive letter (C:NAME.DAT) as the program\n"
+      "takes it: drive X is the folder VORUZAZ_DRIVE_X names.\n"
+      "\n"
+      "Exit status: 0 a sound file, 1 a damaged or empty one, 2 a wrong command\n"
+      "line or a file that cannot be read (none of that name, a directory, a\n"
+      "device).\n",
+      [&file](std::string_view operand) {
+        if (!file.empty()) return std::string("one FILE only");
+        file = operand;
+        return std::string();
+      },
+      true};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (file.empty()) return platform::usage_error(kCommand, "no FILE given", line.usage);
   platform::PosixFileSystem fs;
   std::ostringstream err;
   const int status = tools::dump_file(fs, file, kind, std::cout, err);

@@ -30,42 +30,10 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitOutput = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitData = 3;
 constexpr int kExitWarnings = 4;
 
 constexpr const char* kCommand = "vzgedcom";
-constexpr const char* kUsage =
-    "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
-    "                [--relative-file FILE] [-o FILE]\n";
-constexpr const char* kHelp =
-    "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
-    "                [--relative-file FILE] [-o FILE]\n"
-    "       vzgedcom --help | --version\n"
-    "\n"
-    "Writes the persons of the NAME file, the marriages of the MISC file and the\n"
-    "descent of the RELATIVE file as one GEDCOM 5.5.1 file (lineage-linked,\n"
-    "UTF-8, lines ending in CR LF), which other genealogy programs import.\n"
-    "\n"
-    "  -o, --output FILE    write FILE (written beside it, then renamed over it)\n"
-    "                       instead of standard output\n"
-    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
-    "                       without one, the usual file names)\n"
-    "  --name FILE, --misc FILE, --relative-file FILE\n"
-    "                       the data files (default: the common block's names)\n"
-    "\n"
-    "A RELATIVE file that is missing or cannot be used is a warning: the export\n"
-    "is written without descent.\n"
-    "\n"
-    "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
-    "the files read; 2 a wrong command line, or a common block that is damaged\n"
-    "or cannot be read; 3 the NAME or MISC file cannot be used; 4 written, with\n"
-    "a warning on standard error for each thing the export could not carry.\n";
-
-int usage(const std::string& what) {
-  platform::usage_error(kCommand, what, kUsage);
-  return kExitUsage;
-}
 
 struct Options {
   std::string output;  // empty: standard output
@@ -83,29 +51,48 @@ std::string base_name(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
+  const auto file = [](std::string* out) {
+    return [out](std::string_view v) { return !(*out = v).empty(); };
+  };
+  const auto data_file = [](std::optional<std::string>* out) {
+    return [out](std::string_view v) {
+      if (!v.empty()) *out = std::string(v);
+      return !v.empty();
     };
-    std::string v;
-    if (arg == "-o" || arg == "--output") {
-      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a FILE");
-    } else if (arg == "--common") {
-      if (!value(&o.common)) return usage("--common needs a PATH");
-    } else if (arg == "--name" || arg == "--misc" || arg == "--relative-file") {
-      if (!value(&v) || v.empty()) return usage(std::string(arg) + " needs a FILE");
-      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.relative) = v;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-  }
+  };
+  const platform::CommandLine line{
+      kCommand,
+      "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
+      "                [--relative-file FILE] [-o FILE]\n",
+      "Writes the persons of the NAME file, the marriages of the MISC file and the\n"
+      "descent of the RELATIVE file as one GEDCOM 5.5.1 file (lineage-linked,\n"
+      "UTF-8, lines ending in CR LF), which other genealogy programs import.\n",
+      23,
+      {{"-o, --output", "FILE",
+        "write FILE (written beside it, then renamed over it)\n"
+        "instead of standard output",
+        file(&o.output), "a FILE"},
+       {"--common", "PATH",
+        "the common block carrier (default: VORUZAZ_COMMON;\n"
+        "without one, the usual file names)",
+        [&o](std::string_view v) {
+          o.common = v;
+          return true;
+        },
+        "a PATH"},
+       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
+       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
+       {"--relative-file", "FILE", "the data files (default: the common block's names)",
+        data_file(&o.relative), "a FILE"}},
+      "A RELATIVE file that is missing or cannot be used is a warning: the export\n"
+      "is written without descent.\n"
+      "\n"
+      "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
+      "the files read; 2 a wrong command line, or a common block that is damaged\n"
+      "or cannot be read; 3 the NAME or MISC file cannot be used; 4 written, with\n"
+      "a warning on standard error for each thing the export could not carry.\n"};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
 
   base::CommonBlock common = tools::default_common_block();
   const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
@@ -113,7 +100,7 @@ int main(int argc, char** argv) {
     const platform::Status loaded = base::load_common_block(carrier, &common);
     if (!loaded.ok()) {
       platform::print_error(kCommand, loaded.message());
-      return kExitUsage;
+      return platform::kExitUsage;
     }
   }
   const tools::FamilyNames names{

@@ -3,31 +3,10 @@
 // dialog of its own that answers from the command line.
 //
 //   vzindex [options]
-//     --common PATH        the common block carrier the file names come from
-//                          (default: $VORUZAZ_COMMON; without one the usual
-//                          names NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)
-//     --name FILE, --misc FILE, --index FILE, --relative-file FILE
-//                          a file name instead of the carrier's
-//     --sorted             a sorted index (the default)
-//     --generations        a relative index, by generations
-//     --families           a relative index, by families
-//     --keys LIST          the sort key, fields in key order separated by
-//                          commas: surname[:LEN], given[:LEN], birth-ymd,
-//                          birth-mdy, marriage, death, sex, and id for the
-//                          ID Number's direction (always last); ":d" after a
-//                          field makes it descending (surname:12:d). Without
-//                          it the settings of the existing INDEX file are
-//                          used, or the defaults when there is none.
-//     --substitute, --no-substitute
-//                          file wives under their husbands' surnames or not
-//                          (default: as the existing INDEX file was made,
-//                          otherwise not)
-//     --drive X            the drive of the SORT workfile when the keys do
-//                          not fit in memory (default C)
-//     --collate LANG       the surnames and given names in the alphabetical
-//                          order of language LANG (sv, de, en, fr, ...)
-//                          instead of their byte codes (collated_order.h)
-//     --quiet              no progress bar
+//
+// The options, their help and the usage are the table in main (--help
+// prints it; man/vzindex.1 names the same options, tests/options_test.sh
+// holds them together); --keys is read by tools/lib/key_list_text.h.
 //
 // The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
 // the program. A progress bar goes to standard error when it is a terminal.
@@ -60,6 +39,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/key_list_text.h"
 #include "tools/lib/progress_bar.h"
 #include "tools/vzindex/batch_dialog.h"
 #include "tools/vzindex/collated_order.h"
@@ -69,182 +49,105 @@ namespace {
 constexpr const char* kCommand = "vzindex";
 constexpr int kExitWritten = 0;
 constexpr int kExitNotWritten = 1;
-constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
-    "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
-    "               [--relative-file FILE] [--sorted | --generations | --families]\n"
-    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
-    "               [--collate LANG] [--quiet]\n";
-constexpr const char* kHelp =
-    "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
-    "               [--relative-file FILE] [--sorted | --generations | --families]\n"
-    "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
-    "               [--collate LANG] [--quiet]\n"
-    "       vzindex --help | --version\n"
-    "\n"
-    "Creates the INDEX file without the form, by the same index creation as F3\n"
-    "in zizuvive, answering its questions from the command line.\n"
-    "\n"
-    "  --common PATH        the common block carrier the file names come from\n"
-    "                       (default: VORUZAZ_COMMON; without one the names\n"
-    "                       NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)\n"
-    "  --name FILE, --misc FILE, --index FILE, --relative-file FILE\n"
-    "                       a file name instead of the common block's\n"
-    "  --sorted             a sorted index (the default)\n"
-    "  --generations        a relative index, by generations\n"
-    "  --families           a relative index, by families\n"
-    "  --keys LIST          the sort key: fields in key order, separated by\n"
-    "                       commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
-    "                       birth-mdy, marriage, death, sex, and id for the ID\n"
-    "                       Number's direction (always last); :d after a field\n"
-    "                       makes it descending (surname:12:d). Without it the\n"
-    "                       settings of the existing INDEX file, or the defaults\n"
-    "  --substitute, --no-substitute\n"
-    "                       file wives under their husbands' surnames or not\n"
-    "                       (default: as the existing INDEX file was made,\n"
-    "                       otherwise not)\n"
-    "  --drive X            the drive of the SORT workfile when the keys do not\n"
-    "                       fit in memory (default C)\n"
-    "  --collate LANG       a sorted index with the surnames and given names in\n"
-    "                       the alphabetical order of language LANG (sv, de, en,\n"
-    "                       fr, ...) instead of their byte codes; the INDEX file\n"
-    "                       is an ordinary one, only its order differs\n"
-    "  --quiet              no progress bar and no closing line\n"
-    "\n"
-    "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
-    "needs 6000 bytes and half a key at least (man vzindex). A progress bar as\n"
-    "wide as the terminal goes to standard error when it is a terminal.\n"
-    "\n"
-    "Exit status: 0 the INDEX file was written; 1 it was not (the reason on\n"
-    "standard error; the old INDEX file is unchanged); 2 a wrong command line,\n"
-    "or a common block that is damaged or cannot be read.\n";
-
-int usage(const std::string& what) {
-  return platform::usage_error(kCommand, what, kUsage);
-}
-
-struct FieldName {
-  std::string_view name;
-  int field;
-};
-constexpr FieldName kFieldNames[] = {
-    {"surname", base::kFieldSurname},
-    {"given", base::kFieldGivenName},
-    {"birth-ymd", base::kFieldBirthYmd},
-    {"birth-mdy", base::kFieldBirthMdy},
-    {"marriage", base::kFieldMarriageDate},
-    {"death", base::kFieldDeathDate},
-    {"sex", base::kFieldSex},
-    {"id", base::kFieldIdNumber},
-};
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    out.emplace_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
-    if (at == std::string_view::npos) return out;
-    start = at + 1;
-  }
-}
-
-// The settings for a --keys list, or the reason it is refused.
-std::optional<std::string> parse_keys(std::string_view list, base::IndexSettings* settings) {
-  base::IndexSettings s = base::default_settings();
-  for (int f = 1; f <= base::kIndexFields; ++f) {
-    s.words[f - 1] = static_cast<std::uint16_t>(s.words[f - 1] & base::kLengthMask);
-  }
-  int position = 0;
-  for (const std::string& item : split(list, ',')) {
-    const std::vector<std::string> parts = split(item, ':');
-    int field = 0;
-    for (const FieldName& n : kFieldNames) {
-      if (parts[0] == n.name) field = n.field;
-    }
-    if (field == 0) return "--keys: unknown field \"" + parts[0] + "\"";
-    if (field != base::kFieldIdNumber) {
-      if (s.position(field) != 0) return "--keys: " + parts[0] + " named twice";
-      if (++position > base::kMaxChosenFields) return "--keys: at most six fields besides id";
-    }
-    int length = s.length(field);
-    bool descending = false;
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-      if (parts[k] == "d") {
-        descending = true;
-      } else if (!parts[k].empty() &&
-                 parts[k].find_first_not_of("0123456789") == std::string::npos &&
-                 (field == base::kFieldSurname || field == base::kFieldGivenName) &&
-                 parts[k].size() <= 2 && std::stoi(parts[k]) <= base::kMaxNameKeyLength) {
-        length = std::stoi(parts[k]);
-      } else {
-        return "--keys: \"" + item + "\": a length 0-35 (surname, given) or d";
-      }
-    }
-    const int pos = field == base::kFieldIdNumber ? 0 : position;
-    s.words[field - 1] =
-        static_cast<std::uint16_t>((pos << 8) | (descending ? base::kDirectionBit : 0) | length);
-  }
-  *settings = s;
-  return std::nullopt;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   std::optional<std::string> carrier, name, misc, index, relative;
   std::optional<std::string> keys, collate;
   std::optional<bool> substitution;
   vzindex::Answers answers;
   bool quiet = false;
   int kinds = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::optional<std::string>* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
+  const auto text = [](std::optional<std::string>* out) {
+    return [out](std::string_view v) {
+      *out = std::string(v);
       return true;
     };
-    bool ok = true;
-    if (arg == "--common") {
-      ok = value(&carrier);
-    } else if (arg == "--name") {
-      ok = value(&name);
-    } else if (arg == "--misc") {
-      ok = value(&misc);
-    } else if (arg == "--index") {
-      ok = value(&index);
-    } else if (arg == "--relative-file") {
-      ok = value(&relative);
-    } else if (arg == "--keys") {
-      ok = value(&keys);
-    } else if (arg == "--collate") {
-      ok = value(&collate);
-    } else if (arg == "--sorted") {
+  };
+  const auto kind = [&](bool relative_index, bool families) {
+    return [&, relative_index, families](std::string_view) {
       ++kinds;
-    } else if (arg == "--generations" || arg == "--families") {
-      ++kinds;
-      answers.relative = true;
-      answers.families = arg == "--families";
-    } else if (arg == "--substitute") {
-      substitution = true;
-    } else if (arg == "--no-substitute") {
-      substitution = false;
-    } else if (arg == "--drive") {
-      std::optional<std::string> d;
-      ok = value(&d) && d->size() == 1 && std::isalpha(static_cast<unsigned char>((*d)[0]));
-      if (ok) answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>((*d)[0])));
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-    if (!ok) return usage("option " + std::string(arg) + " needs a value");
-  }
+      if (relative_index) {
+        answers.relative = true;
+        answers.families = families;
+      }
+      return true;
+    };
+  };
+  const auto substitute = [&substitution](bool on) {
+    return [&substitution, on](std::string_view) {
+      substitution = on;
+      return true;
+    };
+  };
+  const platform::CommandLine line{
+      kCommand,
+      "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
+      "               [--relative-file FILE] [--sorted | --generations | --families]\n"
+      "               [--keys LIST] [--substitute | --no-substitute] [--drive X]\n"
+      "               [--collate LANG] [--quiet]\n",
+      "Creates the INDEX file without the form, by the same index creation as F3\n"
+      "in zizuvive, answering its questions from the command line.\n",
+      23,
+      {{"--common", "PATH",
+        "the common block carrier the file names come from\n"
+        "(default: VORUZAZ_COMMON; without one the names\n"
+        "NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)",
+        text(&carrier), "a value"},
+       {"--name", "FILE", "", text(&name), "a value"},
+       {"--misc", "FILE", "", text(&misc), "a value"},
+       {"--index", "FILE", "", text(&index), "a value"},
+       {"--relative-file", "FILE", "a file name instead of the common block's", text(&relative),
+        "a value"},
+       {"--sorted", "", "a sorted index (the default)", kind(false, false)},
+       {"--generations", "", "a relative index, by generations", kind(true, false)},
+       {"--families", "", "a relative index, by families", kind(true, true)},
+       {"--keys", "LIST",
+        "the sort key: fields in key order, separated by\n"
+        "commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
+        "birth-mdy, marriage, death, sex, and id for the ID\n"
+        "Number's direction (always last); :d after a field\n"
+        "makes it descending (surname:12:d). Without it the\n"
+        "settings of the existing INDEX file, or the defaults",
+        text(&keys), "a value"},
+       {"--substitute", "", "", substitute(true)},
+       {"--no-substitute", "",
+        "file wives under their husbands' surnames or not\n"
+        "(default: as the existing INDEX file was made,\n"
+        "otherwise not)",
+        substitute(false)},
+       {"--drive", "X",
+        "the drive of the SORT workfile when the keys do not\n"
+        "fit in memory (default C)",
+        [&answers](std::string_view d) {
+          if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) return false;
+          answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+          return true;
+        },
+        "a value"},
+       {"--collate", "LANG",
+        "a sorted index with the surnames and given names in\n"
+        "the alphabetical order of language LANG (sv, de, en,\n"
+        "fr, ...) instead of their byte codes; the INDEX file\n"
+        "is an ordinary one, only its order differs",
+        text(&collate), "a value"},
+       {"--quiet", "", "no progress bar and no closing line",
+        [&quiet](std::string_view) { return quiet = true; }}},
+      "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
+      "needs 6000 bytes and half a key at least (man vzindex). A progress bar as\n"
+      "wide as the terminal goes to standard error when it is a terminal.\n"
+      "\n"
+      "Exit status: 0 the INDEX file was written; 1 it was not (the reason on\n"
+      "standard error; the old INDEX file is unchanged); 2 a wrong command line,\n"
+      "or a common block that is damaged or cannot be read.\n",
+      nullptr,
+      false,
+      "option "};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  const auto usage = [&](const std::string& what) {
+    return platform::usage_error(kCommand, what, line.usage);
+  };
   if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
   if (answers.relative && (keys || substitution || collate)) {
     return usage("--keys, --substitute and --collate are for a sorted index");
@@ -265,7 +168,7 @@ int main(int argc, char** argv) {
     const bool none = loaded.code() == platform::Status::Code::kNotFound && !carrier;
     if (!loaded.ok() && !none) {
       platform::print_error(kCommand, loaded.message());
-      return kExitUsage;
+      return platform::kExitUsage;
     }
   }
   if (name) base::store_file_name(&block, base::kNameFileEntry, *name);
@@ -299,7 +202,7 @@ int main(int argc, char** argv) {
 
   base::IndexSettings settings = base::default_settings();
   if (keys) {
-    if (auto refused = parse_keys(*keys, &settings)) return usage(*refused);
+    if (auto refused = tools::parse_key_list(*keys, &settings)) return usage("--keys: " + *refused);
   } else if (!answers.relative) {
     const files::IndexFile existing = files::read_index_header(files, index_file);
     if (existing.failure == files::OpenFailure::kNone && existing.header.key_list.count > 0) {

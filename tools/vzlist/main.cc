@@ -3,32 +3,12 @@
 //
 //   vzlist [options]
 //
-//   -o, --output NAME   write to NAME instead of standard output: a file
-//                       (created or overwritten), one of the devices
-//                       LPT1: LPT2: COM1: COM2: as the program maps them,
-//                       or cups:QUEUE, a print job on that queue of the
-//                       print spooler (cups: alone, the default printer)
+// The options, their help and the usage are the table in main (--help
+// prints it; man/vzlist.1 names the same options, tests/options_test.sh
+// holds them together).
 //
 // A report that the print spooler took as a job is named on standard error:
 // "vzlist: LPT1: print job office-12".
-//   --csv               comma-separated values: a header row and one row per
-//                       person (RFC 4180, UTF-8)
-//   --utf8              the report with the names in UTF-8 instead of code
-//                       page 437 (printer texts are sent as they are)
-//   --pdf               the report as a PDF file (-o FILE): the same lines
-//                       and page breaks, names in UTF-8, a title line and
-//                       "Page n of m" on each page (pdf/text_pages.h)
-//   --paper SIZE        the PDF's paper, A4 or Letter (default: the
-//                       locale's paper (LC_PAPER), else A4)
-//   --common PATH       the common block carrier (default: VORUZAZ_COMMON;
-//                       without one, the usual settings)
-//   --name FILE, --misc FILE, --index FILE
-//                       the data files (default: the common block's names)
-//   --page-width N, --page-length N
-//                       the page (default: printer text 0 of the common
-//                       block); the width gives the left margin
-//   --partial           list an index that does not cover every person of
-//                       the NAME file (F4 asks; vzlist refuses without this)
 //
 // The report is the one F4 sends to the listing device, byte for byte:
 // printer texts 1, 2 and 3, the heading, one line per person with its line
@@ -79,7 +59,6 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitOutput = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitData = 3;
 constexpr int kExitIndex = 4;
 
@@ -98,72 +77,6 @@ struct Options {
 constexpr const char* kCommand = "vzlist";
 // -o cups:QUEUE prints on that queue of the print spooler.
 constexpr std::string_view kSpoolerPrefix = "cups:";
-constexpr const char* kUsage =
-    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-    "              [--partial]\n"
-    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n";
-constexpr const char* kHelp =
-    "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-    "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-    "              [--partial]\n"
-    "       vzlist --pdf [--paper SIZE] -o FILE [...]\n"
-    "       vzlist --help | --version\n"
-    "\n"
-    "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
-    "per person in INDEX order, with page headings and the printer texts of\n"
-    "the common block, byte for byte as F4 sends it to the listing device.\n"
-    "\n"
-    "  -o, --output NAME    write to NAME instead of standard output: a file\n"
-    "                       (created or replaced), one of the devices LPT1:\n"
-    "                       LPT2: COM1: COM2: as the program maps them, or\n"
-    "                       cups:QUEUE, a print job on that queue (cups: the\n"
-    "                       default printer); the job is named on stderr\n"
-    "  --csv                comma-separated values: a header row and one row\n"
-    "                       per person, in columns that do not depend on the\n"
-    "                       index (RFC 4180, UTF-8)\n"
-    "  --utf8               the report with the names in UTF-8 instead of code\n"
-    "                       page 437 (printer texts are sent as they are)\n"
-    "  --pdf                the report as a PDF file (-o FILE, written beside it\n"
-    "                       and renamed over it): the same lines and page breaks,\n"
-    "                       names in UTF-8, a title line and \"Page n of m\"\n"
-    "  --paper SIZE         the PDF's paper, A4 or Letter (default: the locale's\n"
-    "                       paper (LC_PAPER), else A4)\n"
-    "  --common PATH        the common block carrier (default: VORUZAZ_COMMON;\n"
-    "                       without one, the usual settings)\n"
-    "  --name FILE, --misc FILE, --index FILE\n"
-    "                       the data files (default: the common block's names)\n"
-    "  --page-width N, --page-length N\n"
-    "                       the page, 0 to 255 (default: printer text 0 of the\n"
-    "                       common block); the width gives the left margin\n"
-    "  --partial            list an index that does not cover every person of\n"
-    "                       the NAME file (F4 asks; vzlist refuses without it)\n"
-    "\n"
-    "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
-    "and text 4 a form feed.\n"
-    "\n"
-    "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
-    "wrong command line, or a common block that is damaged or cannot be read;\n"
-    "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
-    "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
-    "index, of another NAME file or partial.\n";
-
-int usage(const std::string& what) {
-  platform::usage_error(kCommand, what, kUsage);
-  return kExitUsage;
-}
-
-bool parse_number(std::string_view text, int low, int high, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  *out = v;
-  return true;
-}
 
 // The console of the status refresh: its messages are kept, and every wait
 // for a key is answered with a blank (the verdict on a partial index is
@@ -206,32 +119,13 @@ class PageStream final : public platform::OutputChannel {
   std::string text;
 };
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // The listing's PDF: the report's pages under a title line naming the NAME
 // file, its update date, the index kind and its keys.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const panel::StatusRefresh& status,
                            platform::FileSystem& fs) {
-  std::string title =
-      platform::name_proper(common.file_name(base::kNameFileEntry)) + ", updated " +
-      trimmed(base::date_text(status.name.update.year, status.name.update.month_day));
-  const base::KeyList& keys = status.index.key_list;
-  if (keys.count == 0) {
-    title += ": relative index";
-  } else {
-    title += ": index by ";
-    for (int j = 0; j < keys.count; ++j) {
-      const std::uint16_t e = keys.entries[j];
-      title += (j ? ", " : "") + std::string(base::index_field_name(base::KeyList::field(e))) +
-               (base::KeyList::descending(e) ? " (descending)" : "");
-    }
-  }
-  if (status.index.substitution) title += ", wives under their husbands' surnames";
+  const std::string title =
+      listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
   pdf::Document doc =
       pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
                       title, o.paper ? *o.paper : pdf::default_paper());
@@ -256,45 +150,88 @@ bool load_common(const Options& o, base::CommonBlock* common) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
+  const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
+  const auto data_file = [](std::optional<std::string>* out) {
+    return [out](std::string_view v) {
+      *out = std::string(v);
       return true;
     };
-    std::string v;
-    int n = 0;
-    if (arg == "--csv") {
-      o.csv = true;
-    } else if (arg == "--utf8") {
-      o.utf8 = true;
-    } else if (arg == "--pdf") {
-      o.pdf = true;
-    } else if (arg == "--paper") {
-      if (!value(&v) || !(o.paper = pdf::paper_named(v)))
-        return usage("--paper needs A4 or Letter");
-    } else if (arg == "--partial") {
-      o.partial = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(&o.output) || o.output.empty()) return usage(std::string(arg) + " needs a NAME");
-    } else if (arg == "--common") {
-      if (!value(&o.common)) return usage("--common needs a PATH");
-    } else if (arg == "--name" || arg == "--misc" || arg == "--index") {
-      if (!value(&v)) return usage(std::string(arg) + " needs a FILE");
-      (arg == "--name" ? o.name : arg == "--misc" ? o.misc : o.index) = v;
-    } else if (arg == "--page-width" || arg == "--page-length") {
-      if (!value(&v) || !parse_number(v, 0, 255, &n))
-        return usage(std::string(arg) + " needs a number from 0 to 255");
-      (arg == "--page-width" ? o.page_width : o.page_length) = n;
-    } else {
-      return usage((!arg.empty() && arg[0] == '-' ? "unknown option " : "stray argument ") +
-                   std::string(arg));
-    }
-  }
+  };
+  const auto page = [](std::optional<int>* out) {
+    return [out](std::string_view v) {
+      return (*out = platform::parse_number(v, 0, 255)).has_value();
+    };
+  };
+  const platform::CommandLine line{
+      kCommand,
+      "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
+      "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
+      "              [--partial]\n"
+      "       vzlist --pdf [--paper SIZE] -o FILE [...]\n",
+      "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
+      "per person in INDEX order, with page headings and the printer texts of\n"
+      "the common block, byte for byte as F4 sends it to the listing device.\n",
+      23,
+      {{"-o, --output", "NAME",
+        "write to NAME instead of standard output: a file\n"
+        "(created or replaced), one of the devices LPT1:\n"
+        "LPT2: COM1: COM2: as the program maps them, or\n"
+        "cups:QUEUE, a print job on that queue (cups: the\n"
+        "default printer); the job is named on stderr",
+        [&o](std::string_view v) { return !(o.output = v).empty(); }, "a NAME"},
+       {"--csv", "",
+        "comma-separated values: a header row and one row\n"
+        "per person, in columns that do not depend on the\n"
+        "index (RFC 4180, UTF-8)",
+        set(&o.csv)},
+       {"--utf8", "",
+        "the report with the names in UTF-8 instead of code\n"
+        "page 437 (printer texts are sent as they are)",
+        set(&o.utf8)},
+       {"--pdf", "",
+        "the report as a PDF file (-o FILE, written beside it\n"
+        "and renamed over it): the same lines and page breaks,\n"
+        "names in UTF-8, a title line and \"Page n of m\"",
+        set(&o.pdf)},
+       {"--paper", "SIZE",
+        "the PDF's paper, A4 or Letter (default: the locale's\n"
+        "paper (LC_PAPER), else A4)",
+        [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
+        "A4 or Letter"},
+       {"--common", "PATH",
+        "the common block carrier (default: VORUZAZ_COMMON;\n"
+        "without one, the usual settings)",
+        [&o](std::string_view v) {
+          o.common = v;
+          return true;
+        },
+        "a PATH"},
+       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
+       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
+       {"--index", "FILE", "the data files (default: the common block's names)",
+        data_file(&o.index), "a FILE"},
+       {"--page-width", "N", "", page(&o.page_width), "a number from 0 to 255"},
+       {"--page-length", "N",
+        "the page, 0 to 255 (default: printer text 0 of the\n"
+        "common block); the width gives the left margin",
+        page(&o.page_length), "a number from 0 to 255"},
+       {"--partial", "",
+        "list an index that does not cover every person of\n"
+        "the NAME file (F4 asks; vzlist refuses without it)",
+        set(&o.partial)}},
+      "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
+      "and text 4 a form feed.\n"
+      "\n"
+      "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
+      "wrong command line, or a common block that is damaged or cannot be read;\n"
+      "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
+      "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
+      "index, of another NAME file or partial.\n"};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  const auto usage = [&](const std::string& what) {
+    return platform::usage_error(kCommand, what, line.usage);
+  };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
   if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
@@ -304,7 +241,7 @@ int main(int argc, char** argv) {
     return usage("--pdf needs -o FILE, a file");
 
   base::CommonBlock common;
-  if (!load_common(o, &common)) return kExitUsage;
+  if (!load_common(o, &common)) return platform::kExitUsage;
   if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
   if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
   if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
@@ -322,29 +259,13 @@ int main(int argc, char** argv) {
   for (const std::string& m : console.messages)
     if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
   const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));
-  if (!status.judgement.usable(o.partial)) {
-    if (!status.name_ok) {
-      std::fprintf(stderr, "vzlist: %s: no usable NAME file\n",
-                   platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
-      return kExitData;
-    }
-    if (!status.misc_ok) {
-      std::fprintf(stderr, "vzlist: %s: no usable MISC file\n",
-                   platform::name_proper(common.file_name(base::kMiscFileEntry)).c_str());
-      return kExitData;
-    }
-    if (status.name.update.year == 0) {
-      std::fprintf(stderr, "vzlist: the NAME file has no update date: no index can be used\n");
-      return kExitData;
-    }
-    if (!status.index_read) {
-      std::fprintf(stderr, "vzlist: %s: no usable INDEX file (%s)\n", index_name.c_str(),
-                   open.index.status.message().c_str());
-    } else if (status.index.record_count != status.name.record_count) {
-      std::fprintf(stderr, "vzlist: %s: %d entries for %d persons; --partial lists them\n",
-                   index_name.c_str(), status.index.record_count, status.name.record_count);
-    }
-    return kExitIndex;
+  const listing::BatchNames names{platform::name_proper(common.file_name(base::kNameFileEntry)),
+                                  platform::name_proper(common.file_name(base::kMiscFileEntry)),
+                                  index_name};
+  if (const auto refused =
+          listing::batch_refusal(status, names, open.index.status.message(), o.partial)) {
+    if (!refused->text.empty()) std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
+    return refused->data ? kExitData : kExitIndex;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
@@ -364,7 +285,7 @@ int main(int argc, char** argv) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
     std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
-    return kExitUsage;
+    return platform::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;

@@ -20,54 +20,40 @@
 namespace {
 
 constexpr const char* kCommand = "vzsample";
-constexpr const char* kUsage = "usage: vzsample [--large] [--force] FOLDER\n";
-constexpr const char* kHelp =
-    "usage: vzsample [--large] [--force] FOLDER\n"
-    "       vzsample --help | --version\n"
-    "\n"
-    "Writes a made-up sample family into FOLDER, for trying the program: the\n"
-    "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
-    "trees), with one file stamp. A missing FOLDER is made. The same command\n"
-    "always writes the same bytes.\n"
-    "\n"
-    "  --large   the most persons the format holds, 32767, instead of the\n"
-    "            several hundred of the standard set\n"
-    "  --force   replace files of those names that are there already; without\n"
-    "            it vzsample refuses and changes nothing\n"
-    "\n"
-    "Exit status: 0 written, 1 not written (a file is there already, or the\n"
-    "folder or a file could not be made), 2 a wrong command line.\n";
-
-int usage(const std::string& what) {
-  return platform::usage_error(kCommand, what, kUsage);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
   bool large = false;
   bool force = false;
-  bool options_end = false;
   std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_end && arg == "--large") {
-      large = true;
-    } else if (!options_end && arg == "--force") {
-      force = true;
-    } else if (!options_end && arg == "--") {
-      options_end = true;
-    } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
-      return usage("unknown option " + std::string(arg));
-    } else if (folder.empty()) {
-      folder = arg;
-    } else {
-      return usage("one FOLDER only");
-    }
-  }
-  if (folder.empty()) return usage("no FOLDER given");
+  const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
+  platform::CommandLine line{
+      kCommand,
+      "usage: vzsample [--large] [--force] FOLDER\n",
+      "Writes a made-up sample family into FOLDER, for trying the program: the\n"
+      "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
+      "trees), with one file stamp. A missing FOLDER is made. The same command\n"
+      "always writes the same bytes.\n",
+      12,
+      {{"--large", "",
+        "the most persons the format holds, 32767, instead of the\n"
+        "several hundred of the standard set",
+        set(&large)},
+       {"--force", "",
+        "replace files of those names that are there already; without\n"
+        "it vzsample refuses and changes nothing",
+        set(&force)}},
+      "Exit status: 0 written, 1 not written (a file is there already, or the\n"
+      "folder or a file could not be made), 2 a wrong command line.\n",
+      [&folder](std::string_view operand) {
+        if (!folder.empty()) return std::string("one FOLDER only");
+        folder = operand;
+        return std::string();
+      },
+      true};
+  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (folder.empty()) return platform::usage_error(kCommand, "no FOLDER given", line.usage);
 
   if (const platform::Status made = platform::create_folders(folder); !made.ok()) {
     platform::print_error(kCommand, "cannot make the folder " + folder + ": " + made.message());
