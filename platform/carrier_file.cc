@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix_file_system.h"
+
 namespace platform {
 
 namespace {
 
-// Symbolic links followed at most on the way to the carrier, as the system
-// itself does (SYMLOOP_MAX is 40 on Linux).
-constexpr int kMaxLinks = 40;
 // Permission bits of a new carrier, less the umask.
 constexpr mode_t kNewCarrierMode = 0666;
 
@@ -51,27 +50,6 @@ Status read_all(int fd, std::string* bytes) {
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that `path` stands for once the symbolic links in its place are
-// followed (a link's relative target is taken from the link's folder); the
-// path itself when nothing or no link is there.
-Status follow_links(const std::string& path, std::string* target) {
-  std::string at = path;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = at;
-      return Status::Ok();
-    }
-    std::string link(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096, '\0');
-    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
-    if (n < 0) return errno_status(errno);
-    if (static_cast<std::size_t>(n) >= link.size()) return Status::IoError("link changed");
-    link.resize(static_cast<std::size_t>(n));
-    at = !link.empty() && link[0] == '/' ? link : folder_of(at) + link;
-  }
-  return errno_status(ELOOP);
 }
 
 mode_t new_file_mode() {
