@@ -15,41 +15,41 @@ namespace {
 constexpr double kNear = 1e-6;
 
 // Trees written as nested lists: a unit is {person, spouse, width, children}.
-struct Spec {
+struct Shape {
   int person = 0;
   int spouse = 0;
   double width = 80;
-  std::vector<Spec> children;
+  std::vector<Shape> children;
 };
 
-int add(const Spec& s, ChartTree* t) {
+int add(const Shape& s, ChartTree* t) {
   const int id = static_cast<int>(t->units.size());
   t->units.push_back({});
   t->units[id].person = s.person;
   t->units[id].spouse = s.spouse;
   t->units[id].width = s.width;
   t->units[id].spouse_width = s.spouse != 0 ? 70 : 0;
-  for (const Spec& c : s.children) {
+  for (const Shape& c : s.children) {
     const int child = add(c, t);
     t->units[id].children.push_back(child);
   }
   return id;
 }
 
-ChartTree tree_of(const std::vector<Spec>& roots) {
+ChartTree tree_of(const std::vector<Shape>& roots) {
   ChartTree t;
-  for (const Spec& r : roots) t.roots.push_back(add(r, &t));
+  for (const Shape& r : roots) t.roots.push_back(add(r, &t));
   return t;
 }
 
-Spec chain(int from, int length) {
-  Spec s{from, 0, 80, {}};
+Shape chain(int from, int length) {
+  Shape s{from, 0, 80, {}};
   if (length > 1) s.children.push_back(chain(from + 1, length - 1));
   return s;
 }
 
-Spec fan(int person, int children, int first_child) {
-  Spec s{person, person + 1000, 80, {}};
+Shape fan(int person, int children, int first_child) {
+  Shape s{person, person + 1000, 80, {}};
   for (int i = 0; i < children; ++i)
     s.children.push_back({first_child + i, 0, 60.0 + i % 3 * 20, {}});
   return s;
@@ -59,19 +59,19 @@ Spec fan(int person, int children, int first_child) {
 // wrong (a wide subtree left and right of narrow ones, uneven depths).
 struct Case {
   std::string what;
-  std::vector<Spec> roots;
+  std::vector<Shape> roots;
 };
 
 std::vector<Case> cases() {
-  Spec uneven{1,
-              2,
-              90,
-              {{3, 0, 80, {{5, 6, 80, {{7, 0, 80, {}}, {8, 0, 80, {}}}}}},
-               {4, 0, 80, {}},
-               {9, 10, 120, {{11, 0, 80, {}}, {12, 0, 80, {}}, {13, 0, 80, {}}}}}};
-  Spec spread{
+  Shape uneven{1,
+               2,
+               90,
+               {{3, 0, 80, {{5, 6, 80, {{7, 0, 80, {}}, {8, 0, 80, {}}}}}},
+                {4, 0, 80, {}},
+                {9, 10, 120, {{11, 0, 80, {}}, {12, 0, 80, {}}, {13, 0, 80, {}}}}}};
+  Shape spread{
       1, 0, 80, {fan(2, 6, 100), {3, 0, 80, {}}, {4, 0, 80, {}}, {5, 0, 80, {}}, fan(6, 6, 200)}};
-  Spec deep_left{1, 0, 80, {chain(10, 8), {2, 0, 80, {}}, {3, 0, 80, {}}, fan(4, 4, 300)}};
+  Shape deep_left{1, 0, 80, {chain(10, 8), {2, 0, 80, {}}, {3, 0, 80, {}}, fan(4, 4, 300)}};
   return {
       {"a lone progenitor", {{1, 0, 80, {}}}},
       {"a lone progenitor and spouse", {{1, 2, 80, {}}}},
@@ -145,24 +145,24 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
   }
 }
 
-Spec mirrored(const Spec& s) {
-  Spec m{s.person, 0, s.width, {}};
+Shape mirrored(const Shape& s) {
+  Shape m{s.person, 0, s.width, {}};
   for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
     m.children.push_back(mirrored(*it));
   return m;
 }
 
-Spec without_spouses(const Spec& s) {
-  Spec m{s.person, 0, s.width, {}};
-  for (const Spec& c : s.children) m.children.push_back(without_spouses(c));
+Shape without_spouses(const Shape& s) {
+  Shape m{s.person, 0, s.width, {}};
+  for (const Shape& c : s.children) m.children.push_back(without_spouses(c));
   return m;
 }
 
 TEST(ChartLayout, TheMirrorOfATreeIsDrawnAsTheMirror) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
-    std::vector<Spec> plain, mirror;
-    for (const Spec& r : c.roots) plain.push_back(without_spouses(r));
+    std::vector<Shape> plain, mirror;
+    for (const Shape& r : c.roots) plain.push_back(without_spouses(r));
     for (auto it = plain.rbegin(); it != plain.rend(); ++it) mirror.push_back(mirrored(*it));
     const ChartLayout a = lay_out_chart(tree_of(plain), {});
     const ChartLayout b = lay_out_chart(tree_of(mirror), {});
@@ -177,10 +177,10 @@ TEST(ChartLayout, TheMirrorOfATreeIsDrawnAsTheMirror) {
 TEST(ChartLayout, TheSameSubtreeIsAlwaysDrawnTheSameWay) {
   // Persons 100 and 200 head the same shape at different places.
   auto shape = [](int base) {
-    return Spec{base,
-                base + 1,
-                80,
-                {fan(base + 2, 3, base + 10), {base + 3, 0, 80, {}}, chain(base + 20, 3)}};
+    return Shape{base,
+                 base + 1,
+                 80,
+                 {fan(base + 2, 3, base + 10), {base + 3, 0, 80, {}}, chain(base + 20, 3)}};
   };
   const ChartTree t = tree_of({{1, 0, 80, {{2, 0, 80, {shape(100)}}, fan(3, 5, 50), shape(200)}}});
   const ChartLayout l = lay_out_chart(t, {});
