@@ -1,11 +1,13 @@
 #include "tools/lib/family_options.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
+#include "files/output_guard.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
@@ -34,14 +36,15 @@ std::vector<platform::Option> family_option_rows(FamilyOptions* options) {
 }
 
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
-                  std::string* error) {
+                  std::string* error, MissingCarrier missing) {
   base::CommonBlock common = default_common_block();
   *carrier = options.common ? *options.common : platform::carrier_path();
   if (!carrier->empty()) {
     const platform::Status loaded = base::load_common_block(*carrier, &common);
-    // Without --common, a VORUZAZ_COMMON that names no file leaves the
+    // Without --common, a VORUZAZ_COMMON that names no file may leave the
     // usual names.
-    const bool none = loaded.code() == platform::Status::Code::kNotFound && !options.common;
+    const bool none = missing == MissingCarrier::kUsualNames &&
+                      loaded.code() == platform::Status::Code::kNotFound && !options.common;
     if (!loaded.ok() && !none) {
       *error = loaded.message();
       return false;
@@ -52,6 +55,20 @@ bool family_names(const FamilyOptions& options, FamilyNames* names, std::string*
   names->relative =
       options.relative ? *options.relative : common.file_name(base::kRelativeFileEntry);
   return true;
+}
+
+bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
+                            std::string_view output, const FamilyNames& names,
+                            std::string_view carrier) {
+  const std::array<files::RunInput, 4> inputs = {{
+      {files::InputKind::kName, names.name},
+      {files::InputKind::kMisc, names.misc},
+      {files::InputKind::kRelative, names.relative},
+      {files::InputKind::kCommonBlock, carrier},
+  }};
+  const auto input = files::input_under(fs, output, inputs);
+  if (input) platform::print_error(command, files::refusal_text(output, *input));
+  return !input;
 }
 
 int read_family(std::string_view command, const FamilyOptions& options, FamilyFiles* family) {

@@ -1,8 +1,8 @@
 // The file options of the commands that read a family's files (vzfind,
-// vzcheck): --common PATH, --name FILE, --misc FILE, --relative-file FILE,
-// and the names they come to: the options' own, otherwise the common
-// block's (the carrier of --common or VORUZAZ_COMMON), otherwise the usual
-// names.
+// vzcheck, vzgedcom, vzchart): --common PATH, --name FILE, --misc FILE,
+// --relative-file FILE, and the names they come to: the options' own,
+// otherwise the common block's (the carrier of --common or VORUZAZ_COMMON),
+// otherwise the usual names.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/file_system.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace tools {
@@ -24,10 +25,22 @@ struct FamilyOptions {
 // refused, "<option> needs a value".
 std::vector<platform::Option> family_option_rows(FamilyOptions* options);
 
+// What a VORUZAZ_COMMON that names no file means (a --common that names
+// none is always refused): the usual names (vzfind, vzcheck), or a carrier
+// that cannot be used (vzgedcom, vzchart).
+enum class MissingCarrier { kUsualNames, kRefused };
+
 // The three file names, and the carrier's path in `carrier`; false with the
 // reason in `error` when the carrier cannot be used.
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
-                  std::string* error);
+                  std::string* error, MissingCarrier missing = MissingCarrier::kUsualNames);
+
+// Whether `output` may be written: true when it is none of the family's
+// three files nor the carrier (files/output_guard.h); otherwise prints
+// "<command>: FILE is the NAME file" and gives false.
+bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
+                            std::string_view output, const FamilyNames& names,
+                            std::string_view carrier);
 
 // The exit statuses of a command that reads the files, past 0 and 1 (which
 // each command gives its own meaning).

@@ -9,21 +9,16 @@
 // be one of the files read; 2 bad usage, or a common block that cannot be
 // used; 3 the NAME or MISC file cannot be used; 4 written, with warnings for
 // what the files hold and the export could not carry.
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/common_block.h"
-#include "base/common_block_carrier.h"
-#include "files/output_guard.h"
-#include "platform/carrier_file.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/common_block_text.h"
+#include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace {
@@ -94,31 +89,21 @@ int main(int argc, char** argv) {
       "a warning on standard error for each thing the export could not carry.\n"};
   if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
 
-  base::CommonBlock common = tools::default_common_block();
-  const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
-  if (!carrier.empty()) {
-    const platform::Status loaded = base::load_common_block(carrier, &common);
-    if (!loaded.ok()) {
-      platform::print_error(kCommand, loaded.message());
-      return platform::kExitUsage;
-    }
+  // The --common of this command is taken even when empty (VORUZAZ_COMMON
+  // then), and a carrier that is not there is refused.
+  const tools::FamilyOptions files_named{
+      o.common.empty() ? std::nullopt : std::optional<std::string>(o.common), o.name, o.misc,
+      o.relative};
+  tools::FamilyNames names;
+  std::string carrier, refused;
+  if (!tools::family_names(files_named, &names, &carrier, &refused,
+                           tools::MissingCarrier::kRefused)) {
+    platform::print_error(kCommand, refused);
+    return platform::kExitUsage;
   }
-  const tools::FamilyNames names{
-      o.name ? *o.name : common.file_name(base::kNameFileEntry),
-      o.misc ? *o.misc : common.file_name(base::kMiscFileEntry),
-      o.relative ? *o.relative : common.file_name(base::kRelativeFileEntry)};
   platform::PosixFileSystem fs;
   // Never over one of the files the export comes from, nor the carrier.
-  const std::array<files::RunInput, 4> inputs = {{
-      {files::InputKind::kName, names.name},
-      {files::InputKind::kMisc, names.misc},
-      {files::InputKind::kRelative, names.relative},
-      {files::InputKind::kCommonBlock, carrier},
-  }};
-  if (const auto input = files::input_under(fs, o.output, inputs)) {
-    platform::print_error(kCommand, files::refusal_text(o.output, *input));
-    return kExitOutput;
-  }
+  if (!tools::output_clear_of_family(kCommand, fs, o.output, names, carrier)) return kExitOutput;
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
