@@ -41,9 +41,7 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
   // The NAME header again, for the stamp and the count.
   files::NameHeader name_header = request.name_header;
   {
-    files::NameFile again = request.name_file
-                                ? files::reopen_name_file(*request.name_file)
-                                : files::open_name_file(c.files, request.name_file_name);
+    files::NameFile again = files::reopen_name_file(*request.name_file);
     if (again.failure == files::OpenFailure::kNone) {
       name_header = again.header;
     } else {

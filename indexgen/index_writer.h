@@ -28,9 +28,9 @@ struct WriteRequest {
   base::KeyList key_list;  // empty for a relative index
   bool substitution = false;
   files::NameHeader name_header;  // as read at the start of the creation
-  // The NAME file opened at the start, for its header again: the index
-  // describes the file its keys came from, whatever has since come under
-  // its name.
+  // The NAME file opened at the start (always given), for its header again:
+  // the index describes the file its keys came from, whatever has since come
+  // under its name.
   const files::NameFile* name_file = nullptr;
   // The files the index is made from and the carrier: the INDEX file is
   // never written over one of them.
