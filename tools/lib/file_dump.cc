@@ -387,8 +387,7 @@ std::string key_text(std::uint16_t e) {
              field, base::KeyList::descending(e) ? "D" : "A", base::KeyList::length(e));
 }
 
-int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
-               std::string_view name) {
+int dump_index(Report& r, platform::RecordFile& file, std::string_view name) {
   using namespace index_layout;
   const long size = file.size();
   r.line(fmt("INDEX file %s, %ld bytes", shown(name).c_str(), size));
@@ -441,8 +440,8 @@ int dump_index(Report& r, platform::FileSystem& fs, platform::RecordFile& file,
   const long available = std::max<long>(0, (size - header_length(n)) / kEntryRecordLength);
   const long entries = std::clamp<long>(h.record_count, 0, available);
   platform::Status s;
-  auto entry_file = fs.open(name, kEntryRecordLength, platform::Access::kReadOnly, &s);
-  if (entry_file) entry_file = files::read_whole(std::move(entry_file));
+  // The entries of the file whose header was read, from the same reading.
+  auto entry_file = file.reopen(kEntryRecordLength, &s);
   if (!entry_file) {
     r.problem("the entries cannot be read: " + s.message());
     return r.finish();
@@ -586,7 +585,7 @@ int dump_file(platform::FileSystem& fs, std::string_view name, std::optional<Fil
     case FileKind::kRelative:
       return dump_relative(r, *file, name);
     case FileKind::kIndex:
-      return dump_index(r, fs, *file, name);
+      return dump_index(r, *file, name);
     case FileKind::kCarrier:
       return dump_carrier(r, *file, name);
   }
