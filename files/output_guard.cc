@@ -2,6 +2,16 @@
 
 namespace files {
 
+std::array<RunInput, 5> listing_inputs(const base::CommonBlock& block, std::string_view carrier) {
+  return {{
+      {InputKind::kName, block.file_name(base::kNameFileEntry)},
+      {InputKind::kMisc, block.file_name(base::kMiscFileEntry)},
+      {InputKind::kIndex, block.file_name(base::kIndexFileEntry)},
+      {InputKind::kRelative, block.file_name(base::kRelativeFileEntry)},
+      {InputKind::kCommonBlock, carrier},
+  }};
+}
+
 std::optional<InputKind> input_under(platform::FileSystem& fs, std::string_view output,
                                      std::span<const RunInput> inputs) {
   if (!platform::names_a_file(output)) return std::nullopt;

@@ -15,11 +15,13 @@
 // companion's name on standard error.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/common_block.h"
 #include "platform/file_system.h"
 
 namespace files {
@@ -30,6 +32,10 @@ struct RunInput {
   InputKind kind;
   std::string_view name;  // a file-name entry, a path; empty: none
 };
+
+// What a listing reads, as the common block names it, and the carrier: the
+// NAME, MISC, INDEX and RELATIVE files. The names stay `block`'s.
+std::array<RunInput, 5> listing_inputs(const base::CommonBlock& block, std::string_view carrier);
 
 // The first of `inputs` that `output` would be written over; nothing when
 // it is none of them.

@@ -138,13 +138,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  const std::array<files::RunInput, 5> inputs = {{
-      {files::InputKind::kName, common.file_name(base::kNameFileEntry)},
-      {files::InputKind::kMisc, common.file_name(base::kMiscFileEntry)},
-      {files::InputKind::kIndex, index_name},
-      {files::InputKind::kRelative, common.file_name(base::kRelativeFileEntry)},
-      {files::InputKind::kCommonBlock, c.carrier},
-  }};
+  const auto inputs = files::listing_inputs(common, c.carrier);
   OpenedOutput out = choose_and_open_output(form, c.output, c.files, inputs);
   if (out.mode == OutputMode::kCancelled) {
     result.outcome = platform::Outcome::kCancelled;

@@ -289,13 +289,7 @@ int main(int argc, char** argv) {
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
-    const std::array<files::RunInput, 5> inputs = {{
-        {files::InputKind::kName, common.file_name(base::kNameFileEntry)},
-        {files::InputKind::kMisc, common.file_name(base::kMiscFileEntry)},
-        {files::InputKind::kIndex, common.file_name(base::kIndexFileEntry)},
-        {files::InputKind::kRelative, common.file_name(base::kRelativeFileEntry)},
-        {files::InputKind::kCommonBlock, carrier},
-    }};
+    const auto inputs = files::listing_inputs(common, carrier);
     if (const auto input = files::input_under(fs, opener.file_behind(o.output), inputs)) {
       std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
       return kExitOutput;
