@@ -82,23 +82,25 @@ std::string message(int column, const std::string& text) {
   return line(80, {{column, text}});
 }
 
+// The heading and the two persons' lines at the width of 85 columns.
+const std::string kHeading = line(85, {{10, "Name"},
+                                       {37, "    BORN     "},
+                                       {50, "  RID "},
+                                       {56, "   MARRIED  "},
+                                       {68, "    DIED     "},
+                                       {81, "SEX "}});
+const std::string kJones = line(
+    85,
+    {{1, "JONES, MARY ANN"}, {37, "25 Dec 1990"}, {50, "   12"}, {56, " 4 Jul 2010"}, {82, "F"}});
+const std::string kSmith = line(85, {{1, "SMITH, JOHN"},
+                                     {37, " 1 Jun 1985"},
+                                     {50, "    7"},
+                                     {56, " 4 Jul 2010"},
+                                     {68, "15 Mar 2040"},
+                                     {82, "M"}});
+
 std::string report(bool page_text = true) {
-  const std::string heading = line(85, {{10, "Name"},
-                                        {37, "    BORN     "},
-                                        {50, "  RID "},
-                                        {56, "   MARRIED  "},
-                                        {68, "    DIED     "},
-                                        {81, "SEX "}});
-  const std::string jones = line(
-      85,
-      {{1, "JONES, MARY ANN"}, {37, "25 Dec 1990"}, {50, "   12"}, {56, " 4 Jul 2010"}, {82, "F"}});
-  const std::string smith = line(85, {{1, "SMITH, JOHN"},
-                                      {37, " 1 Jun 1985"},
-                                      {50, "    7"},
-                                      {56, " 4 Jul 2010"},
-                                      {68, "15 Mar 2040"},
-                                      {82, "M"}});
-  return heading + "\r\n" + jones + "\r\n" + smith + "\r\n" + (page_text ? "\f" : "");
+  return kHeading + "\r\n" + kJones + "\r\n" + kSmith + "\r\n" + (page_text ? "\f" : "");
 }
 
 TEST(IndexedListing, NoIndexKnownMeansNoReport) {
@@ -345,19 +347,7 @@ TEST(IndexedListing, AnIndexReplacedMeanwhileIsNotMixedIn) {
   EXPECT_EQ(r.outcome, platform::Outcome::kCompleted);
   EXPECT_EQ(f.messages()[0], message(32, "Partial Index..."));
   ASSERT_EQ(f.output.records().size(), 1u);
-  const std::string heading = line(85, {{10, "Name"},
-                                        {37, "    BORN     "},
-                                        {50, "  RID "},
-                                        {56, "   MARRIED  "},
-                                        {68, "    DIED     "},
-                                        {81, "SEX "}});
-  const std::string smith = line(85, {{1, "SMITH, JOHN"},
-                                      {37, " 1 Jun 1985"},
-                                      {50, "    7"},
-                                      {56, " 4 Jul 2010"},
-                                      {68, "15 Mar 2040"},
-                                      {82, "M"}});
-  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + heading + "\r\n" + smith + "\r\n\f");
+  EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + kHeading + "\r\n" + kSmith + "\r\n\f");
 }
 
 // A device answer that names one of the report's files or the carrier is
