@@ -249,6 +249,8 @@ Outcome SortEngine::merge_runs(const Context& c) {
     return compare(head(a), head(b), length) < 0;
   };
 
+  // The heads are read a record at a time, in the order of the keys.
+  work_->read_through_map();
   std::vector<int> list(runs);
   for (int s = 0; s < runs; ++s) {
     next[s] = s == 0 ? 1 : run_base(s) + 1;

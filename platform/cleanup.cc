@@ -2,11 +2,14 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -21,14 +24,31 @@ struct Slot {
 
 std::array<Slot, kSlots> g_slots;
 std::atomic<bool> g_installed{false};
+std::atomic<bool> g_bus_caught{false};
 volatile sig_atomic_t g_dying = 0;
+
+// The copy out of a map under way: where it reads, and where a SIGBUS inside
+// that range goes back to. The mask is saved without a system call: the
+// handler takes it from the context of the fault.
+sigjmp_buf g_map_jump;
+const char* volatile g_map_from = nullptr;
+volatile std::size_t g_map_len = 0;
+sigset_t g_map_mask;
 
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
                                  SIGBUS, SIGFPE, SIGILL,  SIGABRT};
 // The fatal signals that come from outside, which HeldSignals holds back.
 constexpr int kOutsideSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
-void on_fatal_signal(int sig) {
+void on_fatal_signal(int sig, siginfo_t* info, void* context) {
+  if (sig == SIGBUS && g_map_from != nullptr && info != nullptr) {
+    const char* at = static_cast<const char*>(info->si_addr);
+    if (at >= g_map_from && at < g_map_from + g_map_len) {
+      g_map_from = nullptr;
+      g_map_mask = static_cast<ucontext_t*>(context)->uc_sigmask;
+      siglongjmp(g_map_jump, 1);
+    }
+  }
   if (!g_dying) {
     g_dying = 1;
     run_cleanups();
@@ -80,7 +100,8 @@ void run_cleanups() {
 void install_fatal_signal_handlers() {
   if (g_installed.exchange(true)) return;
   struct sigaction sa {};
-  sa.sa_handler = on_fatal_signal;
+  sa.sa_sigaction = on_fatal_signal;
+  sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   // While one handler runs, the others wait: the clean-up runs once.
   for (int sig : kFatalSignals) sigaddset(&sa.sa_mask, sig);
@@ -88,9 +109,29 @@ void install_fatal_signal_handlers() {
     // A signal the program was started with ignored (nohup) stays ignored.
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
+    if (sigaction(sig, &sa, nullptr) == 0 && sig == SIGBUS) g_bus_caught = true;
   }
   std::atexit(run_cleanups_at_exit);
+}
+
+bool read_from_maps_caught() {
+  return g_bus_caught.load();
+}
+
+bool copy_from_map(void* to, const void* from, std::size_t len) {
+  if (len == 0) return true;
+  if (sigsetjmp(g_map_jump, 0) != 0) {
+    // Back from the handler, with the signals it held still held.
+    pthread_sigmask(SIG_SETMASK, &g_map_mask, nullptr);
+    return false;
+  }
+  g_map_len = len;
+  g_map_from = static_cast<const char*>(from);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, len);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_map_from = nullptr;
+  return true;
 }
 
 HeldSignals::HeldSignals() {

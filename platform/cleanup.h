@@ -17,6 +17,8 @@
 
 #include <signal.h>
 
+#include <cstddef>
+
 namespace platform {
 
 using CleanupFn = void (*)(void* arg);
@@ -34,6 +36,16 @@ void run_cleanups();
 // ncurses starts, so that ncurses does not put in handlers of its own that
 // end the program without clean-up.
 void install_fatal_signal_handlers();
+
+// Copies `len` bytes out of a memory map of a file. A page of it that the
+// disk cannot give (SIGBUS: a read error, or a file shortened under the map)
+// ends the copy and not the program: false then, with `to` perhaps written
+// in part. Nothing in it is a system call. Only for a map that is
+// read_from_maps_caught(); one thread at a time.
+bool copy_from_map(void* to, const void* from, std::size_t len);
+// Whether copy_from_map catches SIGBUS: the handlers above are installed
+// and SIGBUS was not ignored when they were.
+bool read_from_maps_caught();
 
 // Holds SIGHUP, SIGINT, SIGQUIT and SIGTERM back for its lifetime (the crash
 // signals cannot wait); one that arrived meanwhile is taken when it ends.

@@ -84,6 +84,7 @@ class FaultTempFile : public FaultRecords<TempFile, TempFile> {
     return s;
   }
   const std::string& name() const override { return shown_; }
+  void read_through_map() override { inner_->read_through_map(); }
 
  private:
   std::string shown_;

@@ -11,7 +11,9 @@
 //           RecordFile::reopen(), and the open of an output channel; a failed
 //           existence test answers false (same_file() is not counted: it
 //           opens nothing)
-//   read    RecordFile::read() and read_records()
+//   read    RecordFile::read() and read_records(); TempFile::read_through_map()
+//           is not a call of its own (it changes how reads are made, not what
+//           they give), and the reads after it count as before
 //   write   write(), write_records() and reserve() of a record file; the
 //           writes of an output channel
 //   fsync   TempFile::sync(), the flush that replace() begins with, and the

@@ -93,6 +93,12 @@ class TempFile : public RecordFile {
   virtual Status replace(std::string_view target) = 0;
   // The file's name as the system writes names, for messages.
   virtual const std::string& name() const = 0;
+  // From now on read() takes the records the file holds now without a
+  // system call for each (from a memory map of it), for a caller that reads
+  // it a record at a time in no order; writes stay visible to the reads. A
+  // file system that cannot, or where it fails, reads as before: nothing
+  // the caller sees changes but the time.
+  virtual void read_through_map() {}
 };
 
 enum class Access {

@@ -155,6 +155,42 @@ TYPED_TEST(FileSystemContract, WorkFilesArePrivateToTheirRuns) {
   EXPECT_EQ(this->world_.get("$ortwork"), (Bytes{1, 2, 3}));
 }
 
+// Reads through a map of the work file give what reads gave before it:
+// the records it holds, the writes made since, records added past it, and
+// the refusal of records it does not hold.
+TYPED_TEST(FileSystemContract, WorkFileReadsTheSameThroughAMap) {
+  auto work = this->files().create_temp("$ORTWORK", 3, nullptr);
+  ASSERT_TRUE(work);
+  ASSERT_TRUE(work->reserve(3 * 5000).ok());
+  for (long n = 1; n <= 5000; ++n) {
+    const std::uint8_t rec[] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 7};
+    ASSERT_TRUE(work->write(n, rec).ok());
+  }
+  work->read_through_map();
+  work->read_through_map();  // a second time changes nothing
+  const std::uint8_t changed[] = {1, 2, 3};
+  ASSERT_TRUE(work->write(4321, changed).ok());
+  ASSERT_TRUE(work->write(5001, changed).ok());
+  for (long n : {1L, 2L, 4095L, 4096L, 4097L, 4999L, 5000L}) {
+    std::uint8_t back[3] = {};
+    ASSERT_TRUE(work->read(n, back).ok()) << n;
+    EXPECT_EQ(Bytes(back, back + 3),
+              (Bytes{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 7}))
+        << n;
+  }
+  for (long n : {4321L, 5001L}) {
+    std::uint8_t back[3] = {};
+    ASSERT_TRUE(work->read(n, back).ok()) << n;
+    EXPECT_EQ(Bytes(back, back + 3), (Bytes{1, 2, 3})) << n;
+  }
+  for (long n : {0L, -1L, 5002L, 1L << 40}) {
+    std::uint8_t back[3] = {9, 9, 9};
+    const Status st = work->read(n, back);
+    EXPECT_EQ(st.code(), Status::Code::kShortRecord) << n << ": " << st.message();
+    EXPECT_EQ(Bytes(back, back + 3), (Bytes{9, 9, 9})) << n;
+  }
+}
+
 // A second handle on an open file reads that file, even after another has
 // been put in its place under its name.
 TYPED_TEST(FileSystemContract, ReopenedFileIsTheFileNotTheName) {

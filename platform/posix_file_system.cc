@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -285,6 +286,35 @@ class PosixTempFile : public PosixRecords<TempFile> {
   ~PosixTempFile() override {
     if (!kept_ && path_[0] != '\0') ::unlink(path_);
     if (hook_ >= 0) remove_cleanup(hook_);
+    if (map_ != nullptr)
+      munmap(const_cast<std::uint8_t*>(map_), static_cast<std::size_t>(map_bytes_));
+  }
+
+  // The records the file holds now are read from a shared read-only map of
+  // it, which sees every later write as well; records past its end are read
+  // as before. A page the disk cannot give is a failure of the read, not a
+  // crash (copy_from_map), so the map is only taken where that is caught.
+  void read_through_map() override {
+    if (map_ != nullptr || !read_from_maps_caught()) return;
+    const long bytes = size();
+    if (bytes <= 0) return;
+    void* at = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd(), 0);
+    if (at == MAP_FAILED) return;
+    map_ = static_cast<const std::uint8_t*>(at);
+    map_bytes_ = bytes;
+    mapped_record_.resize(static_cast<std::size_t>(record_length()));
+  }
+
+  Status read(long n, std::uint8_t* buf) override {
+    const long length = record_length();
+    if (map_ == nullptr || n < 1 || n > map_bytes_ / length) return PosixRecords::read(n, buf);
+    mapped_record_.resize(static_cast<std::size_t>(length));
+    if (!copy_from_map(mapped_record_.data(), map_ + (n - 1) * length,
+                       static_cast<std::size_t>(length)))
+      return Status::IoError(shown_name() + ": record " + std::to_string(n) + ": " +
+                             errno_text(EIO));
+    std::memcpy(buf, mapped_record_.data(), static_cast<std::size_t>(length));
+    return Status::Ok();
   }
 
   // Registers the clean-up hook; false when every slot is taken.
@@ -348,6 +378,9 @@ class PosixTempFile : public PosixRecords<TempFile> {
   char path_[PATH_MAX];
   int hook_ = -1;
   bool kept_ = false;
+  const std::uint8_t* map_ = nullptr;  // read_through_map()
+  long map_bytes_ = 0;
+  std::vector<std::uint8_t> mapped_record_;  // a record copied whole before it reaches the caller
 };
 
 // Six letters and digits, different for each call and each process.

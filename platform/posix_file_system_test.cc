@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/cleanup.h"
 #include "platform/system_memory.h"
 
 namespace platform {
@@ -333,6 +335,46 @@ TEST_F(PosixFileSystemTest, WorkFilesOfTwoProcessesOnOneFolderNeverMeet) {
   close(ready[0]);
   close(ready[1]);
   EXPECT_TRUE(names().empty());
+}
+
+// A page of the mapped work file that cannot be had (here: the file was
+// shortened under the map, as a failing disk would refuse it) is a failed
+// read, not the end of the program, and the signals are as they were.
+TEST_F(PosixFileSystemTest, WorkFilePageThatCannotBeReadIsAFailedRead) {
+  install_fatal_signal_handlers();
+  Status st;
+  auto work = files_.create_temp("$ORTWORK", 4, &st);
+  ASSERT_TRUE(work) << st.message();
+  constexpr long kRecords = 4 * 4096;  // four pages of records and more
+  ASSERT_TRUE(work->reserve(4 * kRecords).ok());
+  const std::uint8_t rec[] = {1, 2, 3, 4};
+  ASSERT_TRUE(work->write(kRecords, rec).ok());
+  work->read_through_map();
+  // The file has no name; its descriptor is the way to it.
+  fs::path behind;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (target.find("$ORTWORK~") != std::string::npos) behind = e.path();
+  }
+  ASSERT_FALSE(behind.empty());
+  ASSERT_EQ(truncate(behind.c_str(), 4096), 0);
+
+  sigset_t before, after;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &before), 0);
+  std::uint8_t back[4] = {9, 9, 9, 9};
+  for (int i = 0; i < 2; ++i) {  // and again: the first changed nothing for the next
+    st = work->read(kRecords, back);
+    EXPECT_EQ(st.code(), Status::Code::kIoError) << st.message();
+    EXPECT_NE(st.message().find("$ORTWORK"), std::string::npos) << st.message();
+    EXPECT_EQ(Bytes(back, back + 4), (Bytes{9, 9, 9, 9}));
+  }
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &after), 0);
+  for (int sig : {SIGBUS, SIGTERM, SIGHUP, SIGINT, SIGSEGV})
+    EXPECT_EQ(sigismember(&after, sig), sigismember(&before, sig)) << sig;
+  // What the file still holds reads as ever.
+  ASSERT_TRUE(work->read(1, back).ok());
+  EXPECT_EQ(Bytes(back, back + 4), (Bytes{0, 0, 0, 0}));
 }
 
 // A new INDEX file made beside another: the temporary files a killed run

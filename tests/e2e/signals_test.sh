@@ -16,7 +16,8 @@
 # strace, which sends the signal on a chosen system call, counted as in a
 # first, complete run of the same keys: the creation and the reservation of
 # the work file (building), the keys' write to the work file (reading), the middle
-# read of the run exchange (sorting), the middle read of the merge (merging),
+# read of the run exchange (sorting), the map of the work file the merge reads
+# its heads from (merging),
 # and the creation, the fsync and the rename of the new INDEX file (writing).
 # An F4 report to the screen gets its signal the same way, on a write to the
 # terminal while the report runs; the report to the spooler and the paused
@@ -178,7 +179,7 @@ end_batch() {
 }
 
 # --- A first, complete run under strace: where each phase's system calls fall ---------
-start calib -e trace=pread64,pwrite64,openat,fallocate,fsync,rename
+start calib -e trace=pread64,pwrite64,mmap,openat,fallocate,fsync,rename
 f3_keys
 wait_for "Process Complete at " 1200 >/dev/null || not_ok "the traced run completes"
 check "F3 under strace makes the new INDEX file" cmp -s "$work/new.dat" "$data/INDEX.DAT"
@@ -212,9 +213,9 @@ target('reading', first(lambda c: c[0] == 'pwrite64' and work(c[2]), reserve), '
 last_write = max(i for i, c in enumerate(calls) if c[0] == 'pwrite64' and work(c[2]))
 reads = [i for i, c in enumerate(calls) if c[0] == 'pread64' and work(c[2])]
 exchange = [i for i in reads if i < last_write]
-merge = [i for i in reads if i > last_write]
 target('sorting', exchange[len(exchange) // 2], '$ORTWORK')
-target('merging', merge[len(merge) // 2], '$ORTWORK')
+# The merge reads the heads of the runs from a map of the work file.
+target('merging', first(lambda c: c[0] == 'mmap' and work(c[2]), last_write), '$ORTWORK')
 made = first(lambda c: c[0] == 'openat' and 'INDEX.DAT~' in c[2])
 target('writing-created', made, 'INDEX.DAT~')
 target('writing-flushed', first(lambda c: c[0] == 'fsync' and 'INDEX.DAT~' in c[2], made), 'INDEX.DAT~')
