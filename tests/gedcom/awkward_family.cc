@@ -2,7 +2,7 @@
 // NAME.DAT, MISC.DAT and RELATIVE.DAT with partial and marked dates, a
 // month of 13, a date without a year, a blank name, an unusual sex letter, a
 // spouse beyond the NAME count, two women married, a person in two trees, a
-// cousin marriage and a lone parent.
+// cousin marriage, a lone parent and slashes in names.
 //
 //   awkward_family FOLDER
 //
@@ -15,6 +15,7 @@
 //              5 Ada
 //                7 Carl (unfollowed: he is in two trees)
 //   12 Hild x 13 Ilse (6, both "F"), in no tree
+//   14 Ann/Anne Smith/Smyth, slashes in her names, in no tree
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
       {"Second  old", "Fay", 'F', 5, {1790, 0}, {}, 0},  // ends at the double blank
       {"Frau", "Hild", 'F', 6, {}, {}, 0},
       {"Frau", "Ilse", 'F', 6, {}, {}, 0},
+      {"Smith/Smyth", "Ann/Anne", 'F', 0, {1801, 0}, {}, 0},  // slashes in the names
   };
   const int count = static_cast<int>(sizeof persons / sizeof persons[0]);
   std::vector<std::uint8_t> name((count + 1) * kRecordLength, 0);

@@ -199,8 +199,15 @@ void write_person(Lines& out, int p, const files::Person& person, const std::vec
   const std::string surname = gedcom_name_part(person.surname_text());
   const std::string given = gedcom_name_part(person.given_names_text());
   if (!surname.empty() || !given.empty()) {
-    std::string name = given;
-    if (!surname.empty()) name += (given.empty() ? "/" : " /") + surname + "/";
+    // In the NAME line slashes enclose the surname, so a slash of the
+    // names themselves ("Smith/Smyth") is a blank there; GIVN and SURN keep
+    // the names as they stand.
+    auto unslashed = [](std::string part) {
+      std::replace(part.begin(), part.end(), '/', ' ');
+      return part;
+    };
+    std::string name = unslashed(given);
+    if (!surname.empty()) name += (given.empty() ? "/" : " /") + unslashed(surname) + "/";
     out.line(1, "NAME", name);
     if (!given.empty()) out.line(2, "GIVN", given);
     if (!surname.empty()) out.line(2, "SURN", surname);

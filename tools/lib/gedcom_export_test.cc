@@ -196,7 +196,7 @@ TEST(GedcomText, HeaderSubmitterAndTrailer) {
 
 TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
   FamilyFiles f;
-  f.person.resize(6);
+  f.person.resize(7);
   f.person[1] = person("Smith", "John Henry", 'M');
   f.person[1]->id = 17;
   f.person[1]->birth = {1850, 312};
@@ -207,6 +207,7 @@ TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
   f.person[3] = person("Lonely", "", ' ');
   f.person[4] = person("", "A@b", 'F');
   // person 5 is not held
+  f.person[6] = person("Smith/Smyth", "Ann/Anne", 'F');  // slashes of the names themselves
   const Export e = run(f);
   const auto& r = e.parsed.records;
   EXPECT_EQ(r.at("@I1@"),
@@ -223,6 +224,9 @@ TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
   EXPECT_EQ(e.parsed.values("@I3@", "SEX"), std::vector<std::string>{"U"});
   EXPECT_EQ(e.parsed.values("@I4@", "NAME"), std::vector<std::string>{"A@@b"});
   EXPECT_EQ(r.count("@I5@"), 0u);
+  EXPECT_EQ(e.parsed.values("@I6@", "NAME"), std::vector<std::string>{"Ann Anne /Smith Smyth/"});
+  EXPECT_EQ(r.at("@I6@")[1], "2 GIVN Ann/Anne");
+  EXPECT_EQ(r.at("@I6@")[2], "2 SURN Smith/Smyth");
 }
 
 TEST(GedcomText, MarriagesPlaceTheSpousesBySex) {
