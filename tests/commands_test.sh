@@ -312,6 +312,21 @@ run "$build/vzlist" --common "$work"
 expect "vzlist --common naming a directory" 2 "" \
   "vzlist: $work: damaged common block (a directory, not a regular file)"
 
+# A VORUZAZ_COMMON that names no file: the index and the searches take the
+# usual names, the listing, the export and the chart refuse.
+for c in "vzindex --quiet --index ENV.DAT:0" "vzfind Smith:1" "vzcheck:1" "vzlist --csv:2" \
+  "vzgedcom:2" "vzchart --tree 0:2"; do
+  run bash -c "cd '$work/new/family' && VORUZAZ_COMMON='$work/none.blk' '$build/'${c%:*}"
+  if [ "${c##*:}" = 2 ]; then
+    expect "${c%:*} with VORUZAZ_COMMON naming no file: refused" 2 "" \
+      "${c%%[ :]*}: cannot read the common block $work/none.blk: No such file or directory"
+  else
+    check "${c%:*} with VORUZAZ_COMMON naming no file: the usual names (exit $status)" \
+      test "$status" = "${c##*:}" -a "${err#*common block}" = "$err"
+  fi
+done
+check "vzindex with VORUZAZ_COMMON naming no file writes the index" test -s "$work/new/family/ENV.DAT"
+
 # --- vzgedcom ----------------------------------------------------------------------
 # What gramps and the Perl module make of the export is tests/gedcom's.
 fam=$work/new/family

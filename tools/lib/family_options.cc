@@ -35,21 +35,24 @@ std::vector<platform::Option> family_option_rows(FamilyOptions* options) {
   };
 }
 
+bool load_carrier(const std::optional<std::string>& common, MissingCarrier missing,
+                  base::CommonBlock* block, std::string* carrier, std::string* error) {
+  *carrier = common ? *common : platform::carrier_path();
+  if (carrier->empty()) return true;
+  const platform::Status loaded = base::load_common_block(*carrier, block);
+  // Without --common, a VORUZAZ_COMMON that names no file may leave the
+  // block as it was.
+  const bool none = missing == MissingCarrier::kUsualNames &&
+                    loaded.code() == platform::Status::Code::kNotFound && !common;
+  if (loaded.ok() || none) return true;
+  *error = loaded.message();
+  return false;
+}
+
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
                   std::string* error, MissingCarrier missing) {
   base::CommonBlock common = default_common_block();
-  *carrier = options.common ? *options.common : platform::carrier_path();
-  if (!carrier->empty()) {
-    const platform::Status loaded = base::load_common_block(*carrier, &common);
-    // Without --common, a VORUZAZ_COMMON that names no file may leave the
-    // usual names.
-    const bool none = missing == MissingCarrier::kUsualNames &&
-                      loaded.code() == platform::Status::Code::kNotFound && !options.common;
-    if (!loaded.ok() && !none) {
-      *error = loaded.message();
-      return false;
-    }
-  }
+  if (!load_carrier(options.common, missing, &common, carrier, error)) return false;
   names->name = options.name ? *options.name : common.file_name(base::kNameFileEntry);
   names->misc = options.misc ? *options.misc : common.file_name(base::kMiscFileEntry);
   names->relative =

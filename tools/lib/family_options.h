@@ -1,5 +1,6 @@
 // The file options of the commands that read a family's files (vzfind,
-// vzcheck, vzgedcom, vzchart): --common PATH, --name FILE, --misc FILE,
+// vzcheck, vzgedcom, vzchart; vzindex and vzlist take the carrier the same
+// way): --common PATH, --name FILE, --misc FILE,
 // --relative-file FILE, and the names they come to: the options' own,
 // otherwise the common block's (the carrier of --common or VORUZAZ_COMMON),
 // otherwise the usual names.
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/common_block.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "tools/lib/gedcom_export.h"
@@ -29,6 +31,14 @@ std::vector<platform::Option> family_option_rows(FamilyOptions* options);
 // none is always refused): the usual names (vzfind, vzcheck), or a carrier
 // that cannot be used (vzgedcom, vzchart).
 enum class MissingCarrier { kUsualNames, kRefused };
+
+// The common block a command works from: `*block` (the command's own
+// defaults) with the carrier loaded over it, the carrier of `common` (the
+// --common option) or else of VORUZAZ_COMMON; without either, `*block` as
+// it was. `*carrier` is the carrier's path, empty for none. False with the
+// reason in `error` when the carrier cannot be used.
+bool load_carrier(const std::optional<std::string>& common, MissingCarrier missing,
+                  base::CommonBlock* block, std::string* carrier, std::string* error);
 
 // The three file names, and the carrier's path in `carrier`; false with the
 // reason in `error` when the carrier cannot be used.

@@ -24,14 +24,12 @@
 #include <vector>
 
 #include "base/common_block.h"
-#include "base/common_block_carrier.h"
 #include "base/index_settings.h"
 #include "collation/unicode_text.h"
 #include "files/index_file.h"
 #include "files/name_file.h"
 #include "files/output_guard.h"
 #include "indexgen/create_index.h"
-#include "platform/carrier_file.h"
 #include "platform/cleanup.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -39,6 +37,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/family_options.h"
 #include "tools/lib/key_list_text.h"
 #include "tools/lib/progress_bar.h"
 #include "tools/vzindex/batch_dialog.h"
@@ -159,17 +158,14 @@ int main(int argc, char** argv) {
     if (!collation) return usage("--collate: " + refused);
   }
 
+  // Without --common, a VORUZAZ_COMMON that names no file leaves the usual
+  // names.
   base::CommonBlock block = tools::default_common_block();
-  const std::string carrier_path = carrier ? *carrier : platform::carrier_path();
-  if (!carrier_path.empty()) {
-    const platform::Status loaded = base::load_common_block(carrier_path, &block);
-    // Without --common, a VORUZAZ_COMMON that names no file leaves the
-    // usual names.
-    const bool none = loaded.code() == platform::Status::Code::kNotFound && !carrier;
-    if (!loaded.ok() && !none) {
-      platform::print_error(kCommand, loaded.message());
-      return platform::kExitUsage;
-    }
+  std::string carrier_path, refused;
+  if (!tools::load_carrier(carrier, tools::MissingCarrier::kUsualNames, &block, &carrier_path,
+                           &refused)) {
+    platform::print_error(kCommand, refused);
+    return platform::kExitUsage;
   }
   if (name) base::store_file_name(&block, base::kNameFileEntry, *name);
   if (misc) base::store_file_name(&block, base::kMiscFileEntry, *misc);

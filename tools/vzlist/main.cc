@@ -34,7 +34,6 @@
 #include <vector>
 
 #include "base/common_block.h"
-#include "base/common_block_carrier.h"
 #include "base/format.h"
 #include "files/index_file.h"
 #include "files/output_guard.h"
@@ -44,7 +43,6 @@
 #include "listing/report_run.h"
 #include "panel/status_panel.h"
 #include "pdf/text_pages.h"
-#include "platform/carrier_file.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/document_environment.h"
@@ -52,6 +50,7 @@
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
+#include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
 #include "tools/lib/headless_console.h"
 
@@ -136,15 +135,20 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
   return s;
 }
 
-bool load_common(const Options& o, base::CommonBlock* common) {
-  std::string path = o.common.empty() ? platform::carrier_path() : o.common;
+// The common block, and the carrier's path in `carrier`; an empty --common
+// is VORUZAZ_COMMON's, and a carrier that is not there is refused. False,
+// with the reason printed, when it cannot be used.
+bool load_common(const Options& o, base::CommonBlock* common, std::string* carrier) {
   *common = tools::default_common_block();
   // Without a carrier: printer texts for a plain printer or file.
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
-  if (path.empty()) return true;
-  const platform::Status loaded = base::load_common_block(path, common);
-  if (!loaded.ok()) platform::print_error(kCommand, loaded.message());
-  return loaded.ok();
+  std::string refused;
+  const std::optional<std::string> named =
+      o.common.empty() ? std::nullopt : std::optional<std::string>(o.common);
+  if (tools::load_carrier(named, tools::MissingCarrier::kRefused, common, carrier, &refused))
+    return true;
+  platform::print_error(kCommand, refused);
+  return false;
 }
 
 }  // namespace
@@ -241,7 +245,8 @@ int main(int argc, char** argv) {
     return usage("--pdf needs -o FILE, a file");
 
   base::CommonBlock common;
-  if (!load_common(o, &common)) return platform::kExitUsage;
+  std::string carrier;
+  if (!load_common(o, &common, &carrier)) return platform::kExitUsage;
   if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
   if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
   if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
@@ -288,7 +293,6 @@ int main(int argc, char** argv) {
     return platform::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
-    const std::string carrier = o.common.empty() ? platform::carrier_path() : o.common;
     const auto inputs = files::listing_inputs(common, carrier);
     if (const auto input = files::input_under(fs, opener.file_behind(o.output), inputs)) {
       std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
