@@ -162,6 +162,11 @@ struct Walk {
   long held;
   std::vector<Owner> owners;
   long steps = 0;
+  // The records the tree being walked has taken, and those a refused tree
+  // has given back once already (a record is given back at most once, so
+  // that the walk stays within two steps a record).
+  std::vector<long> taken_now;
+  std::vector<char> given_back;
 
   RelativeProblem problem(RelativeProblemKind kind, int t, int level, bool block_header,
                           long r) const {
@@ -192,7 +197,19 @@ struct Walk {
       return p;
     }
     owners[r] = Owner{block_header ? Owner::Kind::kBlockHeader : Owner::Kind::kEntry, t, level};
+    taken_now.push_back(r);
     return std::nullopt;
+  }
+
+  // A refused tree holds no records: a later tree may take those it took
+  // before its problem showed (a level that runs on over its neighbour's
+  // records), unless a refused tree gave them back before.
+  void give_back() {
+    for (long r : taken_now) {
+      if (given_back[r]) continue;
+      given_back[r] = 1;
+      owners[r] = Owner{};
+    }
   }
 
   void depart(RelativeDepartureKind kind, int t, int level, long record, long link) {
@@ -269,7 +286,14 @@ platform::Status walk_relative_trees(const RelativeHeader& header, const Relativ
                                      ", past the " + std::to_string(held) +
                                      " records a link can name");
   }
-  Walk w{header, records, walker, held, std::vector<Owner>(held + 1)};
+  Walk w{header,
+         records,
+         walker,
+         held,
+         std::vector<Owner>(held + 1),
+         0,
+         {},
+         std::vector<char>(static_cast<std::size_t>(held + 1), 0)};
   // The two headers and the root records belong to no level.
   w.owners[kFirstHeaderRecord].kind = w.owners[kSecondHeaderRecord].kind = Owner::Kind::kHeader;
   for (int t = 0; t <= header.last_tree; ++t) {
@@ -277,8 +301,10 @@ platform::Status walk_relative_trees(const RelativeHeader& header, const Relativ
   }
   platform::Status first = platform::Status::Ok();
   for (int t = 0; t <= header.last_tree; ++t) {
+    w.taken_now.clear();
     const std::optional<RelativeProblem> p = w.tree(t);
     if (!p) continue;
+    w.give_back();
     if (first.ok()) first = platform::Status::Damaged(relative_problem_text(*p));
     if (!walker.problem(*p)) break;
   }

@@ -188,9 +188,13 @@ platform::Status read_relative_record(RelativeFile& relative_file, long n, Relat
 //   kTooManyLevels  level G, the deepest level the header announces, has a
 //                   next-level link: more than G + 1 levels.
 //
-// Each record is thereby part of at most one level of one tree, and the walk
-// takes one step per block header and entry it visits: its work follows the
-// size of the file, whatever the links say. A walker may go on with the next
+// Each record is thereby part of at most one level of one tree. A refused
+// tree holds none of the records it took before its problem showed (a last
+// level whose count runs on over the next tree's records), so a later tree
+// may take them; a record is given back once at most. The walk takes one
+// step per block header and entry it visits, at most two a record and one
+// more a tree: its work follows the size of the file, whatever the links
+// say. A walker may go on with the next
 // tree after a problem (the dump does) or stop (the relative index does).
 //
 // Departures from the layout that the rules let pass are noted, and the walk

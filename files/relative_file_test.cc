@@ -178,6 +178,43 @@ TEST(RelativeWalk, AWalkerStopsAtAProblemOrGoesOnWithTheNextTree) {
   }
 }
 
+// A tree refused half-way holds none of its records: the next tree, whose
+// records its level ran over, is walked as if it had not been there. A
+// record is given back once only, so trees that all run over the same
+// records cannot make the walk take each of them again and again.
+TEST(RelativeWalk, ARefusedTreeGivesBackWhatItTookOnce) {
+  testing::RelativeBytes f(0, 1);
+  f.root(3, 5);
+  f.root(4, 7);
+  f.block(5, 0, 10);  // entries 6 to 15 of a file of 9 records
+  f.entry(6, 0, 1);
+  f.block(7, 0, 2);
+  f.entry(8, 0, 2);
+  f.entry(9, 0, 3);
+  const auto [header, records] = in_memory(f.b);
+  Recorder r;
+  r.go_on = true;
+  const platform::Status s = walk_relative_trees(header, records, r);
+  EXPECT_EQ(r.log, "t0 L0@5 e6 e7 e8 e9 !outside 10 t1 L0@7 e8 e9 done");
+  EXPECT_EQ(s.code(), platform::Status::Code::kDamaged);
+
+  // 200 trees whose level 0 runs from record 203 over the whole file.
+  constexpr int kTrees = 200;
+  testing::RelativeBytes g(0, kTrees - 1);
+  for (int t = 0; t < kTrees; ++t) g.root(3 + t, 3 + kTrees);
+  g.block(3 + kTrees, 0, 30000);
+  g.entry(3 + kTrees + 1000, 0, 1);  // the file ends here
+  const auto [many_header, many_records] = in_memory(g.b);
+  Recorder m;
+  m.go_on = true;
+  long steps = 0;
+  walk_relative_trees(many_header, many_records, m, &steps);
+  EXPECT_EQ(m.log.substr(0, 9), "t0 L0@203");
+  EXPECT_NE(m.log.find("t1 L0@203"), std::string::npos);      // given back once
+  EXPECT_NE(m.log.find("t2 !taken 203"), std::string::npos);  // and no more
+  EXPECT_LE(steps, 2 * static_cast<long>(many_records.size()) + kTrees);
+}
+
 TEST(RelativeWalk, RootRecordsPastWhatALinkCanNameAreRefusedBeforeAnyTree) {
   RelativeHeader header;
   header.last_tree = 10;
