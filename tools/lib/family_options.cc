@@ -15,23 +15,29 @@
 
 namespace tools {
 
-std::vector<platform::Option> family_option_rows(FamilyOptions* options) {
-  const auto into = [](std::optional<std::string>* slot) {
-    return [slot](std::string_view value) {
-      if (value.empty()) return false;
+std::vector<platform::Option> family_option_rows(FamilyOptions* options, FileOptionRows rows) {
+  const bool for_output = rows == FileOptionRows::kForOutput;
+  const auto into = [](std::optional<std::string>* slot, bool empty_is_none) {
+    return [slot, empty_is_none](std::string_view value) {
+      if (value.empty()) {
+        if (empty_is_none) slot->reset();
+        return empty_is_none;
+      }
       *slot = std::string(value);
       return true;
     };
   };
+  const char* const path = for_output ? "a PATH" : "a value";
+  const char* const file = for_output ? "a FILE" : "a value";
   return {
       {"--common", "PATH",
        "the common block carrier (default: VORUZAZ_COMMON;\n"
        "without one, the usual file names)",
-       into(&options->common), "a value"},
-      {"--name", "FILE", "", into(&options->name), "a value"},
-      {"--misc", "FILE", "", into(&options->misc), "a value"},
+       into(&options->common, for_output), path},
+      {"--name", "FILE", "", into(&options->name, false), file},
+      {"--misc", "FILE", "", into(&options->misc, false), file},
       {"--relative-file", "FILE", "the data files (default: the common block's names)",
-       into(&options->relative), "a value"},
+       into(&options->relative, false), file},
   };
 }
 
@@ -89,6 +95,25 @@ int read_family(std::string_view command, const FamilyOptions& options, FamilyFi
   }
   for (const std::string& w : warnings) platform::print_error(command, w);
   return 0;
+}
+
+int names_for_output(std::string_view command, platform::FileSystem& fs,
+                     const FamilyOptions& options, std::string_view output, int output_refused,
+                     FamilyNames* names) {
+  std::string carrier, refused;
+  if (!family_names(options, names, &carrier, &refused, MissingCarrier::kRefused)) {
+    platform::print_error(command, refused);
+    return platform::kExitUsage;
+  }
+  return output_clear_of_family(command, fs, output, *names, carrier) ? 0 : output_refused;
+}
+
+bool write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
+                  std::string_view bytes) {
+  if (output.empty()) return write_standard_output(command, bytes);
+  const platform::Status s = write_export(fs, output, bytes);
+  if (!s.ok()) platform::print_error(command, s.message());
+  return s.ok();
 }
 
 bool write_standard_output(std::string_view command, std::string_view text) {

@@ -22,10 +22,16 @@ struct FamilyOptions {
   std::optional<std::string> common, name, misc, relative;
 };
 
+// How the file options take their values: each one needed, "<option> needs
+// a value" (vzfind, vzcheck); or, for the commands that write an output
+// (vzgedcom, vzchart), an empty --common taken as none (VORUZAZ_COMMON's
+// carrier then), and "needs a PATH" or "needs a FILE".
+enum class FileOptionRows { kValuesNeeded, kForOutput };
+
 // The four file options, as rows of a command's option table
-// (platform/command_line.h) that fill `options`; a missing or empty value is
-// refused, "<option> needs a value".
-std::vector<platform::Option> family_option_rows(FamilyOptions* options);
+// (platform/command_line.h) that fill `options`.
+std::vector<platform::Option> family_option_rows(
+    FamilyOptions* options, FileOptionRows rows = FileOptionRows::kValuesNeeded);
 
 // What a VORUZAZ_COMMON that names no file means (a --common that names
 // none is always refused): the usual names (vzfind, vzcheck), or a carrier
@@ -51,6 +57,19 @@ bool family_names(const FamilyOptions& options, FamilyNames* names, std::string*
 bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
                             std::string_view output, const FamilyNames& names,
                             std::string_view carrier);
+
+// For a command that writes `output` from the family's files: the names,
+// a carrier that is not there refused, and `output` checked clear of the
+// files and the carrier. 0, or the exit status once the reason is printed:
+// platform::kExitUsage for the carrier, `output_refused` for the output.
+int names_for_output(std::string_view command, platform::FileSystem& fs,
+                     const FamilyOptions& options, std::string_view output, int output_refused,
+                     FamilyNames* names);
+
+// Writes `bytes` to `output` (write_export), or to standard output when it
+// is empty; false, with the reason printed, when they cannot be written.
+bool write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
+                  std::string_view bytes);
 
 // The exit statuses of a command that reads the files, past 0 and 1 (which
 // each command gives its own meaning).

@@ -57,8 +57,7 @@ Form form_of(std::string_view output) {
 
 struct Options {
   std::string output;  // empty: standard output
-  std::string common;
-  std::optional<std::string> name, misc, relative;
+  tools::FamilyOptions files;
   tools::ChartRequest request;
   std::optional<pdf::PageSize> paper;
   bool poster = false;
@@ -72,12 +71,6 @@ int main(int argc, char** argv) {
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };
   };
-  const auto data_file = [](std::optional<std::string>* out) {
-    return [out](std::string_view v) {
-      if (!v.empty()) *out = std::string(v);
-      return !v.empty();
-    };
-  };
   const auto number = [](auto* out, int low) {
     return [out, low](std::string_view v) {
       const std::optional<int> n = platform::parse_number(v, low, 32767);
@@ -86,7 +79,7 @@ int main(int argc, char** argv) {
     };
   };
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
-  const platform::CommandLine line{
+  platform::CommandLine line{
       kCommand,
       "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
       "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
@@ -114,19 +107,7 @@ int main(int argc, char** argv) {
         [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
         "A4 or Letter"},
        {"--poster", "", "the PDF on one page the size of the chart", set(&o.poster)},
-       {"--cp437", "", "the register in code page 437 instead of UTF-8", set(&o.cp437)},
-       {"--common", "PATH",
-        "the common block carrier (default: VORUZAZ_COMMON;\n"
-        "without one, the usual file names)",
-        [&o](std::string_view v) {
-          o.common = v;
-          return true;
-        },
-        "a PATH"},
-       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
-       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
-       {"--relative-file", "FILE", "the data files (default: the common block's names)",
-        data_file(&o.relative), "a FILE"}},
+       {"--cp437", "", "the register in code page 437 instead of UTF-8", set(&o.cp437)}},
       "SOURCE_DATE_EPOCH, when set, is the PDF's creation date, so that the same\n"
       "files give the same bytes.\n"
       "\n"
@@ -136,6 +117,9 @@ int main(int argc, char** argv) {
       "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
       "layout; 4 written, with a warning on standard error for each run of\n"
       "records that a file announces and does not hold.\n"};
+  for (platform::Option& row :
+       tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
+    line.options.push_back(row);
   if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
     return platform::usage_error(kCommand, what, line.usage);
@@ -147,21 +131,12 @@ int main(int argc, char** argv) {
     return usage(std::string(o.poster ? "--poster" : "--paper") + " goes with a .pdf output");
   if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
 
-  // The --common of this command is taken even when empty (VORUZAZ_COMMON
-  // then), and a carrier that is not there is refused.
-  const tools::FamilyOptions files_named{
-      o.common.empty() ? std::nullopt : std::optional<std::string>(o.common), o.name, o.misc,
-      o.relative};
-  tools::FamilyNames names;
-  std::string carrier, refused;
-  if (!tools::family_names(files_named, &names, &carrier, &refused,
-                           tools::MissingCarrier::kRefused)) {
-    platform::print_error(kCommand, refused);
-    return platform::kExitUsage;
-  }
-  platform::PosixFileSystem fs;
   // Never over one of the files the chart comes from, nor the carrier.
-  if (!tools::output_clear_of_family(kCommand, fs, o.output, names, carrier)) return kExitOutput;
+  platform::PosixFileSystem fs;
+  tools::FamilyNames names;
+  if (const int refused =
+          tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+    return refused;
 
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
@@ -217,16 +192,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (o.output.empty()) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-        std::fflush(stdout) != 0)
-      s = platform::Status::IoError("cannot write standard output");
-  } else {
-    s = tools::write_export(fs, o.output, bytes);
-  }
-  if (!s.ok()) {
-    platform::print_error(kCommand, s.message());
-    return kExitOutput;
-  }
+  if (!tools::write_output(kCommand, fs, o.output, bytes)) return kExitOutput;
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }

@@ -32,8 +32,7 @@ constexpr const char* kCommand = "vzgedcom";
 
 struct Options {
   std::string output;  // empty: standard output
-  std::string common;
-  std::optional<std::string> name, misc, relative;
+  tools::FamilyOptions files;
 };
 
 // The last part of a file name, for the export's header.
@@ -50,13 +49,7 @@ int main(int argc, char** argv) {
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };
   };
-  const auto data_file = [](std::optional<std::string>* out) {
-    return [out](std::string_view v) {
-      if (!v.empty()) *out = std::string(v);
-      return !v.empty();
-    };
-  };
-  const platform::CommandLine line{
+  platform::CommandLine line{
       kCommand,
       "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
       "                [--relative-file FILE] [-o FILE]\n",
@@ -67,19 +60,7 @@ int main(int argc, char** argv) {
       {{"-o, --output", "FILE",
         "write FILE (written beside it, then renamed over it)\n"
         "instead of standard output",
-        file(&o.output), "a FILE"},
-       {"--common", "PATH",
-        "the common block carrier (default: VORUZAZ_COMMON;\n"
-        "without one, the usual file names)",
-        [&o](std::string_view v) {
-          o.common = v;
-          return true;
-        },
-        "a PATH"},
-       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
-       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
-       {"--relative-file", "FILE", "the data files (default: the common block's names)",
-        data_file(&o.relative), "a FILE"}},
+        file(&o.output), "a FILE"}},
       "A RELATIVE file that is missing or cannot be used is a warning: the export\n"
       "is written without descent.\n"
       "\n"
@@ -87,23 +68,17 @@ int main(int argc, char** argv) {
       "the files read; 2 a wrong command line, or a common block that is damaged\n"
       "or cannot be read; 3 the NAME or MISC file cannot be used; 4 written, with\n"
       "a warning on standard error for each thing the export could not carry.\n"};
+  for (platform::Option& row :
+       tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
+    line.options.push_back(row);
   if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
 
-  // The --common of this command is taken even when empty (VORUZAZ_COMMON
-  // then), and a carrier that is not there is refused.
-  const tools::FamilyOptions files_named{
-      o.common.empty() ? std::nullopt : std::optional<std::string>(o.common), o.name, o.misc,
-      o.relative};
-  tools::FamilyNames names;
-  std::string carrier, refused;
-  if (!tools::family_names(files_named, &names, &carrier, &refused,
-                           tools::MissingCarrier::kRefused)) {
-    platform::print_error(kCommand, refused);
-    return platform::kExitUsage;
-  }
-  platform::PosixFileSystem fs;
   // Never over one of the files the export comes from, nor the carrier.
-  if (!tools::output_clear_of_family(kCommand, fs, o.output, names, carrier)) return kExitOutput;
+  platform::PosixFileSystem fs;
+  tools::FamilyNames names;
+  if (const int refused =
+          tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+    return refused;
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
@@ -119,16 +94,6 @@ int main(int argc, char** argv) {
   const std::string text = tools::gedcom_text(family, header, &warnings);
   for (const std::string& w : warnings) platform::print_error(kCommand, w);
 
-  platform::Status s;
-  if (o.output.empty()) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-      s = platform::Status::IoError("cannot write standard output");
-  } else {
-    s = tools::write_export(fs, o.output, text);
-  }
-  if (!s.ok()) {
-    platform::print_error(kCommand, s.message());
-    return kExitOutput;
-  }
+  if (!tools::write_output(kCommand, fs, o.output, text)) return kExitOutput;
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }
