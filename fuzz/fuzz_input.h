@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/memory_file_system.h"
 
 namespace fuzz {
 
@@ -110,6 +111,16 @@ inline void match_family_stamps(Parts& in, bool own_stamps) {
     relative[1] = 3;
     std::copy(name.begin() + 5, name.begin() + 11, relative.begin() + 2);
   }
+}
+
+// Puts the three files of a family target into `fs` as NAME.DAT, MISC.DAT
+// and RELATIVE.DAT, with their stamps matched (match_family_stamps) unless
+// bit 0 of the options byte says they keep their own.
+inline void put_family_files(Parts& in, platform::MemoryFileSystem& fs) {
+  match_family_stamps(in, (in.options & 1) != 0);
+  fs.put("NAME.DAT", in.files[0]);
+  fs.put("MISC.DAT", in.files[1]);
+  fs.put("RELATIVE.DAT", in.files[2]);
 }
 
 // A check that holds for every input.

@@ -24,24 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Parts in = fuzz::split_input(data, size, 3);
-  fuzz::Bytes& name = in.files[0];
-  fuzz::Bytes& misc = in.files[1];
-  fuzz::Bytes& relative = in.files[2];
-  if ((in.options & 1) == 0 && name.size() >= 11) {
-    if (misc.size() >= 11) {
-      misc[0] = 'M';
-      std::copy(name.begin() + 5, name.begin() + 11, misc.begin() + 5);
-    }
-    if (relative.size() >= 8) {
-      relative[0] = 'W';
-      relative[1] = 3;
-      std::copy(name.begin() + 5, name.begin() + 11, relative.begin() + 2);
-    }
-  }
   platform::MemoryFileSystem fs;
-  fs.put("NAME.DAT", name);
-  fs.put("MISC.DAT", misc);
-  fs.put("RELATIVE.DAT", relative);
+  fuzz::put_family_files(in, fs);
 
   tools::FamilyFiles family;
   std::vector<std::string> warnings;

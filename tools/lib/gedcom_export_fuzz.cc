@@ -21,11 +21,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Parts in = fuzz::split_input(data, size, 3);
-  fuzz::match_family_stamps(in, (in.options & 1) != 0);
   platform::MemoryFileSystem fs;
-  fs.put("NAME.DAT", in.files[0]);
-  fs.put("MISC.DAT", in.files[1]);
-  fs.put("RELATIVE.DAT", in.files[2]);
+  fuzz::put_family_files(in, fs);
 
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
