@@ -21,6 +21,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/sample_family.h"
 
 namespace {
 
@@ -33,23 +34,6 @@ struct Node {
   bool followed = true;
   std::vector<Node> children;
 };
-
-template <std::size_t N>
-void set_text(std::array<std::uint8_t, N>& field, const std::string& text) {
-  field.fill(' ');
-  for (std::size_t i = 0; i < text.size() && i < N; ++i)
-    field[i] = static_cast<std::uint8_t>(text[i]);
-}
-
-bool write(platform::FileSystem& fs, const std::string& name, int length,
-           const std::vector<std::uint8_t>& bytes) {
-  fs.remove(name);
-  platform::Status s;
-  auto file = fs.open(name, length, platform::Access::kReadWrite, &s);
-  if (file) s = file->write_records(1, bytes.data(), static_cast<long>(bytes.size()) / length);
-  if (!s.ok()) std::fprintf(stderr, "awkward_trees: %s\n", s.message().c_str());
-  return s.ok();
-}
 
 // One entry of a level: the node and its parent's index in the level above.
 struct Placed {
@@ -64,7 +48,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: awkward_trees FOLDER\n");
     return 2;
   }
-  const std::string dir = std::string(argv[1]) + "/";
   std::vector<Node> trees;
   trees.push_back({1, true, {}});
   Node fan{2, true, {}};
@@ -99,11 +82,11 @@ int main(int argc, char** argv) {
     // Surnames with the accented letters of code page 437: M\x81ller (ü),
     // L\x82vesque (é), Gr\x94nberg (ö).
     const char* surnames[] = {"M\x81ller", "L\x82vesque", "Gr\x94nberg", "Smith"};
-    set_text(r.surname, surnames[p % 4]);
-    set_text(r.given_names, "Person" + std::to_string(p) +
-                                (p % 2 ? " J\x81rgen"
-                                       : " Ren\x82"
-                                         "e"));
+    tools::set_text(r.surname, surnames[p % 4]);
+    tools::set_text(r.given_names, "Person" + std::to_string(p) +
+                                       (p % 2 ? " J\x81rgen"
+                                              : " Ren\x82"
+                                                "e"));
     if (p == 2 || p == 3) r.marriage_number = 1;
     if (p == 34 || p == 35) r.marriage_number = 2;
     if (p == 38 || p == 39) r.marriage_number = 3;
@@ -173,8 +156,8 @@ int main(int argc, char** argv) {
     relative.insert(relative.end(), rel[n].begin(), rel[n].end());
 
   platform::PosixFileSystem fs;
-  const bool ok = write(fs, dir + "NAME.DAT", name_layout::kRecordLength, name) &&
-                  write(fs, dir + "MISC.DAT", misc_layout::kRecordLength, misc) &&
-                  write(fs, dir + "RELATIVE.DAT", relative_layout::kRecordLength, relative);
-  return ok ? 0 : 1;
+  const platform::Status s =
+      tools::write_family_files(fs, tools::sample_names(argv[1]), name, misc, relative);
+  if (!s.ok()) std::fprintf(stderr, "awkward_trees: %s\n", s.message().c_str());
+  return s.ok() ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/sample_family.h"
 
 namespace {
 
@@ -41,22 +42,6 @@ struct P {
   std::uint8_t marks;
 };
 
-template <std::size_t N>
-void set_text(std::array<std::uint8_t, N>& field, const char* text) {
-  field.fill(' ');
-  for (std::size_t i = 0; text[i] && i < N; ++i) field[i] = static_cast<std::uint8_t>(text[i]);
-}
-
-bool write(platform::FileSystem& fs, const std::string& name, int length,
-           const std::vector<std::uint8_t>& bytes) {
-  fs.remove(name);
-  platform::Status s;
-  auto file = fs.open(name, length, platform::Access::kReadWrite, &s);
-  if (file) s = file->write_records(1, bytes.data(), static_cast<long>(bytes.size()) / length);
-  if (!s.ok()) std::fprintf(stderr, "awkward_family: %s\n", s.message().c_str());
-  return s.ok();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +49,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: awkward_family FOLDER\n");
     return 2;
   }
-  const std::string dir = std::string(argv[1]) + "/";
   using namespace name_layout;
   const P persons[] = {
       {"Root", "Adam", 'M', 1, {1800, 312}, {1870, 1300}, kBirthQuery},  // month 13
@@ -98,8 +82,8 @@ int main(int argc, char** argv) {
     r.sex = static_cast<std::uint8_t>(p.sex);
     r.birth = p.birth;
     r.death = p.death;
-    set_text(r.surname, p.surname);
-    set_text(r.given_names, p.given);
+    tools::set_text(r.surname, p.surname);
+    tools::set_text(r.given_names, p.given);
     encode_person(r, name.data() + (i + 1) * kRecordLength);
   }
 
@@ -160,8 +144,8 @@ int main(int argc, char** argv) {
     relative.insert(relative.end(), rel[n].begin(), rel[n].end());
 
   platform::PosixFileSystem fs;
-  const bool ok = write(fs, dir + "NAME.DAT", kRecordLength, name) &&
-                  write(fs, dir + "MISC.DAT", misc_layout::kRecordLength, misc) &&
-                  write(fs, dir + "RELATIVE.DAT", relative_layout::kRecordLength, relative);
-  return ok ? 0 : 1;
+  const platform::Status s =
+      tools::write_family_files(fs, tools::sample_names(argv[1]), name, misc, relative);
+  if (!s.ok()) std::fprintf(stderr, "awkward_family: %s\n", s.message().c_str());
+  return s.ok() ? 0 : 1;
 }

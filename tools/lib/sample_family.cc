@@ -173,12 +173,6 @@ struct Family {
   bool full() const { return persons() >= max_persons; }
 };
 
-template <std::size_t N>
-void set_text(std::array<std::uint8_t, N>& field, std::string_view text) {
-  field.fill(' ');
-  std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
-}
-
 std::string_view stored_text(const std::array<std::uint8_t, name_layout::kSurnameWidth>& field) {
   std::string_view s(reinterpret_cast<const char*>(field.data()), field.size());
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -529,15 +523,20 @@ platform::Status write_file(platform::FileSystem& fs, const std::string& name, i
   platform::Status status;
   auto file = fs.open(name, length, platform::Access::kReadWrite, &status);
   if (!file) return status;
-  const long count = static_cast<long>(bytes.size()) / length;
-  for (long r = 1; r <= count; ++r) {
-    status = file->write(r, bytes.data() + (r - 1) * length);
-    if (!status.ok()) return status;
-  }
-  return platform::Status::Ok();
+  return file->write_records(1, bytes.data(), static_cast<long>(bytes.size()) / length);
 }
 
 }  // namespace
+
+platform::Status write_family_files(platform::FileSystem& fs, const SampleNames& names,
+                                    const std::vector<std::uint8_t>& name,
+                                    const std::vector<std::uint8_t>& misc,
+                                    const std::vector<std::uint8_t>& relative) {
+  platform::Status s = write_file(fs, names.name, name_layout::kRecordLength, name);
+  if (s.ok()) s = write_file(fs, names.misc, misc_layout::kRecordLength, misc);
+  if (s.ok()) s = write_file(fs, names.relative, relative_layout::kRecordLength, relative);
+  return s;
+}
 
 SampleNames sample_names(std::string_view directory) {
   std::string prefix(directory);
@@ -646,9 +645,7 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
   rel_bytes.reserve(rel.size() * relative_layout::kRecordLength);
   for (const Record12& r : rel) rel_bytes.insert(rel_bytes.end(), r.begin(), r.end());
 
-  platform::Status s = write_file(fs, names.name, name_layout::kRecordLength, name_bytes);
-  if (s.ok()) s = write_file(fs, names.misc, misc_layout::kRecordLength, misc_bytes);
-  if (s.ok()) s = write_file(fs, names.relative, relative_layout::kRecordLength, rel_bytes);
+  platform::Status s = write_family_files(fs, names, name_bytes, misc_bytes, rel_bytes);
   if (!s.ok()) return s;
 
   if (summary) {

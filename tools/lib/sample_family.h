@@ -15,6 +15,10 @@
 // the most persons the format allows, 32767, for performance work.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +68,20 @@ std::vector<std::string> existing_sample_files(platform::FileSystem& fs, const S
 // way. Existing files under the names are replaced.
 platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames& names,
                                      int persons, SampleSummary* summary);
+
+// Writes the three files of a family under `names` from their bytes (whole
+// records of each file's length), in place of any files there.
+platform::Status write_family_files(platform::FileSystem& fs, const SampleNames& names,
+                                    const std::vector<std::uint8_t>& name,
+                                    const std::vector<std::uint8_t>& misc,
+                                    const std::vector<std::uint8_t>& relative);
+
+// A text field of a record as the files hold it: the text, cut to the
+// field's width, then blanks.
+template <std::size_t N>
+void set_text(std::array<std::uint8_t, N>& field, std::string_view text) {
+  field.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
+}
 
 }  // namespace tools
