@@ -221,6 +221,9 @@ class PosixRecords : public Base {
  protected:
   int fd() const { return fd_; }
   const std::string& shown_name() const { return name_; }
+  // A record's room, where a record is read whole before it reaches the
+  // caller.
+  std::uint8_t* scratch() { return scratch_.data(); }
   void change_record_length(int length) {
     length_ = length;
     scratch_.resize(static_cast<std::size_t>(length));
@@ -302,18 +305,15 @@ class PosixTempFile : public PosixRecords<TempFile> {
     if (at == MAP_FAILED) return;
     map_ = static_cast<const std::uint8_t*>(at);
     map_bytes_ = bytes;
-    mapped_record_.resize(static_cast<std::size_t>(record_length()));
   }
 
   Status read(long n, std::uint8_t* buf) override {
     const long length = record_length();
     if (map_ == nullptr || n < 1 || n > map_bytes_ / length) return PosixRecords::read(n, buf);
-    mapped_record_.resize(static_cast<std::size_t>(length));
-    if (!copy_from_map(mapped_record_.data(), map_ + (n - 1) * length,
-                       static_cast<std::size_t>(length)))
+    if (!copy_from_map(scratch(), map_ + (n - 1) * length, static_cast<std::size_t>(length)))
       return Status::IoError(shown_name() + ": record " + std::to_string(n) + ": " +
                              errno_text(EIO));
-    std::memcpy(buf, mapped_record_.data(), static_cast<std::size_t>(length));
+    std::memcpy(buf, scratch(), static_cast<std::size_t>(length));
     return Status::Ok();
   }
 
@@ -380,7 +380,6 @@ class PosixTempFile : public PosixRecords<TempFile> {
   bool kept_ = false;
   const std::uint8_t* map_ = nullptr;  // read_through_map()
   long map_bytes_ = 0;
-  std::vector<std::uint8_t> mapped_record_;  // a record copied whole before it reaches the caller
 };
 
 // Six letters and digits, different for each call and each process.
