@@ -24,6 +24,7 @@
 #include "platform/memory_budget.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -87,6 +88,7 @@ int start_init_program(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
     return *answered;
   if (argc > 1) {

@@ -1,9 +1,11 @@
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace platform {
@@ -17,6 +19,15 @@ void note_resize(int) {
 }
 
 }  // namespace
+
+void open_missing_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor, which is `fd`: those below it are open.
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (null != fd) _exit(127);
+  }
+}
 
 bool standard_error_is_terminal() {
   return isatty(STDERR_FILENO) == 1;

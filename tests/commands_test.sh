@@ -276,6 +276,18 @@ check "vzindex --common PATH writes the index ($err)" \
 run "$build/vzindex" --common "$work/none.blk"
 expect "vzindex --common naming no file" 2 "" \
   "vzindex: cannot read the common block $work/none.blk: No such file or directory"
+# An INDEX file that is there but tells nothing of its keys: the index is
+# made with the defaults, and standard error says so.
+mkdir "$work/keys"
+cp "$work/new/family/"{NAME,MISC,RELATIVE}.DAT "$work/keys/"
+(cd "$work/keys" && "$build/vzindex" --quiet --index DEFAULT.DAT)
+for case in "empty:record 1 past end of file" 'junk:type letter is not "X"'; do
+  if [ "${case%%:*}" = empty ]; then : >"$work/keys/INDEX.DAT"; else head -c 40 /dev/zero | tr '\0' J >"$work/keys/INDEX.DAT"; fi
+  run bash -c "cd '$work/keys' && '$build/vzindex' --quiet"
+  expect "vzindex over an ${case%%:*} INDEX file: the default keys, and why" 0 "" \
+    "vzindex: INDEX.DAT: ${case#*:}: its settings cannot be read; using the default keys (surname,given,birth-ymd,id) without substitution"
+  check "... the same index as with no INDEX file there" cmp -s "$work/keys/INDEX.DAT" "$work/keys/DEFAULT.DAT"
+done
 run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
 check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
 # The CSV's columns do not move with the index's keys.
@@ -300,6 +312,18 @@ for form in "" "--csv"; do
   check "vzlist $form on a NAME file cut short: exit 3 and how many entries are left out" \
     test "$status" = 3 -a -n "$out" -a -n "$(grep -E '^vzlist: [0-9]+ of [0-9]+ entries name no person of NAME.DAT: the listing is not complete$' "$work/err")"
 done
+# Started with a standard descriptor closed: no file opened later takes its
+# place, and a stream that is used still fails as a closed one does.
+(cd "$work/short" && "$build/vzlist" --csv -o ref.csv 2>/dev/null)
+for closed in "2>&-" "0<&- 2>&-"; do
+  rm -f "$work/short/out.csv"
+  run bash -c "cd '$work/short' && '$build/vzlist' --csv -o out.csv $closed"
+  check "vzlist --csv -o out.csv $closed: exit 3, the diagnostics are not in out.csv" \
+    test "$status" = 3 -a -n "$(cmp "$work/short/ref.csv" "$work/short/out.csv" && echo same)"
+done
+run bash -c "cd '$work/new/family' && '$build/vzlist' 1>&-"
+expect "vzlist with standard output closed: a write failure" 1 "" \
+  "vzlist: standard output: write failed"
 # The usual carrier's printer texts: CR LF ends every line, a form feed
 # starts every new page and ends the report.
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/usual.blk"

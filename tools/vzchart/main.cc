@@ -23,6 +23,7 @@
 #include "platform/command_line.h"
 #include "platform/document_environment.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
@@ -67,6 +68,7 @@ struct Options {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };

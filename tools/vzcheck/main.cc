@@ -18,6 +18,7 @@
 #include "collation/unicode_text.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/csv_field.h"
 #include "tools/lib/family_check.h"
 #include "tools/lib/family_options.h"
@@ -32,6 +33,7 @@ constexpr const char* kCommand = "vzcheck";
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   tools::FamilyOptions files;
   tools::CheckLimits limits;
   bool csv = false;

@@ -23,6 +23,7 @@
 #include "base/common_block.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 
 namespace {
@@ -161,6 +162,7 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   const platform::CommandLine& line = command_line();
   if (auto answered =
           platform::answer_help_or_version(argc, argv, kCommand, platform::help_text(line)))

@@ -19,6 +19,7 @@
 
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/file_dump.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr const char* kCommand = "vzdump";
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   std::optional<tools::FileKind> kind;
   std::string file;
   const auto kind_option = [&](std::string_view names, tools::FileKind named,

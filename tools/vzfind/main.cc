@@ -15,6 +15,7 @@
 
 #include "collation/unicode_text.h"
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/person_search.h"
 
@@ -28,6 +29,7 @@ constexpr const char* kCommand = "vzfind";
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   tools::FamilyOptions files;
   tools::SearchQuery query;
   bool csv = false;

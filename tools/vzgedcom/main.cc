@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
 
@@ -45,6 +46,7 @@ std::string base_name(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };

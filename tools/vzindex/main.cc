@@ -48,10 +48,13 @@ namespace {
 constexpr const char* kCommand = "vzindex";
 constexpr int kExitWritten = 0;
 constexpr int kExitNotWritten = 1;
+// The keys of base::default_settings() as --keys writes them.
+constexpr const char* kDefaultKeysText = "surname,given,birth-ymd,id";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   std::optional<std::string> carrier, name, misc, index, relative;
   std::optional<std::string> keys, collate;
   std::optional<bool> substitution;
@@ -204,6 +207,16 @@ int main(int argc, char** argv) {
     if (existing.failure == files::OpenFailure::kNone && existing.header.key_list.count > 0) {
       base::settings_from_key_list(existing.header.key_list, &settings);
       if (!substitution) substitution = existing.header.substitution;
+    } else if (existing.failure != files::OpenFailure::kNone &&
+               existing.status.code() != platform::Status::Code::kNotFound) {
+      // An INDEX file is there but tells nothing: the defaults are not
+      // passed off silently as its settings.
+      const std::string shown = platform::name_proper(index_file) + ": ";
+      std::string why = existing.status.message();
+      if (!why.starts_with(shown)) why = shown + why;
+      platform::print_error(
+          kCommand, why + ": its settings cannot be read; using the default keys (" +
+                        kDefaultKeysText + ")" + (substitution ? "" : " without substitution"));
     }
   }
   answers.substitution = substitution.value_or(false);

@@ -49,6 +49,7 @@
 #include "platform/output_cups.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
@@ -154,6 +155,7 @@ bool load_common(const Options& o, base::CommonBlock* common, std::string* carri
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
   const auto data_file = [](std::optional<std::string>* out) {

@@ -15,6 +15,7 @@
 
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 #include "tools/lib/sample_family.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr const char* kCommand = "vzsample";
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   bool large = false;
   bool force = false;
   std::string folder;
