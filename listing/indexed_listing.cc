@@ -156,9 +156,12 @@ ListingResult list_in_index_order(const ListingContext& c) {
   result.report = run_report(files, *out.channel, setup, hooks);
 
   // An abandoned output is dropped (a print job is cancelled) rather than
-  // closed, so that half a report is not printed.
+  // closed, so that half a report is not printed. So is a print job that
+  // the user ended with Esc; on a device or in a file what was sent stays.
+  const bool job_cancelled =
+      result.report.stopped && !result.report.abandoned && out.channel->print_job();
   platform::Status closed;
-  if (result.report.abandoned) {
+  if (result.report.abandoned || job_cancelled) {
     out.channel->abandon();
   } else {
     closed = out.channel->close();
@@ -172,7 +175,10 @@ ListingResult list_in_index_order(const ListingContext& c) {
     show_end_of_report(form, [&back](const platform::Key& key) { return back.take(key); });
     form.screen().keep_scrolled_rows(false);
   } else {
-    show_end_of_report(form, {}, closed.ok() ? out.channel->job() : std::string());
+    const std::string job = job_cancelled ? std::string(kJobCancelled)
+                            : closed.ok() ? out.channel->job()
+                                          : std::string();
+    show_end_of_report(form, {}, job);
   }
 
   if (result.report.abandoned || !result.report.read_error.ok()) {

@@ -234,12 +234,18 @@ TEST(IndexedListing, APrintJobIsNamedBesideTheEndAndOnlyWhenItWasClosed) {
   struct Case {
     int failing_write;  // 0: none
     Key at_failure;
+    bool esc_at_pause;  // a key after the heading, then Esc at the pause
     std::string end_row;
+    bool dropped;  // abandoned: nothing of it is printed
   };
   const Case cases[] = {
-      {0, Key::None(), line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}})},
-      {4, Key::Char(' '), line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}})},
-      {4, Key::Char(kEsc), message(32, "END of REPORT...")},
+      {0, Key::None(), false, line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}}),
+       false},
+      {4, Key::Char(' '), false, line(80, {{32, "END of REPORT..."}, {51, "Print job office-1"}}),
+       false},
+      {4, Key::Char(kEsc), false, message(32, "END of REPORT..."), true},
+      {0, Key::None(), true, line(80, {{32, "END of REPORT..."}, {51, "Print job cancelled"}}),
+       true},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -247,11 +253,16 @@ TEST(IndexedListing, APrintJobIsNamedBesideTheEndAndOnlyWhenItWasClosed) {
     if (c.failing_write)
       f.output.fail_write(c.failing_write, platform::Status::IoError("not ready"));
     f.console.push(Key::Char('2'));
+    if (c.esc_at_pause) {
+      f.console.push_after_polls(0, Key::Char('a'));
+      f.console.push(Key::Char(kEsc));
+    }
     if (c.failing_write) f.later(c.at_failure);
     f.later(Key::Char(' '));
     f.run(f.output, 0);
-    EXPECT_EQ(f.messages().back(), c.end_row) << c.failing_write;
+    EXPECT_EQ(f.messages().back(), c.end_row) << c.failing_write << c.esc_at_pause;
     EXPECT_EQ(f.console.row_text(25), std::string(80, ' '));  // blanked with it
+    EXPECT_EQ(f.output.records()[0].abandoned, c.dropped) << c.failing_write << c.esc_at_pause;
   }
 }
 
@@ -266,9 +277,11 @@ TEST(IndexedListing, AKeyPausesTheReportAndEscEndsItAfterTheCurrentPerson) {
   EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
   EXPECT_EQ(f.messages()[1], message(35, "WAITING..."));
   EXPECT_EQ(f.messages()[2], message(32, "END of REPORT..."));
-  // The heading, then Jones, then the end.
+  // The heading, then Jones, then the end: on a device or in a file what
+  // was sent stays.
   const std::string full = report();
   EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + full.substr(0, 174) + "\f");
+  EXPECT_FALSE(f.output.records()[0].abandoned);
 }
 
 TEST(IndexedListing, AnyOtherKeyAtThePauseGoesOn) {

@@ -18,6 +18,10 @@
 //                                                          a report that
 //                                                          the print spooler
 //                                                          took as a job
+//   "Print job cancelled"                  51    78        beside it, after
+//                                                          a report to the
+//                                                          print spooler
+//                                                          ended with Esc
 //
 // "—": the text alone is written, over a message line that is blank.
 #pragma once
@@ -36,6 +40,9 @@ inline constexpr std::string_view kOutputPrompt = "ENTER  (1)SCREEN  (2)PRINTER"
 inline constexpr std::string_view kPrintingText = "Printing INDEXED Listing";
 inline constexpr std::string_view kWaitingText = "WAITING...";
 inline constexpr std::string_view kEndOfReportText = "END of REPORT...";
+// In the place of the job's name when the user ended a report to the print
+// spooler: its job was cancelled.
+inline constexpr std::string_view kJobCancelled = "cancelled";
 
 // "No index": the text, one key, then columns 23–78 blanked.
 void show_no_index(forms::FormEngine& form);
@@ -65,8 +72,8 @@ platform::Key report_read_error(forms::FormEngine& form, std::string_view file);
 // "END of REPORT...", one key, then columns 32–49 blanked. Keys that
 // `taken` takes (the scroll keys of a report on the screen) are not that
 // key: the message waits on. With a `job` (the spooler's name for the print
-// job) "Print job <job>" stands beside it for as long, cut to column 78,
-// and is blanked with it.
+// job, or kJobCancelled) "Print job <job>" stands beside it for as long, cut
+// to column 78, and is blanked with it.
 void show_end_of_report(forms::FormEngine& form,
                         const std::function<bool(const platform::Key&)>& taken = {},
                         std::string_view job = {});

@@ -123,6 +123,7 @@ class FaultChannel : public OutputChannel {
     inner_->abandon();
   }
   std::string job() const override { return inner_->job(); }
+  bool print_job() const override { return inner_->print_job(); }
 
  private:
   std::unique_ptr<OutputChannel> inner_;

@@ -27,6 +27,7 @@ class MemoryOutputChannel final : public OutputChannel {
   }
 
   std::string job() const override { return job_; }
+  bool print_job() const override { return !opener_.jobs_.empty(); }
 
  private:
   MemoryOutputOpener& opener_;

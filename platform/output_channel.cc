@@ -27,6 +27,10 @@ void OutputChannel::abandon() {
   [[maybe_unused]] Status ignored = close();
 }
 
+bool OutputChannel::print_job() const {
+  return false;
+}
+
 std::string OutputChannel::job() const {
   return std::string();
 }

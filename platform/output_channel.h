@@ -60,6 +60,9 @@ class OutputChannel {
   // After a close() that succeeded: the print spooler's name for the job
   // ("office-12"); empty for every channel that is no print job.
   virtual std::string job() const;
+  // True for a print spooler's job: abandon() cancels it, and nothing of
+  // what was written is printed. Other channels keep what went out.
+  virtual bool print_job() const;
 };
 
 class OutputOpener {

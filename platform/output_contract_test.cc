@@ -209,6 +209,7 @@ TEST_P(OutputContract, AbandonDropsAPrintJobAndKeepsWhatWentElsewhere) {
   auto out = opener.open(name_, &st);
   ASSERT_TRUE(out) << st.message();
   ASSERT_TRUE(out->write("half a report\r\n").ok());
+  EXPECT_EQ(out->print_job(), GetParam().spooled);
   out->abandon();
   EXPECT_EQ(out->write("more").code(), Status::Code::kIoError);
   EXPECT_EQ(out->job(), "");

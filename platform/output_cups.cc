@@ -203,6 +203,7 @@ class PrintJobChannel final : public OutputChannel {
   }
 
   std::string job() const override { return job_; }
+  bool print_job() const override { return true; }
 
  private:
   std::unique_ptr<Connection> connection_;

@@ -60,6 +60,8 @@ class CupsSpooler final : public Spooler {
 // The document format of a report with printer texts: raw, sent to the
 // printer unchanged.
 inline constexpr const char* kRawDocument = "application/vnd.cups-raw";
+// A PDF document, which the spooler converts for its printer.
+inline constexpr const char* kPdfDocument = "application/pdf";
 
 // Opens a print job on `queue` ("" the default destination; "NAME/INSTANCE"
 // an instance) whose document is in `format` (a MIME type the spooler

@@ -445,7 +445,7 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
 
     case OutputRoute::Kind::kSpooler: {
       Status opened_job;
-      auto channel = open_print_job(route.queue, shown, timeout_, &opened_job);
+      auto channel = open_print_job(route.queue, shown, timeout_, &opened_job, format_);
       if (!channel) return fail(std::move(opened_job));
       return opened(std::move(channel));
     }

@@ -17,7 +17,8 @@
 // otherwise. The variable's value is either
 //
 //   cups:QUEUE     a print job on that queue of the print spooler, raw
-//                  (output_cups.h); "cups:" alone the default printer
+//                  (output_cups.h) unless the opener is told another
+//                  document format; "cups:" alone the default printer
 //   a path         written like the device; a regular file there is created
 //                  when missing and the output is added at its end, as on
 //                  paper from a printer
@@ -114,6 +115,11 @@ class PosixOutputOpener : public OutputOpener {
   // answer. Channels take the value current when they are opened.
   void set_write_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
+  // The document format of the print jobs it opens on the spooler (a MIME
+  // type: kRawDocument, the default, or kPdfDocument); every other channel
+  // takes the bytes as they are.
+  void set_document_format(const char* format) { format_ = format; }
+
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
   // A file's name, or the path a device's variable gives it.
   std::string file_behind(std::string_view name) override;
@@ -124,6 +130,7 @@ class PosixOutputOpener : public OutputOpener {
   std::unique_ptr<Spooler> own_spooler_;
   Spooler* spooler_;
   std::chrono::milliseconds timeout_ = kDefaultWriteTimeout;
+  const char* format_ = kRawDocument;
 };
 
 }  // namespace platform

@@ -200,5 +200,5 @@ cp "$s/NAME.DAT" "$work/NAME.copy"
 check "vzlist --pdf refuses to write over the NAME file" \
   test $? = 1 -a "$(cat "$work/err")" = "vzlist: NAME.DAT is the NAME file" -a -n "$(cmp "$s/NAME.DAT" "$work/NAME.copy" && echo same)"
 (cd "$s" && "$build/vzlist" --pdf) 2>"$work/err"
-check "vzlist --pdf without -o FILE: exit 2" test $? = 2 -a "$(head -1 "$work/err")" = "vzlist: --pdf needs -o FILE, a file"
+check "vzlist --pdf without -o NAME: exit 2" test $? = 2 -a "$(head -1 "$work/err")" = "vzlist: --pdf needs -o NAME: a file, a device or cups:QUEUE"
 finish "chart"

@@ -14,14 +14,16 @@
 #                                  with the reason when it did not start.
 #   private_cupsd.sh queue DIR Q   adds raw queue Q, enabled and accepting,
 #                                  whose device is the file DIR/Q.out: the
-#                                  bytes of every job land there unchanged.
+#                                  bytes of every job land there unchanged,
+#                                  a PDF job's as well.
 #   private_cupsd.sh stop DIR      stops it by its process id.
 #
 # Clients find it through CUPS_SERVER=DIR/cups.sock.
 #
 # A raw queue on a file: device writes nothing, because the spooler opens
 # such a device only for a filter. The queue's PPD therefore maps the raw
-# and plain formats through the pass-through filter gziptoany at cost 0.
+# and plain formats, and PDF, through the pass-through filter gziptoany at
+# cost 0.
 set -u
 cmd=${1:?usage: private_cupsd.sh run|ready|queue|stop DIR [QUEUE]}
 dir=${2:?a folder}
@@ -115,6 +117,7 @@ queue)
 *cupsFilter: "application/vnd.cups-raw 0 gziptoany"
 *cupsFilter: "text/plain 0 gziptoany"
 *cupsFilter: "application/octet-stream 0 gziptoany"
+*cupsFilter: "application/pdf 0 gziptoany"
 *OpenUI *PageSize: PickOne
 *DefaultPageSize: Letter
 *PageSize Letter: ""

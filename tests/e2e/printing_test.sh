@@ -5,9 +5,10 @@
 # LPT1: to the default printer. The bytes that reach a queue's file must be
 # the bytes vzlist writes; a missing queue, a stopped printer and a spooler
 # that does not answer are open failures; a write the spooler refuses is a
-# write failure, where Esc leaves no job; a program ended by SIGTERM while
-# its job is open leaves none either. Needs root (the scheduler): skipped
-# otherwise, with the reason.
+# write failure, where Esc leaves no job; Esc at the pause cancels the job
+# (a device keeps what it got); a program ended by SIGTERM while its job is
+# open leaves none either. vzlist --pdf sends a PDF print job. Needs root
+# (the scheduler): skipped otherwise, with the reason.
 # Usage: printing_test.sh <build dir>
 . "$(dirname "$0")/common.sh"
 sock="zzprint$$"
@@ -71,6 +72,43 @@ cupsdisable spare
 check "vzlist on a stopped printer: exit status 1" test $? -eq 1
 check "... says it is stopped" grep -q "spare: printer stopped" "$work/err"
 cupsenable spare
+
+# --- vzlist --pdf on a queue: one print job in PDF, the file's bytes --------------------
+# job_format <queue> <job number>: the document format the spooler took it in.
+cat >"$work/format.test" <<'IPP'
+{
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes document-format
+  STATUS successful-ok
+  DISPLAY document-format
+}
+IPP
+job_format() {
+  ipptool -d job="$2" "ipp://$(printf %s "$CUPS_SERVER" | sed 's,/,%2F,g')/printers/$1" \
+    "$work/format.test" | awk 'NR == 3 { print $1 }'
+}
+export SOURCE_DATE_EPOCH=1000000000 # the same PDF bytes on every run
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --pdf -o "$work/list.pdf")
+# <-o name> <queue it lands on> [the device's variable]
+for case in "cups:spare spare" "LPT1: office" "LPT1: spare VORUZAZ_LPT1=cups:spare"; do
+  read -r name queue setting <<<"$case"
+  : >"$spool/$queue.out"
+  (cd "$work/data" && env $setting "$build/vzlist" --common "$work/lpt1.blk" --pdf -o "$name" 2>"$work/err")
+  check "vzlist --pdf -o $name $setting: exit status 0" test $? -eq 0
+  job=$(sed -n "s/^vzlist: ${name%:}: print job \($queue-[0-9]*\)\$/\1/p" "$work/err")
+  check "... names its job on $queue ($(cat "$work/err"))" test -n "$job"
+  check "... the queue gets the PDF, byte for byte" wait_until printed "$queue" "$work/list.pdf"
+  check "... which pdfinfo reads" bash -c "pdfinfo '$spool/$queue.out' >/dev/null"
+  check "... sent as a PDF document" test "$(job_format "$queue" "${job##*-}")" = application/pdf
+  check "... and no file named $name" test ! -e "$work/data/$name"
+done
+unset SOURCE_DATE_EPOCH
 
 starts=0
 start() { # start <data dir> [VAR=value ...]
@@ -159,6 +197,46 @@ keys Space
 check "no job waits in the queue" wait_until no_jobs_waiting
 check "no job was made of the half report" test "$(jobs completed | wc -l)" -eq "$done_before"
 check "nothing was printed" test ! -s "$spool/office.out"
+
+# --- Esc at the pause: the job is cancelled; a device keeps what it got -------------------
+# The device got the report up to the first person's line end (three line
+# ends: printer texts 1 to 3, the heading's, the person's), then the closing
+# printer text 4 (a form feed).
+report_start_on_device() {
+  local size
+  size=$(stat -c %s "$work/printer.out") &&
+    cmp -s -n $((size - 1)) "$work/printer.out" "$work/vzlist.out" &&
+    [ "$(tail -c 1 "$work/printer.out" | od -An -tx1)" = " 0c" ] &&
+    [ "$(tr -cd '\n' <"$work/printer.out" | wc -c)" -eq 3 ]
+}
+# <where> [the device's variable]
+for case in "spooler" "device VORUZAZ_LPT1=$work/printer.out"; do
+  read -r where setting <<<"$case"
+  : >"$spool/office.out"
+  rm -f "$work/printer.out"
+  start "$work/data" $setting
+  keys F4
+  wait_for "ENTER  (1)SCREEN" >/dev/null
+  t send-keys -t zz 2 a # the second key pauses the report after its heading
+  wait_for "WAITING..." || not_ok "the report to the $where pauses"
+  keys Escape
+  wait_for "END of REPORT..." || not_ok "Esc at the pause ends the report to the $where"
+  if [ "$where" = spooler ]; then
+    check "Esc at the pause: Print job cancelled where the job's name stands" \
+      test "$(cols 25 32 78)" = "END of REPORT...   Print job cancelled$(printf '%9s' '')"
+    keys Space
+    check "... no job waits in the queue" wait_until no_jobs_waiting
+    check "... no job was made of it" test "$(jobs completed | wc -l)" -eq "$done_before"
+    check "... nothing was printed" test ! -s "$spool/office.out"
+  else
+    check "Esc at the pause on a device: no job is named" \
+      test "$(cols 25 32 78)" = "END of REPORT...$(printf '%31s' '')"
+    keys Space
+    check "... the device keeps the heading and the first person, then printer text 4" \
+      wait_until report_start_on_device
+  fi
+  wait_for "F4  LIST Name File Info using Index" >/dev/null
+done
 
 # --- SIGTERM while the job is open: no job left ------------------------------------------
 start "$work/data"

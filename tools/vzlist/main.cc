@@ -120,10 +120,14 @@ class PageStream final : public platform::OutputChannel {
 };
 
 // The listing's PDF: the report's pages under a title line naming the NAME
-// file, its update date, the index kind and its keys.
+// file, its update date, the index kind and its keys. A file is written
+// beside its place and renamed over it; cups:QUEUE, and a device that goes
+// to the print spooler, get it as a PDF print job, named in `job`; any other
+// device gets its bytes as they are.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const panel::StatusRefresh& status,
-                           platform::FileSystem& fs) {
+                           platform::FileSystem& fs, platform::PosixOutputOpener& opener,
+                           std::string* job) {
   const std::string title =
       listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
   pdf::Document doc =
@@ -132,7 +136,27 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
   doc.created = platform::source_date_epoch();
   std::string bytes;
   platform::Status s = pdf::render_pdf(doc, &bytes);
-  if (s.ok()) s = tools::write_export(fs, o.output, bytes);
+  if (!s.ok()) return s;
+  std::unique_ptr<platform::OutputChannel> out;
+  if (o.output.starts_with(kSpoolerPrefix)) {
+    out = platform::open_print_job(o.output.substr(kSpoolerPrefix.size()), o.output,
+                                   platform::PosixOutputOpener::kDefaultWriteTimeout, &s,
+                                   platform::kPdfDocument);
+  } else if (platform::route_output(o.output, platform::process_environment()).kind ==
+             platform::OutputRoute::Kind::kFile) {
+    return tools::write_export(fs, o.output, bytes);
+  } else {
+    opener.set_document_format(platform::kPdfDocument);
+    out = opener.open(o.output, &s);
+  }
+  if (!out) return s;
+  s = out->write(bytes);
+  if (!s.ok()) {
+    out->abandon();  // no half document is printed
+    return s;
+  }
+  s = out->close();
+  if (s.ok()) *job = out->job();
   return s;
 }
 
@@ -174,7 +198,7 @@ int main(int argc, char** argv) {
       "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
       "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
       "              [--partial]\n"
-      "       vzlist --pdf [--paper SIZE] -o FILE [...]\n",
+      "       vzlist --pdf [--paper SIZE] -o NAME [...]\n",
       "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
       "per person in INDEX order, with page headings and the printer texts of\n"
       "the common block, byte for byte as F4 sends it to the listing device.\n",
@@ -196,9 +220,11 @@ int main(int argc, char** argv) {
         "page 437 (printer texts are sent as they are)",
         set(&o.utf8)},
        {"--pdf", "",
-        "the report as a PDF file (-o FILE, written beside it\n"
-        "and renamed over it): the same lines and page breaks,\n"
-        "names in UTF-8, a title line and \"Page n of m\"",
+        "the report as a PDF (-o NAME: a file, written beside\n"
+        "it and renamed over it; a device or cups:QUEUE, a\n"
+        "PDF print job where the print spooler takes it): the\n"
+        "same lines and page breaks, names in UTF-8, a title\n"
+        "line and \"Page n of m\"",
         set(&o.pdf)},
        {"--paper", "SIZE",
         "the PDF's paper, A4 or Letter (default: the locale's\n"
@@ -241,10 +267,11 @@ int main(int argc, char** argv) {
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
   if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
-  if (o.pdf && (!platform::names_a_file(o.output) ||
-                platform::route_output(o.output, platform::process_environment()).kind !=
-                    platform::OutputRoute::Kind::kFile))
-    return usage("--pdf needs -o FILE, a file");
+  if (o.pdf && (o.output.empty() ||
+                (!o.output.starts_with(kSpoolerPrefix) && !platform::names_a_file(o.output) &&
+                 platform::route_output(o.output, platform::process_environment()).kind ==
+                     platform::OutputRoute::Kind::kFile)))
+    return usage("--pdf needs -o NAME: a file, a device or cups:QUEUE");
 
   base::CommonBlock common;
   std::string carrier;
@@ -332,15 +359,16 @@ int main(int argc, char** argv) {
         if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
       });
   platform::Status written = r.write_error;
+  std::string job = r.job;
   if (written.ok() && r.read_error.ok() && pages)
-    written = write_pdf(*pages, o, common, status, fs);
+    written = write_pdf(*pages, o, common, status, fs, opener, &job);
   if (!written.ok()) {
     std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
     return kExitOutput;
   }
-  if (!r.job.empty())
+  if (!job.empty())
     std::fprintf(stderr, "vzlist: %sprint job %s\n", platform::about_output(o.output).c_str(),
-                 r.job.c_str());
+                 job.c_str());
   if (!r.read_error.ok()) {
     std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
     return kExitData;
