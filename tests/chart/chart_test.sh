@@ -181,6 +181,10 @@ check "the PDF listing: A4 upright, DejaVu Sans Mono embedded" \
   -a -n "$(pdffonts "$s/list.pdf" | awk '$1 ~ /\+DejaVuSansMono$/ && $(NF-4) == "yes"')"
 (cd "$s" && SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list2.pdf)
 check "the PDF listing is the same bytes under the same SOURCE_DATE_EPOCH" cmp -s "$s/list.pdf" "$s/list2.pdf"
+# A device that is no print spooler gets the PDF's bytes as they are.
+(cd "$s" && SOURCE_DATE_EPOCH=1700000000 VORUZAZ_LPT1="$work/lpt1.pdf" "$build/vzlist" --pdf -o LPT1:)
+check "vzlist --pdf -o LPT1: sends the PDF where LPT1: goes, and no file LPT1: is made" \
+  test $? = 0 -a -n "$(cmp "$s/list.pdf" "$work/lpt1.pdf" && echo same)" -a ! -e "$s/LPT1:"
 (cd "$s" && "$build/vzlist" --pdf --paper Letter -o letter.pdf)
 check "vzlist --paper Letter" test "$(pdfinfo "$s/letter.pdf" | sed -n 's/^Page size: *//p')" = "612 x 792 pts (letter)"
 # A locale of Letter paper, made for the test (LOCPATH), when the system's
