@@ -135,6 +135,14 @@ class FileSystem {
   // behind without holding them (it was killed) are removed first.
   virtual std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                                   Status* status) = 0;
+  // The same for a file named by its path on this system as it stands, not
+  // as the system writes names (the common block carrier, which
+  // VORUZAZ_COMMON names): no drive letter, no case-insensitive match, every
+  // byte part of the name; only its symbolic links are followed, and its
+  // replace() takes the target so too. A new file gets the permission bits
+  // the user's umask leaves of 0666, as any file the user makes.
+  virtual std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
+                                                       Status* status) = 0;
 
   // Whether `a` and `b` stand for one file: the same file on the disk
   // (through drive letters, case-insensitive matches and symbolic links),

@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/common_block.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
+#include "platform/posix_file_system.h"
 #include "tools/lib/common_block_text.h"
 
 namespace {
@@ -95,7 +95,9 @@ bool load(const std::string& path, base::CommonBlock* block) {
 }
 
 bool save(const std::string& path, const base::CommonBlock& block) {
-  const platform::Status s = platform::write_carrier(path, base::serialize_common_block(block));
+  platform::PosixFileSystem files;
+  const platform::Status s =
+      platform::write_carrier(files, path, base::serialize_common_block(block));
   if (!s.ok()) error("cannot write " + path + ": " + s.message());
   return s.ok();
 }
@@ -112,11 +114,19 @@ int print(const std::string& path) {
 }
 
 int write(const std::string& settings, const std::string& path) {
+  // A text that could not be read to its end, or one that is not settings
+  // (empty, another file), would make a carrier of defaults over the user's.
+  const std::string shown = settings == "-" ? "standard input" : settings;
   std::string text;
-  if (settings == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else if (const platform::Status s = platform::read_text_file(settings, &text); !s.ok()) {
-    error("cannot read " + settings + ": " + s.message());
+  const platform::Status read = settings == "-" ? platform::read_standard_input(&text)
+                                                : platform::read_text_file(settings, &text);
+  if (!read.ok()) {
+    error("cannot read " + shown + ": " + read.message());
+    return platform::kExitFailure;
+  }
+  if (!tools::begins_as_common_block_text(text)) {
+    error(shown + ": not settings of a common block (the first line is not \"" +
+          std::string(tools::kCommonBlockTextFirstLine) + "\")");
     return platform::kExitFailure;
   }
   base::CommonBlock block;
