@@ -8,8 +8,10 @@
 //   vzcommon defaults                     settings of a complete usual block
 //   vzcommon set-file <carrier> <k> <name>  changes file name k in place
 //
-// A carrier is replaced whole (a temporary file renamed over it); one that
-// is a symbolic link is replaced through the link. Exit statuses: 0 done, 1
+// A carrier is replaced whole (a temporary file renamed over it, through
+// platform::write_carrier); one that is a symbolic link is replaced through
+// the link. Settings that cannot be read to their end, or that do not begin
+// as print and defaults write them, are refused. Exit statuses: 0 done, 1
 // the work failed (a file could not be read or written, a settings line or
 // a file name was refused), 2 a wrong command line.
 
@@ -65,9 +67,14 @@ const platform::CommandLine& command_line() {
       "and any byte. print writes the bytes without a printable character (codes\n"
       "below 32, 127, 255) as \\xHH.\n"
       "\n"
-      "A carrier is replaced whole; one that is a symbolic link is replaced\n"
-      "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
-      "command line.\n"};
+      "Settings begin with the line \"# VORUZAZ common block\", as print and\n"
+      "defaults write them; others, and settings that cannot be read to their\n"
+      "end, are refused and the carrier is left as it was.\n"
+      "\n"
+      "A carrier is replaced whole (a temporary file beside it, renamed over\n"
+      "it, which the next write removes when a killed run left it); one that\n"
+      "is a symbolic link is replaced through the link. Exit status: 0 done, 1\n"
+      "the work failed, 2 a wrong command line.\n"};
   return line;
 }
 
