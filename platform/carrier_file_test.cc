@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/fault_file_system.h"
 #include "platform/posix_file_system.h"
 
 namespace platform {
@@ -140,6 +142,54 @@ TEST_F(CarrierFileTest, WriteGoesThroughSymbolicLinksToTheTarget) {
   EXPECT_EQ(write_carrier(files, (dir / "loop1").string(), "x").message(),
             "Too many levels of symbolic links");
   EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+}
+
+// The carrier is the path VORUZAZ_COMMON gives as it stands: no search
+// without regard to case, a backslash and a trailing blank part of the name.
+TEST_F(CarrierFileTest, ThePathIsTakenAsItStands) {
+  ASSERT_TRUE(write_carrier(files, (dir / "NEW.BLK").string(), "other").ok());
+  for (const char* name : {"new.blk", "a\\b.blk", "t.blk "}) {
+    const fs::path path = dir / name;
+    ASSERT_TRUE(write_carrier(files, path.string(), name).ok()) << name;
+    std::string bytes;
+    ASSERT_TRUE(read_carrier(path.string(), &bytes).ok()) << name;
+    EXPECT_EQ(bytes, name);
+  }
+  std::string bytes;
+  ASSERT_TRUE(read_carrier((dir / "NEW.BLK").string(), &bytes).ok());
+  EXPECT_EQ(bytes, "other");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
+}
+
+// A step of the write that fails leaves the old carrier and nothing beside
+// it, and says why without naming a file.
+TEST_F(CarrierFileTest, AFailedStepLeavesTheOldCarrier) {
+  const std::string path = (dir / "common.blk").string();
+  ASSERT_TRUE(write_carrier(files, path, "old").ok());
+  const struct {
+    FileOp op;
+    int err;
+    const char* message;
+    Status::Code code;
+  } cases[] = {
+      {FileOp::kOpen, EACCES, "Permission denied", Status::Code::kIoError},
+      {FileOp::kWrite, ENOSPC, "No space left on device", Status::Code::kNoSpace},
+      {FileOp::kSync, EIO, "Input/output error", Status::Code::kIoError},
+      {FileOp::kRename, EIO, "Input/output error", Status::Code::kIoError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(file_op_name(c.op)));
+    FaultPlan plan;
+    FaultFileSystem faulty(files, plan);
+    plan.fail_at(c.op, 1, c.err);
+    const Status s = write_carrier(faulty, path, "new");
+    EXPECT_EQ(s.message(), c.message);
+    EXPECT_EQ(s.code(), c.code);
+    std::string bytes;
+    ASSERT_TRUE(read_carrier(path, &bytes).ok());
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(TextFile, ReadsAPipe) {
