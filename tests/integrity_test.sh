@@ -10,6 +10,7 @@
 #     letter, a path or a link) is refused with nothing written;
 #   - the temporary INDEX files of killed runs go, a live run's stay, and
 #     users' files whose names only look like temporary ones stay;
+#   - outputs named as long as the folder allows are written;
 #   - an INDEX file that is a symbolic link is written through.
 # Usage: integrity_test.sh <build dir>
 set -u
@@ -155,6 +156,18 @@ for f in 'INDEX.DAT~BACKUP:backup' 'INDEX.DAT~DEAD01:mine' 'family.ged~NOTES1:no
 done
 rm -f 'INDEX.DAT~BACKUP' 'INDEX.DAT~DEAD01' 'family.ged~NOTES1' family.ged
 check "nothing else is left" test -z "$(ls -A | grep '~')"
+
+# --- outputs with names as long as the folder allows ----------------------------------------------
+for len in 249 255; do
+  long=$(printf 'L%.0s' $(seq $((len - 4)))).DAT
+  index --index "$long" 2>"$work/err"
+  check "vzindex --index with a name of $len bytes writes it ($(cat "$work/err"))" cmp -s "$long" ALONE.DAT
+  "$build/vzgedcom" -o "$long" 2>"$work/err"
+  check "vzgedcom -o with a name of $len bytes writes it ($(cat "$work/err"))" \
+    grep -q '^0 TRLR' "$long"
+  rm -f "$long"
+done
+check "nothing is left beside them" test -z "$(ls -A | grep '~')"
 
 # --- an INDEX file that is a link -----------------------------------------------------------------
 mkdir kept
