@@ -5,13 +5,14 @@
 // spaces not part of the name).
 //
 // Temporary files are record files that go away by themselves: the sort's
-// work file, private to the run that made it, and the new INDEX file under a
-// unique name beside the old one until it is renamed over it. Destroying a
-// temporary file removes it, and so does a fatal signal (through the hooks of
-// platform/cleanup.h); only a successful replace() keeps it. No temporary
-// file is ever one that another run, or the user, already has: each is
-// created new, never opened through a symbolic link, and never found by a
-// case-insensitive match.
+// work file, private to the run that made it, and the new INDEX file (or
+// carrier, or export) under a unique name beside the old one until it is
+// renamed over it. Destroying a temporary file removes it, and so does a
+// fatal signal (through the hooks of platform/cleanup.h); only a successful
+// replace() keeps it. No temporary file is ever one that another run, or the
+// user, already has: each is created new, never opened through a symbolic
+// link, and never found by a case-insensitive match; and what a killed run
+// left is removed only where the name proves it one of this program's.
 //
 // Writes that find the disk full fail with NoSpace; reserve() makes a file
 // take its space at once, so that a full disk shows before a long step and
