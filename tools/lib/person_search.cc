@@ -5,6 +5,7 @@
 
 #include "tools/lib/csv_field.h"
 #include "tools/lib/family_check.h"
+#include "tools/lib/family_links.h"
 #include "tools/lib/name_sound.h"
 
 namespace tools {
@@ -26,12 +27,6 @@ std::vector<std::string> split_words(std::string_view text) {
   return out;
 }
 
-// A field as the listing takes it, in code page 437: up to the first double
-// blank.
-std::string_view field_part(std::string_view cp437) {
-  return cp437.substr(0, cp437.find("  "));
-}
-
 // One word's forms to compare by: one text, or several sound codes.
 using Forms = std::vector<std::string>;
 
@@ -43,7 +38,7 @@ class Matcher {
   std::vector<Forms> stored(std::string_view cp437) const {
     std::vector<Forms> out;
     const std::string text =
-        match_ == NameMatch::kFolded ? coder_.fold(cp437) : gedcom_name_part(std::string(cp437));
+        match_ == NameMatch::kFolded ? coder_.fold(cp437) : name_field(std::string(cp437));
     for (const std::string& w : split_words(text)) out.push_back(forms(w));
     return out;
   }
@@ -126,8 +121,8 @@ std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& quer
   for (int p = 1; p <= family.persons(); ++p) {
     if (!family.holds(p)) continue;
     const files::Person& r = *family.person[p];
-    std::vector<Forms> surname = matcher.stored(field_part(r.surname_text()));
-    std::vector<Forms> given = matcher.stored(field_part(r.given_names_text()));
+    std::vector<Forms> surname = matcher.stored(r.surname_text());
+    std::vector<Forms> given = matcher.stored(r.given_names_text());
     bool hit = false;
     if (parts) {
       hit = all_in(surname_asked, surname) && all_in(given_asked, given);
@@ -140,12 +135,13 @@ std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& quer
   return found;
 }
 
-FamilyLinks::FamilyLinks(const FamilyFiles& family)
+PersonLinks::PersonLinks(const FamilyFiles& family)
     : family_(family),
       marriages_(family.person.size()),
       parents_(family.person.size()),
       children_(family.person.size()),
-      trees_(family.person.size()) {
+      trees_(family.person.size()),
+      other_parents_(family.person.size()) {
   const int n = family.persons();
   auto held = [&](int p) { return p >= 1 && p <= n; };
   for (int m = 1; m < static_cast<int>(family.marriage.size()); ++m) {
@@ -168,9 +164,33 @@ FamilyLinks::FamilyLinks(const FamilyFiles& family)
       v.erase(std::unique(v.begin(), v.end()), v.end());
     }
   }
+  // The other parent of each pair, unless the trees give that parent too.
+  const FamilyLinks links(family);
+  for (int child = 1; child <= n; ++child) {
+    for (const int parent : parents_[child]) {
+      const ParentLink link = links.link(parent, child);
+      const int o = link.other_parent;
+      if (o <= 0 || o == child) continue;
+      if (std::binary_search(parents_[child].begin(), parents_[child].end(), o)) continue;
+      std::vector<OtherParent>& others = other_parents_[child];
+      if (std::any_of(others.begin(), others.end(),
+                      [&](const OtherParent& x) { return x.person == o; }))
+        continue;
+      others.push_back({o, link.marriage, parent, link.undecided});
+      children_[o].push_back(child);
+    }
+  }
+  for (std::vector<OtherParent>& v : other_parents_) {
+    std::sort(v.begin(), v.end(),
+              [](const OtherParent& a, const OtherParent& b) { return a.person < b.person; });
+  }
+  for (std::vector<int>& v : children_) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
 }
 
-std::vector<int> FamilyLinks::marriages(int p) const {
+std::vector<int> PersonLinks::marriages(int p) const {
   std::vector<int> out;
   if (!family_.holds(p)) return out;
   const int own = family_.person[p]->marriage_number;
@@ -181,13 +201,17 @@ std::vector<int> FamilyLinks::marriages(int p) const {
   }
   return out;
 }
-std::vector<int> FamilyLinks::parents(int p) const {
+std::vector<int> PersonLinks::parents(int p) const {
   return p >= 1 && p < static_cast<int>(parents_.size()) ? parents_[p] : std::vector<int>{};
 }
-std::vector<int> FamilyLinks::children(int p) const {
+std::vector<OtherParent> PersonLinks::other_parents(int p) const {
+  return p >= 1 && p < static_cast<int>(other_parents_.size()) ? other_parents_[p]
+                                                               : std::vector<OtherParent>{};
+}
+std::vector<int> PersonLinks::children(int p) const {
   return p >= 1 && p < static_cast<int>(children_.size()) ? children_[p] : std::vector<int>{};
 }
-std::vector<int> FamilyLinks::trees(int p) const {
+std::vector<int> PersonLinks::trees(int p) const {
   return p >= 1 && p < static_cast<int>(trees_.size()) ? trees_[p] : std::vector<int>{};
 }
 
@@ -220,7 +244,7 @@ std::string marriage_text(const FamilyFiles& family, int p, int m) {
 
 }  // namespace
 
-std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int p) {
+std::string person_text(const FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
   std::string out = "person " + std::to_string(p) + ": " + person_name(r) + " (" + sex_text(r.sex) +
                     "), ID " + std::to_string(r.id) + "\n";
@@ -228,6 +252,11 @@ std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int
   out += ", died " + (r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "-") + "\n";
   for (const int m : links.marriages(p)) out += "  " + marriage_text(family, p, m) + "\n";
   for (const int q : links.parents(p)) out += "  parent " + named(family, q) + "\n";
+  for (const OtherParent& o : links.other_parents(p)) {
+    out += "  parent " + named(family, o.person) + " (marriage " + std::to_string(o.marriage) +
+           " of " + std::to_string(o.parent) +
+           (o.undecided ? "; the dates do not decide which marriage" : "") + ")\n";
+  }
   for (const int q : links.children(p)) out += "  child " + named(family, q) + "\n";
   const std::vector<int> trees = links.trees(p);
   out += "  trees " + (trees.empty() ? std::string("none") : number_list(trees, ", ")) + "\n\n";
@@ -239,7 +268,7 @@ std::string person_csv_header() {
          "trees\r\n";
 }
 
-std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, int p) {
+std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
   std::vector<int> spouses;
   std::string marriages;
@@ -249,17 +278,19 @@ std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, 
     marriages += (marriages.empty() ? "" : ";") + std::to_string(m);
     if (mar.date.recorded()) marriages += " " + date_text(mar.date, ' ');
   }
+  std::vector<int> parents = links.parents(p);
+  for (const OtherParent& o : links.other_parents(p)) parents.push_back(o.person);
   const std::vector<std::string> fields = {
       std::to_string(p),
       std::to_string(r.id),
-      gedcom_name_part(r.surname_text()),
-      gedcom_name_part(r.given_names_text()),
+      name_field(r.surname_text()),
+      name_field(r.given_names_text()),
       sex_text(r.sex),
       r.birth.recorded() ? date_text(r.birth, files::birth_mark(r)) : "",
       r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "",
       marriages,
       number_list(spouses, ";"),
-      number_list(links.parents(p), ";"),
+      number_list(parents, ";"),
       number_list(links.children(p), ";"),
       number_list(links.trees(p), ";"),
   };
