@@ -1,0 +1,78 @@
+// The GEDCOM reader: the text of a GEDCOM file, in whatever character set
+// and line end another genealogy program wrote it, as a tree of lines in
+// UTF-8, and a GEDCOM date value as the date the NAME and MISC files can
+// hold. The import (gedcom_import.h) makes the family's files from it.
+//
+//   bytes      a byte order mark (UTF-8, UTF-16 LE or BE) is taken and
+//              dropped; without one the bytes are read as the "1 CHAR" line
+//              of the header declares them (UTF-8, UNICODE, ANSEL, ASCII,
+//              ANSI as Windows-1252); bytes that contradict the declaration
+//              are read as what they are, and `problems` says so
+//   lines      "LEVEL [@XREF@] TAG [VALUE]", ended by CR LF, LF or CR,
+//              leading blanks allowed; CONC and CONT are joined into the
+//              value of the line above them (CONT as a line feed) and are
+//              not children
+//   tree       records are the level-0 lines; each line's children are the
+//              lines of the next level below it, up to the next line of its
+//              own level or above. A level that jumps by more than one, or
+//              a line that cannot be read, is a problem and is skipped with
+//              what hangs below it
+//
+// Every problem names the line number of the file it was met at.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/record_bytes.h"
+#include "platform/status.h"
+
+namespace tools {
+
+struct GedcomLine {
+  int level = 0;
+  std::string xref;   // "@I1@" as written, or empty
+  std::string tag;    // "INDI", "_MARNM", ...
+  std::string value;  // UTF-8, CONC and CONT joined; a pointer stays "@F2@"
+  int line_number = 0;
+  std::vector<GedcomLine> children;
+
+  // The first child with `tag`, or null.
+  const GedcomLine* child(std::string_view tag) const;
+};
+
+struct GedcomProblem {
+  int line_number = 0;  // 0: the file as a whole
+  std::string text;
+};
+
+struct GedcomDocument {
+  std::vector<GedcomLine> records;  // the level-0 lines, HEAD and TRLR among them
+  std::string declared_charset;     // as "1 CHAR" gives it; empty when absent
+  std::string read_charset;         // what the bytes were read as: "UTF-8", "UTF-16LE", ...
+  std::vector<GedcomProblem> problems;
+};
+
+// Reads the whole file text. Ok whenever a GEDCOM file could be made out
+// (what could not be read is in `problems`); Damaged when it is none (no
+// HEAD record first, or no line that can be read).
+platform::Status read_gedcom(std::string_view bytes, GedcomDocument* out);
+
+// A GEDCOM date value as the files can hold it.
+struct GedcomDate {
+  files::DatePair date;  // not recorded() when nothing could be carried
+  // Whether the date is not exact (ABT, EST, CAL, BEF, AFT, BET ... AND,
+  // FROM ... TO, INT, a dual year): the import gives it the mark the
+  // export writes a NOTE for. The export's own NOTEs of the "?" and "!"
+  // marks belong to the event, not to the value: the import reads them.
+  bool uncertain = false;
+  // Empty when the value was carried exactly; otherwise what was done, for
+  // the import's report ("ABT 1850 carried as 1850, marked uncertain", "date
+  // phrase not carried", "French republican calendar not carried").
+  std::string change;
+};
+
+GedcomDate read_gedcom_date(std::string_view value);
+
+}  // namespace tools
