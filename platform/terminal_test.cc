@@ -556,5 +556,53 @@ TEST(Terminal, FormIsClearedWhereThereIsNoAlternateScreen) {
   }
 }
 
+// Ctrl+Z under a shell with job control: the child plays the shell, the
+// program runs in a process group of its own in the foreground. It stops
+// with the terminal in the shell's mode and paste mode off, and when it is
+// continued it takes the terminal again and redraws the form.
+TEST(Terminal, CtrlZStopsWithTheTerminalGivenBackAndFgRedraws) {
+  PtyChild child(25, 80, [](int results) {
+    signal(SIGTTOU, SIG_IGN);  // the "shell" takes the terminal back
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      echo_keys(results);
+      _exit(0);
+    }
+    setpgid(job, job);
+    tcsetpgrp(0, job);
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    tcsetpgrp(0, getpgrp());
+    termios mode{};
+    tcgetattr(0, &mode);
+    report(results, WIFSTOPPED(status) ? "stopped " : "not stopped ");
+    report(results, (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) ? "shell-mode " : "raw-mode ");
+    std::fputs("SHELL", stdout);
+    std::fflush(stdout);
+    tcsetpgrp(0, job);
+    kill(-job, SIGCONT);
+    waitpid(job, &status, 0);
+    report(results, "ended ");
+  });
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  child.send("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(child.wait_result("shell-mode ")) << child.results();
+  ASSERT_TRUE(child.wait_output("SHELL"));
+  const std::size_t stop_at = child.output().find("SHELL");
+  child.read_until([&] { return child.output().find("READY", stop_at) != std::string::npos; });
+  child.send("aq");
+  ASSERT_TRUE(child.wait_result("ended ")) << child.results();
+  EXPECT_EQ(child.results(), "ready stopped shell-mode C97 ended ");
+  const std::string& out = child.output();
+  const std::size_t left = out.rfind("\x1b[?1049l", stop_at);
+  const std::size_t paste_off = out.rfind("\x1b[?2004l", stop_at);
+  ASSERT_NE(left, std::string::npos) << out;
+  ASSERT_NE(paste_off, std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[?1049h", stop_at), std::string::npos) << "screen not taken again";
+  EXPECT_NE(out.find("READY", stop_at), std::string::npos) << "form not redrawn";
+  EXPECT_NE(out.find("\x1b[?2004h", stop_at), std::string::npos) << "paste mode not on again";
+}
+
 }  // namespace
 }  // namespace platform
