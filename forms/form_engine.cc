@@ -1,6 +1,7 @@
 #include "forms/form_engine.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/keys.h"
 
@@ -214,6 +215,18 @@ void clear_to_end(Editor& ed) {
   for (int c = ed.col; c <= ed.last; ++c) ed.screen.put(ed.row, c, chr::kSpace, ed.attr);
 }
 
+// The character that typing `code` puts into the current field (a capital
+// for a letter in a text field), or nothing when the field refuses it.
+std::optional<int> field_char(const Editor& ed, int code) {
+  if (code < 0 || code > kHighestCharacter || !ed.in_field) return std::nullopt;
+  if (ed.numeric && code != chr::kSpace && (code < kNumericFirst || code > kNumericLast)) {
+    return std::nullopt;
+  }
+  if (ed.capitals && code >= 'a' && code <= 'z') return code - ('a' - 'A');
+  if (code < chr::kSpace) return std::nullopt;
+  return code;
+}
+
 // Acts on a character key; returns the exit key code when it ends editing.
 std::optional<int> on_char(Editor& ed, int code) {
   switch (code) {
@@ -238,18 +251,48 @@ std::optional<int> on_char(Editor& ed, int code) {
     default:
       break;
   }
-  if (code < 0 || code > kHighestCharacter || !ed.in_field) {
-    ed.form.error_beep();
-  } else if (ed.numeric && code != chr::kSpace && (code < kNumericFirst || code > kNumericLast)) {
-    ed.form.error_beep();
-  } else if (ed.capitals && code >= 'a' && code <= 'z') {
-    type_char(ed, code - ('a' - 'A'));
-  } else if (code < chr::kSpace) {
-    ed.form.error_beep();
+  if (const std::optional<int> ch = field_char(ed, code)) {
+    type_char(ed, *ch);
   } else {
-    type_char(ed, code);
+    ed.form.error_beep();
   }
   return std::nullopt;
+}
+
+// A paste: its text is typed into the current field from the cursor, as far
+// as the field reaches, and the cursor stays in the field. What the field
+// cannot take (a character it refuses, what lies beyond its last cell, the
+// lines after the first) is left out, with one error beep. Line ends at the
+// very end, as a copied line brings, are no part of the text.
+void paste_into_field(Editor& ed, std::string_view text) {
+  if (!ed.in_field) {
+    ed.form.error_beep();
+    return;
+  }
+  while (!text.empty() && text.back() == chr::kEnter) text.remove_suffix(1);
+  bool left_out = false;
+  bool full = false;
+  ed.screen.set_attribute(ed.attr);
+  for (const char c : text) {
+    const int code = static_cast<std::uint8_t>(c);
+    if (full || code == chr::kEnter) {
+      left_out = true;
+      break;
+    }
+    const std::optional<int> ch = field_char(ed, code);
+    if (!ch) {
+      left_out = true;
+      continue;
+    }
+    ed.screen.locate(ed.row, ed.col);
+    ed.screen.write_char(static_cast<std::uint8_t>(*ch));
+    if (ed.col < ed.last) {
+      ++ed.col;
+    } else {
+      full = true;
+    }
+  }
+  if (left_out) ed.form.error_beep();
 }
 
 // Acts on an extended key; returns the exit key code when it ends editing.
@@ -413,6 +456,10 @@ int FormEngine::field_editor(const Region& region) {
     const platform::Key key = console_.wait_key();
     if (key.none()) continue;
     s.show_cursor(false);
+    if (key.is_extended(scan::kPaste)) {
+      paste_into_field(ed, console_.pasted());
+      continue;
+    }
     const std::optional<int> exit =
         key.is_char() ? on_char(ed, key.code) : on_extended(ed, key.code);
     if (exit) return *exit;

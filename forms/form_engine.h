@@ -61,7 +61,8 @@ class FormEngine {
 
   // Lets the user edit the fields of `region`, starting at its top row and
   // left column. Returns the exit key code: 27 (Esc), 13 (Enter, only in a
-  // region of one row) or 59–67 (F1–F9).
+  // region of one row) or 59–67 (F1–F9). A paste goes into the current
+  // field alone, as far as it reaches.
   int field_editor(const Region& region);
 
  private:

@@ -395,6 +395,57 @@ TEST_F(FormEngineTest, FullFieldMovesOnAndLastFieldWrapsToFirst) {
   EXPECT_EQ(last_wait(), (Pos{6, 19}));
 }
 
+// A paste goes into the field the cursor is in and no other: the other
+// file names stay as they were, and what does not fit gets one beep.
+TEST_F(FormEngineTest, PasteFillsTheCurrentFieldAlone) {
+  const struct {
+    const char* what;
+    int start_col;  // in the NAME file's field
+    std::string text;
+    std::string field;  // the NAME file's field afterwards
+    int cursor_col;
+    int beeps;
+  } cases[] = {
+      {"fits", 19, "c:family.dat", "C:FAMILY.DAT  ", 31, 0},
+      {"a copied line's end dropped", 19, "a.dat\r\r", "A.DAT         ", 24, 0},
+      {"fills the field exactly", 19, "abcdefghijklmn", "ABCDEFGHIJKLMN", 32, 0},
+      {"cut at the field's end", 19, "/home/ann/family/NAME.DAT", "/HOME/ANN/FAMI", 32, 1},
+      {"from the cursor on", 23, "xyz", "    XYZ       ", 26, 0},
+      {"only the first line", 19, "one\rtwo", "ONE           ", 22, 1},
+      {"refused characters left out", 19,
+       std::string("a\0b\x01"
+                   "c",
+                   5),
+       "ABC           ", 22, 1},
+      {"a code page 437 letter", 19, "m\x81ller", "M\x81LLER        ", 25, 0},
+      {"nothing", 19, "", "              ", 19, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawn_form();
+    write_item("MFS", "MISC.DAT");
+    console_.clear_beeps();
+    for (int col = 19; col < c.start_col; ++col) console_.push(Key::Extended(scan::kRight));
+    console_.paste(c.text);
+    console_.push(Key::Char(chr::kEsc));
+    form_.field_editor(kFileNames);
+    EXPECT_EQ(text_at(6, 19, 14), c.field);
+    EXPECT_EQ(text_at(7, 19, 14), "MISC.DAT      ");
+    EXPECT_EQ(last_wait(), (Pos{6, c.cursor_col}));
+    EXPECT_EQ(console_.beeps(), c.beeps);
+  }
+}
+
+TEST_F(FormEngineTest, PasteIntoANumericFieldTakesWhatItAccepts) {
+  drawn_form();
+  console_.paste("4x");
+  console_.push(Key::Char(chr::kEsc));
+  form_.field_editor(kSettings);
+  EXPECT_EQ(screen().char_at(6, 68), '4');
+  EXPECT_EQ(last_wait(), (Pos{6, 68}));  // the one-cell field keeps the cursor
+  EXPECT_EQ(console_.beeps(), 1);
+}
+
 TEST_F(FormEngineTest, BackspaceMovesLeftOnlyAndBeepsAtFirstCell) {
   drawn_form();
   console_.push(Key::Char(chr::kBackspace));

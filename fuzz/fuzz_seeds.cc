@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
   put("key_decoder_fuzz", "keys",
       chunks({"a", "\x1b[A", "\x1bOP", "\x1b[21~", "\x1b[1;5F", "\xc3\xa9", "\r", "\x7f"}, 1));
   put("key_decoder_fuzz", "esc", chunks({"\x1b", "\x1b\x1b", "\x1b[", "9", "9~", "\x1bx"}, 15));
+  put("key_decoder_fuzz", "paste",
+      chunks({"a", "\x1b[200~/home/ann/x.dat\xc3\xbc\r\n", "\x1b[20", "1~", "b"}, 1));
 
   put("relative_ordering_fuzz", "generations", with_options(0, medium.relative));
   put("relative_ordering_fuzz", "families", with_options(1, medium.relative));

@@ -3,6 +3,8 @@
 // TestConsole (test_console.h), which takes scripted keys and records beeps.
 #pragma once
 
+#include <string>
+
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -19,6 +21,11 @@ class Console {
   virtual Key poll_key() = 0;
   // Blocking read of one key. The terminal is brought up to date first.
   virtual Key wait_key() = 0;
+
+  // The text of the paste that the last key handed out brought, when that
+  // key was Key::Extended(scan::kPaste): code page 437 codes, 13 for each
+  // line end, 0 for a character the screen cannot show (key_decoder.h).
+  virtual std::string pasted() const { return {}; }
 
   // A tone of `frequency` hertz for `duration` ticks of 1/18.2 second.
   virtual void beep(int frequency, int duration) = 0;

@@ -1,6 +1,8 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/cp437.h"
 
@@ -10,6 +12,13 @@ namespace {
 
 constexpr char kEscByte = '\x1b';
 constexpr Key kUnknownKey = Key::Extended(scan::kUnknown);
+constexpr Key kPasteKey = Key::Extended(scan::kPaste);
+
+// The brackets of a paste.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// A code in a paste's text that no field takes.
+constexpr char kRefused = '\0';
 
 // A sequence longer than this without its final byte is not a key: it is
 // consumed as unknown so that a stream of parameter bytes cannot grow the
@@ -157,7 +166,9 @@ Decoded decode_char(std::string_view s);
 Decoded decode_escape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   if (s[1] == kEscByte) return key_of(Key::Char(chr::kEsc), 1);
-  bool partial = false;
+  // The start of a paste (next() takes the text that follows).
+  if (s.starts_with(kPasteStart)) return key_of(kPasteKey, kPasteStart.size());
+  bool partial = kPasteStart.starts_with(s);
   for (const KeyBinding& b : kBindings) {
     if (s.starts_with(b.bytes)) return key_of(b.key, b.bytes.size());
     if (b.bytes.starts_with(s)) partial = true;
@@ -193,6 +204,37 @@ Decoded decode(std::string_view s) {
   return s[0] == kEscByte ? decode_escape(s) : decode_char(s);
 }
 
+// The text of a paste, as the terminal sent it, in code page 437 codes.
+std::string paste_text(std::string_view bytes) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::uint8_t b = byte_at(bytes, i);
+    if (b == '\r' || b == '\n') {
+      text += static_cast<char>(chr::kEnter);
+      i += b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+    } else if (b < 0x20 || b == 0x7F) {
+      text += kRefused;
+      ++i;
+    } else if (b < 0x80) {
+      text += static_cast<char>(b);
+      ++i;
+    } else {
+      const Utf8Char u = platform::decode_utf8(bytes.substr(i));
+      if (u.kind != Utf8Char::Kind::kChar) {
+        // Cut short or malformed: refused, like the key it would have been.
+        text += kRefused;
+        i += u.kind == Utf8Char::Kind::kIncomplete ? bytes.size() - i : u.length;
+        continue;
+      }
+      const std::optional<std::uint8_t> code = unicode_to_cp437(u.code);
+      text += code && *code >= 0x20 && *code != 0x7F ? static_cast<char>(*code) : kRefused;
+      i += u.length;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::span<const KeyBinding> key_bindings() {
@@ -206,6 +248,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
 }
 
 Key KeyDecoder::next(std::int64_t now_ms) {
+  if (in_paste_) return next_in_paste(now_ms);
   if (held_.empty()) return Key::None();
   Decoded d = decode(held_);
   if (!d.complete) {
@@ -216,7 +259,48 @@ Key KeyDecoder::next(std::int64_t now_ms) {
                                                   : key_of(kUnknownKey, held_.size());
   }
   held_.erase(0, d.length);
+  if (d.key == kPasteKey) {
+    in_paste_ = true;
+    paste_bytes_.clear();
+    paste_cut_ = false;
+    return next_in_paste(now_ms);
+  }
   return d.key;
+}
+
+void KeyDecoder::add_to_paste(std::string_view bytes) {
+  const std::size_t room = kMaxPasteBytes - paste_bytes_.size();
+  if (bytes.size() > room) paste_cut_ = true;
+  paste_bytes_.append(bytes.substr(0, std::min(room, bytes.size())));
+}
+
+Key KeyDecoder::finish_paste() {
+  in_paste_ = false;
+  pasted_ = paste_text(paste_bytes_);
+  if (paste_cut_) pasted_ += kRefused;
+  paste_bytes_.clear();
+  return kPasteKey;
+}
+
+Key KeyDecoder::next_in_paste(std::int64_t now_ms) {
+  const std::size_t end = held_.find(kPasteEnd);
+  if (end != std::string::npos) {
+    add_to_paste(std::string_view(held_).substr(0, end));
+    held_.erase(0, end + kPasteEnd.size());
+    return finish_paste();
+  }
+  // The text so far, but for a tail that may be the start of the end marker.
+  std::size_t keep = std::min(held_.size(), kPasteEnd.size() - 1);
+  while (keep > 0 && !kPasteEnd.starts_with(std::string_view(held_).substr(held_.size() - keep))) {
+    --keep;
+  }
+  add_to_paste(std::string_view(held_).substr(0, held_.size() - keep));
+  held_.erase(0, held_.size() - keep);
+  if (now_ms < deadline_ms()) return Key::None();
+  // The end marker never came: the paste ends with what did.
+  add_to_paste(held_);
+  held_.clear();
+  return finish_paste();
 }
 
 }  // namespace platform

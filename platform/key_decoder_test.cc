@@ -260,5 +260,73 @@ TEST(KeyDecoder, KeysBeforeAHeldSequenceComeAtOnce) {
   EXPECT_EQ(d.next(KeyDecoder::kWaitMs), Key::Char(chr::kEsc));
 }
 
+// A bracketed paste: one paste key, its text in code page 437 codes.
+TEST(KeyDecoder, PasteIsOneKeyWithItsText) {
+  constexpr Key kPaste = Key::Extended(scan::kPaste);
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::vector<Key> keys;
+    std::string text;  // of the last paste
+  } cases[] = {
+      {"a path", "\x1b[200~/home/ann/NAME.DAT\x1b[201~", {kPaste}, "/home/ann/NAME.DAT"},
+      {"keys around it", "a\x1b[200~b\x1b[201~c", {Key::Char('a'), kPaste, Key::Char('c')}, "b"},
+      {"an empty paste", "\x1b[200~\x1b[201~", {kPaste}, ""},
+      {"line ends, CR LF as one", "\x1b[200~a\r\nb\rc\n\x1b[201~", {kPaste}, "a\rb\rc\r"},
+      {"key sequences inside are text",
+       "\x1b[200~\x1bOP\t\x1b[201~",
+       {kPaste},
+       std::string("\0OP\0", 4)},
+      {"UTF-8 to code page 437; what it lacks refused",
+       "\x1b[200~\xc3\xbc\xe2\x82\xac\xe2\x98\xba\x1b[201~",
+       {kPaste},
+       std::string("\x81\0\0", 3)},
+      {"malformed UTF-8 refused",
+       "\x1b[200~\xff"
+       "a\x1b[201~",
+       {kPaste},
+       std::string("\0a", 2)},
+      {"no end marker: ends after the wait", "\x1b[200~abc", {kPaste}, "abc"},
+      {"a stray end marker is an unknown key", "\x1b[201~", {kUnknown}, ""},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.feed(c.bytes, 0);
+    std::vector<Key> keys;
+    for (Key k = d.next(kLate); !k.none(); k = d.next(kLate)) keys.push_back(k);
+    EXPECT_FALSE(d.holding()) << c.what;
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.what;
+    EXPECT_EQ(d.pasted(), c.text) << c.what;
+    // The same bytes one by one, each in time for the one before.
+    KeyDecoder split;
+    std::vector<Key> split_keys;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      split.feed(c.bytes.substr(i, 1), static_cast<std::int64_t>(i));
+      for (Key k = split.next(static_cast<std::int64_t>(i)); !k.none();
+           k = split.next(static_cast<std::int64_t>(i))) {
+        split_keys.push_back(k);
+      }
+    }
+    for (Key k = split.next(kLate); !k.none(); k = split.next(kLate)) split_keys.push_back(k);
+    EXPECT_EQ(describe(split_keys), describe(c.keys)) << c.what << " (split)";
+    EXPECT_EQ(split.pasted(), c.text) << c.what << " (split)";
+  }
+}
+
+TEST(KeyDecoder, PasteWaitsForItsEndAndKeepsOnlyItsBeginning) {
+  KeyDecoder d;
+  d.feed("\x1b[200~ab", 0);
+  // Text without its end is held, however long a lone Esc would wait.
+  EXPECT_TRUE(d.next(KeyDecoder::kWaitMs * 2).none());
+  EXPECT_TRUE(d.holding());
+  d.feed(std::string(KeyDecoder::kMaxPasteBytes, 'x') + "\x1b[201~q", 100);
+  EXPECT_EQ(d.next(100), Key::Extended(scan::kPaste));
+  const std::string& text = d.pasted();
+  ASSERT_EQ(text.size(), KeyDecoder::kMaxPasteBytes + 1);
+  EXPECT_EQ(text.substr(0, 3), "abx");
+  EXPECT_EQ(text.back(), '\0');  // the mark of the cut
+  EXPECT_EQ(d.next(100), Key::Char('q'));
+}
+
 }  // namespace
 }  // namespace platform

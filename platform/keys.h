@@ -63,6 +63,10 @@ inline constexpr int kPgDn = 81;
 inline constexpr int kIns = 82;
 inline constexpr int kDel = 83;
 inline constexpr int kCtrlEnd = 117;
+// Text pasted into the terminal (a bracketed paste), no key of the PC
+// keyboard: the console gives its text (Console::pasted()). A consumer that
+// takes no paste refuses it as it refuses the unknown key.
+inline constexpr int kPaste = 256;
 }  // namespace scan
 
 }  // namespace platform

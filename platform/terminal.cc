@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
@@ -39,17 +40,40 @@ constexpr std::int64_t kCheckIntervalMs = 4;
 // Long work changes counters on the screen between keyboard tests; they are
 // sent at most this often.
 constexpr std::int64_t kProgressIntervalMs = 50;
+// How long start-up waits for the terminal to take the size asked of it.
+constexpr int kSizeWaitMs = 500;
+
+// Bracketed paste on and off: the terminal marks pasted text, so that a
+// paste arrives as one text and not as keys.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+// Control strings prepared while the program may use ncurses, for the
+// moments it may not (a signal handler) and for what ncurses does not send.
+struct Sequence {
+  char text[512] = {};
+  std::size_t length = 0;
+};
 
 // What the fatal-signal hook needs to give the terminal back without
 // calling ncurses: the terminal's mode before the program took it, and the
 // control strings that leave the program's screen, prepared beforehand.
 struct SignalRestore {
   termios shell{};
-  char text[512] = {};
-  std::size_t length = 0;
+  Sequence leave;                   // everything that gives the screen back
   volatile sig_atomic_t taken = 0;  // the program has the terminal
 };
 SignalRestore g_restore;
+// What follows endwin(): bracketed paste off, and on a terminal without a
+// screen of the program's own (no rmcup: linux, vt100) the form cleared.
+Sequence g_after_endwin;
+// The note on standard error when TERM's description was not used; written
+// once, when the terminal is given back.
+Sequence g_note;
+volatile sig_atomic_t g_note_due = 0;
+// SIGTSTP (Ctrl+Z, or from outside): the program stops at its next look at
+// the keyboard, with the terminal given back first.
+volatile sig_atomic_t g_stop_asked = 0;
 
 // SIGWINCH: a flag and a byte in a pipe, so that a wait for input wakes up.
 volatile sig_atomic_t g_resized = 0;
@@ -59,42 +83,110 @@ Terminal* g_open = nullptr;
 SCREEN* g_screen = nullptr;
 int g_cleanup_handle = -1;
 
+void write_sequence(int fd, const Sequence& s) {
+  std::size_t done = 0;
+  while (done < s.length) {
+    const ssize_t n = write(fd, s.text + done, s.length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void write_note_once() {
+  if (!g_note_due) return;
+  g_note_due = 0;
+  write_sequence(2, g_note);
+}
+
 void restore_from_signal(void*) {
   if (!g_restore.taken) return;
   g_restore.taken = 0;
-  ssize_t ignored = write(kOutputFd, g_restore.text, g_restore.length);
-  (void)ignored;
+  write_sequence(kOutputFd, g_restore.leave);
   tcsetattr(kInputFd, TCSANOW, &g_restore.shell);
+  write_note_once();
+}
+
+void wake_up() {
+  const char byte = 0;
+  ssize_t ignored = write(g_wake[1], &byte, 1);
+  (void)ignored;
+}
+
+void drain_wake_pipe() {
+  char drain[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], drain, sizeof drain) > 0) {
+  }
 }
 
 void on_resize(int) {
   const int saved = errno;
   g_resized = 1;
-  const char byte = 0;
-  ssize_t ignored = write(g_wake[1], &byte, 1);
-  (void)ignored;
+  wake_up();
   errno = saved;
 }
 
-void append_capability(const char* s) {
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
-  const std::size_t n = std::strlen(s);
-  if (g_restore.length + n > sizeof g_restore.text) return;
-  std::memcpy(g_restore.text + g_restore.length, s, n);
-  g_restore.length += n;
+void on_stop(int) {
+  const int saved = errno;
+  g_stop_asked = 1;
+  wake_up();
+  errno = saved;
 }
 
-// What endwin() sends, prepared for the signal hook: cursor to the last
-// line, normal attributes, the cursor visible, the shell's screen back.
-void prepare_signal_restore() {
-  g_restore.length = 0;
-  const char* cup = tigetstr("cup");
-  if (cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
-    append_capability(tiparm(cup, LINES > 0 ? LINES - 1 : 0, 0));
+void append(Sequence& to, std::string_view s) {
+  if (to.length + s.size() > sizeof to.text) return;
+  std::memcpy(to.text + to.length, s.data(), s.size());
+  to.length += s.size();
+}
+
+bool present_capability(const char* s) {
+  return s != nullptr && s != reinterpret_cast<char*>(-1);
+}
+
+// A terminfo string as bytes to write: without its padding ($<5>), which
+// only tputs() understands.
+void append_capability(Sequence& to, const char* s) {
+  if (!present_capability(s)) return;
+  std::string_view rest(s);
+  while (!rest.empty()) {
+    const std::size_t pad = rest.find("$<");
+    const std::size_t close = pad == std::string_view::npos ? pad : rest.find('>', pad);
+    if (close == std::string_view::npos) {
+      append(to, rest);
+      return;
+    }
+    append(to, rest.substr(0, pad));
+    rest.remove_prefix(close + 1);
   }
-  append_capability(tigetstr("sgr0"));
-  append_capability(tigetstr("cnorm"));
-  append_capability(tigetstr("rmcup"));
+}
+
+// What leaving the program's screen sends besides what endwin() does.
+void prepare_after_endwin() {
+  g_after_endwin.length = 0;
+  append(g_after_endwin, kPasteOff);
+  if (!present_capability(tigetstr("rmcup"))) append_capability(g_after_endwin, tigetstr("clear"));
+}
+
+// What endwin() sends and what follows it, prepared for the signal hook:
+// cursor to the last line, normal attributes, the cursor visible, the
+// shell's screen back.
+void prepare_signal_restore() {
+  g_restore.leave.length = 0;
+  const char* cup = tigetstr("cup");
+  if (present_capability(cup)) {
+    append_capability(g_restore.leave, tiparm(cup, LINES > 0 ? LINES - 1 : 0, 0));
+  }
+  append_capability(g_restore.leave, tigetstr("sgr0"));
+  append_capability(g_restore.leave, tigetstr("cnorm"));
+  append_capability(g_restore.leave, tigetstr("rmcup"));
+  prepare_after_endwin();
+  append(g_restore.leave, std::string_view(g_after_endwin.text, g_after_endwin.length));
+}
+
+void write_text(std::string_view s) {
+  Sequence seq;
+  append(seq, s);
+  write_sequence(kOutputFd, seq);
 }
 
 // The program's keyboard mode: bytes as they come, no echo, no flow
@@ -106,7 +198,8 @@ void set_keyboard_mode() {
   t.c_lflag &= ~(ICANON | ECHO | IEXTEN);
   t.c_lflag |= ISIG;
   t.c_cc[VQUIT] = _POSIX_VDISABLE;
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  // The suspend character (Ctrl+Z) stays: it stops the program as it
+  // stops every other.
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   tcsetattr(kInputFd, TCSANOW, &t);
@@ -123,13 +216,58 @@ void set_utf8_locale() {
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
-void install_resize_handler() {
-  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+void install_handler(int sig, void (*handler)(int)) {
   struct sigaction sa {};
-  sa.sa_handler = on_resize;
+  sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, nullptr);
+  sigaction(sig, &sa, nullptr);
+}
+
+// SIGWINCH, and SIGTSTP unless the program was started with it ignored.
+void install_terminal_handlers() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  install_handler(SIGWINCH, on_resize);
+  struct sigaction old {};
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+    install_handler(SIGTSTP, on_stop);
+  }
+}
+
+void remove_terminal_handlers() {
+  signal(SIGWINCH, SIG_DFL);
+  struct sigaction old {};
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == on_stop) {
+    signal(SIGTSTP, SIG_DFL);
+  }
+}
+
+bool size_fits(int fd) {
+  winsize ws{};
+  return ioctl(fd, TIOCGWINSZ, &ws) != 0 || (ws.ws_row >= kRows && ws.ws_col >= kCols);
+}
+
+// A terminal smaller than the form is asked to become large enough (xterm's
+// window request, which most emulators honour and the others ignore), and
+// given a moment to do so: until a change of size makes it fit, or
+// kSizeWaitMs have passed.
+void ask_for_size() {
+  winsize ws{};
+  if (ioctl(kOutputFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row >= kRows && ws.ws_col >= kCols) return;
+  const int rows = std::max<int>(ws.ws_row, kRows);
+  const int cols = std::max<int>(ws.ws_col, kCols);
+  write_text("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSizeWaitMs);
+  while (!size_fits(kOutputFd)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0 || g_wake[0] < 0) break;
+    pollfd fd{g_wake[0], POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) > 0) drain_wake_pipe();
+  }
+  g_resized = 0;
 }
 
 void at_exit_restore() {
@@ -172,15 +310,17 @@ Status Terminal::start() {
     return fail("standard input and output must be a terminal");
   // Before anything reaches the terminal: one that cannot show the form is
   // refused with the shell's screen and mode as they were.
-  if (Status usable = check_terminal_type(kOutputFd); !usable.ok()) return usable;
+  TerminalType type;
+  if (Status usable = check_terminal_type(kOutputFd, &type); !usable.ok()) return usable;
 
   // Before ncurses starts, so that it leaves these signals to the program.
   install_fatal_signal_handlers();
-  install_resize_handler();
+  install_terminal_handlers();
   set_utf8_locale();
   if (tcgetattr(kInputFd, &g_restore.shell) != 0) return fail("cannot read the terminal's mode");
+  ask_for_size();
 
-  SCREEN* s = newterm(nullptr, stdout, stdin);
+  SCREEN* s = newterm(type.name.c_str(), stdout, stdin);
   if (!s) return fail("the terminal type that TERM names cannot be used");
   g_screen = s;
   set_term(s);
@@ -209,6 +349,9 @@ Status Terminal::start() {
     }
   }
   prepare_signal_restore();
+  g_note.length = 0;
+  append(g_note, type.note);
+  g_note_due = !type.note.empty();
   g_restore.taken = 1;
   g_cleanup_handle = add_cleanup(restore_from_signal, nullptr);
   static bool at_exit_registered = false;
@@ -221,6 +364,7 @@ Status Terminal::start() {
   too_small_ = LINES < kRows || COLS < kCols;
   clock_ms_ = checked_ms_ = now_ms();
   erase();
+  write_text(kPasteOn);
   return Status::Ok();
 }
 
@@ -233,12 +377,16 @@ void Terminal::close() {
   open_ = false;
   remove_cleanup(g_cleanup_handle);
   g_cleanup_handle = -1;
-  if (!suspended_) endwin();
+  if (!suspended_) {
+    endwin();
+    write_sequence(kOutputFd, g_after_endwin);
+  }
   g_restore.taken = 0;
   delscreen(g_screen);
   g_screen = nullptr;
   g_open = nullptr;
-  signal(SIGWINCH, SIG_DFL);
+  remove_terminal_handlers();
+  write_note_once();
 }
 
 std::int64_t Terminal::now_ms() const {
@@ -303,7 +451,13 @@ void Terminal::redraw_all() {
 
 void Terminal::draw_notice() {
   const std::string size = "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
-  const std::string notice[] = {"The screen is too small.", "Please enlarge it to 80 x 25.", size};
+  const std::string notice[] = {"The screen is too small.",
+                                "Please enlarge it to 80 x 25.",
+                                size,
+                                "",
+                                "Make the window larger, or start the terminal",
+                                "at that size (xterm -geometry 80x25); in tmux:",
+                                "resize-window -x 80 -y 25."};
   attrset(COLOR_PAIR(pair_number(7, 0, palette_)));
   int row = 0;
   for (const std::string& line : notice) {
@@ -317,9 +471,7 @@ void Terminal::draw_notice() {
 
 void Terminal::handle_resize() {
   g_resized = 0;
-  char drain[64];
-  while (g_wake[0] >= 0 && read(g_wake[0], drain, sizeof drain) > 0) {
-  }
+  drain_wake_pipe();
   winsize ws{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resize_term(ws.ws_row, ws.ws_col);
@@ -329,10 +481,46 @@ void Terminal::handle_resize() {
   redraw_all();
 }
 
+void Terminal::stop() {
+  g_stop_asked = 0;
+  drain_wake_pipe();
+  const bool had = open_ && !suspended_;
+  if (had) {
+    def_prog_mode();
+    endwin();
+    write_sequence(kOutputFd, g_after_endwin);
+    g_restore.taken = 0;
+  }
+  // SIGTSTP's own action stops the program here; `fg` continues it. (In a
+  // process group that no shell controls the stop is dropped, and the form
+  // comes straight back.)
+  struct sigaction dfl {
+  }, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (had) {
+    reset_prog_mode();
+    g_restore.taken = 1;
+    handle_resize();
+    write_text(kPasteOn);
+  }
+}
+
 void Terminal::check_input(int timeout_ms) {
   pollfd fds[2] = {{kInputFd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
   const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
   clock_ms_ = now_ms();
+  if (g_stop_asked) {
+    stop();
+    clock_ms_ = now_ms();
+  }
   if (g_resized) handle_resize();
   if (n <= 0) return;
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -403,8 +591,11 @@ void Terminal::suspend() {
   if (!open_ || suspended_) return;
   def_prog_mode();
   endwin();
+  write_sequence(kOutputFd, g_after_endwin);
   g_restore.taken = 0;
   suspended_ = true;
+  // Whatever takes the terminal next, the user learns what was used.
+  write_note_once();
 }
 
 void Terminal::resume() {
@@ -415,6 +606,7 @@ void Terminal::resume() {
   // Redrawn whole, at the size the terminal has now: it may have changed
   // while another program had it.
   handle_resize();
+  write_text(kPasteOn);
 }
 
 }  // namespace platform

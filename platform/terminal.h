@@ -10,12 +10,21 @@
 // Input: the bytes from the terminal go through the key decoder
 // (key_decoder.h), so every form of Home, End, Ctrl+End and the function keys
 // works whatever TERM says. The terminal is in non-canonical mode without
-// echo, flow control or the quit and suspend characters; Ctrl+C still sends
-// SIGINT, which ends the program at once (cleanup.h): the terminal is given
-// back and the clean-up hooks run.
+// echo, flow control or the quit character; Ctrl+C still sends SIGINT, which
+// ends the program at once (cleanup.h): the terminal is given back and the
+// clean-up hooks run. Ctrl+Z (SIGTSTP) stops the program at its next look at
+// the keyboard, the terminal given back first; when it is continued (fg) the
+// form is redrawn. While the program has the terminal, pasted text comes as
+// one paste (bracketed paste, key_decoder.h).
+//
+// A TERM without a terminal description is driven by a common one
+// (terminal_type.h); a line on standard error says so once the terminal is
+// given back. A terminal smaller than 80×25 at the start is asked to become
+// that large, and given a moment to.
 //
 // The terminal is restored when the Terminal is destroyed, at exit, on a
-// fatal signal, and by suspend() before a hand-over.
+// fatal signal, and by suspend() before a hand-over. A terminal without a
+// screen of the program's own (terminfo has no rmcup) is cleared then.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +56,7 @@ class Terminal : public Console {
   void present() override;
   void suspend() override;
   void resume() override;
+  std::string pasted() const override { return decoder_.pasted(); }
 
   // Gives the terminal back for good (the destructor does it too).
   void close();
@@ -61,6 +71,9 @@ class Terminal : public Console {
   // something comes), and deals with a change of size.
   void check_input(int timeout_ms);
   void handle_resize();
+  // Gives the terminal back and stops, as SIGTSTP asked; takes the
+  // terminal again and redraws when continued.
+  void stop();
   void draw_notice();
   void redraw_all();
   void set_cursor(bool visible);

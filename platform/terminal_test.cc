@@ -12,13 +12,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/cleanup.h"
+#include "platform/terminal_type.h"
 
 namespace platform {
 namespace {
@@ -322,7 +325,6 @@ TEST(Terminal, TerminalThatCannotPlaceTheCursorIsRefusedUntouched) {
     const char* message;
   } cases[] = {
       {"dumb", "TERM=dumb cannot place the cursor"},
-      {"zz-no-such-terminal", "TERM=zz-no-such-terminal is unknown"},
       {"", "TERM is not set"},
       {nullptr, "TERM is not set"},
   };
@@ -371,6 +373,235 @@ TEST(Terminal, SmallTerminalShowsANoticeUntilEnlarged) {
   child.send("b");
   ASSERT_TRUE(child.wait_result("C98 ")) << child.results();
   EXPECT_EQ(child.results(), "ready C98 ");
+}
+
+// An unknown TERM is driven by the first common description there is; only
+// when none of them exists is it refused.
+TEST(TerminalType, UnknownTypeFallsBackToACommonOne) {
+  const char* const none[] = {"zz-none"};
+  const char* const second[] = {"zz-none", "xterm"};
+  const struct {
+    const char* term;
+    std::span<const char* const> fallbacks;
+    const char* result;  // the description used, or the refusal
+    bool note;
+  } cases[] = {
+      {"tmux-256color", kFallbackTerminals, "tmux-256color", false},
+      {"xterm-zz-new-emulator", kFallbackTerminals, "xterm-256color", true},
+      {"xterm-zz-new-emulator", second, "xterm", true},
+      {"xterm-zz-new-emulator", none, "refused: TERM=xterm-zz-new-emulator is unknown", false},
+      {"dumb", kFallbackTerminals, "refused: TERM=dumb cannot place the cursor", false},
+  };
+  const char* saved = std::getenv("TERM");
+  const std::string kept = saved ? saved : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    setenv("TERM", c.term, 1);
+    TerminalType type;
+    const Status s = check_terminal_type(1, &type, c.fallbacks);
+    EXPECT_EQ(s.ok() ? type.name : "refused: " + s.message(), c.result);
+    EXPECT_EQ(!type.note.empty(), c.note) << type.note;
+    if (c.note) {
+      EXPECT_NE(type.note.find("TERM=xterm-zz-new-emulator has no terminal description"),
+                std::string::npos)
+          << type.note;
+      EXPECT_NE(type.note.find(std::string("driven as ") + c.result), std::string::npos);
+    }
+  }
+  if (saved) {
+    setenv("TERM", kept.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
+}
+
+// The program runs under the fallback, and says so on standard error once
+// the terminal is given back, not over the form.
+TEST(Terminal, UnknownTypeRunsAndSaysSoAfterwards) {
+  PtyChild child(
+      25, 80,
+      [](int results) {
+        std::unique_ptr<Terminal> t;
+        const Status s = Terminal::open(&t);
+        if (!s.ok()) return report(results, "open failed: " + s.message());
+        t->screen().write("FORM");
+        t->present();
+        t->close();
+        report(results, "closed ");
+      },
+      "xterm-zz-new-emulator");
+  ASSERT_TRUE(child.wait_result("closed ")) << child.results();
+  EXPECT_EQ(child.wait_exit(), 0);
+  const std::string& out = child.output();
+  const std::size_t form = out.find("FORM");
+  const std::size_t left = out.find("\x1b[?1049l", form);
+  const std::size_t note = out.find("TERM=xterm-zz-new-emulator has no terminal description");
+  ASSERT_NE(form, std::string::npos) << out;
+  ASSERT_NE(note, std::string::npos) << out;
+  EXPECT_LT(left, note) << out;
+  EXPECT_EQ(out.find("TERM=", note + 1), std::string::npos) << "said more than once";
+}
+
+// A terminal smaller than the form is asked to grow; one that does gets the
+// form, one that does not the notice, with how to make it large enough.
+TEST(Terminal, SmallTerminalIsAskedToGrow) {
+  const struct {
+    int rows, cols;
+    const char* request;
+    bool grows;
+  } cases[] = {
+      {24, 80, "\x1b[8;25;80t", true},
+      {24, 80, "\x1b[8;25;80t", false},
+      {24, 132, "\x1b[8;25;132t", true},
+      {30, 70, "\x1b[8;30;80t", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request + 1);
+    PtyChild child(c.rows, c.cols, [](int results) {
+      std::unique_ptr<Terminal> t;
+      const Status s = Terminal::open(&t);
+      if (!s.ok()) return report(results, "open failed: " + s.message());
+      t->screen().write("FORM");
+      t->wait_key();
+    });
+    ASSERT_TRUE(child.wait_output(c.request)) << child.output();
+    if (c.grows) {
+      winsize ws{};
+      ws.ws_row = static_cast<unsigned short>(std::max(c.rows, 25));
+      ws.ws_col = static_cast<unsigned short>(std::max(c.cols, 80));
+      ASSERT_EQ(ioctl(child.master(), TIOCSWINSZ, &ws), 0);
+      ASSERT_TRUE(child.wait_output("FORM")) << child.output();
+      EXPECT_EQ(child.output().find("too small"), std::string::npos);
+    } else {
+      ASSERT_TRUE(child.wait_output("resize-window -x 80 -y 25")) << child.output();
+      EXPECT_NE(child.output().find("Please enlarge it to 80 x 25."), std::string::npos);
+      EXPECT_EQ(child.output().find("FORM"), std::string::npos);
+    }
+    child.send("a");
+  }
+  // One large enough is asked nothing.
+  PtyChild child(25, 80, echo_keys);
+  ASSERT_TRUE(child.wait_output("READY")) << child.output();
+  EXPECT_EQ(child.output().find("\x1b[8;25;80t"), std::string::npos);
+  child.send("q");
+}
+
+// Bracketed paste is on while the program has the terminal, and off
+// whenever it gives it back; a paste arrives as one key with its text.
+TEST(Terminal, PasteComesAsOneKeyWhileTheProgramHasTheTerminal) {
+  PtyChild child(25, 80, [](int results) {
+    std::unique_ptr<Terminal> t;
+    const Status s = Terminal::open(&t);
+    if (!s.ok()) return report(results, "open failed: " + s.message());
+    t->screen().write("FORM");
+    t->present();
+    report(results, "ready ");
+    const Key k = t->wait_key();
+    report(results, describe(k) + "[" + t->pasted() + "] ");
+    t->suspend();
+    std::fputs("OUTSIDE", stdout);
+    std::fflush(stdout);
+    t->resume();
+    report(results, "resumed ");
+    t->wait_key();
+  });
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  child.send("\x1b[200~a.dat\x1b[201~");
+  ASSERT_TRUE(child.wait_result("resumed ")) << child.results();
+  EXPECT_EQ(child.results(), "ready E256 [a.dat] resumed ");
+  child.read_until([] { return false; }, 200);
+  child.send("q");
+  ASSERT_TRUE(WIFEXITED(child.wait_exit()));
+  const std::string& out = child.output();
+  const std::size_t on = out.find("\x1b[?2004h");
+  const std::size_t off = out.find("\x1b[?2004l", on);
+  const std::size_t outside = out.find("OUTSIDE");
+  const std::size_t on_again = out.find("\x1b[?2004h", outside);
+  const std::size_t off_again = out.find("\x1b[?2004l", on_again);
+  ASSERT_NE(on, std::string::npos) << out;
+  EXPECT_LT(off, outside) << out;
+  EXPECT_NE(on_again, std::string::npos) << out;
+  EXPECT_NE(off_again, std::string::npos) << "not off at the end";
+}
+
+// Where terminfo has no screen of the program's own, the form is cleared when
+// the terminal is given back; where it has one, leaving it is enough.
+TEST(Terminal, FormIsClearedWhereThereIsNoAlternateScreen) {
+  const struct {
+    const char* term;
+    bool cleared;
+  } cases[] = {{"linux", true}, {"vt100", true}, {"xterm-256color", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyChild child(
+        25, 80,
+        [](int results) {
+          std::unique_ptr<Terminal> t;
+          const Status s = Terminal::open(&t);
+          if (!s.ok()) return report(results, "open failed: " + s.message());
+          t->screen().write("FORM");
+          t->present();
+          t->close();
+          report(results, "closed ");
+        },
+        c.term);
+    ASSERT_TRUE(child.wait_result("closed ")) << child.results();
+    child.wait_exit();
+    const std::string& out = child.output();
+    const std::size_t off = out.rfind("\x1b[?2004l");
+    ASSERT_NE(off, std::string::npos) << out;
+    const std::string after = out.substr(off);
+    EXPECT_EQ(after.find("\x1b[H\x1b[J") != std::string::npos, c.cleared) << after;
+    EXPECT_EQ(after.find("$<"), std::string::npos) << "padding written as text";
+  }
+}
+
+// Ctrl+Z under a shell with job control: the child plays the shell, the
+// program runs in a process group of its own in the foreground. It stops
+// with the terminal in the shell's mode and paste mode off, and when it is
+// continued it takes the terminal again and redraws the form.
+TEST(Terminal, CtrlZStopsWithTheTerminalGivenBackAndFgRedraws) {
+  PtyChild child(25, 80, [](int results) {
+    signal(SIGTTOU, SIG_IGN);  // the "shell" takes the terminal back
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      echo_keys(results);
+      _exit(0);
+    }
+    setpgid(job, job);
+    tcsetpgrp(0, job);
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    tcsetpgrp(0, getpgrp());
+    termios mode{};
+    tcgetattr(0, &mode);
+    report(results, WIFSTOPPED(status) ? "stopped " : "not stopped ");
+    report(results, (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) ? "shell-mode " : "raw-mode ");
+    std::fputs("SHELL", stdout);
+    std::fflush(stdout);
+    tcsetpgrp(0, job);
+    kill(-job, SIGCONT);
+    waitpid(job, &status, 0);
+    report(results, "ended ");
+  });
+  ASSERT_TRUE(child.wait_result("ready ")) << child.results();
+  child.send("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(child.wait_result("shell-mode ")) << child.results();
+  ASSERT_TRUE(child.wait_output("SHELL"));
+  const std::size_t stop_at = child.output().find("SHELL");
+  child.read_until([&] { return child.output().find("READY", stop_at) != std::string::npos; });
+  child.send("aq");
+  ASSERT_TRUE(child.wait_result("ended ")) << child.results();
+  EXPECT_EQ(child.results(), "ready stopped shell-mode C97 ended ");
+  const std::string& out = child.output();
+  const std::size_t left = out.rfind("\x1b[?1049l", stop_at);
+  const std::size_t paste_off = out.rfind("\x1b[?2004l", stop_at);
+  ASSERT_NE(left, std::string::npos) << out;
+  ASSERT_NE(paste_off, std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[?1049h", stop_at), std::string::npos) << "screen not taken again";
+  EXPECT_NE(out.find("READY", stop_at), std::string::npos) << "form not redrawn";
+  EXPECT_NE(out.find("\x1b[?2004h", stop_at), std::string::npos) << "paste mode not on again";
 }
 
 }  // namespace

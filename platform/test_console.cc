@@ -17,7 +17,12 @@ Key TestConsole::poll_key() {
     --keys_.front().polls_before;
     return Key::None();
   }
+  return take();
+}
+
+Key TestConsole::take() {
   const Key k = keys_.front().key;
+  if (k.is_extended(scan::kPaste)) pasted_ = keys_.front().text;
   keys_.pop_front();
   return k;
 }
@@ -28,9 +33,7 @@ Key TestConsole::wait_key() {
     exhausted_ = true;
     throw ScriptExhausted{};
   }
-  const Key k = keys_.front().key;
-  keys_.pop_front();
-  return k;
+  return take();
 }
 
 void TestConsole::beep(int frequency, int duration) {

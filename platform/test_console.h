@@ -31,6 +31,11 @@ class TestConsole : public Console {
   void push_after_polls(int polls, Key key) { keys_.push_back({key, polls}); }
   // Each byte of `text` as a character key.
   void type(std::string_view text);
+  // A paste of `text` (code page 437 codes, as pasted() gives them).
+  void paste(std::string_view text) {
+    keys_.push_back({Key::Extended(scan::kPaste), 0, std::string(text)});
+  }
+  std::string pasted() const override { return pasted_; }
 
   Key poll_key() override;
   Key wait_key() override;
@@ -68,14 +73,17 @@ class TestConsole : public Console {
  private:
   struct Scripted {
     Key key;
-    int polls_before;  // polls that find no key before this one shows
+    int polls_before;       // polls that find no key before this one shows
+    std::string text = {};  // a paste's
   };
+  Key take();
   Screen screen_;
   std::deque<Scripted> keys_;
   std::vector<Wait> waits_;
   int polls_ = 0;
   std::vector<Beep> beeps_;
   bool exhausted_ = false;
+  std::string pasted_;
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;

@@ -139,8 +139,8 @@ on_pty() { # on_pty <TERM or -> : runs the program on a pseudo-terminal
   status=$?
   pty=$(tr -d '\r' <"$work/pty")
 }
-for t in "dumb:TERM=dumb cannot place the cursor" \
-  "zz-unknown:TERM=zz-unknown is unknown" ":TERM is not set" "-:TERM is not set"; do
+# (An unknown TERM is driven as a common type instead: tests/e2e/emulators_test.sh.)
+for t in "dumb:TERM=dumb cannot place the cursor" ":TERM is not set" "-:TERM is not set"; do
   on_pty "${t%%:*}"
   check "TERM=${t%%:*}: exit 1, one line, nothing else sent ($status: $pty)" \
     test "$status" = 1 -a "$pty" = "zizuvive: cannot use the terminal: ${t#*:}"
