@@ -226,9 +226,9 @@ check "... and the message says why" grep -q "longer than 65535 bytes" "$work/er
 run "$build/vzdump" "$work/NONE.DAT"
 expect "vzdump: a missing file" 2 "" "vzdump: $work/NONE.DAT: no such file"
 run "$build/vzdump" "$work"
-expect "vzdump: a directory" 2 "" "vzdump: $work: Is a directory"
+expect "vzdump: a directory" 2 "" "vzdump: $work: a directory, not a regular file"
 run "$build/vzdump" /dev/null
-expect "vzdump: a device" 2 "" "vzdump: /dev/null: not a regular file"
+expect "vzdump: a device" 2 "" "vzdump: /dev/null: a character device, not a regular file"
 run "$build/vzdump" "$work/EMPTY.DAT"
 check "vzdump: an empty file is a damaged one" \
   test "$status" = 1 -a -z "$err" -a -n "$(grep 'the file is empty' "$work/out")"
