@@ -11,6 +11,8 @@
 // case-insensitive match in its directory, one path component at a time,
 // since names typed into the form become capitals. A file that is created
 // gets the name as given (its directories are found as for an existing file).
+// An output named on a command line (Match::kExact) is found, created and
+// replaced by its name exactly as given, every part.
 //
 // Only regular files are record files: a directory, a device or a FIFO under
 // the name neither exists nor opens, and the failure says which it is. A
@@ -43,9 +45,11 @@
 //                   replace it keeps 0644 less the umask. A folder that
 //                   cannot be flushed does not fail the replacement, which
 //                   has already happened.
-//   same_file       the same device and inode; when either is missing, the
-//                   same real folder and last parts equal without regard to
-//                   case
+//   same_file       each name resolved as its open would resolve it; the
+//                   same device and inode; when one is missing, the same
+//                   real folder and last parts equal without regard to case
+//                   (but an exact name that is missing is a new file beside
+//                   an existing one)
 // The clean-up hook unlinks the file's absolute path, prepared when the file
 // is created; creating a temporary file installs the fatal-signal handlers
 // (cleanup.h) when nothing has yet. The file is created and its hook

@@ -267,4 +267,43 @@ while IFS= read -r s; do
 done < <(spellings RELATIVE.DAT)
 check "no temporary file of a refused output" test -z "$(ls -A | grep '~')"
 
+# --- an output under exactly the name given -------------------------------------------------------
+# A file of the same name in another case is the user's, and stays.
+namesake() {
+  local name=$1 status other ext
+  shift
+  ext=${name##*.}
+  other=${name^}
+  other=${other%.*}.${ext^^}  # cousin.ged: Cousin.GED
+  echo "the user's own" >"$other"
+  "$@" "$name" >/dev/null 2>"$work/err"
+  status=$?
+  check "$* $name beside $other: made ($status, $(cat "$work/err"))" \
+    test "$status" = 0 -o "$status" = 4
+  check "... $name is there" test -s "$name"
+  check "... $other is untouched" test "$(cat "$other")" = "the user's own"
+  rm -f "$name" "$other"
+  all_kept || not_ok "$* $name: the inputs changed"
+}
+namesake cousin.ged "$build/vzgedcom" "${common[@]}" -o
+namesake cousin.json "$build/vzchart" "${common[@]}" --tree 1 -o
+namesake cousin.txt "$build/vzlist" "${common[@]}" -o
+namesake cousin.csv "$build/vzlist" "${common[@]}" --csv -o
+namesake cousin.pdf "$build/vzlist" "${common[@]}" --pdf -o
+namesake cousin.dat "$build/vzindex" --quiet "${common[@]}" --index
+
+# --- a device named in lower case ----------------------------------------------------------------
+# lpt1: is LPT1:, wherever its variable sends it: here the NAME file.
+for dev in LPT1: lpt1: Lpt1:; do
+  refused "vzlist -o $dev that the variable sends to the NAME file" \
+    "vzlist: $dev is the NAME file" \
+    env VORUZAZ_LPT1="$small/NAME.DAT" "$build/vzlist" "${common[@]}" -o "$dev"
+done
+check "no file named as the device is made" test -z "$(ls -A | grep -i 'lpt1')"
+: >"$work/printer.out"
+env VORUZAZ_LPT1="$work/printer.out" "$build/vzlist" "${common[@]}" -o lpt1: >/dev/null 2>&1
+check "vzlist -o lpt1: writes to LPT1:'s place" test -s "$work/printer.out"
+check "... and makes no file lpt1:" test -z "$(ls -A | grep -i 'lpt1')"
+all_kept || not_ok "the inputs changed by a device"
+
 finish integrity
