@@ -128,6 +128,28 @@ TEST_F(OutputTest, ExistingFileIsFoundWithoutRegardToCaseAndOverwritten) {
   EXPECT_EQ(read(dir_ / "list.txt"), "new\r\n");
 }
 
+// Told to match files exactly (a name given on a command line), the opener
+// makes the file under the name as given beside a namesake in another case;
+// a directory's name opens nothing, whatever is under the name without its
+// separator.
+TEST_F(OutputTest, ExactNamesAndDirectoryNames) {
+  write(dir_ / "LIST.TXT", "the user's own\r\n");
+  PosixOutputOpener opener(screen_, lookup());
+  for (const char* name : {"LIST.TXT\\", "LIST.TXT/", "C:LIST.TXT\\  ", "list.txt/"}) {
+    Status st;
+    EXPECT_FALSE(opener.open(name, &st)) << name;
+    EXPECT_EQ(st.message(), name_proper(name) + ": a directory's name (it ends in a separator)");
+  }
+  opener.set_file_match(Match::kExact);
+  auto out = open(opener, "list.txt");
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->write("new\r\n").ok());
+  EXPECT_TRUE(out->close().ok());
+  EXPECT_EQ(names(), (std::vector<std::string>{"LIST.TXT", "list.txt"}));
+  EXPECT_EQ(read(dir_ / "LIST.TXT"), "the user's own\r\n");
+  EXPECT_EQ(read(dir_ / "list.txt"), "new\r\n");
+}
+
 TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
   struct Case {
     std::string_view name;
