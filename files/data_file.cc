@@ -8,10 +8,13 @@ platform::Status open_data_file(platform::FileSystem& fs, std::string_view name,
                                 std::uint8_t* record1,
                                 std::unique_ptr<platform::RecordFile>* file) {
   file->reset();
-  if (!fs.exists(name)) {
-    return platform::Status::NotFound(platform::name_proper(name) + ": no such file");
-  }
   platform::Status status;
+  if (!fs.exists(name)) {
+    // The open says what is there instead of a file: a folder, a FIFO, an
+    // error of the disk.
+    if (!fs.open(name, record_length, platform::Access::kReadOnly, &status)) return status;
+    return platform::Status::IoError(platform::name_proper(name) + ": the existence test failed");
+  }
   std::unique_ptr<platform::RecordFile> opened =
       fs.open(name, record_length, platform::Access::kReadOnly, &status);
   if (!opened) return status;

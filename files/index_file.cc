@@ -143,8 +143,8 @@ platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader&
 }
 
 platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
-                                  const IndexHeader& header,
-                                  std::span<const std::int16_t> persons) {
+                                  const IndexHeader& header, std::span<const std::int16_t> persons,
+                                  platform::Match match) {
   if (header.key_list.count < 0 || header.key_list.count > base::kMaxKeyEntries) {
     return platform::Status::Damaged("key list of " + std::to_string(header.key_list.count) +
                                      " entries (0 to 7)");
@@ -153,7 +153,8 @@ platform::Status write_index_file(platform::FileSystem& fs, std::string_view nam
     return platform::Status::Damaged("fewer persons than the record count");
   }
   platform::Status status;
-  std::unique_ptr<platform::TempFile> file = fs.create_beside(name, kHeaderRecordLength, &status);
+  std::unique_ptr<platform::TempFile> file =
+      fs.create_beside(name, kHeaderRecordLength, &status, match);
   if (!file) return status;
 
   std::array<std::uint8_t, kHeaderRecordLength> rec{};

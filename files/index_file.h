@@ -141,12 +141,14 @@ platform::Status read_index_entry(platform::RecordFile& file, const IndexHeader&
 // Writes a new INDEX file in place of the old one: checks the arguments
 // (key list count 0–7, record count not negative, enough persons), writes
 // record 1 and then the entries in large blocks into a temporary file beside
-// `name`, flushes it and renames it over the existing INDEX file (whatever
-// the case of its name), then flushes the folder. On any failure (create,
+// `name`, flushes it and renames it over the existing INDEX file (found as
+// `match` says: whatever the case of its name, or exactly that name), then
+// flushes the folder. On any failure (create,
 // write, flush, rename) the old file stays as it was, byte for byte, and the
 // temporary file is gone; the result says what failed (NoSpace for a full
 // disk).
 platform::Status write_index_file(platform::FileSystem& fs, std::string_view name,
-                                  const IndexHeader& header, std::span<const std::int16_t> persons);
+                                  const IndexHeader& header, std::span<const std::int16_t> persons,
+                                  platform::Match match = platform::Match::kAnyCase);
 
 }  // namespace files

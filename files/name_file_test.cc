@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/test_fixtures.h"
+#include "platform/fault_file_system.h"
 
 namespace files {
 namespace {
@@ -41,6 +42,19 @@ TEST(NameFileOpen, FindsAFileStoredInLowerCase) {
   Env env;
   env.fs.put("name.dat", testing::name_file(1, 1990, 101));
   EXPECT_TRUE(env.open_name("NAME.DAT      ").status.ok());
+}
+
+// A disk that fails every open of the file with EIO: the NAME file is
+// reported with the error, not as a missing file.
+TEST(NameFileOpen, AnIoErrorIsSaidAsSuch) {
+  Env env;
+  env.fs.put("NAME.DAT", testing::name_file(1, 1990, 101));
+  platform::FaultPlan plan;
+  platform::FaultFileSystem failing(env.fs, plan);
+  plan.fail_at(platform::FileOp::kOpen, 1, EIO, /*persist=*/true);
+  const NameFile f = open_name_file(failing, "NAME.DAT");
+  EXPECT_FALSE(f.status.ok());
+  EXPECT_EQ(f.status.message(), "NAME.DAT: Input/output error");
 }
 
 // A person record written byte by byte.

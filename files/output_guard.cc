@@ -12,11 +12,27 @@ std::array<RunInput, 5> listing_inputs(const base::CommonBlock& block, std::stri
   }};
 }
 
+namespace {
+
+// A directory's name given for an input ("RELATIVE.DAT\\") opens nothing,
+// but it was written for the file under the name without the separators:
+// that name, to be kept from the output too.
+std::string meant_file(std::string_view input) {
+  std::string name = platform::name_proper(input);
+  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  return name;
+}
+
+}  // namespace
+
 std::optional<InputKind> input_under(platform::FileSystem& fs, std::string_view output,
-                                     std::span<const RunInput> inputs) {
-  if (!platform::names_a_file(output)) return std::nullopt;
+                                     std::span<const RunInput> inputs,
+                                     platform::Match output_match) {
   for (const RunInput& input : inputs) {
-    if (platform::names_a_file(input.name) && fs.same_file(output, input.name)) return input.kind;
+    if (fs.same_file(output, input.name, output_match)) return input.kind;
+    if (!platform::names_a_file(input.name) &&
+        fs.same_file(output, meant_file(input.name), output_match))
+      return input.kind;
   }
   return std::nullopt;
 }

@@ -37,10 +37,17 @@ struct RunInput {
 // NAME, MISC, INDEX and RELATIVE files. The names stay `block`'s.
 std::array<RunInput, 5> listing_inputs(const base::CommonBlock& block, std::string_view carrier);
 
-// The first of `inputs` that `output` would be written over; nothing when
-// it is none of them.
+// The first of `inputs` that `output`, found as `output_match` says, would
+// be written over; nothing when it is none of them. Each name is judged by
+// what an open of it reaches (FileSystem::same_file, through the file
+// system's one resolution of a name): a name that no open takes for a file
+// (a directory's name, "NAME.DAT\\") is never written, and every other is
+// compared. An input given as a directory's name is read as nothing, and
+// the file under its name without the trailing separators is kept from
+// the output all the same.
 std::optional<InputKind> input_under(platform::FileSystem& fs, std::string_view output,
-                                     std::span<const RunInput> inputs);
+                                     std::span<const RunInput> inputs,
+                                     platform::Match output_match = platform::Match::kAnyCase);
 
 // "the NAME file", "the MISC file", "the RELATIVE file", "the INDEX file",
 // "the common block".

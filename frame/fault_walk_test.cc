@@ -195,6 +195,7 @@ struct PathCase {
   // The INDEX file and the listing device as the common block names them.
   std::string_view index = kIndex;
   std::string_view device = kListing;
+  std::string_view name_file = kName;  // the NAME file's entry
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) {
@@ -322,7 +323,7 @@ struct ProgramRun {
   static base::CommonBlock block(const PathCase& c) {
     base::CommonBlock b = testing::test_common_block();
     b.file_names[base::kListingDeviceEntry] = std::string(c.device);
-    b.file_names[base::kNameFileEntry] = std::string(kName);
+    b.file_names[base::kNameFileEntry] = std::string(c.name_file);
     b.file_names[base::kMiscFileEntry] = std::string(kMisc);
     b.file_names[base::kIndexFileEntry] = std::string(c.index);
     b.file_names[base::kRelativeFileEntry] = std::string(kRelative);
@@ -549,6 +550,59 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         EXPECT_EQ(r.memory.held(), 0);
         if (::testing::Test::HasFailure()) {  // the first failing case says enough
           for (const std::string& m : con.messages()) ADD_FAILURE() << "message: " << m;
+          return;
+        }
+      }
+    }
+  }
+}
+
+// Spellings of the NAME file, D:NAME.DAT: its case, the drive's separator,
+// ".", doubled and trailing separators, trailing blanks.
+constexpr std::string_view kNameSpellings[] = {
+    "D:NAME.DAT",      "d:name.dat",     "D:Name.Dat",     "D:\\NAME.DAT",   "D:.\\NAME.DAT",
+    "D:.\\\\NAME.DAT", "D:./name.dat",   "D:NAME.DAT   ",  "D:NAME.DAT\\",   "D:NAME.DAT/",
+    "d:name.dat\\",    "D:\\NAME.DAT\\", "D:.\\NAME.DAT/", "D:NAME.DAT\\  ", "D:NAME.DAT//",
+};
+
+// Each spelling as the INDEX file (F3), as the listing device (F4), and as
+// the NAME file itself with the INDEX file named D:NAME.DAT (F1 and then
+// F3): where an open reaches the NAME file the output is refused; where
+// none does (a directory's name) the command fails; the NAME file is never
+// written.
+TEST(FaultWalkSpellings, NoSpellingOfTheNameFileIsWrittenOver) {
+  const Start start = make_start();
+  for (const DiskKind disk : {DiskKind::kMemory, DiskKind::kFolder}) {
+    for (const std::string_view spelling : kNameSpellings) {
+      const PathCase cases[] = {
+          {Path::kIndexOverTheNameFile, "INDEX file", scan::kF3, '1', 1L << 20, spelling},
+          {Path::kListingOverTheNameFile, "listing device", scan::kF4, '1', 1L << 20, kIndex,
+           spelling},
+          {Path::kIndexOverTheNameFile, "NAME file, INDEX file D:NAME.DAT", scan::kF3, '1',
+           1L << 20, kName, kListing, spelling},
+      };
+      for (const PathCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " '" + std::string(spelling) + "' " +
+                     (disk == DiskKind::kMemory ? "in memory" : "on disk"));
+        ProgramRun r(c, disk, start);
+        r.plan.clear();
+        const bool reaches = r.disk->fs().exists(spelling);
+        ASSERT_TRUE(r.to_menu()) << "not back at the menu";
+        if (reaches) {
+          EXPECT_TRUE(r.console.shown("Cannot write ")) << "not refused";
+        } else {
+          EXPECT_TRUE(failure_shown(r.console)) << "no failure shown";
+        }
+        EXPECT_FALSE(r.console.shown("Process Complete at "));
+        EXPECT_FALSE(r.console.shown("END of REPORT..."));
+        EXPECT_TRUE(r.listing().empty());
+        EXPECT_EQ(r.disk->get(kName), start.name);
+        EXPECT_EQ(r.disk->get(kIndex), start.index);
+        EXPECT_FALSE(r.disk->written(kName));
+        EXPECT_EQ(r.disk->names(), (std::set<std::string>{"NAME.DAT", "MISC.DAT", "RELATIVE.DAT",
+                                                          "INDEX.DAT", "COMMON.BLK"}));
+        if (::testing::Test::HasFailure()) {
+          for (const std::string& m : r.console.messages()) ADD_FAILURE() << "message: " << m;
           return;
         }
       }

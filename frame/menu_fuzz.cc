@@ -81,16 +81,21 @@ class Files : public platform::FileSystem {
                                                   platform::Status* status) override {
     return fs_.create_temp(name, record_length, status);
   }
+  using platform::FileSystem::create_beside;
   std::unique_ptr<platform::TempFile> create_beside(std::string_view target, int record_length,
-                                                    platform::Status* status) override {
+                                                    platform::Status* status,
+                                                    platform::Match match) override {
     index_targets.insert(upper(platform::name_proper(target)));
-    return fs_.create_beside(target, record_length, status);
+    return fs_.create_beside(target, record_length, status, match);
+  }
+  using platform::FileSystem::same_file;
+  bool same_file(std::string_view a, std::string_view b, platform::Match a_match) override {
+    return fs_.same_file(a, b, a_match);
   }
   std::unique_ptr<platform::TempFile> create_beside_path(std::string_view path, int record_length,
                                                          platform::Status* status) override {
     return fs_.create_beside_path(path, record_length, status);
   }
-  bool same_file(std::string_view a, std::string_view b) override { return fs_.same_file(a, b); }
   std::set<std::string> index_targets;
 
  private:

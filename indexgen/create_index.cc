@@ -81,6 +81,7 @@ Sorted make_sorted(const Context& c, const CreateRequest& request, files::NameFi
   if (out.outcome == Outcome::kCompleted) {
     WriteRequest w;
     w.index_name = request.index_file;
+    w.index_match = request.index_match;
     w.name_file_name = request.name_file;
     w.key_list = list;
     w.substitution = substitution;
@@ -141,6 +142,7 @@ CreateResult create_index(const Context& c, const CreateRequest& request) {
     std::copy(order.begin(), order.begin() + n, persons.begin() + 1);
     WriteRequest w;
     w.index_name = request.index_file;
+    w.index_match = request.index_match;
     w.name_file_name = request.name_file;
     w.name_header = name.header;
     w.name_file = &name;

@@ -28,6 +28,9 @@ struct CreateRequest {
   std::string_view name_file;
   std::string_view misc_file;
   std::string_view index_file;
+  // How the INDEX file is found: as the data files are (F3), or exactly as
+  // named (a command line's output).
+  platform::Match index_match = platform::Match::kAnyCase;
   std::string_view relative_file;
   std::string_view carrier;  // the common block's carrier; empty: none
   base::IndexSettings settings;

@@ -357,15 +357,20 @@ class Interleaved final : public platform::FileSystem {
     if (!file || !meanwhile_) return file;
     return std::make_unique<ReadHook>(std::move(file), std::exchange(meanwhile_, nullptr));
   }
+  using platform::FileSystem::create_beside;
   std::unique_ptr<platform::TempFile> create_beside(std::string_view target, int length,
-                                                    platform::Status* s) override {
-    return fs_.create_beside(target, length, s);
+                                                    platform::Status* s,
+                                                    platform::Match match) override {
+    return fs_.create_beside(target, length, s, match);
+  }
+  using platform::FileSystem::same_file;
+  bool same_file(std::string_view a, std::string_view b, platform::Match a_match) override {
+    return fs_.same_file(a, b, a_match);
   }
   std::unique_ptr<platform::TempFile> create_beside_path(std::string_view path, int length,
                                                          platform::Status* s) override {
     return fs_.create_beside_path(path, length, s);
   }
-  bool same_file(std::string_view a, std::string_view b) override { return fs_.same_file(a, b); }
 
  private:
   platform::MemoryFileSystem& fs_;

@@ -28,7 +28,8 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
   c.dialog.phase_started(Phase::kWriting);
   c.report(Phase::kWriting, 0, 1);
 
-  if (const auto input = files::input_under(c.files, request.index_name, request.inputs)) {
+  if (const auto input =
+          files::input_under(c.files, request.index_name, request.inputs, request.index_match)) {
     CreateFailure f =
         index_failure(CreateFailure::What::kIndexRefused, request.index_name,
                       platform::Status::IoError(files::refusal_text(request.index_name, *input)));
@@ -57,8 +58,8 @@ WriteResult write_index(const Context& c, const WriteRequest& request,
                                                        name_header, files::creation_date(c.clock));
   header.record_count = static_cast<std::int16_t>(count);
 
-  const platform::Status s =
-      files::write_index_file(c.files, request.index_name, header, persons.subspan(1, count));
+  const platform::Status s = files::write_index_file(
+      c.files, request.index_name, header, persons.subspan(1, count), request.index_match);
   if (!s.ok()) {
     result.given_up = !c.dialog.failed(index_failure(
         CreateFailure::What::kIndexWrite, request.index_name, naming_file(request.index_name, s)));

@@ -24,6 +24,8 @@ namespace indexgen {
 
 struct WriteRequest {
   std::string_view index_name;
+  // How the INDEX file the name stands for is found and replaced.
+  platform::Match index_match = platform::Match::kAnyCase;
   std::string_view name_file_name;
   base::KeyList key_list;  // empty for a relative index
   bool substitution = false;

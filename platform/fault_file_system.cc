@@ -241,9 +241,9 @@ std::unique_ptr<TempFile> FaultFileSystem::create_temp(std::string_view name, in
 }
 
 std::unique_ptr<TempFile> FaultFileSystem::create_beside(std::string_view target, int record_length,
-                                                         Status* status) {
+                                                         Status* status, Match match) {
   if (Status s = plan_.count(FileOp::kOpen, target); !s.ok()) return refuse<TempFile>(s, status);
-  std::unique_ptr<TempFile> file = inner_.create_beside(target, record_length, status);
+  std::unique_ptr<TempFile> file = inner_.create_beside(target, record_length, status, match);
   if (!file) return nullptr;
   return std::make_unique<FaultTempFile>(std::move(file), plan_);
 }
@@ -256,8 +256,8 @@ std::unique_ptr<TempFile> FaultFileSystem::create_beside_path(std::string_view p
   return std::make_unique<FaultTempFile>(std::move(file), plan_);
 }
 
-bool FaultFileSystem::same_file(std::string_view a, std::string_view b) {
-  return inner_.same_file(a, b);
+bool FaultFileSystem::same_file(std::string_view a, std::string_view b, Match a_match) {
+  return inner_.same_file(a, b, a_match);
 }
 
 std::unique_ptr<OutputChannel> FaultOutputOpener::open(std::string_view name, Status* status) {

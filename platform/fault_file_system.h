@@ -99,11 +99,13 @@ class FaultFileSystem : public FileSystem {
   Status remove(std::string_view name) override;
   std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
                                         Status* status) override;
+  using FileSystem::create_beside;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
-                                          Status* status) override;
+                                          Status* status, Match match) override;
   std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
                                                Status* status) override;
-  bool same_file(std::string_view a, std::string_view b) override;
+  using FileSystem::same_file;
+  bool same_file(std::string_view a, std::string_view b, Match a_match) override;
 
  private:
   FileSystem& inner_;

@@ -36,8 +36,28 @@ namespace platform {
 std::string name_proper(std::string_view name);
 
 // Whether the name proper names a file: not empty, not only a drive ("C:"),
-// and not ending in a separator as a folder's name does.
+// and not ending in a separator as a folder's name does. Every open,
+// existence test, creation, removal and replacement, and the output guard's
+// comparison, resolve a name only when it passes: a folder's name ("NAME.DAT\",
+// "NAME.DAT/") opens nothing, exists not, and is never written.
 bool names_a_file(std::string_view name);
+
+// Why a name that names no file is refused: "no file name" for an empty one
+// or a drive alone, "NAME.DAT\: a directory's name (it ends in a
+// separator)" for one that ends in a separator. Ok for a file's name.
+Status file_name_status(std::string_view name);
+
+// How an existing file is found under a name.
+enum class Match {
+  // By the name as given or, failing that, by a match without regard to
+  // case, one part at a time: the system's data files and devices, named
+  // through the common block and the main form, whose names become capitals.
+  kAnyCase,
+  // By the name exactly as given, every part: a file a user names on a
+  // command line as an output, created or replaced under that name and
+  // never under a namesake in another case.
+  kExact,
+};
 
 class RecordFile {
  public:
@@ -85,8 +105,9 @@ class TempFile : public RecordFile {
   // Flushes what was written to the disk.
   virtual Status sync() = 0;
   // Flushes the file and renames it over `target`: the existing file that
-  // name stands for, whatever the case of its name, or a new file under the
-  // name as given when there is none; then flushes the folder. From then on
+  // name stands for, found as create_beside's Match says (whatever the case
+  // of its name, or exactly that name), or a new file under the name as
+  // given when there is none; then flushes the folder. From then on
   // the file is `target` and is no longer removed. On failure nothing has
   // changed: the old file is as it was and this one is still temporary.
   // `target` is meant to be in the same folder (create_beside); a rename
@@ -130,12 +151,18 @@ class FileSystem {
                                                 Status* status) = 0;
   // A new, empty temporary file under a unique name in the folder of
   // `target`, to be written and then put in its place with replace(target).
-  // When `target` is a symbolic link, the file is made beside the file the
-  // link leads to, and replace() writes through the link. The file is held
-  // (locked) while it lives; temporary files of `target` that a run left
-  // behind without holding them (it was killed) are removed first.
+  // `match` says how the file `target` stands for is found, for the folder
+  // and for replace(). When `target` is a symbolic link, the file is made
+  // beside the file the link leads to, and replace() writes through the
+  // link. The file is held (locked) while it lives; temporary files of
+  // `target` that a run left behind without holding them (it was killed)
+  // are removed first.
   virtual std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
-                                                  Status* status) = 0;
+                                                  Status* status, Match match) = 0;
+  std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
+                                          Status* status) {
+    return create_beside(target, record_length, status, Match::kAnyCase);
+  }
   // The same for a file named by its path on this system as it stands, not
   // as the system writes names (the common block carrier, which
   // VORUZAZ_COMMON names): no drive letter, no case-insensitive match, every
@@ -145,11 +172,16 @@ class FileSystem {
   virtual std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
                                                        Status* status) = 0;
 
-  // Whether `a` and `b` stand for one file: the same file on the disk
-  // (through drive letters, case-insensitive matches and symbolic links),
-  // or, when either is not there, names that a later open or create of one
-  // would find as the other.
-  virtual bool same_file(std::string_view a, std::string_view b) = 0;
+  // Whether `a`, found as `a_match` says, and `b`, found as the data files
+  // are, stand for one file: the same file on the disk (through drive
+  // letters, case-insensitive matches, ".", "..", doubled separators and
+  // links), or, when `b` is not there (or `a` is not, and is found without
+  // regard to case), names that a later open or create of one would find as
+  // the other. A name that names no file (names_a_file) is no file at all.
+  virtual bool same_file(std::string_view a, std::string_view b, Match a_match) = 0;
+  bool same_file(std::string_view a, std::string_view b) {
+    return same_file(a, b, Match::kAnyCase);
+  }
 };
 
 }  // namespace platform

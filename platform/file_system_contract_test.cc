@@ -27,6 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct MemoryWorld {
   MemoryFileSystem files;
   void put(const std::string& name, const Bytes& bytes) { files.put(name, bytes); }
+  void folder(const std::string&) {}  // folders are in the names
+  // The memory has no links.
+  bool link(const std::string&, const std::string&, bool) { return false; }
   Bytes get(const std::string& name) { return files.get(name); }
   std::vector<std::string> listing() { return files.names(); }
 };
@@ -48,6 +51,17 @@ struct PosixWorld {
     std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+  }
+  void folder(const std::string& name) { fs::create_directory(dir / name); }
+  // A symbolic or a hard link `name` to `to`.
+  bool link(const std::string& to, const std::string& name, bool hard) {
+    std::error_code err;
+    if (hard) {
+      fs::create_hard_link(dir / to, dir / name, err);
+    } else {
+      fs::create_symlink(to, dir / name, err);
+    }
+    return !err;
   }
   Bytes get(const std::string& name) {
     std::ifstream in(resolve_path(name, false), std::ios::binary);
@@ -229,6 +243,95 @@ TYPED_TEST(FileSystemContract, SameFileWhateverTheCase) {
   for (const Case& c : cases) {
     EXPECT_EQ(this->files().same_file(c.a, c.b), c.same) << c.a << " / " << c.b;
   }
+}
+
+// Every spelling of each input (its case, a drive, "./", "..", doubled and
+// trailing separators, trailing blanks, links and hard links) is judged by
+// the guard as an open of it resolves it: where the open reaches the input,
+// same_file() says so; where it reaches nothing (a directory's name), no
+// open, existence test, creation or removal takes it either.
+TYPED_TEST(FileSystemContract, EverySpellingThatReachesAnInputIsThatInput) {
+  const std::vector<std::pair<std::string, Bytes>> inputs = {{"NAME.DAT", {1, 1, 1}},
+                                                             {"MISC.DAT", {2, 2}}};
+  for (const auto& [name, bytes] : inputs) this->world_.put(name, bytes);
+  this->world_.folder("sub");
+  std::vector<std::string> linked;
+  for (const auto& [name, bytes] : inputs) {
+    if (this->world_.link(name, "sym-" + name, false)) linked.push_back("sym-" + name);
+    if (this->world_.link(name, "hard-" + name, true)) linked.push_back("hard-" + name);
+  }
+  const std::vector<std::string> before = this->world_.listing();
+
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::vector<std::string> spellings = linked;
+  for (const auto& [name, bytes] : inputs) {
+    std::string mixed = lower(name);
+    mixed[0] = name[0];
+    for (const std::string& base : {name, lower(name), mixed, "sym-" + name}) {
+      for (const char* front : {"", "C:", "c:", "C:\\", "./", ".\\", ".//", "sub/../", "sub\\..\\",
+                                "sub//..//", "./sub/../"}) {
+        for (const char* back : {"", "  ", "\\", "/", "\\  ", "//", "/."}) {
+          spellings.push_back(front + base + back);
+        }
+      }
+    }
+  }
+  Status st;
+  for (const std::string& s : spellings) {
+    auto opened = this->files().open(s, 1, Access::kReadOnly, &st);
+    Bytes got(opened ? static_cast<std::size_t>(opened->size()) : 0);
+    long n = 0;
+    if (opened) {
+      ASSERT_TRUE(opened->read_records(1, got.data(), opened->size(), &n).ok()) << s;
+    }
+    EXPECT_EQ(this->files().exists(s), opened != nullptr) << "'" << s << "'";
+    for (const auto& [name, bytes] : inputs) {
+      const bool reaches = opened && got == bytes;
+      EXPECT_EQ(this->files().same_file(s, name), reaches) << "'" << s << "' / " << name;
+      EXPECT_EQ(this->files().same_file(name, s), reaches) << name << " / '" << s << "'";
+      // Found exactly as given, a name reaches no more than it does found
+      // without regard to case.
+      if (this->files().same_file(s, name, Match::kExact)) {
+        EXPECT_TRUE(reaches) << "'" << s << "' exactly / " << name;
+      }
+    }
+    if (!names_a_file(s)) {
+      EXPECT_FALSE(opened) << "'" << s << "'";
+      EXPECT_EQ(this->files().open(s, 1, Access::kReadWrite, &st), nullptr) << "'" << s << "'";
+      EXPECT_EQ(st.message(), name_proper(s) + ": a directory's name (it ends in a separator)");
+      EXPECT_EQ(this->files().create_beside(s, 1, &st), nullptr) << "'" << s << "'";
+      EXPECT_EQ(this->files().create_beside(s, 1, &st, Match::kExact), nullptr) << "'" << s << "'";
+      EXPECT_FALSE(this->files().remove(s).ok()) << "'" << s << "'";
+    }
+  }
+  EXPECT_EQ(this->world_.listing(), before);
+  for (const auto& [name, bytes] : inputs) EXPECT_EQ(this->world_.get(name), bytes) << name;
+}
+
+// An output named exactly is made under that name: a namesake in another
+// case stays as it is, and is not the output for the guard; the output of
+// that exact name, once there, is replaced.
+TYPED_TEST(FileSystemContract, AnExactNameIsCreatedBesideANamesakeInAnotherCase) {
+  this->world_.put("Cousin.GED", {7, 7});
+  EXPECT_FALSE(this->files().same_file("cousin.ged", "Cousin.GED", Match::kExact));
+  EXPECT_TRUE(this->files().same_file("Cousin.GED", "Cousin.GED", Match::kExact));
+  EXPECT_TRUE(this->files().same_file("cousin.ged", "Cousin.GED"));  // as the data files
+  for (const std::uint8_t fill : {1, 2}) {
+    Status st;
+    auto out = this->files().create_beside("cousin.ged", 1, &st, Match::kExact);
+    ASSERT_TRUE(out) << st.message();
+    const std::uint8_t rec[] = {fill};
+    ASSERT_TRUE(out->write(1, rec).ok());
+    ASSERT_TRUE(out->replace("cousin.ged").ok());
+  }
+  EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"COUSIN.GED", "COUSIN.GED"}));
+  EXPECT_EQ(this->world_.get("Cousin.GED"), (Bytes{7, 7}));
+  EXPECT_EQ(this->world_.get("cousin.ged"), (Bytes{2}));
+  EXPECT_TRUE(this->files().same_file("cousin.ged", "cousin.ged", Match::kExact));
+  EXPECT_FALSE(this->files().same_file("cousin.ged", "Cousin.GED", Match::kExact));
 }
 
 TYPED_TEST(FileSystemContract, NewIndexReplacesTheOldOneWhateverItsCase) {

@@ -35,10 +35,62 @@ namespace {
 using File = MemoryFileSystem::File;
 using State = MemoryFileSystem::State;
 
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The one resolution of a name here, as the disk's with every drive a
+// folder of its own and no links: the drive in capitals ("c:\\" and "C:"
+// are "C:"), backslashes as slashes, no empty or "." parts, and ".." taking
+// the part before it away. Empty when the name names no file.
+std::string resolved(std::string_view name) {
+  if (!names_a_file(name)) return {};
+  std::string rest = name_proper(name);
+  std::string drive;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    drive = upper(rest.substr(0, 2));
+    rest.erase(0, 2);
+  }
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  std::vector<std::string> parts;
+  const bool absolute = drive.empty() && rest.starts_with('/');
+  for (std::size_t at = 0; at <= rest.size();) {
+    std::size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(at, end - at);
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out = drive + (absolute ? "/" : "");
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+// How the written names and the scratch files are kept: resolved, in
+// capitals.
 std::string key(std::string_view name) {
-  std::string k = name_proper(name);
-  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return k;
+  return upper(resolved(name));
+}
+
+using Files = std::map<std::string, std::shared_ptr<MemoryFileSystem::File>>;
+
+// The file `name` stands for: under its resolved name or, with kAnyCase,
+// the first in byte order that matches it without regard to case.
+Files::iterator find_file(Files& files, std::string_view name, Match match) {
+  const std::string at = resolved(name);
+  if (at.empty()) return files.end();
+  auto it = files.find(at);
+  if (it != files.end() || match == Match::kExact) return it;
+  const std::string wanted = upper(at);
+  for (it = files.begin(); it != files.end(); ++it) {
+    if (upper(it->first) == wanted) return it;
+  }
+  return files.end();
 }
 
 template <class Base>
@@ -149,11 +201,12 @@ using MemoryRecordFile = MemoryRecords<RecordFile>;
 class MemoryTempFile : public MemoryRecords<TempFile> {
  public:
   MemoryTempFile(std::shared_ptr<State> state, std::shared_ptr<File> file, int record_length,
-                 std::string name)
+                 std::string name, Match match = Match::kAnyCase)
       : MemoryRecords<TempFile>(std::move(state), std::move(file), record_length, true,
-                                std::move(name)) {}
+                                std::move(name)),
+        match_(match) {}
   ~MemoryTempFile() override {
-    if (!kept_ && is_listed()) state_->files.erase(key(shown_name()));
+    if (!kept_ && is_listed()) state_->files.erase(resolved(shown_name()));
   }
 
   void set_record_length(int length) override {
@@ -167,13 +220,16 @@ class MemoryTempFile : public MemoryRecords<TempFile> {
 
   Status replace(std::string_view target) override {
     if (kept_) return Status::IoError(shown_name() + ": already put in place");
-    if (key(target).empty()) return Status::NotFound("no file name");
+    if (!names_a_file(target)) return file_name_status(target);
     Status synced = sync();
     if (!synced.ok()) return synced;
     if (state_->fail_renames || !is_listed())
       return Status::IoError(name_proper(target) + ": rename failed");
-    state_->files.erase(key(shown_name()));
-    state_->files[key(target)] = file_;
+    state_->files.erase(resolved(shown_name()));
+    // Over the file the name stands for, under its own name; else a new one.
+    auto old = find_file(state_->files, target, match_);
+    const std::string to = old == state_->files.end() ? resolved(target) : old->first;
+    state_->files[to] = file_;
     state_->written.insert(key(target));
     kept_ = true;
     return Status::Ok();
@@ -184,10 +240,11 @@ class MemoryTempFile : public MemoryRecords<TempFile> {
  private:
   // Whether the map still holds this file under its name.
   bool is_listed() const {
-    auto it = state_->files.find(key(shown_name()));
+    auto it = state_->files.find(resolved(shown_name()));
     return it != state_->files.end() && it->second == file_;
   }
 
+  Match match_;
   bool kept_ = false;
 };
 
@@ -198,38 +255,45 @@ MemoryFileSystem::MemoryFileSystem() : state_(std::make_shared<State>()) {}
 void MemoryFileSystem::put(std::string_view name, Bytes bytes) {
   auto file = std::make_shared<File>();
   file->bytes = std::move(bytes);
-  state_->files[key(name)] = std::move(file);
+  // A fixture under another case of a name stands for the same file.
+  auto it = find_file(state_->files, name, Match::kAnyCase);
+  const std::string at = it == state_->files.end() ? resolved(name) : it->first;
+  if (!at.empty()) state_->files[at] = std::move(file);
 }
 
 bool MemoryFileSystem::has(std::string_view name) const {
-  return state_->files.count(key(name)) > 0;
+  return find_file(state_->files, name, Match::kAnyCase) != state_->files.end();
 }
 
 MemoryFileSystem::Bytes MemoryFileSystem::get(std::string_view name) const {
-  auto it = state_->files.find(key(name));
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   return it == state_->files.end() ? Bytes{} : it->second->bytes;
 }
 
 std::vector<std::string> MemoryFileSystem::names() const {
   std::vector<std::string> out;
-  for (const auto& [name, file] : state_->files) out.push_back(name);
+  for (const auto& [name, file] : state_->files) out.push_back(upper(name));
+  std::sort(out.begin(), out.end());
   return out;
 }
 
 void MemoryFileSystem::fail_open(std::string_view name, bool also_exists) {
-  auto& f = state_->files[key(name)];
-  if (!f) f = std::make_shared<File>();
-  f->fail_open = true;
-  f->fail_exists = also_exists;
+  auto it = find_file(state_->files, name, Match::kAnyCase);
+  if (it == state_->files.end()) {
+    if (!names_a_file(name)) return;
+    it = state_->files.emplace(resolved(name), std::make_shared<File>()).first;
+  }
+  it->second->fail_open = true;
+  it->second->fail_exists = also_exists;
 }
 
 void MemoryFileSystem::fail_reads(std::string_view name) {
-  auto it = state_->files.find(key(name));
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   if (it != state_->files.end()) it->second->fail_reads = true;
 }
 
 void MemoryFileSystem::fail_writes(std::string_view name) {
-  auto it = state_->files.find(key(name));
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   if (it != state_->files.end()) it->second->fail_writes = true;
 }
 
@@ -254,7 +318,7 @@ const std::set<std::string>& MemoryFileSystem::written() const {
 }
 
 bool MemoryFileSystem::exists(std::string_view name) {
-  auto it = state_->files.find(key(name));
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   return it != state_->files.end() && !it->second->fail_exists;
 }
 
@@ -267,8 +331,12 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
     set(Status::IoError("bad record length"));
     return nullptr;
   }
+  if (!names_a_file(name)) {
+    set(file_name_status(name));
+    return nullptr;
+  }
   auto& files = state_->files;
-  auto it = files.find(key(name));
+  auto it = find_file(files, name, Match::kAnyCase);
   if (it != files.end() && it->second->fail_open) {
     set(Status::IoError(name_proper(name) + ": open failed"));
     return nullptr;
@@ -278,7 +346,7 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
       set(Status::NotFound(name_proper(name) + ": no such file"));
       return nullptr;
     }
-    it = files.emplace(key(name), std::make_shared<File>()).first;
+    it = files.emplace(resolved(name), std::make_shared<File>()).first;
   }
   if (access == Access::kReadWrite) state_->written.insert(key(name));
   set(Status::Ok());
@@ -287,7 +355,8 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
 }
 
 Status MemoryFileSystem::remove(std::string_view name) {
-  auto it = state_->files.find(key(name));
+  if (!names_a_file(name)) return file_name_status(name);
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   if (it == state_->files.end()) return Status::NotFound(name_proper(name) + ": no such file");
   state_->files.erase(it);
   state_->written.insert(key(name));
@@ -301,10 +370,10 @@ std::unique_ptr<TempFile> MemoryFileSystem::create_temp(std::string_view name, i
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError("bad record length"));
-  if (!names_a_file(name)) return fail(Status::NotFound("no file name"));
+  if (!names_a_file(name)) return fail(file_name_status(name));
   // A file of the map under the name is left alone; its failure mark stands
   // for the folder's.
-  auto it = state_->files.find(key(name));
+  auto it = find_file(state_->files, name, Match::kAnyCase);
   if (it != state_->files.end() && it->second->fail_open)
     return fail(Status::IoError(name_proper(name) + ": open failed"));
   auto file = std::make_shared<File>();
@@ -328,18 +397,26 @@ int MemoryFileSystem::live_scratch_files() const {
   return n;
 }
 
-bool MemoryFileSystem::same_file(std::string_view a, std::string_view b) {
-  return names_a_file(a) && key(a) == key(b);
+bool MemoryFileSystem::same_file(std::string_view a, std::string_view b, Match a_match) {
+  if (!names_a_file(a) || !names_a_file(b)) return false;
+  auto& files = state_->files;
+  const auto at_a = find_file(files, a, a_match);
+  const auto at_b = find_file(files, b, Match::kAnyCase);
+  if (at_a != files.end() && at_b != files.end()) return at_a->second == at_b->second;
+  // A name created exactly as given is a new file beside `b`.
+  if (a_match == Match::kExact && at_b != files.end()) return false;
+  return key(a) == key(b);
 }
 
 std::unique_ptr<TempFile> MemoryFileSystem::create_beside(std::string_view target,
-                                                          int record_length, Status* status) {
+                                                          int record_length, Status* status,
+                                                          Match match) {
   auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
     if (status) *status = std::move(s);
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError("bad record length"));
-  if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
+  if (!names_a_file(target)) return fail(file_name_status(target));
   std::string name;
   do {
     constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -347,12 +424,12 @@ std::unique_ptr<TempFile> MemoryFileSystem::create_beside(std::string_view targe
     std::string suffix(6, '0');
     for (auto c = suffix.rbegin(); c != suffix.rend(); ++c, v /= 36) *c = kDigits[v % 36];
     name = name_proper(target) + "~" + suffix;
-  } while (state_->files.count(key(name)) > 0);
+  } while (find_file(state_->files, name, Match::kAnyCase) != state_->files.end());
   auto file = std::make_shared<File>();
-  state_->files[key(name)] = file;
+  state_->files[resolved(name)] = file;
   state_->written.insert(key(name));
   if (status) *status = Status::Ok();
-  return std::make_unique<MemoryTempFile>(state_, file, record_length, name);
+  return std::make_unique<MemoryTempFile>(state_, file, record_length, name, match);
 }
 
 // Names in memory have no drive letters or folders to resolve: a path is a

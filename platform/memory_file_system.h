@@ -28,8 +28,13 @@ class MemoryFileSystem : public FileSystem {
 
   MemoryFileSystem();
 
-  // Files are keyed by their name proper, compared without regard to case
-  // (as the real file system finds existing files).
+  // Names are resolved as on the disk with no drive variables and no links
+  // (the drive, ".", ".." and doubled separators taken away, a backslash a
+  // separator, a folder's name no file), and existing files are found
+  // without regard to case, as the real file system finds them; put() then
+  // replaces a fixture under another case of its name. Files are kept under
+  // their names as given, so that an output created under exactly its name
+  // stands beside a namesake in another case.
   void put(std::string_view name, Bytes bytes);
   bool has(std::string_view name) const;
   // The bytes of a file; empty when there is none.
@@ -67,12 +72,15 @@ class MemoryFileSystem : public FileSystem {
   Status remove(std::string_view name) override;
   std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
                                         Status* status) override;
+  using FileSystem::create_beside;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
-                                          Status* status) override;
+                                          Status* status, Match match) override;
   std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
                                                Status* status) override;
-  // The same name proper, without regard to case.
-  bool same_file(std::string_view a, std::string_view b) override;
+  // The same file; when either is missing, the same resolved name without
+  // regard to case (an exact `a` that is missing is no existing `b`).
+  using FileSystem::same_file;
+  bool same_file(std::string_view a, std::string_view b, Match a_match) override;
 
   // Every name that was opened for writing or created, for tests that check
   // that read-only files stay untouched.

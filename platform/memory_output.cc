@@ -54,6 +54,11 @@ std::unique_ptr<OutputChannel> MemoryOutputOpener::open(std::string_view name, S
     if (status) *status = it->second;
     return nullptr;
   }
+  // A directory's name is no file here either.
+  if (!proper.empty() && !names_a_file(proper)) {
+    if (status) *status = file_name_status(proper);
+    return nullptr;
+  }
   records_.push_back(Record{proper, {}, false, false});
   if (status) *status = Status::Ok();
   return std::make_unique<MemoryOutputChannel>(*this, records_.size() - 1);

@@ -2,7 +2,8 @@
 // one record of what was written through that channel and whether it was
 // closed, kept in the order opened. A name opened twice has two records.
 // Names are compared by their name proper, exactly (no device rules: any
-// name opens, SCRN: included).
+// name opens, SCRN: included), but for a directory's name ("LIST\\"),
+// which opens nothing, as on the disk.
 //
 // Opens of a name can be told to fail, and so can the k-th write, counting
 // every write call on every channel from this opener (from 1). A failed

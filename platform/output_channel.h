@@ -7,9 +7,10 @@
 //   anything else  an ordinary file of that name, created or overwritten
 //
 // Where each device name sends its bytes (a path, a command, a print
-// spooler's queue) is output_posix.h's. Device names are recognised exactly
-// as written above (capitals, colon); "lpt1:" is a file. As for file names,
-// trailing spaces are not part of the name. Bytes go out exactly as
+// spooler's queue) is output_posix.h's. The printer and serial ports are
+// recognised as file names are found, without regard to case ("lpt1:" is
+// LPT1:); the screen's name is compared as stored, "SCRN:". As for file
+// names, trailing spaces are not part of the name. Bytes go out exactly as
 // composed: no character-set and no line-end translation, so code page 437
 // text reaches a printer as code page 437.
 //

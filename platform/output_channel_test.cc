@@ -128,6 +128,28 @@ TEST_F(OutputTest, ExistingFileIsFoundWithoutRegardToCaseAndOverwritten) {
   EXPECT_EQ(read(dir_ / "list.txt"), "new\r\n");
 }
 
+// Told to match files exactly (a name given on a command line), the opener
+// makes the file under the name as given beside a namesake in another case;
+// a directory's name opens nothing, whatever is under the name without its
+// separator.
+TEST_F(OutputTest, ExactNamesAndDirectoryNames) {
+  write(dir_ / "LIST.TXT", "the user's own\r\n");
+  PosixOutputOpener opener(screen_, lookup());
+  for (const char* name : {"LIST.TXT\\", "LIST.TXT/", "C:LIST.TXT\\  ", "list.txt/"}) {
+    Status st;
+    EXPECT_FALSE(opener.open(name, &st)) << name;
+    EXPECT_EQ(st.message(), name_proper(name) + ": a directory's name (it ends in a separator)");
+  }
+  opener.set_file_match(Match::kExact);
+  auto out = open(opener, "list.txt");
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->write("new\r\n").ok());
+  EXPECT_TRUE(out->close().ok());
+  EXPECT_EQ(names(), (std::vector<std::string>{"LIST.TXT", "list.txt"}));
+  EXPECT_EQ(read(dir_ / "LIST.TXT"), "the user's own\r\n");
+  EXPECT_EQ(read(dir_ / "list.txt"), "new\r\n");
+}
+
 TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
   struct Case {
     std::string_view name;
@@ -151,7 +173,9 @@ TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
        "",
        {"lpr", "-P", "office"}},
       {"LPT1:", {{"VORUZAZ_LPT1", "|"}}, Kind::kCommand, "", {}},
-      {"lpt1:", {{"VORUZAZ_LPT1", "/tmp/p1"}}, Kind::kFile, "lpt1:", {}},
+      {"lpt1:", {{"VORUZAZ_LPT1", "/tmp/p1"}}, Kind::kDevice, "/tmp/p1", {}},
+      {"com2:", {}, Kind::kDevice, "/dev/ttyS1", {}},
+      {"scrn:", {}, Kind::kFile, "scrn:", {}},
       {"SCRN:", {}, Kind::kScreen, "", {}},
       {"B:LIST.TXT  ", {}, Kind::kFile, "B:LIST.TXT", {}},
   };
@@ -241,15 +265,16 @@ TEST_F(OutputTest, DeviceVariableWithAPathCollectsTheOutputThere) {
     EXPECT_EQ(read(dir_ / (variable + ".out")), device + "\xB3\r\n" + device + "\xB3\r\n");
   }
 
-  // In lower case the name is a file, whatever the variable says.
+  // In lower case the name is the same device, as a file's name is the
+  // same file: no file "lpt1:" is made.
   env_ = {{"VORUZAZ_LPT1", path("printer.out")}};
   PosixOutputOpener opener(screen_, lookup());
   auto out = open(opener, "lpt1:");
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->write("file").ok());
   EXPECT_TRUE(out->close().ok());
-  EXPECT_EQ(read(dir_ / "lpt1:"), "file");
-  EXPECT_FALSE(fs::exists(dir_ / "printer.out"));
+  EXPECT_FALSE(fs::exists(dir_ / "lpt1:"));
+  EXPECT_EQ(read(dir_ / "printer.out"), "file");
 }
 
 TEST_F(OutputTest, OpenFailuresNameTheDeviceOrFile) {

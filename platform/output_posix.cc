@@ -77,6 +77,17 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// A device name as file names are matched: without regard to case.
+bool names_device(std::string_view proper, std::string_view device) {
+  if (proper.size() != device.size()) return false;
+  for (std::size_t i = 0; i < proper.size(); ++i) {
+    const char c =
+        proper[i] >= 'a' && proper[i] <= 'z' ? static_cast<char>(proper[i] - 32) : proper[i];
+    if (c != device[i]) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> split_words(std::string_view line) {
   std::vector<std::string> words;
   std::size_t at = 0;
@@ -362,7 +373,7 @@ OutputRoute route_output(std::string_view name, const EnvLookup& env, Spooler* s
   }
   const std::string proper = name_proper(name);
   for (const Device& device : kDevices) {
-    if (proper != device.name) continue;
+    if (!names_device(proper, device.name)) continue;
     const char* value = env ? env(device.variable) : nullptr;
     const std::string_view setting = value ? value : "";
     if (setting.empty()) {
@@ -451,13 +462,14 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
     }
 
     case OutputRoute::Kind::kFile: {
-      if (shown.empty()) return fail(Status::NotFound("no file name"));
-      // The existing file, found as for reading; failing that, a new one
-      // under the name as given.
-      std::string path = resolve_path(name, false);
+      // The existing file, found as for reading (or exactly as named);
+      // failing that, a new one under the name as given. A folder's name
+      // opens nothing.
+      std::string path = resolve_file(name, file_match_, false);
+      if (path.empty()) return fail(file_name_status(name));
       int fd = open_for_output(path, O_TRUNC, &err);
       if (fd < 0 && err == ENOENT) {
-        path = resolve_path(name, true);
+        path = resolve_file(name, file_match_, true);
         fd = open_for_output(path, O_CREAT | O_TRUNC, &err);
       }
       if (fd < 0) return fail(open_failure(shown, shown, err));

@@ -39,11 +39,14 @@
 //                  ended half a second later: no command outlives the
 //                  program that fed it.
 //
-// Any other name is an ordinary file under the record files' naming rules
-// (posix_file_system.h): an existing file is found as for reading (by a
-// case-insensitive match when the name as given matches nothing) and is
-// truncated; otherwise a file is created under the name as given, with mode
-// 0666 less the umask.
+// The device names are matched as file names are, without regard to case
+// ("lpt1:" is LPT1:). Any other name is an ordinary file under the record
+// files' naming rules (posix_file_system.h, resolve_file): an existing file
+// is found as for reading (by a case-insensitive match when the name as
+// given matches nothing, unless the opener is told to match files exactly)
+// and is truncated; otherwise a file is created under the name as given,
+// with mode 0666 less the umask. A name that ends in a separator is a
+// folder's and opens nothing.
 //
 // Nothing here can hang the program. Devices, FIFOs and pipes are opened
 // non-blocking and without becoming the controlling terminal; a write that
@@ -60,6 +63,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/output_channel.h"
 #include "platform/output_cups.h"
 #include "platform/screen.h"
@@ -119,6 +123,11 @@ class PosixOutputOpener : public OutputOpener {
   // type: kRawDocument, the default, or kPdfDocument); every other channel
   // takes the bytes as they are.
   void set_document_format(const char* format) { format_ = format; }
+  // How an ordinary file's name finds an existing file: as the data files
+  // are (the default), or exactly as given, for an output a user names on
+  // a command line.
+  void set_file_match(Match match) { file_match_ = match; }
+  Match file_match() const { return file_match_; }
 
   std::unique_ptr<OutputChannel> open(std::string_view name, Status* status) override;
   // A file's name, or the path a device's variable gives it.
@@ -131,6 +140,7 @@ class PosixOutputOpener : public OutputOpener {
   Spooler* spooler_;
   std::chrono::milliseconds timeout_ = kDefaultWriteTimeout;
   const char* format_ = kRawDocument;
+  Match file_match_ = Match::kAnyCase;
 };
 
 }  // namespace platform

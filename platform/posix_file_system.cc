@@ -88,8 +88,9 @@ std::string errno_text(int err) {
 }
 
 // Opens `path` for record access. Non-blocking so that a FIFO under the name
-// cannot hang the open; anything but a regular file is refused.
-int open_regular(const std::string& path, int flags, int* err) {
+// cannot hang the open; anything but a regular file is refused, with its
+// kind in `*found` (when given).
+int open_regular(const std::string& path, int flags, int* err, mode_t* found = nullptr) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
   if (fd < 0) {
     *err = errno;
@@ -103,6 +104,7 @@ int open_regular(const std::string& path, int flags, int* err) {
   }
   if (!S_ISREG(st.st_mode)) {
     *err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;  // ENODEV: a device, FIFO or socket
+    if (found) *found = st.st_mode;
     ::close(fd);
     return -1;
   }
@@ -290,9 +292,13 @@ using PosixRecordFile = PosixRecords<RecordFile>;
 class PosixTempFile : public PosixRecords<TempFile> {
  public:
   // `path` is absolute and shorter than PATH_MAX, or empty. With `as_path`
-  // replace() takes its target as a path of this system as it stands.
-  PosixTempFile(int fd, int record_length, std::string name, const std::string& path, bool as_path)
-      : PosixRecords<TempFile>(fd, record_length, true, std::move(name)), as_path_(as_path) {
+  // replace() takes its target as a path of this system as it stands;
+  // otherwise it finds it as `match` says.
+  PosixTempFile(int fd, int record_length, std::string name, const std::string& path, bool as_path,
+                Match match)
+      : PosixRecords<TempFile>(fd, record_length, true, std::move(name)),
+        as_path_(as_path),
+        match_(match) {
     std::memcpy(path_, path.c_str(), path.size() + 1);
   }
   // The file goes before its hook, so that there is no moment in which a
@@ -349,7 +355,8 @@ class PosixTempFile : public PosixRecords<TempFile> {
     const std::string shown = as_path_ ? std::string(target) : name_proper(target);
     std::string to;
     if (!as_path_) {
-      to = write_path(target);
+      to = write_path(target, match_);
+      if (to.empty()) return file_name_status(target);
     } else if (Status s = follow_links(shown, &to); !s.ok()) {
       return Status::IoError(shown + ": " + s.message());
     }
@@ -393,6 +400,7 @@ class PosixTempFile : public PosixRecords<TempFile> {
 
   char path_[PATH_MAX];
   bool as_path_ = false;  // replace() follows the target's links, and nothing more
+  Match match_;           // otherwise, how replace() finds the file it replaces
   int hook_ = -1;
   bool kept_ = false;
   const std::uint8_t* map_ = nullptr;  // read_through_map()
@@ -464,7 +472,8 @@ std::string temporary_name(std::string_view base, std::size_t longest) {
 // file and calls this while it holds the fatal signals back (HeldSignals),
 // so that no signal finds the file without its hook.
 std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
-                                    const std::string& path, bool as_path, Status* status) {
+                                    const std::string& path, bool as_path, Status* status,
+                                    Match match = Match::kAnyCase) {
   auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
     if (status) *status = std::move(s);
     return nullptr;
@@ -479,7 +488,7 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
     ::unlink(path.c_str());
     return fail(Status::IoError(name + ": name too long"));
   }
-  auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute, as_path);
+  auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute, as_path, match);
   if (!absolute.empty() && !file->guard())
     return fail(Status::IoError(name + ": too many temporary files"));
   if (status) *status = Status::Ok();
@@ -593,18 +602,41 @@ Status follow_links(const std::string& path, std::string* target) {
   return Status::IoError(errno_text(ELOOP));
 }
 
-std::string write_path(std::string_view name) {
-  const std::string path = resolve_path(name, false);
+std::string write_path(std::string_view name, Match match) {
+  const std::string path = resolve_file(name, match, false);
   if (path.empty()) return path;
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return resolve_path(name, true);
+  if (::lstat(path.c_str(), &st) != 0) return resolve_file(name, match, true);
   std::string target;
   return follow_links(path, &target).ok() ? target : path;
 }
 
+bool exists_as_given(std::string_view name) {
+  const std::string path = resolve_file(name, Match::kExact, false);
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// open_error() for a name under which open_regular() found `found`.
+Status open_failure(std::string_view name, int err, mode_t found) {
+  const std::string shown = name_proper(name);
+  const char* kind = S_ISFIFO(found)   ? "a FIFO"
+                     : S_ISSOCK(found) ? "a socket"
+                     : S_ISCHR(found)  ? "a character device"
+                     : S_ISBLK(found)  ? "a block device"
+                                       : nullptr;
+  if (err == ENODEV && kind) return Status::IoError(shown + ": " + kind + ", not a regular file");
+  return open_error(name, err);
+}
+
+}  // namespace
+
 Status open_error(std::string_view name, int err) {
   const std::string shown = name_proper(name);
   if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown + ": no such file");
+  if (err == EISDIR) return Status::IoError(shown + ": a directory, not a regular file");
   if (err == ENODEV) return Status::IoError(shown + ": not a regular file");
   return Status::IoError(shown + ": " + errno_text(err));
 }
@@ -616,7 +648,11 @@ Status write_error(std::string_view name, int err) {
   return Status::IoError(shown + ": " + errno_text(err));
 }
 
-std::string resolve_path(std::string_view name, bool for_create) {
+namespace {
+
+// resolve_path() and resolve_file(): the drive, the separators, then each
+// part as given or (with kAnyCase) found without regard to case.
+std::string walk(std::string_view name, Match match, bool for_create) {
   std::string rest = name_proper(name);
   std::string dir;  // where the components start; "" is the current directory
   if (rest.size() >= 2 && is_letter(rest[0]) && rest[1] == ':') {
@@ -646,7 +682,8 @@ std::string resolve_path(std::string_view name, bool for_create) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string given = join(path, parts[i]);
     const bool last = i + 1 == parts.size();
-    if ((last && for_create) || present(given) || parts[i] == "." || parts[i] == "..") {
+    if (match == Match::kExact || (last && for_create) || present(given) || parts[i] == "." ||
+        parts[i] == "..") {
       path = given;
       continue;
     }
@@ -654,6 +691,17 @@ std::string resolve_path(std::string_view name, bool for_create) {
     path = found.empty() ? given : join(path, found);
   }
   return path;
+}
+
+}  // namespace
+
+std::string resolve_path(std::string_view name, bool for_create) {
+  return walk(name, Match::kAnyCase, for_create);
+}
+
+std::string resolve_file(std::string_view name, Match match, bool for_create) {
+  if (!names_a_file(name)) return {};
+  return walk(name, match, for_create);
 }
 
 Status create_folders(std::string_view name, bool* created) {
@@ -677,7 +725,7 @@ Status create_folders(std::string_view name, bool* created) {
 }
 
 bool PosixFileSystem::exists(std::string_view name) {
-  const std::string path = resolve_path(name, false);
+  const std::string path = resolve_file(name, Match::kAnyCase, false);
   if (path.empty()) return false;
   int err = 0;
   const int fd = open_regular(path, O_RDONLY, &err);
@@ -693,23 +741,24 @@ std::unique_ptr<RecordFile> PosixFileSystem::open(std::string_view name, int rec
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
-  std::string path = resolve_path(name, false);
-  if (path.empty()) return fail(Status::NotFound("no file name"));
+  std::string path = resolve_file(name, Match::kAnyCase, false);
+  if (path.empty()) return fail(file_name_status(name));
   const bool writable = access == Access::kReadWrite;
   int err = 0;
-  int fd = open_regular(path, writable ? O_RDWR : O_RDONLY, &err);
+  mode_t found = 0;
+  int fd = open_regular(path, writable ? O_RDWR : O_RDONLY, &err, &found);
   if (fd < 0 && writable && err == ENOENT) {
-    path = resolve_path(name, true);
-    fd = open_regular(path, O_RDWR | O_CREAT, &err);
+    path = resolve_file(name, Match::kAnyCase, true);
+    fd = open_regular(path, O_RDWR | O_CREAT, &err, &found);
   }
-  if (fd < 0) return fail(open_error(name, err));
+  if (fd < 0) return fail(open_failure(name, err, found));
   if (status) *status = Status::Ok();
   return std::make_unique<PosixRecordFile>(fd, record_length, writable, name_proper(name));
 }
 
 Status PosixFileSystem::remove(std::string_view name) {
-  const std::string path = resolve_path(name, false);
-  if (path.empty()) return Status::NotFound("no file name");
+  const std::string path = resolve_file(name, Match::kAnyCase, false);
+  if (path.empty()) return file_name_status(name);
   if (::unlink(path.c_str()) != 0) return open_error(name, errno);
   return Status::Ok();
 }
@@ -721,7 +770,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
-  if (!names_a_file(name)) return fail(Status::NotFound("no file name"));
+  if (!names_a_file(name)) return fail(file_name_status(name));
   // The name as given in its folder, with a suffix of its own: what is under
   // the name itself (a file, a link) is never opened.
   const std::string path = resolve_path(name, true);
@@ -740,14 +789,14 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
 }
 
 std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target, int record_length,
-                                                         Status* status) {
+                                                         Status* status, Match match) {
   auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
     if (status) *status = std::move(s);
     return nullptr;
   };
   if (record_length < 1) return fail(Status::IoError(name_proper(target) + ": bad record length"));
-  if (!names_a_file(target)) return fail(Status::NotFound("no file name"));
-  const std::string beside = write_path(target);
+  if (!names_a_file(target)) return fail(file_name_status(target));
+  const std::string beside = write_path(target, match);
   install_fatal_signal_handlers();
   HeldSignals held;
   int fd = -1;
@@ -757,7 +806,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
                               : open_error(target, err));
   }
   const std::string shown = name_proper(target) + made.substr(made.size() - kSuffixLength);
-  return make_temp(fd, record_length, shown, made, false, status);
+  return make_temp(fd, record_length, shown, made, false, status, match);
 }
 
 std::unique_ptr<TempFile> PosixFileSystem::create_beside_path(std::string_view path,
@@ -783,14 +832,19 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside_path(std::string_view p
   return make_temp(fd, record_length, made, made, true, status);
 }
 
-bool PosixFileSystem::same_file(std::string_view a, std::string_view b) {
-  if (!names_a_file(a) || !names_a_file(b)) return false;
-  const std::string path_a = resolve_path(a, false);
-  const std::string path_b = resolve_path(b, false);
+bool PosixFileSystem::same_file(std::string_view a, std::string_view b, Match a_match) {
+  // Each name as an open of it resolves it: a name no open reaches is no
+  // file.
+  const std::string path_a = resolve_file(a, a_match, false);
+  const std::string path_b = resolve_file(b, Match::kAnyCase, false);
+  if (path_a.empty() || path_b.empty()) return false;
   struct stat st_a, st_b;
   const bool has_a = ::stat(path_a.c_str(), &st_a) == 0;
   const bool has_b = ::stat(path_b.c_str(), &st_b) == 0;
   if (has_a && has_b) return st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
+  // A name created exactly as given is a new file beside `b`, whatever the
+  // case of their names.
+  if (a_match == Match::kExact && has_b) return false;
   // One is not there: the names, with their folders as the system has them
   // and the last part without regard to case, as an open would match it.
   auto split = [](const std::string& path, std::string* folder, std::string* last) {

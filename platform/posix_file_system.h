@@ -11,10 +11,14 @@
 // case-insensitive match in its directory, one path component at a time,
 // since names typed into the form become capitals. A file that is created
 // gets the name as given (its directories are found as for an existing file).
+// An output named on a command line (Match::kExact) is found, created and
+// replaced by its name exactly as given, every part.
 //
 // Only regular files are record files: a directory, a device or a FIFO under
-// the name neither exists nor opens. Files are opened close-on-exec, so a
-// hand-over to another program leaves none open.
+// the name neither exists nor opens, and the failure says which it is. A
+// name that ends in a separator is a folder's, and no file's: it neither
+// exists nor opens nor is created, whatever is under the name without it. Files are opened
+// close-on-exec, so a hand-over to another program leaves none open.
 //
 // Disk space: reserve() allocates the blocks (posix_fallocate; where the file
 // system cannot, zeros are written over the extension). A disk or quota that
@@ -51,9 +55,11 @@
 //                   bits it was made with. A folder that cannot be flushed
 //                   does not fail the replacement, which has already
 //                   happened.
-//   same_file       the same device and inode; when either is missing, the
-//                   same real folder and last parts equal without regard to
-//                   case
+//   same_file       each name resolved as its open would resolve it; the
+//                   same device and inode; when one is missing, the same
+//                   real folder and last parts equal without regard to case
+//                   (but an exact name that is missing is a new file beside
+//                   an existing one)
 // The clean-up hook unlinks the file's absolute path, prepared when the file
 // is created; creating a temporary file installs the fatal-signal handlers
 // (cleanup.h) when nothing has yet. The file is created and its hook
@@ -73,8 +79,17 @@ namespace platform {
 // The path on this system that `name` stands for. With `for_create` false
 // the path of an existing file (case-insensitive where the name as given
 // matches nothing); with `for_create` true the last component is kept as
-// given. Empty when the name proper is empty.
+// given. Empty when the name proper is empty. A folder's name resolves too
+// ("C:" is drive C's folder); for a file, resolve_file.
 std::string resolve_path(std::string_view name, bool for_create);
+
+// The one resolution of a file's name, which every open, existence test,
+// creation, removal and replacement here, the output channels' files and
+// same_file() share: resolve_path() with Match::kAnyCase, the name exactly
+// as given (every part) with Match::kExact; empty when the name names no
+// file (names_a_file), so that what no open reaches no guard needs to
+// compare, and what an open reaches the guard compares.
+std::string resolve_file(std::string_view name, Match match, bool for_create);
 
 // Makes the folder that `name` stands for (resolved as for an existing
 // file), with every folder above it that is missing, readable and writable
@@ -89,14 +104,22 @@ Status create_folders(std::string_view name, bool* created = nullptr);
 Status follow_links(const std::string& path, std::string* target);
 
 // Where a file written under `name` lands: the existing file the name
-// resolves to, through symbolic links, or the name as given.
-std::string write_path(std::string_view name);
+// resolves to (as `match` finds it), through symbolic links, or the name as
+// given. Empty when the name names no file.
+std::string write_path(std::string_view name, Match match = Match::kAnyCase);
+
+// Whether a regular file is there under exactly the name given (no match
+// without regard to case), for a command that reads an output it is about
+// to replace.
+bool exists_as_given(std::string_view name);
 
 // What an error number means for a file, as every file operation here
 // reports it: for opening, reading or removing `name`, a missing file (or
 // folder) is NotFound; for a step that writes or allocates, a full disk or
 // quota and a file larger than the system allows are NoSpace. Everything
-// else is IoError with the system's text.
+// else is IoError with the system's text; for an open, EISDIR is "a
+// directory, not a regular file", and ENODEV says what is there instead
+// when the open saw it ("a FIFO, not a regular file"; a device, a socket).
 Status open_error(std::string_view name, int err);
 Status write_error(std::string_view name, int err);
 
@@ -108,11 +131,13 @@ class PosixFileSystem : public FileSystem {
   Status remove(std::string_view name) override;
   std::unique_ptr<TempFile> create_temp(std::string_view name, int record_length,
                                         Status* status) override;
+  using FileSystem::create_beside;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
-                                          Status* status) override;
+                                          Status* status, Match match) override;
   std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
                                                Status* status) override;
-  bool same_file(std::string_view a, std::string_view b) override;
+  using FileSystem::same_file;
+  bool same_file(std::string_view a, std::string_view b, Match a_match) override;
 };
 
 }  // namespace platform

@@ -272,9 +272,21 @@ check "... and the message says why" grep -q "longer than 65535 bytes" "$work/er
 run "$build/vzdump" "$work/NONE.DAT"
 expect "vzdump: a missing file" 2 "" "vzdump: $work/NONE.DAT: no such file"
 run "$build/vzdump" "$work"
-expect "vzdump: a directory" 2 "" "vzdump: $work: Is a directory"
+expect "vzdump: a directory" 2 "" "vzdump: $work: a directory, not a regular file"
 run "$build/vzdump" /dev/null
-expect "vzdump: a device" 2 "" "vzdump: /dev/null: not a regular file"
+expect "vzdump: a device" 2 "" "vzdump: /dev/null: a character device, not a regular file"
+# A data file that is no file says what it is, in every companion.
+mkfifo "$work/PIPE.DAT"
+mkdir "$work/FOLDER.DAT"
+for case in "vzdump:PIPE.DAT:a FIFO, not a regular file:2" \
+  "vzgedcom --name:FOLDER.DAT:a directory, not a regular file:3" \
+  "vzcheck --name:PIPE.DAT:a FIFO, not a regular file:3" \
+  "vzcheck --name:EMPTY.DAT/:a directory's name (it ends in a separator):3"; do
+  IFS=: read -r command file what code <<<"$case"
+  run $build/$command "$work/$file"
+  expect "$command a data file that is $what" "$code" "" "${command%% *}: $work/$file: $what"
+done
+rm -r "$work/PIPE.DAT" "$work/FOLDER.DAT"
 run "$build/vzdump" "$work/EMPTY.DAT"
 check "vzdump: an empty file is a damaged one" \
   test "$status" = 1 -a -z "$err" -a -n "$(grep 'the file is empty' "$work/out")"

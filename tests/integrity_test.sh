@@ -6,8 +6,13 @@
 #     INDEX file that one run alone writes;
 #   - a file or a link under the work file's name, of any case, is left as
 #     it is, and nothing of the work file stays;
-#   - an output named as an input or the carrier (by another case, a drive
-#     letter, a path or a link) is refused with nothing written;
+#   - an output named as an input or the carrier (by a drive letter, a path
+#     or a link) is refused with nothing written; every spelling of each
+#     input (case, drive letters, "./", "..", doubled and trailing
+#     separators, trailing blanks, links, hard links), as an output and as
+#     the input itself, leaves the inputs as they were: an output that
+#     reaches an input is refused, a directory's name is no file, and
+#     another case is a new file of exactly that name;
 #   - the temporary INDEX files of killed runs go, a live run's stay, and
 #     users' files whose names only look like temporary ones stay;
 #   - outputs named as long as the folder allows are written;
@@ -72,8 +77,8 @@ rm -f '$ortwork' '$ORTWORK'
   "$build/vzcommon" write "$work/common.txt" "$work/common.blk" || not_ok "vzcommon writes a carrier"
 cp "$work/common.blk" "$work/common.kept"
 ln -s NAME.DAT named-link.dat
-for case in "NAME.DAT:NAME" "name.dat:NAME" "./NAME.DAT:NAME" "C:NAME.DAT:NAME" \
-  "named-link.dat:NAME" "MISC.DAT:MISC" "C:\\misc.dat:MISC" "RELATIVE.DAT:RELATIVE"; do
+for case in "NAME.DAT:NAME" "./NAME.DAT:NAME" "C:NAME.DAT:NAME" \
+  "named-link.dat:NAME" "MISC.DAT:MISC" "C:\\MISC.DAT:MISC" "RELATIVE.DAT:RELATIVE"; do
   target=${case%:*}
   kind=${case##*:}
   "$build/vzindex" --quiet --index "$target" >/dev/null 2>"$work/err"
@@ -95,8 +100,8 @@ refused() {
   check "$what: refused with exit 1 ($status, $(cat "$work/err"))" \
     test "$status" = 1 -a "$(cat "$work/err")" = "$wanted"
 }
-refused "vzlist -o over its INDEX file" "vzlist: alone.dat is the INDEX file" \
-  "$build/vzlist" --index ALONE.DAT -o alone.dat
+refused "vzlist -o over its INDEX file" "vzlist: ./ALONE.DAT is the INDEX file" \
+  "$build/vzlist" --index ALONE.DAT -o ./ALONE.DAT
 refused "vzlist -o LPT1: that the variable sends to the NAME file" "vzlist: LPT1: is the NAME file" \
   env VORUZAZ_LPT1="$fam/NAME.DAT" "$build/vzlist" --index ALONE.DAT -o LPT1:
 refused "vzindex --index over the carrier" "vzindex: $work/common.blk is the common block" \
@@ -179,5 +184,169 @@ check "a linked INDEX file stays a link" test -L INDEX.DAT
 check "its target gets the new index" cmp -s kept/real.dat ALONE.DAT
 check "nothing is left beside the target" test "$(ls -A kept)" = real.dat
 check "the NAME, MISC and RELATIVE files are unchanged at the end" inputs_unchanged
+
+# --- every spelling of each input ------------------------------------------------------------------
+# A small family of its own, on drive C, with the INDEX file and the
+# carrier beside it, and a folder, a link to the folder, links and hard
+# links to lead to them.
+small=$work/small
+"$build/vzsample" "$small" >/dev/null || not_ok "vzsample writes the small family"
+cd "$small" || exit 1
+export VORUZAZ_DRIVE_C=$small
+index --index INDEX.DAT
+"$build/vzcommon" write "$work/common.txt" "$small/COMMON.BLK" || not_ok "vzcommon writes a carrier"
+mkdir sub
+ln -s . here
+files="NAME.DAT MISC.DAT RELATIVE.DAT INDEX.DAT COMMON.BLK"
+for f in $files; do
+  ln -s "$f" "link-$f"
+  ln "$f" "hard-$f"
+done
+mkdir "$work/kept"
+cp $files "$work/kept/"
+inodes() {
+  local f
+  for f in $files; do stat -c %i "$f"; done
+}
+kept_inodes=$(inodes)
+# Each file byte for byte, none replaced by another.
+all_kept() {
+  local f
+  for f in $files; do cmp -s "$f" "$work/kept/$f" || return 1; done
+  test "$(inodes)" = "$kept_inodes"
+}
+spellings() {
+  local f=$1 lower=${1,,} mixed=${1:0:1}${1:1}
+  mixed=${lower^}
+  printf '%s\n' "$f" "$lower" "$mixed" "C:$f" "C:\\$f" "c:$lower" "./$f" ".//$f" "sub/../$f" \
+    "sub\\..\\$f" "$small/$f" "$small//$f" "$f  " "C:$f   " "$f\\" "$f/" "C:$f\\" "./$f/" \
+    "$lower\\" "link-$f" "hard-$f" "here/$f" "here/link-$f"
+}
+# The path a spelling names exactly as given: its trailing blanks cut,
+# drive C its folder, a backslash a separator.
+path_of() {
+  local name=$1
+  while [ "${name% }" != "$name" ]; do name=${name% }; done
+  case $name in [Cc]:*) name=$small/${name#??} ;; esac
+  echo "${name//\\//}"
+}
+# What an output of `spelling` reaches: "folder" for a directory's name, the
+# file it is (by the name exactly as given), or "new".
+reaches() {
+  local name f
+  name=$(path_of "$1")
+  case $name in */) echo folder && return ;; esac
+  for f in $files; do
+    if [ "$name" -ef "$f" ]; then echo "$f" && return; fi
+  done
+  echo new
+}
+title() {
+  case $1 in
+    COMMON.BLK) echo "the common block" ;;
+    *) echo "the ${1%.DAT} file" ;;
+  esac
+}
+# as_output <spelling> <command...>: run the command writing <spelling>.
+as_output() {
+  local spelling=$1 reached proper status
+  shift
+  reached=$(reaches "$spelling")
+  proper=$spelling
+  while [ "${proper% }" != "$proper" ]; do proper=${proper% }; done
+  "$@" "$spelling" >/dev/null 2>"$work/err"
+  status=$?
+  case $reached in
+    folder) [ "$status" != 0 ] || { not_ok "$* '$spelling' (a directory's name): exit $status" && return; } ;;
+    new)
+      [ "$status" = 0 ] || [ "$status" = 4 ] &&
+        [ -f "$(path_of "$spelling")" ] || {
+        not_ok "$* '$spelling': a new file, exit $status ($(cat "$work/err"))" && return
+      }
+      rm -f "$(path_of "$spelling")"
+      ;;
+    *)
+      [ "$status" = 1 ] && [ "$(cat "$work/err")" = "${1##*/}: $proper is $(title "$reached")" ] || {
+        not_ok "$* '$spelling' reaches $reached: exit $status ($(cat "$work/err"))" && return
+      }
+      ;;
+  esac
+  all_kept || { not_ok "$* '$spelling': the inputs changed" && return; }
+  ok "$* '$spelling': $reached"
+}
+# as_input <spelling> <command...>: the command reads <spelling> and writes
+# the file it spells, under its own name: refused, or unable to read it.
+as_input() {
+  local spelling=$1 status
+  shift
+  "$@" >/dev/null 2>"$work/err"
+  status=$?
+  check "$* : nothing written over the input ($status, $(cat "$work/err"))" \
+    test "$status" != 0 -a "$status" != 4
+  all_kept || not_ok "$*: the inputs changed"
+}
+common=(--common "$small/COMMON.BLK")
+# The INDEX file is an input of the listing only.
+for f in $files; do
+  while IFS= read -r s; do
+    as_output "$s" "$build/vzlist" "${common[@]}" -o
+    as_output "$s" "$build/vzlist" "${common[@]}" --csv -o
+    [ "$f" = INDEX.DAT ] && continue
+    as_output "$s" "$build/vzindex" --quiet "${common[@]}" --index
+    as_output "$s" "$build/vzgedcom" "${common[@]}" -o
+    as_output "$s" "$build/vzchart" "${common[@]}" --tree 1 -o
+  done < <(spellings "$f")
+done
+while IFS= read -r s; do
+  as_input "$s" "$build/vzindex" --quiet "${common[@]}" --name "$s" --index NAME.DAT
+  as_input "$s" "$build/vzlist" "${common[@]}" --name "$s" -o NAME.DAT
+  as_input "$s" "$build/vzgedcom" "${common[@]}" --name "$s" -o NAME.DAT
+done < <(spellings NAME.DAT)
+while IFS= read -r s; do
+  as_input "$s" "$build/vzchart" "${common[@]}" --tree 1 --misc "$s" -o MISC.DAT
+done < <(spellings MISC.DAT)
+while IFS= read -r s; do
+  as_input "$s" "$build/vzgedcom" "${common[@]}" --relative-file "$s" -o RELATIVE.DAT
+done < <(spellings RELATIVE.DAT)
+check "no temporary file of a refused output" test -z "$(ls -A | grep '~')"
+
+# --- an output under exactly the name given -------------------------------------------------------
+# A file of the same name in another case is the user's, and stays.
+namesake() {
+  local name=$1 status other ext
+  shift
+  ext=${name##*.}
+  other=${name^}
+  other=${other%.*}.${ext^^}  # cousin.ged: Cousin.GED
+  echo "the user's own" >"$other"
+  "$@" "$name" >/dev/null 2>"$work/err"
+  status=$?
+  check "$* $name beside $other: made ($status, $(cat "$work/err"))" \
+    test "$status" = 0 -o "$status" = 4
+  check "... $name is there" test -s "$name"
+  check "... $other is untouched" test "$(cat "$other")" = "the user's own"
+  rm -f "$name" "$other"
+  all_kept || not_ok "$* $name: the inputs changed"
+}
+namesake cousin.ged "$build/vzgedcom" "${common[@]}" -o
+namesake cousin.json "$build/vzchart" "${common[@]}" --tree 1 -o
+namesake cousin.txt "$build/vzlist" "${common[@]}" -o
+namesake cousin.csv "$build/vzlist" "${common[@]}" --csv -o
+namesake cousin.pdf "$build/vzlist" "${common[@]}" --pdf -o
+namesake cousin.dat "$build/vzindex" --quiet "${common[@]}" --index
+
+# --- a device named in lower case ----------------------------------------------------------------
+# lpt1: is LPT1:, wherever its variable sends it: here the NAME file.
+for dev in LPT1: lpt1: Lpt1:; do
+  refused "vzlist -o $dev that the variable sends to the NAME file" \
+    "vzlist: $dev is the NAME file" \
+    env VORUZAZ_LPT1="$small/NAME.DAT" "$build/vzlist" "${common[@]}" -o "$dev"
+done
+check "no file named as the device is made" test -z "$(ls -A | grep -i 'lpt1')"
+: >"$work/printer.out"
+env VORUZAZ_LPT1="$work/printer.out" "$build/vzlist" "${common[@]}" -o lpt1: >/dev/null 2>&1
+check "vzlist -o lpt1: writes to LPT1:'s place" test -s "$work/printer.out"
+check "... and makes no file lpt1:" test -z "$(ls -A | grep -i 'lpt1')"
+all_kept || not_ok "the inputs changed by a device"
 
 finish integrity

@@ -105,6 +105,41 @@ done
 check "the two relative orders differ on the sample family" \
   bash -c "! cmp -s '$work/f3-generations.dat' '$work/f3-families.dat'"
 
+# --- F1 with a NAME file named as a directory and the INDEX file named as it -------
+# "NAME.DAT\" opens nothing, so F3 has no NAME file to read; it never
+# writes an INDEX file over the file that name leads to.
+cp -r "$work/data" "$work/typed"
+start "$work/typed" 9500
+cp "$work/typed/NAME.DAT" "$work/name.kept"
+keys F1 C-End
+t send-keys -t zz -l 'NAME.DAT\'
+keys Tab Tab C-End
+t send-keys -t zz -l 'NAME.DAT'
+keys F1
+wait_until shows 6 19 32 'NAME.DAT\     ' || not_ok "F1 takes NAME.DAT\ and NAME.DAT"
+# The status refresh after F1 cannot open it either, and then finds the
+# MISC file without its NAME file: a key for each message.
+wait_for "Unable to open file NAME.DAT\\..." >/dev/null && keys Space
+wait_for "Unmatched NAME & MISC Files..." >/dev/null && keys Space
+wait_gone "Unmatched" >/dev/null
+# A program that took the name for NAME.DAT would ask its questions and
+# make the index: they are answered, so that it would.
+refused_or_asked() { screen | grep -qF -e 'Unable to open file NAME.DAT\...' -e 'Select:'; }
+keys F3
+wait_until refused_or_asked
+if screen | grep -qF 'Select:'; then
+  not_ok "F3 with NAME FILE NAME.DAT\\: the NAME file does not open"
+  keys 1
+  wait_for "Substitute" >/dev/null && keys n
+  wait_for "Enter Drive ID" >/dev/null && keys c
+  wait_for "Process" >/dev/null
+else
+  ok "F3 with NAME FILE NAME.DAT\\: the NAME file does not open"
+fi
+check "... and no index is made" test -z "$(screen | grep 'Process Complete')"
+check "the NAME file is unchanged" cmp -s "$work/typed/NAME.DAT" "$work/name.kept"
+check "nothing is left beside it" bash -c "! ls -A '$work/typed' | grep -q '~'"
+
 # --- SIGTERM during F3 ---------------------------------------------------------
 start "$work/large" 9500
 f3_to_drive_prompt

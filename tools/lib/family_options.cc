@@ -75,7 +75,7 @@ bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
       {files::InputKind::kRelative, names.relative},
       {files::InputKind::kCommonBlock, carrier},
   }};
-  const auto input = files::input_under(fs, output, inputs);
+  const auto input = files::input_under(fs, output, inputs, platform::Match::kExact);
   if (input) platform::print_error(command, files::refusal_text(output, *input));
   return !input;
 }

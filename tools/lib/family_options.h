@@ -51,7 +51,8 @@ bool load_carrier(const std::optional<std::string>& common, MissingCarrier missi
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
                   std::string* error, MissingCarrier missing = MissingCarrier::kUsualNames);
 
-// Whether `output` may be written: true when it is none of the family's
+// Whether `output`, a name given on the command line and so written under
+// exactly that name, may be written: true when it is none of the family's
 // three files nor the carrier (files/output_guard.h); otherwise prints
 // "<command>: FILE is the NAME file" and gives false.
 bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,

@@ -1,6 +1,7 @@
 #include "tools/lib/file_dump.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,13 +93,14 @@ TEST(Dump, MissingAndEmptyFiles) {
   }
 }
 
-// On the real file system a missing file, a directory, a device and an
-// empty file each get their own answer.
+// On the real file system a missing file, a directory, a folder's name, a
+// device, a FIFO and an empty file each get their own answer.
 TEST(Dump, TellsMissingFilesDirectoriesDevicesAndEmptyFilesApart) {
   char tmpl[] = "/tmp/zz_dump_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   { std::ofstream(dir + "/EMPTY.DAT"); }
+  ASSERT_EQ(mkfifo((dir + "/PIPE.DAT").c_str(), 0600), 0);
   platform::PosixFileSystem fs;
   const struct {
     std::string name;
@@ -106,8 +108,11 @@ TEST(Dump, TellsMissingFilesDirectoriesDevicesAndEmptyFilesApart) {
     std::string err;
   } cases[] = {
       {dir + "/NONE.DAT", kDumpUnusable, dir + "/NONE.DAT: no such file\n"},
-      {dir, kDumpUnusable, dir + ": Is a directory\n"},
-      {"/dev/null", kDumpUnusable, "/dev/null: not a regular file\n"},
+      {dir, kDumpUnusable, dir + ": a directory, not a regular file\n"},
+      {dir + "/EMPTY.DAT/", kDumpUnusable,
+       dir + "/EMPTY.DAT/: a directory's name (it ends in a separator)\n"},
+      {"/dev/null", kDumpUnusable, "/dev/null: a character device, not a regular file\n"},
+      {dir + "/PIPE.DAT", kDumpUnusable, dir + "/PIPE.DAT: a FIFO, not a regular file\n"},
       {dir + "/EMPTY.DAT", kDumpDamaged, ""},
   };
   for (const auto& c : cases) {

@@ -428,7 +428,9 @@ FamilyLoad load_family(platform::FileSystem& fs, const FamilyNames& names, Famil
 platform::Status write_export(platform::FileSystem& fs, std::string_view target,
                               std::string_view text) {
   platform::Status s;
-  std::unique_ptr<platform::TempFile> file = fs.create_beside(target, 1, &s);
+  // A file named on a command line: under exactly that name.
+  std::unique_ptr<platform::TempFile> file =
+      fs.create_beside(target, 1, &s, platform::Match::kExact);
   if (!file) return s;
   s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
                           static_cast<long>(text.size()));

@@ -148,7 +148,9 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
                         std::vector<std::string>* warnings);
 
 // Writes `text` as the file `target`: beside it under a temporary name, then
-// renamed over it, so that a failure leaves the old file as it was.
+// renamed over it, so that a failure leaves the old file as it was. `target`
+// is a name given on a command line: the file is created or replaced under
+// exactly that name, never under a namesake in another case.
 platform::Status write_export(platform::FileSystem& fs, std::string_view target,
                               std::string_view text);
 

@@ -192,7 +192,10 @@ int main(int argc, char** argv) {
       {files::InputKind::kRelative, relative_file},
       {files::InputKind::kCommonBlock, carrier_path},
   }};
-  if (const auto input = files::input_under(files, index_file, inputs)) {
+  // An INDEX file named by --index is made under exactly that name; the
+  // common block's is found as the program finds it.
+  const platform::Match index_match = index ? platform::Match::kExact : platform::Match::kAnyCase;
+  if (const auto input = files::input_under(files, index_file, inputs, index_match)) {
     platform::print_error(kCommand, files::refusal_text(index_file, *input));
     return kExitNotWritten;
   }
@@ -202,7 +205,7 @@ int main(int argc, char** argv) {
   base::IndexSettings settings = base::default_settings();
   if (keys) {
     if (auto refused = tools::parse_key_list(*keys, &settings)) return usage("--keys: " + *refused);
-  } else if (!answers.relative) {
+  } else if (!answers.relative && (!index || platform::exists_as_given(index_file))) {
     const files::IndexFile existing = files::read_index_header(files, index_file);
     if (existing.failure == files::OpenFailure::kNone && existing.header.key_list.count > 0) {
       base::settings_from_key_list(existing.header.key_list, &settings);
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
   request.name_file = name_file;
   request.misc_file = misc_file;
   request.index_file = index_file;
+  request.index_match = index_match;
   request.relative_file = relative_file;
   request.carrier = carrier_path;
   request.settings = settings;

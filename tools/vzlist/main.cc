@@ -313,6 +313,8 @@ int main(int argc, char** argv) {
   // The output.
   platform::Screen no_screen;
   platform::PosixOutputOpener opener(no_screen);
+  // The file named by -o, under exactly that name; devices as ever.
+  opener.set_file_match(platform::Match::kExact);
   std::unique_ptr<platform::OutputChannel> channel;
   PageStream* pages = nullptr;  // --pdf: the report kept for its pages
   if (o.output.empty()) {
@@ -323,7 +325,8 @@ int main(int argc, char** argv) {
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const auto inputs = files::listing_inputs(common, carrier);
-    if (const auto input = files::input_under(fs, opener.file_behind(o.output), inputs)) {
+    if (const auto input =
+            files::input_under(fs, opener.file_behind(o.output), inputs, opener.file_match())) {
       std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
       return kExitOutput;
     }
