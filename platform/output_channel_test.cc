@@ -173,8 +173,8 @@ TEST_F(OutputTest, DevicesRouteToTheirPathsOrToTheirVariables) {
        "",
        {"lpr", "-P", "office"}},
       {"LPT1:", {{"VORUZAZ_LPT1", "|"}}, Kind::kCommand, "", {}},
-      {"lpt1:", {{"VORUZAZ_LPT1", "/tmp/p1"}}, Kind::kDevice, "/tmp/p1", {}},
-      {"com2:", {}, Kind::kDevice, "/dev/ttyS1", {}},
+      {"lpt1:", {{"VORUZAZ_LPT1", "/tmp/p1"}}, Kind::kFile, "lpt1:", {}},
+      {"com2:", {}, Kind::kFile, "com2:", {}},
       {"scrn:", {}, Kind::kFile, "scrn:", {}},
       {"SCRN:", {}, Kind::kScreen, "", {}},
       {"B:LIST.TXT  ", {}, Kind::kFile, "B:LIST.TXT", {}},
@@ -265,16 +265,15 @@ TEST_F(OutputTest, DeviceVariableWithAPathCollectsTheOutputThere) {
     EXPECT_EQ(read(dir_ / (variable + ".out")), device + "\xB3\r\n" + device + "\xB3\r\n");
   }
 
-  // In lower case the name is the same device, as a file's name is the
-  // same file: no file "lpt1:" is made.
+  // In lower case the name is a file, whatever the variable says.
   env_ = {{"VORUZAZ_LPT1", path("printer.out")}};
   PosixOutputOpener opener(screen_, lookup());
   auto out = open(opener, "lpt1:");
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->write("file").ok());
   EXPECT_TRUE(out->close().ok());
-  EXPECT_FALSE(fs::exists(dir_ / "lpt1:"));
-  EXPECT_EQ(read(dir_ / "printer.out"), "file");
+  EXPECT_EQ(read(dir_ / "lpt1:"), "file");
+  EXPECT_FALSE(fs::exists(dir_ / "printer.out"));
 }
 
 TEST_F(OutputTest, OpenFailuresNameTheDeviceOrFile) {

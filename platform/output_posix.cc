@@ -77,17 +77,6 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// A device name as file names are matched: without regard to case.
-bool names_device(std::string_view proper, std::string_view device) {
-  if (proper.size() != device.size()) return false;
-  for (std::size_t i = 0; i < proper.size(); ++i) {
-    const char c =
-        proper[i] >= 'a' && proper[i] <= 'z' ? static_cast<char>(proper[i] - 32) : proper[i];
-    if (c != device[i]) return false;
-  }
-  return true;
-}
-
 std::vector<std::string> split_words(std::string_view line) {
   std::vector<std::string> words;
   std::size_t at = 0;
@@ -373,7 +362,7 @@ OutputRoute route_output(std::string_view name, const EnvLookup& env, Spooler* s
   }
   const std::string proper = name_proper(name);
   for (const Device& device : kDevices) {
-    if (!names_device(proper, device.name)) continue;
+    if (proper != device.name) continue;
     const char* value = env ? env(device.variable) : nullptr;
     const std::string_view setting = value ? value : "";
     if (setting.empty()) {

@@ -39,8 +39,8 @@
 //                  ended half a second later: no command outlives the
 //                  program that fed it.
 //
-// The device names are matched as file names are, without regard to case
-// ("lpt1:" is LPT1:). Any other name is an ordinary file under the record
+// The device names are recognised exactly as written, capitals and colon
+// included ("lpt1:" is a file). Any other name is an ordinary file under the record
 // files' naming rules (posix_file_system.h, resolve_file): an existing file
 // is found as for reading (by a case-insensitive match when the name as
 // given matches nothing, unless the opener is told to match files exactly)

@@ -336,17 +336,16 @@ namesake cousin.pdf "$build/vzlist" "${common[@]}" --pdf -o
 namesake cousin.dat "$build/vzindex" --quiet "${common[@]}" --index
 
 # --- a device named in lower case ----------------------------------------------------------------
-# lpt1: is LPT1:, wherever its variable sends it: here the NAME file.
-for dev in LPT1: lpt1: Lpt1:; do
-  refused "vzlist -o $dev that the variable sends to the NAME file" \
-    "vzlist: $dev is the NAME file" \
-    env VORUZAZ_LPT1="$small/NAME.DAT" "$build/vzlist" "${common[@]}" -o "$dev"
-done
-check "no file named as the device is made" test -z "$(ls -A | grep -i 'lpt1')"
+# Device names are recognised exactly as written: LPT1: goes where its
+# variable sends it (here the NAME file, refused), lpt1: is a file of its own.
+refused "vzlist -o LPT1: that the variable sends to the NAME file" \
+  "vzlist: LPT1: is the NAME file" \
+  env VORUZAZ_LPT1="$small/NAME.DAT" "$build/vzlist" "${common[@]}" -o LPT1:
 : >"$work/printer.out"
 env VORUZAZ_LPT1="$work/printer.out" "$build/vzlist" "${common[@]}" -o lpt1: >/dev/null 2>&1
-check "vzlist -o lpt1: writes to LPT1:'s place" test -s "$work/printer.out"
-check "... and makes no file lpt1:" test -z "$(ls -A | grep -i 'lpt1')"
+check "vzlist -o lpt1: is a file of that name" test -s lpt1:
+check "... not LPT1:'s place" test ! -s "$work/printer.out"
+rm -f lpt1:
 all_kept || not_ok "the inputs changed by a device"
 
 finish integrity
