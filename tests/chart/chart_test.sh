@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vzchart's charts and vzlist's PDF read back by programs nobody here wrote:
-# xmllint parses the SVG and rsvg-convert renders it; poppler's pdftotext
+# xmllint parses the SVG and rsvg-convert renders it; netpbm's pngtopnm
+# decodes the PNG, poppler's pdftoppm renders the poster beside it; pdftotext
 # gives back the names (accents and all) and their places (-bbox), pdfinfo
 # the pages and their size, pdffonts the embedded fonts. check_chart.py
 # holds each tree's chart against vzdump's reading of the RELATIVE file:
@@ -16,7 +17,7 @@ set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
-for tool in xmllint rsvg-convert pdftotext pdfinfo pdffonts python3; do
+for tool in xmllint rsvg-convert pdftotext pdfinfo pdffonts pdftoppm pngtopnm file python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is missing (scripts/setup-packages test)"
     exit 77
@@ -115,6 +116,59 @@ check "--generations 3 draws three rows" \
 (cd "$a" && "$build/vzchart" --tree 1 --cp437) >"$work/cp437.txt"
 check "--cp437: the register's accents in code page 437" \
   test "$(LC_ALL=C grep -a -c $'M\x81ller' "$work/cp437.txt")" -gt 0 -a "$(iconv -f CP437 -t UTF-8 "$work/cp437.txt" | cmp - <(cd "$a" && "$build/vzchart" --tree 1) && echo same)" = same
+
+# The PNG picture: the poster's page at 2 pixels a point, each box of the
+# layout where the JSON puts it (its edge dark, its inside light), and the
+# size of pdftoppm's rendering of the poster at 144 dpi.
+for t in 1 2; do
+  (cd "$a" && "$build/vzchart" --tree $t -o "$work/pic$t.png" && "$build/vzchart" --tree $t --poster -o "$work/pic$t.pdf" &&
+    "$build/vzchart" --tree $t -o "$work/pic$t.json") 2>"$work/err"
+  pdftoppm -r 144 "$work/pic$t.pdf" "$work/ref$t"
+  check "awkward tree $t as .png: a PNG picture of the poster's size with every box of the layout ($(head -1 "$work/err"))" \
+    python3 - "$work/pic$t.png" "$work/ref$t-1.ppm" "$work/pic$t.json" <<'EOF'
+import json, subprocess, sys
+def ppm(data):
+    parts = data.split(maxsplit=4)
+    assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
+    return int(parts[1]), int(parts[2]), parts[4]
+png = open(sys.argv[1], "rb").read()
+if not png.startswith(b"\x89PNG\r\n\x1a\n") or png[12:16] != b"IHDR":
+    sys.exit(f"not a PNG file: {png[:16]!r}")
+w, h, pixels = ppm(subprocess.run(["pngtopnm", sys.argv[1]], capture_output=True, check=True).stdout)
+rw, rh, _ = ppm(open(sys.argv[2], "rb").read())
+bad = [] if abs(w - rw) <= 1 and abs(h - rh) <= 1 else [f"{w}x{h} pixels, the poster at 144 dpi {rw}x{rh}"]
+def grey(x, y):  # a point of the layout, 28 points of margin around it on the poster
+    i = (round((28 + y) * 2) * w + round((28 + x) * 2)) * 3
+    return sum(pixels[i:i + 3]) / 3
+for b in json.load(open(sys.argv[3]))["boxes"]:
+    edge = min(grey(b["x"] + b["width"] / 2 + d, b["y"]) for d in range(-3, 4))  # dashed or not
+    inside = grey(b["x"] + b["width"] - 3, b["y"] + 3)
+    if edge > 128 or inside < 200:
+        bad.append(f"box of person {b['person']}: edge {edge:.0f}, inside {inside:.0f}")
+print("\n".join(bad[:5]))
+sys.exit(1 if bad else 0)
+EOF
+done
+(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide.png") 2>"$work/err"
+check "a chart wider than 8000 points: a PNG of 16000 pixels across, the poster's shape ($(head -1 "$work/err"))" \
+  python3 -c '
+import re, subprocess, sys
+m = re.match(r"PNG image data, (\d+) x (\d+),", subprocess.run(["file", "-b", sys.argv[1]], capture_output=True, text=True).stdout)
+w, h = (float(v) for v in re.search(r"Page size: *([\d.]+) x ([\d.]+)", subprocess.run(["pdfinfo", sys.argv[2]], capture_output=True, text=True).stdout).groups())
+sys.exit(0 if m and int(m[1]) == 16000 and abs(int(m[2]) - h * 16000 / w) < 1.5 else 1)' "$work/wide.png" "$work/sample-0-poster.pdf"
+# The form comes from the name's ending, in any case; an ending the
+# command does not know is refused, nothing written.
+(cd "$a" && "$build/vzchart" --tree 1 >"$work/out.txt" && "$build/vzchart" --tree 1 -o "$work/reg.TXT" &&
+  "$build/vzchart" --tree 1 -o "$work/plain" && "$build/vzchart" --tree 1 -o "$work/up.PNG")
+check ".TXT and a name without an ending are the register, .PNG a picture" \
+  test "$(cmp "$work/out.txt" "$work/reg.TXT" && cmp "$work/out.txt" "$work/plain" && echo same)" = same \
+  -a "$(file -b "$work/up.PNG" | cut -d' ' -f1-3)" = "PNG image data,"
+for name in chart.bmp chart.svgz tree.1.html; do
+  (cd "$a" && "$build/vzchart" --tree 1 -o "$work/$name") 2>"$work/err"
+  check "-o $name: refused (exit 2) with the forms there are, nothing written" \
+    test $? = 2 -a "$(head -1 "$work/err")" = "vzchart: $work/$name: the chart is not written as .${name##*.}; the forms are .txt (the register), .svg, .pdf, .png or .json (the layout)" \
+    -a ! -e "$work/$name"
+done
 
 # The same bytes for the same files under the same SOURCE_DATE_EPOCH.
 (cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&

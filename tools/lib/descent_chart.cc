@@ -1,6 +1,7 @@
 #include "tools/lib/descent_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -611,6 +612,13 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
   }
   doc.pages = std::move(kept);
   return doc;
+}
+
+double png_pixels_per_point(pdf::PageSize poster) {
+  constexpr double kPixels = 2, kMostSide = 16000, kMostPixels = 24e6;
+  const double area = poster.width * poster.height;
+  return std::min({kPixels, kMostSide / poster.width, kMostSide / poster.height,
+                   area > 0 ? std::sqrt(kMostPixels / area) : kPixels});
 }
 
 std::string descent_register(const FamilyFiles& family, const DescentChart& chart, bool cp437) {

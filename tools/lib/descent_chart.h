@@ -1,7 +1,7 @@
 // The descendant chart of one RELATIVE tree: which tree and which entries
 // (from the files' one layout walk), the units of the chart with their
-// texts, and its four forms: the layout as JSON, SVG, the pages of a PDF
-// (drawn by the pdf library) and the descendant register in text.
+// texts, and its forms: the layout as JSON, SVG, the pages of a PDF or a
+// PNG picture (drawn by the pdf library) and the descendant register in text.
 //
 //   the tree     --tree N: tree N, from its level-0 entries (the progenitor
 //                first); --person P: the first tree (in tree order) that
@@ -103,6 +103,11 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
 // size of the drawing (made smaller where it passes 200 inches).
 pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
                           const ChartLayout& layout, pdf::PageSize paper, bool poster);
+
+// The chart as a PNG picture: the poster's page (chart_pages with
+// `poster`) at 2 pixels a point (144 per inch), fewer where the picture
+// would pass 16000 pixels on a side or 24 million in all.
+double png_pixels_per_point(pdf::PageSize poster);
 
 // The register: one line per person, indented by generation, with its
 // generation and place ("2.3"), its person number and dates, and each
