@@ -59,7 +59,7 @@ void find(benchmark::State& state, tools::NameMatch match, const char* name) {
     q.name = name;
     q.match = match;
     const std::vector<int> persons = tools::find_persons(family, q, coder(folder));
-    const tools::FamilyLinks links(family);
+    const tools::PersonLinks links(family);
     std::string out;
     for (const int p : persons) out += tools::person_text(family, links, p);
     benchmark::DoNotOptimize(out);

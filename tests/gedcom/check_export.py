@@ -39,8 +39,9 @@ MARK_NOTES = {
 
 
 def listed_name(text):
-    """A name as the listing takes it: up to the first double blank."""
-    return text.split("  ")[0].strip()
+    """A name as every companion takes it: the whole field, each run of
+    blanks as one."""
+    return " ".join(part for part in text.split(" ") if part)
 
 
 def expected_date(text):

@@ -382,11 +382,4 @@ std::string date_text(files::DatePair date, std::uint8_t mark) {
   return text;
 }
 
-std::string person_name(const files::Person& person) {
-  const std::string given = gedcom_name_part(person.given_names_text());
-  const std::string surname = gedcom_name_part(person.surname_text());
-  if (given.empty()) return surname;
-  return surname.empty() ? given : given + " " + surname;
-}
-
 }  // namespace tools

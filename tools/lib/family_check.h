@@ -50,6 +50,7 @@
 
 #include "files/name_file.h"
 #include "files/record_bytes.h"
+#include "tools/lib/family_names.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace tools {
@@ -112,8 +113,5 @@ std::vector<Finding> check_family(const FamilyFiles& family, const CheckLimits& 
 // "3 MAR 1850", "MAR 1850", "1850", "?" when no year is recorded, with the
 // mark after it ("1850?").
 std::string date_text(files::DatePair date, std::uint8_t mark);
-
-// "Anna Müller" (given names, surname) as the listing takes them.
-std::string person_name(const files::Person& person);
 
 }  // namespace tools

@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               static_cast<long>(findings.size()), records);
 
   tools::NameCoder coder;
-  coder.fold = [](std::string_view s) { return tools::gedcom_name_part(std::string(s)); };
+  coder.fold = [](std::string_view s) { return tools::name_field(std::string(s)); };
   coder.fold_typed = [](std::string_view s) { return std::string(s); };
   coder.letters = [](std::string_view s) { return std::string(s); };
   coder.letters_typed = [](std::string_view s) { return std::string(s); };
-  const tools::FamilyLinks links(family);
+  const tools::PersonLinks links(family);
   for (const tools::NameMatch match :
        {tools::NameMatch::kFolded, tools::NameMatch::kSoundex, tools::NameMatch::kDaitchMokotoff}) {
     tools::SearchQuery q;

@@ -73,12 +73,6 @@ class Lines {
   std::string text_;
 };
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The text of a date mark note, or empty when neither flag is set.
 std::string mark_note(bool query, bool bang) {
   if (query && bang) return "Date marked \"?\" and \"!\" in the NAME file";
@@ -196,8 +190,8 @@ void write_person(Lines& out, int p, const files::Person& person, const std::vec
                   const std::vector<int>& famc, const std::vector<int>& fams_of) {
   using namespace files::name_layout;
   out.record(person_xref(p), "INDI");
-  const std::string surname = gedcom_name_part(person.surname_text());
-  const std::string given = gedcom_name_part(person.given_names_text());
+  const std::string surname = name_field(person.surname_text());
+  const std::string given = name_field(person.given_names_text());
   if (!surname.empty() || !given.empty()) {
     // In the NAME line slashes enclose the surname, so a slash of the
     // names themselves ("Smith/Smyth") is a blank there; GIVN and SURN keep
@@ -260,13 +254,6 @@ std::string gedcom_date(files::DatePair date) {
   if (text.empty()) return text;
   const bool whole = year > 0 && (day == 0 || day <= days_in_month(month, year));
   return whole ? text : "(" + text + ")";
-}
-
-std::string gedcom_name_part(std::string_view cp437) {
-  const std::size_t end = cp437.find("  ");
-  const std::string_view taken = trim_blanks(cp437.substr(0, end));
-  std::string utf8 = platform::cp437_to_utf8(taken);  // 0x00 shows as a blank
-  return std::string(trim_blanks(utf8));
 }
 
 namespace {

@@ -55,6 +55,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
+#include "tools/lib/family_names.h"
 
 namespace tools {
 
@@ -145,9 +146,5 @@ platform::Status write_export(platform::FileSystem& fs, std::string_view target,
 // A date pair as a GEDCOM date value: "12 MAR 1850", "MAR 1850", "1850", a
 // date phrase "(12 MAR)"; empty when nothing usable is recorded.
 std::string gedcom_date(files::DatePair date);
-
-// A name field as the listing takes it: up to the first double blank,
-// without the blanks around it, in UTF-8.
-std::string gedcom_name_part(std::string_view cp437);
 
 }  // namespace tools

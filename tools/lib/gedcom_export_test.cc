@@ -44,15 +44,6 @@ TEST(GedcomDate, WritesWhatIsRecordedAndKeepsTheRestAsAPhrase) {
     EXPECT_EQ(gedcom_date(c.date), c.text) << c.date.year << " " << c.date.month_day;
 }
 
-TEST(GedcomNamePart, TakesTheNameAsTheListingDoes) {
-  EXPECT_EQ(gedcom_name_part("Smith               "), "Smith");
-  EXPECT_EQ(gedcom_name_part("Van Buren  old text "), "Van Buren");  // to the double blank
-  EXPECT_EQ(gedcom_name_part("                    "), "");
-  EXPECT_EQ(gedcom_name_part(" Lone"), "Lone");
-  EXPECT_EQ(gedcom_name_part("M\x81ller"), "M\xC3\xBCller");  // code page 437 ü
-  EXPECT_EQ(gedcom_name_part("ABCDEFGHIJKLMNOPQRST"), "ABCDEFGHIJKLMNOPQRST");
-}
-
 // --- A small family ------------------------------------------------------------
 
 files::Person person(const char* surname, const char* given, char sex, int marriage = 0) {

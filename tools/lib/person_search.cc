@@ -26,12 +26,6 @@ std::vector<std::string> split_words(std::string_view text) {
   return out;
 }
 
-// A field as the listing takes it, in code page 437: up to the first double
-// blank.
-std::string_view field_part(std::string_view cp437) {
-  return cp437.substr(0, cp437.find("  "));
-}
-
 // One word's forms to compare by: one text, or several sound codes.
 using Forms = std::vector<std::string>;
 
@@ -43,7 +37,7 @@ class Matcher {
   std::vector<Forms> stored(std::string_view cp437) const {
     std::vector<Forms> out;
     const std::string text =
-        match_ == NameMatch::kFolded ? coder_.fold(cp437) : gedcom_name_part(std::string(cp437));
+        match_ == NameMatch::kFolded ? coder_.fold(cp437) : name_field(std::string(cp437));
     for (const std::string& w : split_words(text)) out.push_back(forms(w));
     return out;
   }
@@ -126,8 +120,8 @@ std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& quer
   for (int p = 1; p <= family.persons(); ++p) {
     if (!family.holds(p)) continue;
     const files::Person& r = *family.person[p];
-    std::vector<Forms> surname = matcher.stored(field_part(r.surname_text()));
-    std::vector<Forms> given = matcher.stored(field_part(r.given_names_text()));
+    std::vector<Forms> surname = matcher.stored(r.surname_text());
+    std::vector<Forms> given = matcher.stored(r.given_names_text());
     bool hit = false;
     if (parts) {
       hit = all_in(surname_asked, surname) && all_in(given_asked, given);
@@ -140,7 +134,7 @@ std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& quer
   return found;
 }
 
-FamilyLinks::FamilyLinks(const FamilyFiles& family)
+PersonLinks::PersonLinks(const FamilyFiles& family)
     : family_(family),
       marriages_(family.person.size()),
       parents_(family.person.size()),
@@ -170,7 +164,7 @@ FamilyLinks::FamilyLinks(const FamilyFiles& family)
   }
 }
 
-std::vector<int> FamilyLinks::marriages(int p) const {
+std::vector<int> PersonLinks::marriages(int p) const {
   std::vector<int> out;
   if (!family_.holds(p)) return out;
   const int own = family_.person[p]->marriage_number;
@@ -181,13 +175,13 @@ std::vector<int> FamilyLinks::marriages(int p) const {
   }
   return out;
 }
-std::vector<int> FamilyLinks::parents(int p) const {
+std::vector<int> PersonLinks::parents(int p) const {
   return p >= 1 && p < static_cast<int>(parents_.size()) ? parents_[p] : std::vector<int>{};
 }
-std::vector<int> FamilyLinks::children(int p) const {
+std::vector<int> PersonLinks::children(int p) const {
   return p >= 1 && p < static_cast<int>(children_.size()) ? children_[p] : std::vector<int>{};
 }
-std::vector<int> FamilyLinks::trees(int p) const {
+std::vector<int> PersonLinks::trees(int p) const {
   return p >= 1 && p < static_cast<int>(trees_.size()) ? trees_[p] : std::vector<int>{};
 }
 
@@ -220,7 +214,7 @@ std::string marriage_text(const FamilyFiles& family, int p, int m) {
 
 }  // namespace
 
-std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int p) {
+std::string person_text(const FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
   std::string out = "person " + std::to_string(p) + ": " + person_name(r) + " (" + sex_text(r.sex) +
                     "), ID " + std::to_string(r.id) + "\n";
@@ -239,7 +233,7 @@ std::string person_csv_header() {
          "trees\r\n";
 }
 
-std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, int p) {
+std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
   std::vector<int> spouses;
   std::string marriages;
@@ -252,8 +246,8 @@ std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, 
   const std::vector<std::string> fields = {
       std::to_string(p),
       std::to_string(r.id),
-      gedcom_name_part(r.surname_text()),
-      gedcom_name_part(r.given_names_text()),
+      name_field(r.surname_text()),
+      name_field(r.given_names_text()),
       sex_text(r.sex),
       r.birth.recorded() ? date_text(r.birth, files::birth_mark(r)) : "",
       r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "",

@@ -46,9 +46,9 @@ std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& quer
 
 // Who is linked to whom: built once, in one pass over the marriages and the
 // pairs.
-class FamilyLinks {
+class PersonLinks {
  public:
-  explicit FamilyLinks(const FamilyFiles& family);
+  explicit PersonLinks(const FamilyFiles& family);
   // The marriages naming the person: his or her own first, then the others
   // that name the person as a spouse, in marriage order.
   std::vector<int> marriages(int p) const;
@@ -62,9 +62,9 @@ class FamilyLinks {
 };
 
 // The person as lines of text (ending in a blank line).
-std::string person_text(const FamilyFiles& family, const FamilyLinks& links, int p);
+std::string person_text(const FamilyFiles& family, const PersonLinks& links, int p);
 // The spreadsheet row of the person (CR LF), and the header row.
 std::string person_csv_header();
-std::string person_csv_row(const FamilyFiles& family, const FamilyLinks& links, int p);
+std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, int p);
 
 }  // namespace tools

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   coder.letters = [&](std::string_view cp437) { return folder.letters(cp437); };
   coder.letters_typed = [&](std::string_view utf8) { return folder.letters_utf8(utf8); };
   const std::vector<int> found = tools::find_persons(family, query, coder);
-  const tools::FamilyLinks links(family);
+  const tools::PersonLinks links(family);
   std::string out = csv ? tools::person_csv_header() : std::string();
   for (const int p : found)
     out += csv ? tools::person_csv_row(family, links, p) : tools::person_text(family, links, p);
