@@ -42,8 +42,9 @@ trees() {
     (cd "$dir" && "$build/vzchart" --tree "$t" -o "$out.json" && "$build/vzchart" --tree "$t" -o "$out.svg" &&
       "$build/vzchart" --tree "$t" -o "$out.pdf" && "$build/vzchart" --tree "$t" --poster -o "$out-poster.pdf" &&
       "$build/vzchart" --tree "$t" >"$out.txt") 2>"$work/err"
+    status=$?
     check "$what tree $t: vzchart writes JSON, SVG, PDF, a poster and the register ($(head -1 "$work/err"))" \
-      test $? = 0 -a ! -s "$work/err"
+      test $status = 0 -a ! -s "$work/err"
     check "$what tree $t: xmllint parses the SVG" xmllint --noout "$out.svg"
     check "$what tree $t: rsvg-convert renders the SVG without a complaint" \
       test -z "$(rsvg-convert -o "$out.png" "$out.svg" 2>&1)" -a -s "$out.png"
@@ -63,6 +64,46 @@ trees() {
 trees "$work/sample" sample
 trees "$work/awkward" awkward
 
+# Every marriage of a person drawn: beside each descendant the spouse of
+# every MISC record that names it, in the order of the dates, each child
+# under a marriage of its parent (check_marriages.py, against vzdump).
+"$build/vzdump" "$work/sample/NAME.DAT" >"$work/name.dump"
+"$build/vzdump" "$work/sample/MISC.DAT" >"$work/misc.dump"
+python3 "$here/check_marriages.py" "$work/name.dump" "$work/misc.dump" "$work"/sample-[0-9].json >"$work/marriages" 2>&1
+status=$?
+check "every spouse of every marriage on the sample's charts, in date order ($(head -1 "$work/marriages"))" \
+  test $status = 0
+sed -n '2,6p' "$work/marriages"
+# Person 64 married in 1774 and in 1795: the children born 1775 and 1777
+# under the first marriage, those born 1796 and 1798 under the second, in
+# the layout and the register.
+(cd "$work/sample" && "$build/vzchart" --person 64 --generations 2 -o "$work/p64.json" &&
+  "$build/vzchart" --person 64 --generations 2 >"$work/p64.txt")
+check "a remarried parent: each run of children under its own marriage, in the JSON" \
+  python3 -c '
+import json, sys
+b = {x["person"]: x for x in json.load(open(sys.argv[1]))["boxes"]}
+want = {87: 35, 121: 41, 119: 35, 120: 35, 122: 41, 123: 41}
+got = {p: b[p]["marriage"] for p in want if p in b}
+print(got if got != want else "")
+ok = got == want and not any(b[p]["undecided"] for p in (119, 120, 122, 123)) \
+  and b[87]["x"] < b[121]["x"] and max(b[119]["x"], b[120]["x"]) < min(b[122]["x"], b[123]["x"])
+sys.exit(0 if ok else 1)' "$work/p64.json"
+check "... and in the register, each spouse followed by the children of that marriage" \
+  test "$(sed -n '3,$p' "$work/p64.txt" | sed -E 's/^ *(\+ |[0-9.]+ )?([^[]*) \[([0-9]+)\].*/\1\3/' | tr '\n' ' ')" = \
+  "1.1 64 + 87 2.1 119 2.2 120 + 121 2.3 122 + 95 2.4 123 "
+# Where the dates cannot tell (person 30's second marriage has no date):
+# the children marked in the register, with the legend, and in the JSON.
+(cd "$work/sample" && "$build/vzchart" --person 30 --generations 2 -o "$work/p30.json" &&
+  "$build/vzchart" --person 30 --generations 2 >"$work/p30.txt")
+check "undecided children: marked in the JSON and the register, the mark explained below" \
+  test "$(python3 -c '
+import json, sys
+print(sorted(x["person"] for x in json.load(open(sys.argv[1]))["boxes"] if x["undecided"]))' "$work/p30.json")" = "[71, 72]" \
+  -a "$(grep -cE '^  2\.[0-9]+\* .* \[7[12]\]' "$work/p30.txt")" = 2 -a "$(grep -c '\*' "$work/p30.txt")" = 3 \
+  -a "$(tail -3 "$work/p30.txt" | head -1)" = "* The dates cannot tell which marriage of the parent the child is of: the child"
+
+
 # The largest tree of the 32767-person sample: drawn whole, read back (its
 # poster is too small to read: its names are looked for on the pages).
 mkdir -p "$work/large"
@@ -72,12 +113,17 @@ big=$(awk '/^tree [0-9]+$/ { t = $2 } / person / { n[t]++ } END { for (t in n) i
 out=$work/large-$big
 (cd "$work/large" && "$build/vzchart" --tree "$big" -o "$out.json" && "$build/vzchart" --tree "$big" -o "$out.svg" &&
   "$build/vzchart" --tree "$big" -o "$out.pdf" && "$build/vzchart" --tree "$big" >"$out.txt") 2>"$work/err"
-check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $? = 0 -a ! -s "$work/err"
+status=$?
+check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $status = 0 -a ! -s "$work/err"
 check "... xmllint parses its SVG, rsvg-convert renders it" \
   test -n "$(xmllint --noout "$out.svg" && rsvg-convert -z 0.05 -o "$out.png" "$out.svg" && echo fine)"
 pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
 check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "$work/large.dump" \
   "$out.json" "$out.svg" "$out.html" "$out.html" "$out.txt"
+"$build/vzdump" "$work/large/NAME.DAT" >"$work/large-name.dump"
+"$build/vzdump" "$work/large/MISC.DAT" >"$work/large-misc.dump"
+check "... with every marriage of its persons" \
+  python3 "$here/check_marriages.py" "$work/large-name.dump" "$work/large-misc.dump" "$out.json"
 
 a=$work/awkward
 # The awkward trees, as the layout must draw them.
@@ -206,7 +252,8 @@ check "... and a person only in the broken tree is in none" \
 # and above "Page n of m".
 (cd "$s" && "$build/vzindex" --sorted --quiet && "$build/vzlist" --utf8 >"$work/list.txt" &&
   SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list.pdf) 2>"$work/err"
-check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $? = 0 -a -s "$s/list.pdf"
+status=$?
+check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $status = 0 -a -s "$s/list.pdf"
 check "the PDF listing's text is vzlist --utf8's, page by page, with its title and page numbers" \
   python3 - "$work/list.txt" "$s/list.pdf" <<'EOF'
 import subprocess, sys

@@ -25,6 +25,7 @@
 #include "platform/posix_file_system.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/family_options.h"
+#include "tools/lib/gedcom_descent.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace {
@@ -175,8 +176,14 @@ int main(int argc, char** argv) {
     platform::print_error(kCommand, tools::file_message(names.relative, relative.status));
     return kExitData;
   }
+  // The parent-child pairs of every tree, for the family links (a child's
+  // other parent in the trees tells its marriage); a tree the walk refuses
+  // gives none, as in the export.
+  std::vector<std::string> unused;
+  platform::Status s = tools::descent_pairs(relative, &family.descent, &unused);
+  if (!s.ok()) family.descent.clear();
   files::RelativeRecords records;
-  platform::Status s = files::read_relative_records(*relative.file, &records);
+  s = files::read_relative_records(*relative.file, &records);
   if (!s.ok()) {
     platform::print_error(kCommand, tools::file_message(names.relative, s));
     return kExitData;
