@@ -22,8 +22,13 @@ in_family() { (cd "$work/$1" && shift && "$@"); }
 # (married-before-birth, married-young, parent-young); a child dying in its
 # year of birth on an earlier day (death-before-birth); children born in the
 # year after the father's death year, more than a year after his recorded
-# day (born-after-father); persons whose death was not recorded (old-no-death);
-# and the three strangers who belong to no family (no-tree).
+# day (born-after-father); children born after the death of their mother
+# (born-after-mother: the first wife who died as a child, and a widower's
+# children with his late wife's dates); persons whose death was not recorded
+# (old-no-death); and the three strangers who belong to no family (no-tree).
+# The parents judged are also the other parents: the spouse of the tree
+# parent's marriage of the child's birth (so the child-brides count in
+# parent-young too, as a warning where the dates do not decide).
 in_family family "$build/vzcheck" >"$work/check.out" 2>"$work/check.err"
 status=$?
 check "vzcheck on the sample: exit 1 (findings), nothing on standard error" \
@@ -34,19 +39,25 @@ expected_summary='by kind:
   married-after-death      12 errors
   married-after-death       3 warnings
   married-young             5 errors
-  parent-young              6 errors
-  parent-young              1 warning
+  parent-young             14 errors
+  parent-young              6 warnings
   born-after-father         1 error
   born-after-father         1 warning
+  born-after-mother         5 errors
+  born-after-mother         2 warnings
   old-no-death             69 warnings
   no-tree                   3 warnings
-105 findings: 28 errors, 77 warnings'
+125 findings: 41 errors, 84 warnings'
 summary=$(sed -n '/^by kind:/,$p' "$work/check.out")
 check "the sample's findings by kind are what its generator made" test "$summary" = "$expected_summary"
 [ "$summary" = "$expected_summary" ] || diff <(echo "$expected_summary") <(echo "$summary")
 check "no-tree names the three strangers only" \
   test "$(grep -c '^warning no-tree' "$work/check.out")" = 3 \
   -a -n "$(grep 'person 630 (Elisabeth Åkesson) is in no tree' "$work/check.out")"
+check "born after the mother's death: person 148, whose mother died in 1825" \
+  test -n "$(grep '^error   born-after-mother    person 148 (Gustav Nuñez), born 15 JUN 1828: after the mother person 91 (Elisabeth Lindqvist) died 19 AUG 1825$' "$work/check.out")"
+check "a parent the dates do not decide is judged with a warning that says so" \
+  test -n "$(grep '^warning parent-young         person 57 (Dorothea Hartmann), born 5 MAY 1744: the parent person 56 (Åsa König), born 19 FEB 1749, was younger than 12 (a warning: the dates do not decide which marriage the child is of)$' "$work/check.out")"
 check "a marked date makes a warning" \
   test -n "$(grep '^warning married-after-death  marriage 11 on 6 JUN 1764, after the death of person 36 (Greta Nuñez) 17 AUG 1742?$' "$work/check.out")"
 check "no finding of a link between the files, a loop, a bad month or day" \
@@ -54,10 +65,13 @@ check "no finding of a link between the files, a loop, a bad month or day" \
 in_family family "$build/vzcheck" --csv >"$work/check.csv"
 check "vzcheck --csv: a header and one row per finding" \
   test "$(head -1 "$work/check.csv")" = $'severity,kind,person,other,marriage,detail\r' \
-  -a "$(wc -l <"$work/check.csv")" = 106
+  -a "$(wc -l <"$work/check.csv")" = 126
 in_family family "$build/vzcheck" --greatest-age 400 --marriage-age 0 --parent-age 0 >"$work/limits.out"
+# Left with a parent age of 0: the children born before a mother whom the
+# dates do not decide.
 check "the ages can be set" \
-  test -z "$(grep -E ' (old-no-death|married-young|parent-young) ' "$work/limits.out")"
+  test -z "$(grep -E ' (old-no-death|married-young) ' "$work/limits.out")" \
+  -a -z "$(grep -E '^(error|warning) +parent-young ' "$work/limits.out" | grep -v 'the dates do not decide')"
 
 # --- vzcheck on copies made to break one rule -----------------------------------
 # poke <dir> <file> <offset> <bytes>: writes the bytes (printf escapes) there.
@@ -128,6 +142,24 @@ check "persons the NAME file announces and does not hold: a warning, and no find
   test "$?" = 1 -a "$(cat "$work/short.err")" = "vzcheck: persons 500 to 630: announced by the NAME file but not in it; left out" \
   -a -z "$(grep -E 'person (5[0-9][0-9]|6[0-3][0-9])\b' "$work/short.out")"
 
+# Given names with a double blank inside ("Wilhelm  Anton" for person 1):
+# taken whole, the run of blanks as one, in every companion.
+broken names
+poke names NAME.DAT 170 'Wilhelm  Anton'
+in_family names "$build/vzcheck" >"$work/names.out"
+check "vzcheck names person 1 with all his given names" \
+  test -n "$(grep 'person 1 (Wilhelm Anton Lindqvist)' "$work/names.out")" \
+  -a -z "$(grep 'person 1 (Wilhelm Lindqvist)' "$work/names.out")"
+in_family names "$build/vzfind" Anton >"$work/names.out"
+check "vzfind finds a given name after a double blank, and shows it" \
+  test "$(head -1 "$work/names.out")" = "person 1: Wilhelm Anton Lindqvist (M), ID 1001"
+in_family names "$build/vzfind" --csv --person 1 >"$work/names.csv"
+check "vzfind --csv gives the given names whole" \
+  test -n "$(grep '^1,1001,Lindqvist,Wilhelm Anton,' "$work/names.csv")"
+in_family names "$build/vzgedcom" >"$work/names.ged"
+check "vzgedcom exports the given names whole" \
+  grep -aqx $'2 GIVN Wilhelm Anton\r' "$work/names.ged"
+
 # --- vzfind on the sample family ---------------------------------------------
 for name in Müller MULLER muller; do
   in_family family "$build/vzfind" "$name" >"$work/find.out"
@@ -153,8 +185,16 @@ check "vzfind --id 1003: person 3 with marriage, children and tree" \
   test "$(grep -c '^person ' "$work/find.out")" = 1 -a -n "$(grep '^  child 16 Georg Müller$' "$work/find.out")" \
   -a -n "$(grep '^  trees 1$' "$work/find.out")"
 in_family family "$build/vzfind" --csv --person 2 >"$work/find.csv"
-check "vzfind --csv --person 2" \
-  test "$(sed -n 2p "$work/find.csv")" = $'2,1002,Fischer,Karin,F,1705,2 FEB 1712,1 12 MAR 1727,1,,,\r'
+check "vzfind --csv --person 2: the mother of her marriage's children" \
+  test "$(sed -n 2p "$work/find.csv")" = $'2,1002,Fischer,Karin,F,1705,2 FEB 1712,1 12 MAR 1727,1,,11;12;13;14;15,\r'
+# Person 64 married in 1774 and again in AUG 1795: his son born 1775 is of
+# the first marriage, and his record names the second.
+in_family family "$build/vzfind" --person 120 >"$work/find.out"
+check "vzfind shows the mother of the marriage of the child's birth" \
+  test -n "$(grep '^  parent 87 Renée Svensson (marriage 35 of 64)$' "$work/find.out")"
+in_family family "$build/vzfind" --person 57 >"$work/find.out"
+check "vzfind says where the dates do not decide the other parent" \
+  test -n "$(grep '^  parent 56 Åsa König (marriage 19 of 20; the dates do not decide which marriage)$' "$work/find.out")"
 
 # --- vzindex --collate ----------------------------------------------------------
 cp -r "$work/family" "$work/sorted"

@@ -1,8 +1,10 @@
 // Writes the awkward family of the GEDCOM export tests into a folder:
 // NAME.DAT, MISC.DAT and RELATIVE.DAT with partial and marked dates, a
-// month of 13, a date without a year, a blank name, an unusual sex letter, a
-// spouse beyond the NAME count, two women married, a person in two trees, a
-// cousin marriage, a lone parent and slashes in names.
+// month of 13, a date without a year, a blank name, names with double
+// blanks, an unusual sex letter, a spouse beyond the NAME count, two women
+// married, a person in two trees, a cousin marriage, a lone parent, slashes
+// in names, a remarried mother with children of both marriages and a wife
+// who keeps her own surname.
 //
 //   awkward_family FOLDER
 //
@@ -11,9 +13,11 @@
 //                7 Carl            x         8 Dora (4, cousins)
 //                  9 Eli (twice: under Carl, and under Dora unfollowed)
 //                    10 (blank name; Eli has no marriage: a lone parent)
-//   tree 1   11 Fay x 99 (5, a spouse beyond the NAME count)
-//              5 Ada
+//   tree 1   11 Fay x 99 (5 in 1812, a spouse beyond the NAME count)
+//                 x 15 Hans (7 in 1820, the marriage her record names)
+//              5 Ada (born 1826)             16 Gus (born 1815)
 //                7 Carl (unfollowed: he is in two trees)
+//   8 Dora keeps her own surname (the substitution block bit)
 //   12 Hild x 13 Ilse (6, both "F"), in no tree
 //   14 Ann/Anne Smith/Smyth, slashes in her names, in no tree
 #include <cstdint>
@@ -40,6 +44,7 @@ struct P {
   int marriage;
   DatePair birth, death;
   std::uint8_t marks;
+  bool own_surname = false;
 };
 
 }  // namespace
@@ -58,13 +63,15 @@ int main(int argc, char** argv) {
       {"Stranger", "Ada", 'F', 2, {1826, 1100}, {}, 0},
       {"Stranger", "Bea", 'F', 3, {}, {}, kDeathQuery},  // a mark without a date
       {"Root", "Carl", 'M', 4, {1850, 101}, {}, 0},
-      {"Root", "Dora", 'F', 4, {1852, 1231}, {}, 0},
-      {"Root", "Eli", 'x', 0, {1875, 0}, {}, 0},         // an unusual sex letter
-      {"", "", ' ', 0, {1900, 0}, {}, 0},                // a blank name
-      {"Second  old", "Fay", 'F', 5, {1790, 0}, {}, 0},  // ends at the double blank
+      {"Root", "Dora", 'F', 4, {1852, 1231}, {}, 0, true},
+      {"Root", "Eli", 'x', 0, {1875, 0}, {}, 0},                // an unusual sex letter
+      {"", "", ' ', 0, {1900, 0}, {}, 0},                       // a blank name
+      {"Second  old", "Fay  Maria", 'F', 7, {1790, 0}, {}, 0},  // double blanks
       {"Frau", "Hild", 'F', 6, {}, {}, 0},
       {"Frau", "Ilse", 'F', 6, {}, {}, 0},
       {"Smith/Smyth", "Ann/Anne", 'F', 0, {1801, 0}, {}, 0},  // slashes in the names
+      {"Later", "Hans  Peter", 'M', 7, {1785, 0}, {}, 0},
+      {"Root", "Gus", 'M', 0, {1815, 600}, {}, 0},
   };
   const int count = static_cast<int>(sizeof persons / sizeof persons[0]);
   std::vector<std::uint8_t> name((count + 1) * kRecordLength, 0);
@@ -82,14 +89,15 @@ int main(int argc, char** argv) {
     r.sex = static_cast<std::uint8_t>(p.sex);
     r.birth = p.birth;
     r.death = p.death;
+    r.substitution_blocked = p.own_surname;
     tools::set_text(r.surname, p.surname);
     tools::set_text(r.given_names, p.given);
     encode_person(r, name.data() + (i + 1) * kRecordLength);
   }
 
   const Marriage marriages[] = {
-      {1, {1822, 601}, 2}, {5, {}, 3},          {4, {1850, 1340}, 6},
-      {7, {1874, 0}, 8},   {11, {1812, 0}, 99}, {12, {2001, 0}, 13},
+      {1, {1822, 601}, 2}, {5, {}, 3},          {4, {1850, 1340}, 6}, {7, {1874, 0}, 8},
+      {11, {1812, 0}, 99}, {12, {2001, 0}, 13}, {15, {1820, 0}, 11},
   };
   const int mcount = static_cast<int>(sizeof marriages / sizeof marriages[0]);
   std::vector<std::uint8_t> misc((mcount + 1) * misc_layout::kRecordLength, 0);
@@ -103,7 +111,7 @@ int main(int argc, char** argv) {
     encode_marriage(marriages[m], misc.data() + (m + 1) * misc_layout::kRecordLength);
 
   // Records 1 and 2, the roots 3 and 4, then the two trees.
-  std::vector<std::array<std::uint8_t, relative_layout::kRecordLength>> rel(24);
+  std::vector<std::array<std::uint8_t, relative_layout::kRecordLength>> rel(25);
   for (auto& r : rel) r.fill(0);
   RelativeHeader rh;
   rh.type = relative_layout::kTypeLetter;
@@ -134,11 +142,12 @@ int main(int argc, char** argv) {
   header(16, 0, 1);
   entry(17, 14, 10, 0, 0);
   header(18, 20, 1);
-  entry(19, 0, 11, 21, 1);
-  header(20, 22, 1);
-  entry(21, 19, 5, 23, 1);
-  header(22, 0, 1);
-  entry(23, 21, 7, -1, 1);
+  entry(19, 0, 11, 21, 2);
+  header(20, 23, 2);
+  entry(21, 19, 5, 24, 1);
+  entry(22, 19, 16, 0, 0);
+  header(23, 0, 1);
+  entry(24, 21, 7, -1, 1);
   std::vector<std::uint8_t> relative;
   for (std::size_t n = 1; n < rel.size(); ++n)
     relative.insert(relative.end(), rel[n].begin(), rel[n].end());

@@ -9,10 +9,13 @@ RELATIVE files, the reference for what the export must hold. Checked:
 
   - in EXPORT: every pointer names a record, every line ends in CR LF and
     is at most 255 characters long;
-  - in gramps: every person with the name (as the listing takes it), the
-    sex and the birth and death dates; each date mark as a note of its
-    event; every marriage with its spouses and date; every parent-child pair
-    of the trees as a child of the parent's family, and no other child.
+  - in gramps: every person with the name (the whole field, each run of
+    blanks as one), the sex and the birth and death dates; each date mark
+    as a note of its event; a wife's married surname as a name of TYPE
+    married where the listing's substitution shows it, and the block bit as
+    the export's _SUBST; every marriage with its spouses and date; every
+    child of the trees in one family, of which each of its parents is a
+    spouse, and no other child.
 
 Prints one line per fault and exits 1 when there was one.
 """
@@ -94,6 +97,7 @@ def read_name_dump(path):
             "birth": l[born:born + 11], "birth_mark": l[born + 11:born + 12].strip(),
             "death": l[died:died + 11], "death_mark": l[died + 11:died + 12].strip(),
             "marriage": int(l[died + 12:block].split()[0]),
+            "blocked": "*" in l[block:surname],
             "surname": listed_name(l[surname:given]),
             "given": listed_name(l[given:]),
         }
@@ -189,6 +193,39 @@ def read_gramps_notes(path):
     return result
 
 
+def read_gramps_married(path):
+    """The surnames of each person's names of TYPE married in gramps' GEDCOM."""
+    names, current, name = [], None, None
+    for line in open(path, encoding="utf-8"):
+        parts = line.rstrip("\r\n").split(" ", 2)
+        if parts[0] in ("0", "1"):
+            name = None
+        if parts[0] == "0":
+            current = number(parts[1])[1] if len(parts) > 2 and parts[2] == "INDI" else None
+        elif parts[0] == "1" and parts[1] == "NAME" and current:
+            name = {"person": current}
+            names.append(name)
+        elif name is not None and parts[0] == "2" and len(parts) > 2:
+            name[parts[1]] = parts[2]
+    married = {}
+    for n in names:
+        if n.get("TYPE") == "married":
+            married.setdefault(n["person"], []).append(n.get("SURN", ""))
+    return married
+
+
+def read_export_tags(path, tag):
+    """The persons whose INDI record in EXPORT has a level-1 line `tag`."""
+    found, current = set(), None
+    for line in open(path, encoding="utf-8", newline=""):
+        parts = line.rstrip("\r\n").split(" ", 2)
+        if parts[0] == "0":
+            current = number(parts[1])[1] if len(parts) > 2 and parts[2] == "INDI" else None
+        elif parts[0] == "1" and parts[1] == tag and current:
+            found.add(current)
+    return found
+
+
 def main():
     export, gcsv, gged, name_dump, misc_dump, rel_dump = sys.argv[1:7]
     persons = read_name_dump(name_dump)
@@ -215,7 +252,8 @@ def main():
             fault(f"person {p}: gramps has {got}, the NAME file {exp}")
         for tag, mark in (("BIRT", want["birth_mark"]), ("DEAT", want["death_mark"])):
             have = notes.get(p, {}).get(tag, [])
-            if (MARK_NOTES[mark] if mark else None) not in (have or [None]):
+            marked = [n for n in have if n in MARK_NOTES.values()]
+            if marked != ([MARK_NOTES[mark]] if mark else []):
                 fault(f"person {p}: {tag} notes {have}, the date mark is {mark!r}")
     for p in sorted(set(persons) - seen):
         fault(f"person {p} is missing in gramps")
@@ -243,23 +281,56 @@ def main():
         if got[2] != expected_date(date):
             fault(f"marriage {m}: gramps has the date {got[2]!r}, not {expected_date(date)!r}")
 
-    # Descent: each pair as a child of the parent's family.
-    def family_of(parent):
-        m = persons[parent]["marriage"]
-        if m in marriages and parent in marriages[m][:2]:
-            return ("F", m)
-        return ("L", parent)
+    # Descent: each child in one family, of which each of its parents in
+    # the trees is a spouse (a marriage of the parent, or the parent alone).
+    def families_of(parent):
+        own = {("F", m) for m, (a, b, _) in marriages.items() if parent in (a, b)}
+        return own | {("L", parent)}
 
-    expected_links = {(family_of(parent), child) for parent, child in pairs
-                      if parent in persons and child in persons and parent != child}
+    parents = {}
+    for parent, child in pairs:
+        if parent in persons and child in persons and parent != child:
+            parents.setdefault(child, set()).add(parent)
     links = {(number(row["Family"]), number(row["Child"])[1]) for row in tables.get("Family", [])}
-    for family, child in sorted(expected_links - links):
-        fault(f"person {child} is not a child of {family} in gramps")
-    for family, child in sorted(links - expected_links):
-        fault(f"gramps has person {child} as a child of {family}, which the trees do not say")
-    lone = {f for f, _ in expected_links if f[0] == "L"}
+    family_of_child = {}
+    for family, child in links:
+        family_of_child.setdefault(child, []).append(family)
+    for child, fams in sorted(family_of_child.items()):
+        if len(fams) > 1:
+            fault(f"person {child} is a child of {len(fams)} families in gramps: {sorted(fams)}")
+        if child not in parents:
+            fault(f"gramps has person {child} as a child, which the trees do not say")
+    for child, ps in sorted(parents.items()):
+        fams = family_of_child.get(child)
+        if not fams:
+            fault(f"person {child} is nobody's child in gramps")
+            continue
+        for parent in sorted(ps):
+            if fams[0] not in families_of(parent):
+                fault(f"person {child} is a child of {fams[0]}, of which the parent {parent} "
+                      "is no spouse")
+    lone = {f for fams in family_of_child.values() for f in fams if f[0] == "L"}
     for f in set(families) - expected_families - lone:
         fault(f"gramps has a family {f} that the files do not hold")
+
+    # The married surname the listing's substitution shows: a woman whose
+    # record names a marriage, with the block bit clear, under her husband's
+    # surname; the block bit itself as the export's _SUBST.
+    married = read_gramps_married(gged)
+    blocked = read_export_tags(export, "_SUBST")
+    for p, want in sorted(persons.items()):
+        m = want["marriage"]
+        husband = None
+        if want["sex"] == "F" and m > 0 and not want["blocked"] and m in marriages:
+            a, b, _ = marriages[m]
+            husband = b if a == p else a
+        surname = persons[husband]["surname"] if husband in persons and husband != p else ""
+        have = married.get(p, [])
+        if have != ([surname] if surname else []):
+            fault(f"person {p}: gramps has the married surnames {have}, the files {surname!r}")
+        if want["blocked"] != (p in blocked):
+            fault(f"person {p}: the block bit is {want['blocked']}, the export's _SUBST says "
+                  f"{p in blocked}")
 
     print(f"{len(seen)} persons, {len(families)} families, {len(links)} child links compared; "
           f"{len(faults)} faults")

@@ -65,7 +65,53 @@ mkdir "$work/sample" "$work/awkward"
 
 family "the sample family" "$work/sample" 0 ""
 family "the awkward family" "$work/awkward" 4 \
-  "vzgedcom: marriage 5: spouse 99 is no person of the NAME file; left out of the family"
+  "vzgedcom: person 1, death: the month 13 is outside 1 to 12; only the year 1870 is exported, the date as recorded in a note
+vzgedcom: person 4, death: the month 13 is outside 1 to 12; only the year 1890 is exported, the date as recorded in a note
+vzgedcom: marriage 3: the month 13 is outside 1 to 12; only the year 1850 is exported, the date as recorded in a note
+vzgedcom: marriage 5: spouse 99 is no person of the NAME file; left out of the family"
+
+# child_of <family> <person>: gramps' GEDCOM of the last import has the
+# person as a child of that family.
+child_of() {
+  tr -d '\r' <"$work/back.ged" | awk -v fam="0 @$1@ FAM" -v chil="1 CHIL @$2@" \
+    '/^0 / { in_fam = ($0 == fam) } in_fam && $0 == chil { found = 1 } END { exit !found }'
+}
+check "the awkward family: the remarried mother's son born 1815 is of her marriage of 1812" \
+  child_of F0005 I0016
+check "the awkward family: her daughter born 1826 is of her marriage of 1820" \
+  child_of F0007 I0005
+check "the awkward family: a month of 13 keeps the recorded date in a note" \
+  grep -aqx $'2 NOTE Date recorded in the NAME file as year 1890, month 13, day 12; the month is outside 1 to 12, so only the year is exported\r' \
+  "$work/awkward/family.ged"
+
+# gramps' check of the data finds no child under a marriage made after its
+# birth or to a mother not yet born, and no child with two families; what
+# it still finds of mothers too young is a marriage that vzcheck reports as
+# made before the bride's birth (the sample holds such faults on purpose).
+verify() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  HOME=$home gramps -y -C check -i "$work/sample/family.ged" -a tool -p name=verify \
+    >"$work/verify.log" 2>&1 || return 1
+  grep -aq 'Cleaning up' "$work/verify.log" || return 1
+  (cd "$work/sample" && "$build/vzcheck") >"$work/check.txt"
+  local bad=0 f m
+  if grep -aq 'Multiple parents' "$work/verify.log"; then
+    grep -a 'Multiple parents' "$work/verify.log" | head -3
+    bad=1
+  fi
+  for f in $(grep -aE '^[EW]: (Unborn mother|Young mother),' "$work/verify.log" |
+    sed -E 's/.*Family: F0*([0-9]+),.*/\1/' | sort -u); do
+    m=$f
+    if ! grep -aqE "married-before-birth +marriage $m on " "$work/check.txt"; then
+      grep -aE "(Unborn|Young) mother, Family: F0*$m," "$work/verify.log"
+      bad=1
+    fi
+  done
+  return $bad
+}
+check "the sample family: gramps finds no unborn or young mother the files do not give, and no child with two families" \
+  verify
 
 # The same files give the same bytes, apart from the header's DATE and TIME;
 # standard output gets the same as -o.

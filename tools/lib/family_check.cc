@@ -10,6 +10,7 @@
 
 #include "files/misc_file.h"
 #include "tools/lib/family_dates.h"
+#include "tools/lib/family_links.h"
 
 namespace tools {
 
@@ -28,6 +29,7 @@ constexpr std::array<std::string_view, kFindingKinds> kKindNames = {
     "parent-young",
     "mother-old",
     "born-after-father",
+    "born-after-mother",
     "old-no-death",
     "married-to-self",
     "same-sex-marriage",
@@ -232,27 +234,50 @@ class Checker {
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    for (const auto& [parent, child] : pairs) parent_rules(parent, child);
+    for (const auto& [parent, child] : pairs) parent_rules(parent, child, false);
+    // The other parent of each pair, once for each child, unless the trees
+    // give that parent too.
+    const FamilyLinks links(f_);
+    std::vector<std::pair<int, int>> judged;  // {child, other parent}
+    for (const auto& [parent, child] : pairs) {
+      const ParentLink link = links.link(parent, child);
+      const int other = link.other_parent;
+      const std::vector<int>& given = links.parents_of(child);
+      if (other <= 0 || other == child ||
+          std::find(given.begin(), given.end(), other) != given.end())
+        continue;
+      if (std::find(judged.begin(), judged.end(), std::pair{child, other}) != judged.end())
+        continue;
+      judged.emplace_back(child, other);
+      parent_rules(other, child, link.undecided);
+    }
     ancestors(pairs);
     if (f_.trees_read) unconnected();
   }
 
-  void parent_rules(int parent, int child) {
+  // `undecided`: the parent is the other parent of a marriage that the
+  // dates could not decide.
+  void parent_rules(int parent, int child, bool undecided) {
     const files::Person& pr = *f_.person[parent];
     const files::Person& cr = *f_.person[child];
     const DateSpan born = date_span(cr.birth);
     const DateSpan pbirth = date_span(pr.birth);
     const std::string of = who(child) + ", born " + date_text(cr.birth, files::birth_mark(cr));
+    const std::string guess =
+        undecided ? " (a warning: the dates do not decide which marriage the child is of)" : "";
+    auto add = [&](FindingKind kind, bool uncertain, std::string detail) {
+      this->add(kind, uncertain || undecided, child, parent, 0, std::move(detail) + guess);
+    };
     if (born.known && pbirth.known &&
         born.latest < years_after(pbirth.earliest, limits_.parent_age)) {
-      add(FindingKind::kParentYoung, birth_marked(cr) || birth_marked(pr), child, parent, 0,
+      add(FindingKind::kParentYoung, birth_marked(cr) || birth_marked(pr),
           of + ": the parent " + who(parent) + ", born " +
               date_text(pr.birth, files::birth_mark(pr)) + ", was younger than " +
               number(limits_.parent_age));
     }
     if (pr.sex == 'F' && born.known && pbirth.known &&
         years_after(pbirth.latest, limits_.mother_age + 1) <= born.earliest) {
-      add(FindingKind::kMotherOld, birth_marked(cr) || birth_marked(pr), child, parent, 0,
+      add(FindingKind::kMotherOld, birth_marked(cr) || birth_marked(pr),
           of + ": the mother " + who(parent) + ", born " +
               date_text(pr.birth, files::birth_mark(pr)) + ", was older than " +
               number(limits_.mother_age));
@@ -260,8 +285,13 @@ class Checker {
     const DateSpan pdeath = date_span(pr.death);
     if (pr.sex == 'M' && born.known && pdeath.known &&
         years_after(pdeath.latest, 1) < born.earliest) {
-      add(FindingKind::kBornAfterFather, birth_marked(cr) || death_marked(pr), child, parent, 0,
+      add(FindingKind::kBornAfterFather, birth_marked(cr) || death_marked(pr),
           of + ": more than a year after the father " + who(parent) + " died " +
+              date_text(pr.death, files::death_mark(pr)));
+    }
+    if (pr.sex == 'F' && surely_before(pdeath, born)) {
+      add(FindingKind::kBornAfterMother, birth_marked(cr) || death_marked(pr),
+          of + ": after the mother " + who(parent) + " died " +
               date_text(pr.death, files::death_mark(pr)));
     }
   }

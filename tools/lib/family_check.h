@@ -21,6 +21,7 @@
 //                                   than the mother age
 //   born-after-father     error     a child born more than a year after the
 //                                   father's death
+//   born-after-mother     error     a child born after the mother's death
 //   old-no-death          warning   older than the greatest age on the
 //                                   reference day, with no death date
 //   married-to-self       error     both spouse fields name one person
@@ -39,8 +40,11 @@
 //   bad-month             error     a month outside 1 to 12
 //   bad-day               error     a day past the end of its month
 //
-// The parents are those the trees give (the parent of each pair); "F" is a
-// mother, "M" a father, other letters neither.
+// The parents judged are those every output names: the parent of each pair
+// of the trees, and the other parent, the spouse of the parent's marriage
+// that the child belongs to (tools/lib/family_links.h). A finding about an
+// other parent whom the dates could not decide is a warning, and says so.
+// "F" is a mother, "M" a father, other letters neither.
 #pragma once
 
 #include <functional>
@@ -75,6 +79,7 @@ enum class FindingKind {
   kParentYoung,
   kMotherOld,
   kBornAfterFather,
+  kBornAfterMother,
   kOldNoDeath,
   kMarriedToSelf,
   kSameSexMarriage,
@@ -88,7 +93,7 @@ enum class FindingKind {
   kBadMonth,
   kBadDay,
 };
-inline constexpr int kFindingKinds = 19;
+inline constexpr int kFindingKinds = 20;
 
 // "death-before-birth" and the like.
 std::string_view finding_kind_name(FindingKind kind);

@@ -171,9 +171,27 @@ TEST(CheckFamily, EachRuleBrokenAndKept) {
       {"born the year after the father died, month unknown",
        family({{'M', d(1800), d(1850, 1, 31)}, {'M', d(1851)}}, {}, {{1, 2}}),
        {}},
-      {"mother died before the birth is no father rule",
+      {"born after the mother died",
        family({{'F', d(1800), d(1840)}, {'M', d(1845)}}, {}, {{1, 2}}),
+       {"born-after-mother:e"}},
+      {"born on the day the mother died",
+       family({{'F', d(1800), d(1840, 3, 2)}, {'M', d(1840, 3, 2)}}, {}, {{1, 2}}),
        {}},
+      {"born in the year the mother died, the day unknown",
+       family({{'F', d(1800), d(1840, 3, 2)}, {'M', d(1840)}}, {}, {{1, 2}}),
+       {}},
+      {"born after the death of a mother the trees do not give",
+       family({{'M', d(1800), {}, 1}, {'F', d(1802), d(1840), 1}, {'M', d(1845)}},
+              {{1, 2, d(1825)}}, {{1, 3}}),
+       {"born-after-mother:e"}},
+      {"a remarried father's child judged with the wife of its birth",
+       family({{'M', d(1795), {}, 2}, {'F', d(1800), {}, 1}, {'F', d(1830), {}, 2}, {'M', d(1825)}},
+              {{1, 2, d(1820)}, {1, 3, d(1850)}}, {{1, 4}}),
+       {}},
+      {"the dates do not decide: the wife his record names, as a warning",
+       family({{'M', d(1795), {}, 2}, {'F', d(1800), {}, 1}, {'F', d(1840), {}, 2}, {'M', d(1850)}},
+              {{1, 2, d(1820)}, {1, 3, d(1850, 6)}}, {{1, 4}}),
+       {"married-young:e", "parent-young:w"}},
       {"111 with no death", family({{'M', d(1882, 3, 13)}}), {"old-no-death:w"}, d(1993, 3, 14)},
       {"110 with no death", family({{'M', d(1882, 3, 15)}}), {}, d(1993, 3, 14)},
       {"old by the year alone", family({{'M', d(1882)}}), {}, d(1993, 3, 14)},
@@ -237,6 +255,20 @@ TEST(CheckFamily, EachRuleBrokenAndKept) {
     limits.reference = c.reference;
     EXPECT_EQ(found(c.f, limits), c.kinds) << c.what;
   }
+}
+
+TEST(CheckFamily, AFindingAboutTheOtherParentNamesHerAndSaysWhenTheDatesDidNotDecide) {
+  const FamilyFiles f =
+      family({{'M', d(1795), {}, 2}, {'F', d(1800), {}, 1}, {'F', d(1840), {}, 2}, {'M', d(1850)}},
+             {{1, 2, d(1820)}, {1, 3, d(1850, 6)}}, {{1, 4}});
+  const std::vector<Finding> all = check_family(f, {}, fold_plain);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].kind, K::kParentYoung);
+  EXPECT_EQ(all[1].person, 4);
+  EXPECT_EQ(all[1].other, 3);
+  EXPECT_EQ(all[1].detail,
+            "person 4 (Per Berg), born 1850: the parent person 3 (Per Berg), born 1840, was "
+            "younger than 12 (a warning: the dates do not decide which marriage the child is of)");
 }
 
 TEST(CheckFamily, LimitsCanBeSet) {

@@ -10,6 +10,7 @@
 #include "files/relative_file.h"
 #include "platform/cp437.h"
 #include "tools/lib/family_dates.h"
+#include "tools/lib/family_links.h"
 #include "tools/lib/gedcom_descent.h"
 
 namespace tools {
@@ -20,6 +21,8 @@ constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR"
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::string_view kSource = "ZIZUVIVE";
 constexpr std::string_view kSubmitter = "@U1@";
+// "1 _SUBST N": the person's substitution block bit is set.
+constexpr std::string_view kSubstitutionTag = "_SUBST";
 // HEAD FILE holds at most 90 characters.
 constexpr std::size_t kMaxFileName = 90;
 
@@ -150,13 +153,56 @@ std::vector<int> components(int persons, const std::vector<std::vector<int>>& ou
   return component;
 }
 
-void write_event(Lines& out, std::string_view tag, files::DatePair date, bool query, bool bang) {
+// The note of a date whose month is outside 1 to 12: the date value keeps
+// the year alone, the note what the file records. Empty for another date.
+std::string month_note(files::DatePair date, std::string_view file) {
+  if (date_fault(date) != DateFault::kMonth) return {};
+  const int md = date.month_day;
+  return "Date recorded in the " + std::string(file) + " file as year " + number(date.year) +
+         ", month " + number(md / 100) + ", day " + number(md % 100) +
+         (date.year > 0 ? "; the month is outside 1 to 12, so only the year is exported"
+                        : "; not a date");
+}
+
+// The warning for such a date: "<what>: the month 13 of the date is ...".
+void warn_month(std::vector<std::string>* warnings, const std::string& what, files::DatePair date) {
+  if (date_fault(date) != DateFault::kMonth) return;
+  warnings->push_back(what + ": the month " + number(date.month_day / 100) +
+                      " is outside 1 to 12; " +
+                      (date.year > 0 ? "only the year " + number(date.year) + " is exported"
+                                     : std::string("the date is not exported")) +
+                      ", the date as recorded in a note");
+}
+
+void write_event(Lines& out, std::string_view tag, files::DatePair date, bool query, bool bang,
+                 std::string_view file) {
   const std::string value = gedcom_date(date);
   const std::string note = mark_note(query, bang);
-  if (value.empty() && note.empty()) return;
+  const std::string month = month_note(date, file);
+  if (value.empty() && note.empty() && month.empty()) return;
   out.line(1, tag);
   if (!value.empty()) out.line(2, "DATE", value);
   if (!note.empty()) out.line(2, "NOTE", note);
+  if (!month.empty()) out.line(2, "NOTE", month);
+}
+
+// "1 NAME Anna /Müller/" with its GIVN and SURN, and `type` when given. In
+// the NAME line slashes enclose the surname, so a slash of the names
+// themselves ("Smith/Smyth") is a blank there; GIVN and SURN keep the names
+// as they stand.
+void write_name(Lines& out, const std::string& given, const std::string& surname,
+                std::string_view type = {}) {
+  if (surname.empty() && given.empty()) return;
+  auto unslashed = [](std::string part) {
+    std::replace(part.begin(), part.end(), '/', ' ');
+    return part;
+  };
+  std::string name = unslashed(given);
+  if (!surname.empty()) name += (given.empty() ? "/" : " /") + unslashed(surname) + "/";
+  out.line(1, "NAME", name);
+  if (!type.empty()) out.line(2, "TYPE", type);
+  if (!given.empty()) out.line(2, "GIVN", given);
+  if (!surname.empty()) out.line(2, "SURN", surname);
 }
 
 void write_header(Lines& out, const GedcomHeader& h) {
@@ -186,26 +232,28 @@ void write_header(Lines& out, const GedcomHeader& h) {
   out.line(1, "NAME", "Unknown");
 }
 
+// The surname the listing's substitution gives a wife: her husband's, the
+// spouse of the marriage her own record names. Empty when it does not apply.
+std::string married_surname(const FamilyFiles& files, int p) {
+  const files::Person& person = *files.person[p];
+  if (!files::substitution_applies(person)) return {};
+  const int m = person.marriage_number;
+  if (m >= static_cast<int>(files.marriage.size()) || !files.marriage[m]) return {};
+  const int spouse = files::spouse_of(*files.marriage[m], p);
+  if (spouse == p || !files.holds(spouse)) return {};
+  return name_field(files.person[spouse]->surname_text());
+}
+
 void write_person(Lines& out, int p, const files::Person& person, const std::vector<Family>& fams,
-                  const std::vector<int>& famc, const std::vector<int>& fams_of) {
+                  const std::vector<int>& famc, const std::vector<int>& fams_of, bool undecided,
+                  const std::string& married_surname) {
   using namespace files::name_layout;
   out.record(person_xref(p), "INDI");
-  const std::string surname = name_field(person.surname_text());
   const std::string given = name_field(person.given_names_text());
-  if (!surname.empty() || !given.empty()) {
-    // In the NAME line slashes enclose the surname, so a slash of the
-    // names themselves ("Smith/Smyth") is a blank there; GIVN and SURN keep
-    // the names as they stand.
-    auto unslashed = [](std::string part) {
-      std::replace(part.begin(), part.end(), '/', ' ');
-      return part;
-    };
-    std::string name = unslashed(given);
-    if (!surname.empty()) name += (given.empty() ? "/" : " /") + unslashed(surname) + "/";
-    out.line(1, "NAME", name);
-    if (!given.empty()) out.line(2, "GIVN", given);
-    if (!surname.empty()) out.line(2, "SURN", surname);
-  }
+  write_name(out, given, name_field(person.surname_text()));
+  if (!married_surname.empty()) write_name(out, given, married_surname, "married");
+  // The block bit keeps a wife's own surname in the listing's substitution.
+  if (person.substitution_blocked) out.line(1, std::string(kSubstitutionTag), "N");
   const std::uint8_t sex = person.sex;
   out.line(1, "SEX", sex == 'M' ? "M" : sex == 'F' ? "F" : "U");
   if (sex != 'M' && sex != 'F' && sex != 'U' && sex != ' ' && sex != 0) {
@@ -215,10 +263,18 @@ void write_person(Lines& out, int p, const files::Person& person, const std::vec
                  "\" in the NAME file");
   }
   const std::uint8_t marks = person.date_marks;
-  write_event(out, "BIRT", person.birth, marks & kBirthQuery, marks & kBirthBang);
-  write_event(out, "DEAT", person.death, marks & kDeathQuery, marks & kDeathBang);
+  write_event(out, "BIRT", person.birth, marks & kBirthQuery, marks & kBirthBang, "NAME");
+  write_event(out, "DEAT", person.death, marks & kDeathQuery, marks & kDeathBang, "NAME");
   out.line(1, "REFN", number(person.id));
   out.line(2, "TYPE", "ID number");
+  if (undecided && !famc.empty()) {
+    out.line(1, "NOTE",
+             fams[famc.front()].xref.rfind("@L", 0) == 0
+                 ? "The dates do not tell which marriage of the parent this child is of; the "
+                   "child is given to the parent alone"
+                 : "The dates do not tell which marriage of the parent this child is of; the "
+                   "child is given to the marriage the parent's NAME record names");
+  }
   for (int f : famc) out.pointer(1, "FAMC", fams[f].xref);
   for (int f : fams_of) out.pointer(1, "FAMS", fams[f].xref);
 }
@@ -230,11 +286,13 @@ void write_family(Lines& out, const Family& f) {
   for (int c : f.children) out.pointer(1, "CHIL", person_xref(c));
   if (f.marriage_date) {
     const std::string value = gedcom_date(*f.marriage_date);
-    if (value.empty()) {
+    const std::string month = month_note(*f.marriage_date, "MISC");
+    if (value.empty() && month.empty()) {
       out.line(1, "MARR", "Y");
     } else {
       out.line(1, "MARR");
-      out.line(2, "DATE", value);
+      if (!value.empty()) out.line(2, "DATE", value);
+      if (!month.empty()) out.line(2, "NOTE", month);
     }
   }
 }
@@ -382,6 +440,15 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
   const int persons = files.persons();
   auto warn = [&](std::string s) { warnings->push_back(std::move(s)); };
 
+  for (int p = 1; p <= persons; ++p) {
+    if (!files.person[p]) continue;
+    warn_month(warnings, "person " + number(p) + ", birth", files.person[p]->birth);
+    warn_month(warnings, "person " + number(p) + ", death", files.person[p]->death);
+  }
+  for (std::size_t m = 1; m < files.marriage.size(); ++m)
+    if (files.marriage[m])
+      warn_month(warnings, "marriage " + number(static_cast<long>(m)), files.marriage[m]->date);
+
   // Marriages: one family for each record that names a person held.
   std::vector<Family> fams;
   std::vector<int> family_of_marriage(files.marriage.size(), -1);
@@ -425,11 +492,13 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
   }
   const std::size_t marriage_families = fams.size();
 
-  // Descent: each distinct pair once, as a link of the child to the
-  // parent's family. Families of a parent alone are made as they are needed.
+  // Descent: each distinct pair once, as a link of the child to the family
+  // the parent's marriages give it (FamilyLinks). Families of a parent
+  // alone are made as they are needed.
+  const FamilyLinks family_links(files);
   std::vector<int> lone_family(persons + 1, -1);
-  auto family_for = [&](int parent) {
-    const int m = files.person[parent]->marriage_number;
+  auto family_for = [&](int parent, const ParentLink& link) {
+    const int m = link.marriage;
     if (m >= 1 && m < static_cast<int>(family_of_marriage.size()) && family_of_marriage[m] >= 0 &&
         fams[family_of_marriage[m]].has_spouse(parent))
       return family_of_marriage[m];
@@ -442,9 +511,15 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
     }
     return lone_family[parent];
   };
-  std::vector<ChildLink> links;
+  // The families each child's pairs give it, in tree order.
+  struct Candidate {
+    int parent = 0;
+    int family = 0;
+    bool undecided = false;
+  };
+  std::vector<std::vector<Candidate>> candidates(persons + 1);
+  std::vector<int> child_order;  // each child once, where the trees first give it
   std::vector<std::vector<int>> parents_seen(persons + 1);
-  std::vector<std::vector<int>> famc(persons + 1);
   for (const ParentChild& pc : files.descent) {
     const std::string pair = "descent of " + number(pc.child) + " from " + number(pc.parent);
     if (pc.child >= 1 && pc.child <= persons) {
@@ -461,35 +536,81 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
       warn(pair + ": a person is not his or her own child; left out");
       continue;
     }
-    const int f = family_for(pc.parent);
+    const ParentLink link = family_links.link(pc.parent, pc.child);
+    const int f = family_for(pc.parent, link);
     if (fams[f].has_spouse(pc.child)) {
       warn(pair + ": the child is a spouse of the parent's family " + fams[f].xref + "; left out");
       continue;
     }
-    std::vector<int>& child_fams = famc[pc.child];
-    if (std::find(child_fams.begin(), child_fams.end(), f) != child_fams.end()) continue;
-    child_fams.push_back(f);
-    links.push_back({pc.child, f});
+    if (candidates[pc.child].empty()) child_order.push_back(pc.child);
+    candidates[pc.child].push_back({pc.parent, f, link.undecided});
+  }
+  // A child has one family: the first that the dates decided, or else the
+  // first. A parent who is no spouse of it loses the link, with a warning.
+  std::vector<ChildLink> links;
+  std::vector<char> undecided(persons + 1, 0);
+  for (int child : child_order) {
+    const std::vector<Candidate>& cs = candidates[child];
+    auto chosen =
+        std::find_if(cs.begin(), cs.end(), [](const Candidate& c) { return !c.undecided; });
+    if (chosen == cs.end()) chosen = cs.begin();
+    const Family& family = fams[chosen->family];
+    for (const Candidate& c : cs) {
+      if (c.family == chosen->family || family.has_spouse(c.parent)) continue;
+      warn("descent of " + number(child) + " from " + number(c.parent) +
+           ": the child's family is " + family.xref + ", of which " + number(c.parent) +
+           " is no spouse; left out");
+    }
+    links.push_back({child, chosen->family});
+    undecided[child] = chosen->undecided;
   }
 
-  // No one is his or her own ancestor: links inside a loop are left out.
+  // No one is his or her own ancestor: a link that would close a loop is
+  // left out, and only that link; the links outside any loop are kept as
+  // they are.
   std::vector<std::vector<int>> children_of(persons + 1);
   for (const ChildLink& l : links)
     for (int s : {fams[l.family].husband, fams[l.family].wife})
       if (s > 0) children_of[s].push_back(l.child);
   const std::vector<int> component = components(persons, children_of);
-  for (auto& v : famc) v.clear();
+  std::vector<std::vector<int>> famc(persons + 1);
+  std::vector<std::vector<int>> kept_children(persons + 1);
+  std::vector<int> mark(persons + 1, 0);
+  int walk = 0;
+  // Whether `to` descends from `from` through the links kept so far (links
+  // inside one loop component: the others cannot lead back).
+  auto descends = [&](int from, int to) {
+    ++walk;
+    std::vector<int> stack = {from};
+    mark[from] = walk;
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      if (v == to) return true;
+      for (int w : kept_children[v])
+        if (mark[w] != walk) {
+          mark[w] = walk;
+          stack.push_back(w);
+        }
+    }
+    return false;
+  };
+  std::vector<char> note_undecided(persons + 1, 0);
   for (const ChildLink& l : links) {
     const Family& f = fams[l.family];
-    const bool loop = (f.husband > 0 && component[f.husband] == component[l.child]) ||
-                      (f.wife > 0 && component[f.wife] == component[l.child]);
+    bool loop = false;
+    for (int s : {f.husband, f.wife})
+      if (s > 0 && component[s] == component[l.child] && descends(l.child, s)) loop = true;
     if (loop) {
       warn("descent of " + number(l.child) + " from family " + f.xref +
            ": it would make the person his or her own ancestor; left out");
       continue;
     }
+    for (int s : {f.husband, f.wife})
+      if (s > 0 && component[s] == component[l.child]) kept_children[s].push_back(l.child);
     famc[l.child].push_back(l.family);
     fams[l.family].children.push_back(l.child);
+    note_undecided[l.child] = undecided[l.child];
   }
   // A lone parent's family that kept a child; the others are not written.
   std::vector<int> lone_written;
@@ -506,7 +627,9 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
   out.reserve(static_cast<std::size_t>(persons) * 200 + 512);
   write_header(out, header);
   for (int p = 1; p <= persons; ++p)
-    if (files.person[p]) write_person(out, p, *files.person[p], fams, famc[p], fams_of[p]);
+    if (files.person[p])
+      write_person(out, p, *files.person[p], fams, famc[p], fams_of[p], note_undecided[p],
+                   married_surname(files, p));
   for (std::size_t f = 0; f < marriage_families; ++f) write_family(out, fams[f]);
   for (int f : lone_written) write_family(out, fams[f]);
   out.line(0, "TRLR");

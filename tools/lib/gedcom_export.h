@@ -8,13 +8,18 @@
 // never leaves half an export behind.
 //
 //   persons     one INDI per person the NAME file holds, "@I<person>@"; the
-//               name as the listing takes it (up to the first double blank,
-//               blanks off), SEX M, F or U (any other letter: U, and a NOTE
-//               keeps the letter), BIRT and DEAT with their DATE, the ID
-//               number as REFN with TYPE
+//               name as every companion takes it (tools/lib/family_names.h),
+//               and for a wife whom the listing's substitution gives her
+//               husband's surname a second NAME of TYPE married with it;
+//               "_SUBST N" when the substitution block bit is set; SEX M, F
+//               or U (any other letter: U, and a NOTE keeps the letter),
+//               BIRT and DEAT with their DATE, the ID number as REFN with
+//               TYPE
 //   dates       "12 MAR 1850", "MAR 1850", "1850"; a month outside 1 to 12
-//               is not recorded, and neither is the day that goes with it;
-//               a year of 0 or less is not recorded. A date without a year,
+//               is not recorded, and neither is the day that goes with it:
+//               the year is kept, a NOTE of the event keeps the date as the
+//               file records it, and a warning says so; a year of 0 or less
+//               is not recorded. A date without a year,
 //               or with a day past the end of its month, is a date phrase
 //               "(12 MAR)". The marks "?" and "!" of the NAME file become a
 //               NOTE of the event: the files say only that the date carries
@@ -27,13 +32,17 @@
 //               nobody is left out (with a warning). MARR with its DATE, or
 //               "MARR Y" when the date is not recorded
 //   descent     every pair (parent, child) of persons the NAME file holds:
-//               the child's FAMC is the family of the parent's marriage when
-//               the parent's NAME record names a marriage that includes the
-//               parent, otherwise "@L<parent>@", a family of that parent
-//               alone. Each family gets a child once; a pair of a person
+//               the family of the parent's marriage that the child belongs
+//               to (tools/lib/family_links.h), otherwise "@L<parent>@", a
+//               family of that parent alone; where the dates could not
+//               decide, a NOTE of the child says so. A child has one family:
+//               of its parents' pairs the first whose marriage the dates
+//               decided, else the first; a parent who is no spouse of that
+//               family loses the link (with a warning). A pair of a person
 //               with itself, a child that is a spouse of that family, and a
-//               link that would make someone his own ancestor are left out
-//               (with a warning)
+//               link that would close a loop of descent (someone his own
+//               ancestor) are left out, with a warning; of a loop only the
+//               link that closes it, in the trees' order
 //
 // Every pointer names a record of the export, and every link is written on
 // both sides (FAMS with HUSB/WIFE, FAMC with CHIL). Lines end in CR LF and

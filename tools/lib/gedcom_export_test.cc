@@ -291,16 +291,84 @@ TEST(GedcomText, DescentGoesToTheParentsMarriageOrToAFamilyOfTheParentAlone) {
                 "descent of 1 from 42: 42 is no person of the NAME file; left out"}));
 }
 
-TEST(GedcomText, NoOneBecomesHisOwnAncestor) {
+TEST(GedcomText, NoOneBecomesHisOwnAncestorAndALoopLosesOneLink) {
+  const struct {
+    std::vector<ParentChild> descent;
+    std::vector<const char*> without_parents;
+    std::size_t warnings;
+  } cases[] = {
+      {{{1, 2}, {2, 1}}, {"@I1@", "@I3@", "@I4@"}, 1},          // two persons: one link goes
+      {{{1, 2}, {2, 3}, {3, 1}, {3, 4}}, {"@I1@"}, 1},          // 1 -> 2 -> 3 -> 1, and 4 below
+      {{{1, 2}, {2, 1}, {3, 4}, {4, 3}}, {"@I1@", "@I3@"}, 2},  // two loops
+  };
+  for (const auto& c : cases) {
+    FamilyFiles f;
+    f.person.resize(5);
+    for (int i = 1; i <= 4; ++i) f.person[i] = person("Loop", "X", 'M');
+    f.descent = c.descent;
+    const Export e = run(f);
+    for (int i = 1; i <= 4; ++i) {
+      const std::string x = "@I" + std::to_string(i) + "@";
+      const bool alone =
+          std::find_if(c.without_parents.begin(), c.without_parents.end(),
+                       [&](const char* w) { return x == w; }) != c.without_parents.end();
+      EXPECT_EQ(e.parsed.values(x, "FAMC").empty(), alone) << x << " of case " << c.warnings;
+    }
+    EXPECT_EQ(e.warnings.size(), c.warnings);
+  }
+}
+
+// Person 1 married 2 in 1774 and 3 in August 1795, and his record names
+// the later marriage; the trees give him children born on both sides of it.
+TEST(GedcomText, ARemarriedParentsChildrenGoToTheMarriageOfTheirBirth) {
   FamilyFiles f;
-  f.person.resize(5);
-  for (int i = 1; i <= 4; ++i) f.person[i] = person("Loop", "X", 'M');
-  f.descent = {{1, 2}, {2, 3}, {3, 1}, {3, 4}};  // 1 -> 2 -> 3 -> 1, and 4 below
+  f.person.resize(10);
+  f.person[1] = person("Berg", "Jon", 'M', 2);
+  f.person[2] = person("Holm", "Ada", 'F', 1);
+  f.person[2]->death = {1794, 0};
+  f.person[3] = person("Lund", "Eva", 'F', 2);
+  f.person[3]->birth = {1764, 0};
+  for (int c = 4; c <= 8; ++c) f.person[c] = person("Berg", "Kid", 'M');
+  f.person[4]->birth = {1775, 0};
+  f.person[5]->birth = {1777, 300};
+  f.person[6]->birth = {1797, 0};
+  f.person[7]->birth = {1778, 0};  // the trees give both parents
+  f.marriage.resize(3);
+  f.marriage[1] = marriage(1, 2, {1774, 1026});
+  f.marriage[2] = marriage(3, 1, {1795, 800});
+  f.descent = {{1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 7}, {2, 7}};
   const Export e = run(f);
-  EXPECT_EQ(e.parsed.values("@L3@", "CHIL"), std::vector<std::string>{"@I4@"});
-  for (const char* p : {"@I1@", "@I2@", "@I3@"})
-    EXPECT_TRUE(e.parsed.values(p, "FAMC").empty()) << p;
-  EXPECT_EQ(e.warnings.size(), 3u);
+  const Parsed& p = e.parsed;
+  EXPECT_EQ(p.values("@F1@", "CHIL"), (std::vector<std::string>{"@I4@", "@I5@", "@I7@"}));
+  EXPECT_EQ(p.values("@F2@", "CHIL"), (std::vector<std::string>{"@I6@", "@I8@"}));
+  for (int c = 4; c <= 8; ++c)
+    EXPECT_EQ(p.values("@I" + std::to_string(c) + "@", "FAMC").size(), 1u) << c;
+  // No birth date: the marriage his own record names, and a note says so.
+  EXPECT_EQ(p.values("@I8@", "NOTE"),
+            std::vector<std::string>{"The dates do not tell which marriage of the parent this "
+                                     "child is of; the child is given to the marriage the "
+                                     "parent's NAME record names"});
+  EXPECT_TRUE(p.values("@I6@", "NOTE").empty());
+  EXPECT_TRUE(e.warnings.empty());
+}
+
+TEST(GedcomText, AChildOfTwoParentsWhoDisagreeHasOneFamily) {
+  FamilyFiles f;
+  f.person.resize(6);
+  f.person[1] = person("Berg", "Jon", 'M', 1);
+  f.person[2] = person("Holm", "Ada", 'F', 1);
+  f.person[3] = person("Lund", "Eva", 'F', 2);
+  f.person[4] = person("Lund", "Per", 'M', 2);
+  f.person[5] = person("Berg", "Kid", 'M');
+  f.marriage.resize(3);
+  f.marriage[1] = marriage(1, 2);
+  f.marriage[2] = marriage(3, 4);
+  f.descent = {{1, 5}, {3, 5}};
+  const Export e = run(f);
+  EXPECT_EQ(e.parsed.values("@I5@", "FAMC"), std::vector<std::string>{"@F1@"});
+  EXPECT_TRUE(e.parsed.values("@F2@", "CHIL").empty());
+  EXPECT_EQ(e.warnings, std::vector<std::string>{"descent of 5 from 3: the child's family is @F1@, "
+                                                 "of which 3 is no spouse; left out"});
 }
 
 // --- Reading the files -----------------------------------------------------------

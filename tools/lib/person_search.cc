@@ -5,6 +5,7 @@
 
 #include "tools/lib/csv_field.h"
 #include "tools/lib/family_check.h"
+#include "tools/lib/family_links.h"
 #include "tools/lib/name_sound.h"
 
 namespace tools {
@@ -139,7 +140,8 @@ PersonLinks::PersonLinks(const FamilyFiles& family)
       marriages_(family.person.size()),
       parents_(family.person.size()),
       children_(family.person.size()),
-      trees_(family.person.size()) {
+      trees_(family.person.size()),
+      other_parents_(family.person.size()) {
   const int n = family.persons();
   auto held = [&](int p) { return p >= 1 && p <= n; };
   for (int m = 1; m < static_cast<int>(family.marriage.size()); ++m) {
@@ -162,6 +164,30 @@ PersonLinks::PersonLinks(const FamilyFiles& family)
       v.erase(std::unique(v.begin(), v.end()), v.end());
     }
   }
+  // The other parent of each pair, unless the trees give that parent too.
+  const FamilyLinks links(family);
+  for (int child = 1; child <= n; ++child) {
+    for (const int parent : parents_[child]) {
+      const ParentLink link = links.link(parent, child);
+      const int o = link.other_parent;
+      if (o <= 0 || o == child) continue;
+      if (std::binary_search(parents_[child].begin(), parents_[child].end(), o)) continue;
+      std::vector<OtherParent>& others = other_parents_[child];
+      if (std::any_of(others.begin(), others.end(),
+                      [&](const OtherParent& x) { return x.person == o; }))
+        continue;
+      others.push_back({o, link.marriage, parent, link.undecided});
+      children_[o].push_back(child);
+    }
+  }
+  for (std::vector<OtherParent>& v : other_parents_) {
+    std::sort(v.begin(), v.end(),
+              [](const OtherParent& a, const OtherParent& b) { return a.person < b.person; });
+  }
+  for (std::vector<int>& v : children_) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
 }
 
 std::vector<int> PersonLinks::marriages(int p) const {
@@ -177,6 +203,10 @@ std::vector<int> PersonLinks::marriages(int p) const {
 }
 std::vector<int> PersonLinks::parents(int p) const {
   return p >= 1 && p < static_cast<int>(parents_.size()) ? parents_[p] : std::vector<int>{};
+}
+std::vector<OtherParent> PersonLinks::other_parents(int p) const {
+  return p >= 1 && p < static_cast<int>(other_parents_.size()) ? other_parents_[p]
+                                                               : std::vector<OtherParent>{};
 }
 std::vector<int> PersonLinks::children(int p) const {
   return p >= 1 && p < static_cast<int>(children_.size()) ? children_[p] : std::vector<int>{};
@@ -222,6 +252,11 @@ std::string person_text(const FamilyFiles& family, const PersonLinks& links, int
   out += ", died " + (r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "-") + "\n";
   for (const int m : links.marriages(p)) out += "  " + marriage_text(family, p, m) + "\n";
   for (const int q : links.parents(p)) out += "  parent " + named(family, q) + "\n";
+  for (const OtherParent& o : links.other_parents(p)) {
+    out += "  parent " + named(family, o.person) + " (marriage " + std::to_string(o.marriage) +
+           " of " + std::to_string(o.parent) +
+           (o.undecided ? "; the dates do not decide which marriage" : "") + ")\n";
+  }
   for (const int q : links.children(p)) out += "  child " + named(family, q) + "\n";
   const std::vector<int> trees = links.trees(p);
   out += "  trees " + (trees.empty() ? std::string("none") : number_list(trees, ", ")) + "\n\n";
@@ -243,6 +278,8 @@ std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, 
     marriages += (marriages.empty() ? "" : ";") + std::to_string(m);
     if (mar.date.recorded()) marriages += " " + date_text(mar.date, ' ');
   }
+  std::vector<int> parents = links.parents(p);
+  for (const OtherParent& o : links.other_parents(p)) parents.push_back(o.person);
   const std::vector<std::string> fields = {
       std::to_string(p),
       std::to_string(r.id),
@@ -253,7 +290,7 @@ std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, 
       r.death.recorded() ? date_text(r.death, files::death_mark(r)) : "",
       marriages,
       number_list(spouses, ";"),
-      number_list(links.parents(p), ";"),
+      number_list(parents, ";"),
       number_list(links.children(p), ";"),
       number_list(links.trees(p), ";"),
   };

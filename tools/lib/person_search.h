@@ -44,6 +44,16 @@ struct NameCoder {
 std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& query,
                               const NameCoder& coder);
 
+// A parent the trees do not give: the spouse of the marriage of a parent
+// they give that the child belongs to (tools/lib/family_links.h).
+struct OtherParent {
+  int person = 0;
+  int marriage = 0;
+  int parent = 0;          // the parent of the trees whose marriage it is
+  bool undecided = false;  // the dates did not decide that marriage
+  bool operator==(const OtherParent&) const = default;
+};
+
 // Who is linked to whom: built once, in one pass over the marriages and the
 // pairs.
 class PersonLinks {
@@ -52,13 +62,19 @@ class PersonLinks {
   // The marriages naming the person: his or her own first, then the others
   // that name the person as a spouse, in marriage order.
   std::vector<int> marriages(int p) const;
+  // The parents the trees give, in person order.
   std::vector<int> parents(int p) const;
+  // The other parents, each once, in person order.
+  std::vector<OtherParent> other_parents(int p) const;
+  // The children the trees give the person, then those whose other parent
+  // the person is, each once, in person order.
   std::vector<int> children(int p) const;
   std::vector<int> trees(int p) const;
 
  private:
   const FamilyFiles& family_;
   std::vector<std::vector<int>> marriages_, parents_, children_, trees_;
+  std::vector<std::vector<OtherParent>> other_parents_;
 };
 
 // The person as lines of text (ending in a blank line).
