@@ -216,6 +216,15 @@ for name in chart.bmp chart.svgz tree.1.html; do
     -a ! -e "$work/$name"
 done
 
+# A given name with runs of blanks inside: the whole field, each run as one
+# blank, in every form.
+(cd "$a" && "$build/vzchart" --tree 1 -o "$work/names.json" && "$build/vzchart" --tree 1 -o "$work/names.svg" &&
+  "$build/vzchart" --tree 1 --poster -o "$work/names.pdf" && "$build/vzchart" --tree 1 >"$work/names.txt")
+check "given names after a double blank: in the register, the JSON, the SVG and the PDF" \
+  test "$(grep -c '^  2\.2 Lévesque, Person5 Anna Maria \[5\]' "$work/names.txt")" = 1 \
+  -a "$(grep -c '"name": "Lévesque, Person5 Anna Maria"' "$work/names.json")" = 1 \
+  -a "$(grep -c '>Lévesque, Person5 Anna Maria</text>' "$work/names.svg")" = 1 \
+  -a "$(pdftotext "$work/names.pdf" - | grep -c 'Lévesque, Person5 Anna Maria')" = 1
 # The same bytes for the same files under the same SOURCE_DATE_EPOCH.
 (cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&
   sleep 1.1 && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r2.pdf")

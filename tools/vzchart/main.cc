@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
       "               [--poster] [--cp437] [-o FILE]\n",
       "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
       "a row, each person in a box with the name and the years of birth and death,\n"
-      "the spouse beside, lines from the parents to their children. A person met\n"
-      "again is drawn as a reference to the first box.\n",
+      "the spouse of each marriage beside in the order of the dates, lines from\n"
+      "each couple to its own children. A person met again is drawn as a\n"
+      "reference to the first box.\n",
       23,
       {{"--tree", "N", "tree N of the RELATIVE file, from its progenitor",
         number(&o.request.tree, 0), "a tree number from 0 to 32767"},
