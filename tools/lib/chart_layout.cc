@@ -300,7 +300,7 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
   const double dx = nodes.size() > 1 ? m.margin - min_x : 0;
   const double row = m.box_height + m.row_gap;
   const double half = m.box_height / 2;
-  const double rise = m.row_gap / 5;  // the line over the spouses, above the row
+  const double rise = m.over_rise;  // the line over the spouses, above the row
   double max_x = 0;
   // The left edge of each node and its person's box centre.
   std::vector<double> left_of(nodes.size(), 0), person_centre(nodes.size(), 0);

@@ -75,6 +75,7 @@ struct ChartMetrics {
   double sibling_gap = 14;  // between the boxes of two neighbouring units
   double spouse_gap = 12;   // between a person's box and the spouse's
   double margin = 10;       // around the drawing
+  double over_rise = 6;     // the line to a later spouse runs this far above the row
 };
 
 struct ChartBox {

@@ -197,7 +197,7 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
       }
       const ChartBox& left = *spouse_box.at({static_cast<int>(u), static_cast<int>(k) - 1});
       EXPECT_NEAR(s.x, left.x + left.width + m.spouse_gap, kNear);
-      const double from = p.x + p.width - m.spouse_gap / 2, over = p.y - m.row_gap / 5;
+      const double from = p.x + p.width - m.spouse_gap / 2, over = p.y - m.over_rise;
       EXPECT_TRUE(has_line(l, from, p.y, from, over) && has_line(l, from, over, gap, over) &&
                   has_line(l, gap, over, gap, half) && has_line(l, gap, half, s.x, half))
           << "spouse " << s.person << " of person " << p.person;

@@ -561,10 +561,14 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
     unit_x[b.unit].first = std::min(unit_x[b.unit].first, b.x);
     unit_x[b.unit].second = std::max(unit_x[b.unit].second, b.x + b.width);
   }
+  // The row of a person married more than once starts at the line over its
+  // spouses.
+  const double over = chart_metrics().over_rise;
   std::vector<std::pair<double, double>> xs, ys;
   for (const ChartBox& b : layout.boxes) {
     xs.push_back(unit_x[b.unit]);
-    ys.push_back({b.y, b.y + b.height});
+    const bool remarried = chart.units.units[b.unit].spouses.size() > 1;
+    ys.push_back({remarried ? b.y - over : b.y, b.y + b.height});
   }
   const Windows cols = windows(xs, across), rows = windows(ys, down);
   const int ncols = static_cast<int>(cols.start.size()),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -274,6 +275,33 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   const pdf::Document poster = chart_pages(f, chart, layout, pdf::kA4, true);
   ASSERT_EQ(poster.pages.size(), 1u);
   EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
+}
+
+TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
+  // Twelve generations of single children on A4 pages: the eighth, person
+  // 8, married twice, stands at the top of the second row of pages.
+  Tree chain = {{{0, 1}}};
+  for (int p = 2; p <= 12; ++p) chain.push_back({{0, p}});
+  const Relative r = relative_of({chain});
+  FamilyFiles f = family_of(14, {{8, 13}, {8, 14}});
+  f.marriage[2]->date = {1850, 0};
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  const pdf::Document doc = chart_pages(f, chart, descent_layout(chart), pdf::kA4, false);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  const pdf::Page& page = doc.pages[1];
+  ASSERT_GE(page.boxes.size(), 3u);  // person 8 and the two spouses first
+  const pdf::Box& person = page.boxes[0];
+  const pdf::Box& later = page.boxes[2];
+  bool over = false;
+  for (const pdf::Line& l : page.lines)
+    over = over ||
+           (std::abs(l.y1 - (person.y - 6)) < 1e-6 && std::abs(l.y2 - l.y1) < 1e-6 &&
+            std::min(l.x1, l.x2) < person.x + person.width && std::max(l.x1, l.x2) > later.x - 12);
+  EXPECT_TRUE(over) << "no line over the spouses above the row on the page of the couple";
 }
 
 }  // namespace
