@@ -4,9 +4,11 @@
 #include <cairo.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "platform/document_environment.h"
 
@@ -131,6 +133,30 @@ platform::Status render_pdf(const Document& doc, std::string* bytes) {
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS)
     return platform::Status::IoError(std::string("PDF: ") + cairo_status_to_string(status));
+  return platform::Status::Ok();
+}
+
+platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes) {
+  bytes->clear();
+  const double w = std::ceil(page.size.width * pixels_per_point);
+  const double h = std::ceil(page.size.height * pixels_per_point);
+  if (!(w >= 1 && h >= 1 && w <= kMostPngSide && h <= kMostPngSide))
+    return platform::Status::Damaged("a PNG picture needs from 1 to " +
+                                     std::to_string(kMostPngSide) + " pixels a side");
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_scale(cr.get(), pixels_per_point, pixels_per_point);
+  draw(cr.get(), page);
+  cairo_status_t status = cairo_status(cr.get());
+  cr.reset();
+  cairo_surface_flush(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS)
+    status = cairo_surface_write_to_png_stream(surface.get(), append, bytes);
+  if (status != CAIRO_STATUS_SUCCESS)
+    return platform::Status::IoError(std::string("PNG: ") + cairo_status_to_string(status));
   return platform::Status::Ok();
 }
 

@@ -1,7 +1,8 @@
 // PDF pages drawn through cairo: boxes, lines and text in DejaVu Sans
-// (proportional) or DejaVu Sans Mono, the fonts embedded as subsets. The
-// callers (the descendant chart, the readable listing) describe their pages
-// as plain values; this library alone knows cairo.
+// (proportional) or DejaVu Sans Mono, the fonts embedded as subsets; or one
+// page as a PNG picture. The callers (the descendant chart, the readable
+// listing) describe their pages as plain values; this library alone knows
+// cairo.
 //
 // Units are PostScript points (1/72 inch), the origin at the top left of a
 // page, y growing downwards. A text's position is the left end of its
@@ -72,6 +73,14 @@ PageSize default_paper();
 // The PDF file of `doc`, in `bytes`. A document without pages is refused
 // (Damaged); a failure of cairo comes back with its reason.
 platform::Status render_pdf(const Document& doc, std::string* bytes);
+
+// One page as a PNG picture in `bytes`: white, `pixels_per_point` pixels
+// for each point of the page (rounded up to whole pixels), in 24-bit
+// colour. A page of no pixels, or of more than kMostPngSide on a side, is
+// refused (Damaged); a failure of cairo comes back with its reason. The
+// same page gives the same bytes.
+inline constexpr int kMostPngSide = 32767;
+platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes);
 
 // The width of `utf8` in `font` at `size` points, as render_pdf sets it.
 double text_width(Font font, double size, std::string_view utf8);

@@ -2,7 +2,8 @@
 // MISC.DAT and RELATIVE.DAT with
 //
 //   tree 0   a lone progenitor (1)
-//   tree 1   2 x 3 with 30 children (4 to 33), accented names
+//   tree 1   2 x 3 with 30 children (4 to 33), accented names; 5's given
+//            names hold runs of blanks
 //   tree 2   34 x 35; their grandchildren 38 and 39 are cousins and marry
 //            (marriage 3): their child 40 is under 38, and again under 39
 //            with its children not followed
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
                                        (p % 2 ? " J\x81rgen"
                                               : " Ren\x82"
                                                 "e"));
+    // Given names with runs of blanks inside: all of them are the name.
+    if (p == 5) tools::set_text(r.given_names, "Person5  Anna   Maria");
     if (p == 2 || p == 3) r.marriage_number = 1;
     if (p == 34 || p == 35) r.marriage_number = 2;
     if (p == 38 || p == 39) r.marriage_number = 3;

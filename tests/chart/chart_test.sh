@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vzchart's charts and vzlist's PDF read back by programs nobody here wrote:
-# xmllint parses the SVG and rsvg-convert renders it; poppler's pdftotext
+# xmllint parses the SVG and rsvg-convert renders it; netpbm's pngtopnm
+# decodes the PNG, poppler's pdftoppm renders the poster beside it; pdftotext
 # gives back the names (accents and all) and their places (-bbox), pdfinfo
 # the pages and their size, pdffonts the embedded fonts. check_chart.py
 # holds each tree's chart against vzdump's reading of the RELATIVE file:
@@ -16,7 +17,7 @@ set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
-for tool in xmllint rsvg-convert pdftotext pdfinfo pdffonts python3; do
+for tool in xmllint rsvg-convert pdftotext pdfinfo pdffonts pdftoppm pngtopnm file python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is missing (scripts/setup-packages test)"
     exit 77
@@ -41,8 +42,9 @@ trees() {
     (cd "$dir" && "$build/vzchart" --tree "$t" -o "$out.json" && "$build/vzchart" --tree "$t" -o "$out.svg" &&
       "$build/vzchart" --tree "$t" -o "$out.pdf" && "$build/vzchart" --tree "$t" --poster -o "$out-poster.pdf" &&
       "$build/vzchart" --tree "$t" >"$out.txt") 2>"$work/err"
+    status=$?
     check "$what tree $t: vzchart writes JSON, SVG, PDF, a poster and the register ($(head -1 "$work/err"))" \
-      test $? = 0 -a ! -s "$work/err"
+      test $status = 0 -a ! -s "$work/err"
     check "$what tree $t: xmllint parses the SVG" xmllint --noout "$out.svg"
     check "$what tree $t: rsvg-convert renders the SVG without a complaint" \
       test -z "$(rsvg-convert -o "$out.png" "$out.svg" 2>&1)" -a -s "$out.png"
@@ -62,6 +64,46 @@ trees() {
 trees "$work/sample" sample
 trees "$work/awkward" awkward
 
+# Every marriage of a person drawn: beside each descendant the spouse of
+# every MISC record that names it, in the order of the dates, each child
+# under a marriage of its parent (check_marriages.py, against vzdump).
+"$build/vzdump" "$work/sample/NAME.DAT" >"$work/name.dump"
+"$build/vzdump" "$work/sample/MISC.DAT" >"$work/misc.dump"
+python3 "$here/check_marriages.py" "$work/name.dump" "$work/misc.dump" "$work"/sample-[0-9].json >"$work/marriages" 2>&1
+status=$?
+check "every spouse of every marriage on the sample's charts, in date order ($(head -1 "$work/marriages"))" \
+  test $status = 0
+sed -n '2,6p' "$work/marriages"
+# Person 64 married in 1774 and in 1795: the children born 1775 and 1777
+# under the first marriage, those born 1796 and 1798 under the second, in
+# the layout and the register.
+(cd "$work/sample" && "$build/vzchart" --person 64 --generations 2 -o "$work/p64.json" &&
+  "$build/vzchart" --person 64 --generations 2 >"$work/p64.txt")
+check "a remarried parent: each run of children under its own marriage, in the JSON" \
+  python3 -c '
+import json, sys
+b = {x["person"]: x for x in json.load(open(sys.argv[1]))["boxes"]}
+want = {87: 35, 121: 41, 119: 35, 120: 35, 122: 41, 123: 41}
+got = {p: b[p]["marriage"] for p in want if p in b}
+print(got if got != want else "")
+ok = got == want and not any(b[p]["undecided"] for p in (119, 120, 122, 123)) \
+  and b[87]["x"] < b[121]["x"] and max(b[119]["x"], b[120]["x"]) < min(b[122]["x"], b[123]["x"])
+sys.exit(0 if ok else 1)' "$work/p64.json"
+check "... and in the register, each spouse followed by the children of that marriage" \
+  test "$(sed -n '3,$p' "$work/p64.txt" | sed -E 's/^ *(\+ |[0-9.]+ )?([^[]*) \[([0-9]+)\].*/\1\3/' | tr '\n' ' ')" = \
+  "1.1 64 + 87 2.1 119 2.2 120 + 121 2.3 122 + 95 2.4 123 "
+# Where the dates cannot tell (person 30's second marriage has no date):
+# the children marked in the register, with the legend, and in the JSON.
+(cd "$work/sample" && "$build/vzchart" --person 30 --generations 2 -o "$work/p30.json" &&
+  "$build/vzchart" --person 30 --generations 2 >"$work/p30.txt")
+check "undecided children: marked in the JSON and the register, the mark explained below" \
+  test "$(python3 -c '
+import json, sys
+print(sorted(x["person"] for x in json.load(open(sys.argv[1]))["boxes"] if x["undecided"]))' "$work/p30.json")" = "[71, 72]" \
+  -a "$(grep -cE '^  2\.[0-9]+\* .* \[7[12]\]' "$work/p30.txt")" = 2 -a "$(grep -c '\*' "$work/p30.txt")" = 3 \
+  -a "$(tail -3 "$work/p30.txt" | head -1)" = "* The dates cannot tell which marriage of the parent the child is of: the child"
+
+
 # The largest tree of the 32767-person sample: drawn whole, read back (its
 # poster is too small to read: its names are looked for on the pages).
 mkdir -p "$work/large"
@@ -71,12 +113,17 @@ big=$(awk '/^tree [0-9]+$/ { t = $2 } / person / { n[t]++ } END { for (t in n) i
 out=$work/large-$big
 (cd "$work/large" && "$build/vzchart" --tree "$big" -o "$out.json" && "$build/vzchart" --tree "$big" -o "$out.svg" &&
   "$build/vzchart" --tree "$big" -o "$out.pdf" && "$build/vzchart" --tree "$big" >"$out.txt") 2>"$work/err"
-check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $? = 0 -a ! -s "$work/err"
+status=$?
+check "the large sample's largest tree (tree $big): vzchart writes it ($(head -1 "$work/err"))" test $status = 0 -a ! -s "$work/err"
 check "... xmllint parses its SVG, rsvg-convert renders it" \
   test -n "$(xmllint --noout "$out.svg" && rsvg-convert -z 0.05 -o "$out.png" "$out.svg" && echo fine)"
 pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
 check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "$work/large.dump" \
   "$out.json" "$out.svg" "$out.html" "$out.html" "$out.txt"
+"$build/vzdump" "$work/large/NAME.DAT" >"$work/large-name.dump"
+"$build/vzdump" "$work/large/MISC.DAT" >"$work/large-misc.dump"
+check "... with every marriage of its persons" \
+  python3 "$here/check_marriages.py" "$work/large-name.dump" "$work/large-misc.dump" "$out.json"
 
 a=$work/awkward
 # The awkward trees, as the layout must draw them.
@@ -116,6 +163,68 @@ check "--generations 3 draws three rows" \
 check "--cp437: the register's accents in code page 437" \
   test "$(LC_ALL=C grep -a -c $'M\x81ller' "$work/cp437.txt")" -gt 0 -a "$(iconv -f CP437 -t UTF-8 "$work/cp437.txt" | cmp - <(cd "$a" && "$build/vzchart" --tree 1) && echo same)" = same
 
+# The PNG picture: the poster's page at 2 pixels a point, each box of the
+# layout where the JSON puts it (its edge dark, its inside light), and the
+# size of pdftoppm's rendering of the poster at 144 dpi.
+for t in 1 2; do
+  (cd "$a" && "$build/vzchart" --tree $t -o "$work/pic$t.png" && "$build/vzchart" --tree $t --poster -o "$work/pic$t.pdf" &&
+    "$build/vzchart" --tree $t -o "$work/pic$t.json") 2>"$work/err"
+  pdftoppm -r 144 "$work/pic$t.pdf" "$work/ref$t"
+  check "awkward tree $t as .png: a PNG picture of the poster's size with every box of the layout ($(head -1 "$work/err"))" \
+    python3 - "$work/pic$t.png" "$work/ref$t-1.ppm" "$work/pic$t.json" <<'EOF'
+import json, subprocess, sys
+def ppm(data):
+    parts = data.split(maxsplit=4)
+    assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
+    return int(parts[1]), int(parts[2]), parts[4]
+png = open(sys.argv[1], "rb").read()
+if not png.startswith(b"\x89PNG\r\n\x1a\n") or png[12:16] != b"IHDR":
+    sys.exit(f"not a PNG file: {png[:16]!r}")
+w, h, pixels = ppm(subprocess.run(["pngtopnm", sys.argv[1]], capture_output=True, check=True).stdout)
+rw, rh, _ = ppm(open(sys.argv[2], "rb").read())
+bad = [] if abs(w - rw) <= 1 and abs(h - rh) <= 1 else [f"{w}x{h} pixels, the poster at 144 dpi {rw}x{rh}"]
+def grey(x, y):  # a point of the layout, 28 points of margin around it on the poster
+    i = (round((28 + y) * 2) * w + round((28 + x) * 2)) * 3
+    return sum(pixels[i:i + 3]) / 3
+for b in json.load(open(sys.argv[3]))["boxes"]:
+    edge = min(grey(b["x"] + b["width"] / 2 + d, b["y"]) for d in range(-3, 4))  # dashed or not
+    inside = grey(b["x"] + b["width"] - 3, b["y"] + 3)
+    if edge > 128 or inside < 200:
+        bad.append(f"box of person {b['person']}: edge {edge:.0f}, inside {inside:.0f}")
+print("\n".join(bad[:5]))
+sys.exit(1 if bad else 0)
+EOF
+done
+(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide.png") 2>"$work/err"
+check "a chart wider than 8000 points: a PNG of 16000 pixels across, the poster's shape ($(head -1 "$work/err"))" \
+  python3 -c '
+import re, subprocess, sys
+m = re.match(r"PNG image data, (\d+) x (\d+),", subprocess.run(["file", "-b", sys.argv[1]], capture_output=True, text=True).stdout)
+w, h = (float(v) for v in re.search(r"Page size: *([\d.]+) x ([\d.]+)", subprocess.run(["pdfinfo", sys.argv[2]], capture_output=True, text=True).stdout).groups())
+sys.exit(0 if m and int(m[1]) == 16000 and abs(int(m[2]) - h * 16000 / w) < 1.5 else 1)' "$work/wide.png" "$work/sample-0-poster.pdf"
+# The form comes from the name's ending, in any case; an ending the
+# command does not know is refused, nothing written.
+(cd "$a" && "$build/vzchart" --tree 1 >"$work/out.txt" && "$build/vzchart" --tree 1 -o "$work/reg.TXT" &&
+  "$build/vzchart" --tree 1 -o "$work/plain" && "$build/vzchart" --tree 1 -o "$work/up.PNG")
+check ".TXT and a name without an ending are the register, .PNG a picture" \
+  test "$(cmp "$work/out.txt" "$work/reg.TXT" && cmp "$work/out.txt" "$work/plain" && echo same)" = same \
+  -a "$(file -b "$work/up.PNG" | cut -d' ' -f1-3)" = "PNG image data,"
+for name in chart.bmp chart.svgz tree.1.html; do
+  (cd "$a" && "$build/vzchart" --tree 1 -o "$work/$name") 2>"$work/err"
+  check "-o $name: refused (exit 2) with the forms there are, nothing written" \
+    test $? = 2 -a "$(head -1 "$work/err")" = "vzchart: $work/$name: the chart is not written as .${name##*.}; the forms are .txt (the register), .svg, .pdf, .png or .json (the layout)" \
+    -a ! -e "$work/$name"
+done
+
+# A given name with runs of blanks inside: the whole field, each run as one
+# blank, in every form.
+(cd "$a" && "$build/vzchart" --tree 1 -o "$work/names.json" && "$build/vzchart" --tree 1 -o "$work/names.svg" &&
+  "$build/vzchart" --tree 1 --poster -o "$work/names.pdf" && "$build/vzchart" --tree 1 >"$work/names.txt")
+check "given names after a double blank: in the register, the JSON, the SVG and the PDF" \
+  test "$(grep -c '^  2\.2 Lévesque, Person5 Anna Maria \[5\]' "$work/names.txt")" = 1 \
+  -a "$(grep -c '"name": "Lévesque, Person5 Anna Maria"' "$work/names.json")" = 1 \
+  -a "$(grep -c '>Lévesque, Person5 Anna Maria</text>' "$work/names.svg")" = 1 \
+  -a "$(pdftotext "$work/names.pdf" - | grep -c 'Lévesque, Person5 Anna Maria')" = 1
 # The same bytes for the same files under the same SOURCE_DATE_EPOCH.
 (cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&
   sleep 1.1 && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r2.pdf")
@@ -152,7 +261,8 @@ check "... and a person only in the broken tree is in none" \
 # and above "Page n of m".
 (cd "$s" && "$build/vzindex" --sorted --quiet && "$build/vzlist" --utf8 >"$work/list.txt" &&
   SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list.pdf) 2>"$work/err"
-check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $? = 0 -a -s "$s/list.pdf"
+status=$?
+check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $status = 0 -a -s "$s/list.pdf"
 check "the PDF listing's text is vzlist --utf8's, page by page, with its title and page numbers" \
   python3 - "$work/list.txt" "$s/list.pdf" <<'EOF'
 import subprocess, sys

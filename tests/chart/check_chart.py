@@ -177,10 +177,12 @@ def main():
     # The register: each person of the chart on one line in full; repeats
     # marked.
     lines = open(register, encoding="utf-8").read().splitlines()
+    if "* The dates cannot tell which marriage of the parent the child is of: the child" in lines:
+        lines = lines[:lines.index("* The dates cannot tell which marriage of the parent the child is of: the child")]
     body = [l for l in lines[2:] if l.strip()]
     seen = {}
     for l in body:
-        m = re.match(r"^( *)(\+ )?(?:(\d+)\.(\d+) )?(.*) \[(\d+)\]", l.replace("    + ", "+ "))
+        m = re.match(r"^( *)(\+ )?(?:(\d+)\.(\d+)\*? )?(.*) \[(\d+)\]", l.replace("    + ", "+ "))
         if not m:
             fault(f"a register line without a person: {l!r}")
             continue

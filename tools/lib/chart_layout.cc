@@ -161,11 +161,108 @@ class Tidy {
 
 }  // namespace
 
+std::vector<int> ChartUnit::all_children() const {
+  std::vector<int> out = children;
+  for (const ChartSpouse& s : spouses) out.insert(out.end(), s.children.begin(), s.children.end());
+  return out;
+}
+
+namespace {
+
+// The places of a unit's boxes and family points, from the left edge of the
+// person's box.
+struct UnitShape {
+  std::vector<double> spouse_left;  // per spouse
+  std::vector<double> point;        // per family: -1 the person alone, then each spouse
+  double width = 0;                 // all the boxes
+  double anchor = 0;
+};
+
+UnitShape shape_of(const ChartUnit& unit, const ChartMetrics& m) {
+  UnitShape s;
+  double x = unit.width;
+  for (const ChartSpouse& sp : unit.spouses) {
+    x += m.spouse_gap;
+    s.spouse_left.push_back(x);
+    x += sp.width;
+  }
+  s.width = x;
+  s.point.push_back(unit.width / 2);
+  for (double left : s.spouse_left) s.point.push_back(left - m.spouse_gap / 2);
+  // The anchor: between the points of the first and the last family that
+  // has children; without children, the first spouse gap or the box's middle.
+  double lo = 0, hi = -1;
+  for (std::size_t f = 0; f < s.point.size(); ++f) {
+    const bool has = f == 0 ? !unit.children.empty() : !unit.spouses[f - 1].children.empty();
+    if (!has) continue;
+    if (hi < lo) lo = s.point[f];
+    hi = s.point[f];
+  }
+  if (hi >= lo)
+    s.anchor = (lo + hi) / 2;
+  else
+    s.anchor = unit.spouses.empty() ? unit.width / 2 : s.point[1];
+  return s;
+}
+
+// One family's lines below its unit: the point it hangs from, and the
+// centres of its children's boxes.
+struct Family {
+  double point = 0;
+  double top = 0;  // where the line down from the point starts
+  std::vector<double> children;
+  double lo() const { return std::min(point, children.front()); }
+  double hi() const { return std::max(point, children.back()); }
+};
+
+// How many lines of the families cross another's bar when family i's bar
+// stands at height[i] (smaller is higher). A family's line down from its
+// point reaches the bars above its own; its lines down to the children pass
+// the bars below.
+int crossings(const std::vector<Family>& families, const std::vector<int>& height) {
+  int n = 0;
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    for (std::size_t j = 0; j < families.size(); ++j) {
+      if (i == j) continue;
+      const double lo = families[j].lo(), hi = families[j].hi();
+      auto inside = [&](double x) { return x > lo && x < hi; };
+      if (height[j] < height[i]) {
+        n += inside(families[i].point);
+      } else {
+        for (double c : families[i].children) n += inside(c);
+      }
+    }
+  }
+  return n;
+}
+
+// The heights of the bars of a unit's families (0 the highest): the order
+// of the fewest crossings, among the first ones tried; the families' own
+// order first.
+std::vector<int> bar_heights(const std::vector<Family>& families) {
+  std::vector<int> order(families.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<int> best = order;
+  if (families.size() > 5) return best;
+  int fewest = crossings(families, best);
+  while (fewest > 0 && std::next_permutation(order.begin(), order.end())) {
+    const int n = crossings(families, order);
+    if (n < fewest) {
+      fewest = n;
+      best = order;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
   ChartLayout out;
   const int units = static_cast<int>(tree.units.size());
   std::vector<Node> nodes(1);
   nodes[0].depth = -1;
+  std::vector<UnitShape> shapes(1);
   // The nodes in preorder: each unit at its first place.
   std::vector<char> placed(units, 0);
   std::vector<std::pair<int, int>> stack;  // (unit, parent node), pushed right to left
@@ -177,20 +274,18 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
     placed[u] = 1;
     const ChartUnit& unit = tree.units[u];
     const int id = static_cast<int>(nodes.size());
+    shapes.push_back(shape_of(unit, m));
     Node node;
     node.unit = u;
     node.parent = parent;
     node.depth = nodes[parent].depth + 1;
-    if (unit.spouse != 0) {
-      node.left = unit.width + m.spouse_gap / 2;
-      node.right = m.spouse_gap / 2 + unit.spouse_width;
-    } else {
-      node.left = node.right = unit.width / 2;
-    }
+    node.left = shapes.back().anchor;
+    node.right = shapes.back().width - shapes.back().anchor;
     nodes.push_back(std::move(node));
     nodes[parent].children.push_back(id);
     nodes[id].number = static_cast<int>(nodes[parent].children.size());
-    for (auto c = unit.children.rbegin(); c != unit.children.rend(); ++c) stack.push_back({*c, id});
+    const std::vector<int> kids = unit.all_children();
+    for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, id});
   }
   // The preorder above pushed children as they were met; a unit pushed
   // twice was dropped at its second place, so the numbers hold.
@@ -204,47 +299,84 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
   }
   const double dx = nodes.size() > 1 ? m.margin - min_x : 0;
   const double row = m.box_height + m.row_gap;
+  const double half = m.box_height / 2;
+  const double rise = m.over_rise;  // the line over the spouses, above the row
   double max_x = 0;
-  // The anchor, foot and the person's box centre of each node.
-  std::vector<double> person_centre(nodes.size(), 0);
+  // The left edge of each node and its person's box centre.
+  std::vector<double> left_of(nodes.size(), 0), person_centre(nodes.size(), 0);
+  std::vector<int> node_of(units, -1);
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    node_of[nodes[i].unit] = static_cast<int>(i);
+    left_of[i] = nodes[i].x + dx - nodes[i].left;
+    person_centre[i] = left_of[i] + tree.units[nodes[i].unit].width / 2;
+  }
+  // Each node's families with their bars: the boxes, the lines between a
+  // person and the spouses and the lines down from the families' points
+  // first, node by node; then the bars and the lines down to the children.
+  std::vector<std::vector<std::pair<Family, double>>> bars(nodes.size());
+  std::vector<char> hung(nodes.size(), 0);  // a child hangs from one family
   for (std::size_t i = 1; i < nodes.size(); ++i) {
     const Node& node = nodes[i];
     const ChartUnit& unit = tree.units[node.unit];
-    const double anchor = node.x + dx;
+    const UnitShape& shape = shapes[i];
+    const double left = left_of[i];
     const double top = m.margin + node.depth * row;
-    const double left = anchor - node.left;
-    ChartBox box{node.unit, unit.person, node.depth, false,       unit.reference,
-                 left,      top,         unit.width, m.box_height};
-    out.boxes.push_back(box);
-    person_centre[i] = left + unit.width / 2;
-    if (unit.spouse != 0) {
-      ChartBox spouse{node.unit, unit.spouse,           node.depth,
-                      true,      unit.spouse_reference, anchor + m.spouse_gap / 2,
-                      top,       unit.spouse_width,     m.box_height};
-      out.boxes.push_back(spouse);
-      out.lines.push_back(
-          {left + unit.width, top + m.box_height / 2, spouse.x, top + m.box_height / 2});
+    const double bottom = top + m.box_height;
+    out.boxes.push_back({node.unit, unit.person, node.depth, false, 0, unit.reference, left, top,
+                         unit.width, m.box_height});
+    const double over_from = left + unit.width - m.spouse_gap / 2;
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartSpouse& sp = unit.spouses[k];
+      const double x = left + shape.spouse_left[k];
+      out.boxes.push_back({node.unit, sp.person, node.depth, true, static_cast<int>(k),
+                           sp.reference, x, top, sp.width, m.box_height});
+      if (k == 0) {
+        out.lines.push_back({left + unit.width, top + half, x, top + half});
+        continue;
+      }
+      const double down = x - m.spouse_gap / 2;
+      // Up from the person's box; over the spouses (the stretch to the last
+      // spouse drawn once); down the gap; into the spouse's box.
+      if (k == 1) out.lines.push_back({over_from, top, over_from, top - rise});
+      if (k + 1 == unit.spouses.size())
+        out.lines.push_back({over_from, top - rise, down, top - rise});
+      out.lines.push_back({down, top - rise, down, top + half});
+      out.lines.push_back({down, top + half, x, top + half});
     }
-    max_x = std::max(max_x, anchor + node.right);
+    max_x = std::max(max_x, left + shape.width);
+
+    std::vector<Family> families;
+    auto add = [&](double point, double from, const std::vector<int>& kids) {
+      Family f{point, from, {}};
+      for (int k : kids) {
+        // A child laid out at an earlier place hangs from there only.
+        const int c = k >= 0 && k < units ? node_of[k] : -1;
+        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
+        hung[c] = 1;
+        f.children.push_back(person_centre[c]);
+      }
+      if (!f.children.empty()) families.push_back(std::move(f));
+    };
     if (!node.children.empty()) {
-      const double foot_y = unit.spouse != 0 ? top + m.box_height / 2 : top + m.box_height;
-      const double bar_y = top + m.box_height + m.row_gap / 2;
-      out.lines.push_back({anchor, foot_y, anchor, bar_y});
+      add(left + shape.point[0], bottom, unit.children);
+      for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+        add(left + shape.point[k + 1], top + half, unit.spouses[k].children);
+    }
+    const std::vector<int> height = bar_heights(families);
+    const int count = static_cast<int>(families.size());
+    for (int f = 0; f < count; ++f) {
+      const double bar_y = count == 1 ? bottom + m.row_gap / 2
+                                      : bottom + m.row_gap * (0.2 + 0.4 * height[f] / (count - 1));
+      out.lines.push_back({families[f].point, families[f].top, families[f].point, bar_y});
+      bars[i].push_back({std::move(families[f]), bar_y});
     }
   }
-  // The bars and the lines down to the children, once every centre is known.
   for (std::size_t i = 1; i < nodes.size(); ++i) {
-    const Node& node = nodes[i];
-    if (node.children.empty()) continue;
-    const double anchor = node.x + dx;
-    const double bar_y = m.margin + node.depth * row + m.box_height + m.row_gap / 2;
-    double lo = anchor, hi = anchor;
-    for (int c : node.children) {
-      lo = std::min(lo, person_centre[c]);
-      hi = std::max(hi, person_centre[c]);
-      out.lines.push_back({person_centre[c], bar_y, person_centre[c], bar_y + m.row_gap / 2});
+    const double bottom = m.margin + nodes[i].depth * row + m.box_height;
+    for (const auto& [family, bar_y] : bars[i]) {
+      for (double c : family.children) out.lines.push_back({c, bar_y, c, bottom + m.row_gap});
+      if (family.hi() > family.lo()) out.lines.push_back({family.lo(), bar_y, family.hi(), bar_y});
     }
-    if (hi > lo) out.lines.push_back({lo, bar_y, hi, bar_y});
   }
   out.width = nodes.size() > 1 ? max_x + m.margin : 2 * m.margin;
   out.height = 2 * m.margin + (deepest + 1) * row - (deepest >= 0 ? m.row_gap : 0);

@@ -3,23 +3,36 @@
 //
 //   rows        generation g (the roots are generation 0) is the row at
 //               y = margin + g * (box height + row gap)
-//   a unit      one entry of the tree: the person's box and, when the
-//               person has a spouse drawn, the spouse's box to its right,
-//               spouse gap apart, joined by a line at half height
+//   a unit      one entry of the tree: the person's box and the boxes of
+//               the person's spouses to its right, in the caller's order,
+//               spouse gap apart. The first spouse is joined to the person
+//               by a line at half height; a later one by a line that rises
+//               from the person's box a little into the row gap above, runs
+//               over the spouses between, and comes down the gap just left
+//               of that spouse to half height and into its box
+//   families    the children of the person alone (first), then those of
+//               each marriage; each family hangs from its own point: the
+//               foot of the person's box for the person alone, the gap left
+//               of the spouse for a marriage (on the line that joins them)
 //   placement   a tidy tree of the Reingold-Tilford family, Walker's
 //               algorithm in its linear-time form (Buchheim, Jünger and
-//               Leipert): each unit's anchor (the middle of the spouse gap,
-//               or the middle of a lone box) centred over the anchors of its
-//               first and last child; neighbouring subtrees pushed together
-//               until their contours keep the sibling gap, the shift spread
-//               over the subtrees between them; a subtree always drawn the
-//               same way, and the mirror of a tree as the mirror. Several
-//               roots stand side by side as children of a root not drawn
-//   lines       from the anchor (the couple's line, or a lone box's foot)
-//               down to a bar halfway down the row gap, the bar over the
-//               children, and from it one line down to each child's own box
-//               (not its spouse's). Every line is horizontal or vertical,
-//               and runs in a gap: none crosses a box
+//               Leipert): each unit's anchor (the middle between the points
+//               of its first and last family, or the middle of the first
+//               spouse gap, or of a lone box) centred over the anchors of
+//               its first and last child; neighbouring subtrees pushed
+//               together until their contours keep the sibling gap, the
+//               shift spread over the subtrees between them; a subtree
+//               always drawn the same way, and the mirror of a tree as the
+//               mirror. Several roots stand side by side as children of a
+//               root not drawn
+//   lines       from each family's point down to its bar in the row gap,
+//               the bar over the family's children, and from it one line
+//               down to each child's own box (not its spouses'). One
+//               family's bar is halfway down the row gap; the bars of a
+//               unit with several families stand at different heights in
+//               the gap's upper part, the heights chosen so that their
+//               lines cross as few of the others as can be. Every line is
+//               horizontal or vertical, and runs in a gap: none crosses a box
 //
 // The work is linear in the number of units, and nothing recurses, so a
 // tree of 32767 generations of single children is laid out as well as a
@@ -30,15 +43,25 @@
 
 namespace tools {
 
+// One spouse of a unit's person, and the children of their marriage.
+struct ChartSpouse {
+  int person = 0;
+  bool reference = false;     // the spouse's box is a reference to a box drawn before
+  double width = 0;           // the spouse's box
+  std::vector<int> children;  // units, in the order of the RELATIVE file
+};
+
 // One unit as the caller built it.
 struct ChartUnit {
   int person = 0;
-  int spouse = 0;          // 0: no spouse box
-  bool reference = false;  // the person's box is a reference to a box drawn before
-  bool spouse_reference = false;
-  double width = 0;           // the person's box
-  double spouse_width = 0;    // the spouse's box, when there is a spouse
-  std::vector<int> children;  // units, in the order of the RELATIVE file
+  bool reference = false;            // the person's box is a reference to a box drawn before
+  double width = 0;                  // the person's box
+  std::vector<ChartSpouse> spouses;  // left to right
+  std::vector<int> children;         // the person's alone: units, in the RELATIVE file's order
+
+  // Every child, as the row below shows them: the person's alone, then each
+  // spouse's in turn.
+  std::vector<int> all_children() const;
 };
 
 struct ChartTree {
@@ -52,6 +75,7 @@ struct ChartMetrics {
   double sibling_gap = 14;  // between the boxes of two neighbouring units
   double spouse_gap = 12;   // between a person's box and the spouse's
   double margin = 10;       // around the drawing
+  double over_rise = 6;     // the line to a later spouse runs this far above the row
 };
 
 struct ChartBox {
@@ -59,6 +83,7 @@ struct ChartBox {
   int person = 0;
   int generation = 0;
   bool spouse = false;
+  int spouse_index = 0;  // a spouse's box: its place in the unit's spouses, from 0
   bool reference = false;
   double x = 0, y = 0, width = 0, height = 0;
 };
@@ -68,7 +93,8 @@ struct ChartLine {
 };
 
 struct ChartLayout {
-  std::vector<ChartBox> boxes;  // the units in tree order (preorder), each person's box first
+  std::vector<ChartBox> boxes;  // the units in tree order (preorder), each person's box first,
+                                // then its spouses' left to right
   std::vector<ChartLine> lines;
   double width = 0, height = 0;  // the drawing, margins included
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,11 @@ int add(const Shape& s, ChartTree* t) {
   const int id = static_cast<int>(t->units.size());
   t->units.push_back({});
   t->units[id].person = s.person;
-  t->units[id].spouse = s.spouse;
   t->units[id].width = s.width;
-  t->units[id].spouse_width = s.spouse != 0 ? 70 : 0;
+  if (s.spouse != 0) t->units[id].spouses.push_back({s.spouse, false, 70, {}});
   for (const Shape& c : s.children) {
     const int child = add(c, t);
-    t->units[id].children.push_back(child);
+    (s.spouse != 0 ? t->units[id].spouses[0].children : t->units[id].children).push_back(child);
   }
   return id;
 }
@@ -84,12 +84,36 @@ std::vector<Case> cases() {
   };
 }
 
-// The anchor of each unit: the middle of the spouse gap, or of a lone box.
+// The point each family of a unit hangs from (-1: the person alone, then
+// each spouse), from the boxes: the foot of a lone box's middle, the gap
+// left of a spouse.
+std::map<std::pair<int, int>, double> points(const ChartLayout& l) {
+  std::map<std::pair<int, int>, double> p;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse)
+      p[{b.unit, b.spouse_index}] = b.x - 6;
+    else
+      p[{b.unit, -1}] = b.x + b.width / 2;
+  }
+  return p;
+}
+
+// The anchor of each unit: the middle between the points of its first and
+// last family with children; without children, the middle of the first
+// spouse gap, or of a lone box.
 std::map<int, double> anchors(const ChartLayout& l, const ChartTree& t) {
+  const auto p = points(l);
   std::map<int, double> a;
   for (const ChartBox& b : l.boxes) {
     if (b.spouse) continue;
-    a[b.unit] = t.units[b.unit].spouse != 0 ? b.x + b.width + 6 : b.x + b.width / 2;
+    const ChartUnit& u = t.units[b.unit];
+    std::vector<double> used;
+    if (!u.children.empty()) used.push_back(p.at({b.unit, -1}));
+    for (std::size_t k = 0; k < u.spouses.size(); ++k)
+      if (!u.spouses[k].children.empty()) used.push_back(p.at({b.unit, static_cast<int>(k)}));
+    a[b.unit] = !used.empty()        ? (used.front() + used.back()) / 2
+                : !u.spouses.empty() ? p.at({b.unit, 0})
+                                     : p.at({b.unit, -1});
   }
   return a;
 }
@@ -107,41 +131,175 @@ bool crosses(const ChartLine& l, const ChartBox& b) {
          hi_y > b.y + kNear;
 }
 
+// Whether a line of `l` covers the segment from (x1, y1) to (x2, y2).
+bool has_line(const ChartLayout& l, double x1, double y1, double x2, double y2) {
+  for (const ChartLine& line : l.lines) {
+    const double lx = std::min(line.x1, line.x2), hx = std::max(line.x1, line.x2);
+    const double ly = std::min(line.y1, line.y2), hy = std::max(line.y1, line.y2);
+    if (lx <= std::min(x1, x2) + kNear && hx >= std::max(x1, x2) - kNear &&
+        ly <= std::min(y1, y2) + kNear && hy >= std::max(y1, y2) - kNear &&
+        (std::abs(lx - hx) < kNear || std::abs(ly - hy) < kNear))
+      return true;
+  }
+  return false;
+}
+
+void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
+  const ChartLayout l = lay_out_chart(t, m);
+  // Every unit once, each of its spouses once beside it, left to right.
+  std::vector<int> seen(t.units.size(), 0);
+  std::map<int, const ChartBox*> person_box;
+  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse) {
+      spouse_box[{b.unit, b.spouse_index}] = &b;
+    } else {
+      ++seen[b.unit];
+      person_box[b.unit] = &b;
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+    const ChartBox& b = l.boxes[i];
+    // Inside the drawing, on the row of its generation.
+    EXPECT_GE(b.x, m.margin - kNear);
+    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
+    EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
+    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
+    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
+      EXPECT_FALSE(overlap(b, l.boxes[j]))
+          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
+    for (const ChartLine& line : l.lines)
+      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
+  }
+  for (const ChartLine& line : l.lines) {
+    EXPECT_GE(std::min(line.y1, line.y2), 0);  // above the first row, in the margin
+  }
+  // Children one row below, their parent centred over the first and last.
+  const std::map<int, double> a = anchors(l, t);
+  const auto point = points(l);
+  std::map<int, int> generation;
+  for (const ChartBox& b : l.boxes) generation[b.unit] = b.generation;
+  for (std::size_t u = 0; u < t.units.size(); ++u) {
+    const ChartUnit& unit = t.units[u];
+    const ChartBox& p = *person_box.at(static_cast<int>(u));
+    const double half = p.y + m.box_height / 2;
+    // Each spouse joined to the person: the first at half height, a later
+    // one over the spouses between and down the gap left of it.
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartBox& s = *spouse_box.at({static_cast<int>(u), static_cast<int>(k)});
+      EXPECT_EQ(s.person, unit.spouses[k].person);
+      const double gap = s.x - m.spouse_gap / 2;
+      if (k == 0) {
+        EXPECT_NEAR(s.x, p.x + p.width + m.spouse_gap, kNear);
+        EXPECT_TRUE(has_line(l, p.x + p.width, half, s.x, half));
+        continue;
+      }
+      const ChartBox& left = *spouse_box.at({static_cast<int>(u), static_cast<int>(k) - 1});
+      EXPECT_NEAR(s.x, left.x + left.width + m.spouse_gap, kNear);
+      const double from = p.x + p.width - m.spouse_gap / 2, over = p.y - m.over_rise;
+      EXPECT_TRUE(has_line(l, from, p.y, from, over) && has_line(l, from, over, gap, over) &&
+                  has_line(l, gap, over, gap, half) && has_line(l, gap, half, s.x, half))
+          << "spouse " << s.person << " of person " << p.person;
+    }
+    // Each family from its own point down to its own bar, the bar over its
+    // children, a line down to each; the bars of a unit at different heights.
+    std::vector<double> bar_heights;
+    auto family = [&](int k, const std::vector<int>& kids) {
+      if (kids.empty()) return;
+      const double x = point.at({static_cast<int>(u), k});
+      const double from = k < 0 ? p.y + p.height : half;
+      std::optional<double> bar;
+      for (double y = p.y + p.height + 0.5; y < p.y + p.height + m.row_gap; y += 0.5) {
+        bool all = has_line(l, x, from, x, y);
+        for (int c : kids) {
+          const ChartBox& cb = *person_box.at(c);
+          all = all && has_line(l, x, y, cb.x + cb.width / 2, y) &&
+                has_line(l, cb.x + cb.width / 2, y, cb.x + cb.width / 2, cb.y);
+        }
+        if (all) bar = y;
+      }
+      ASSERT_TRUE(bar.has_value()) << "family " << k << " of person " << p.person;
+      for (double other : bar_heights) EXPECT_GT(std::abs(other - *bar), 1);
+      bar_heights.push_back(*bar);
+    };
+    family(-1, unit.children);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      family(static_cast<int>(k), unit.spouses[k].children);
+    const std::vector<int> kids = unit.all_children();
+    if (kids.empty()) continue;
+    for (int k : kids) EXPECT_EQ(generation[k], generation[u] + 1);
+    EXPECT_NEAR(a.at(u), (a.at(kids.front()) + a.at(kids.back())) / 2, kNear);
+    for (std::size_t k = 1; k < kids.size(); ++k) EXPECT_LT(a.at(kids[k - 1]), a.at(kids[k]));
+  }
+}
+
+// Trees of remarried persons, built unit by unit: {person, width, spouses
+// (each {person, its children}), children alone}.
+struct Remarried {
+  int person = 0;
+  std::vector<std::pair<int, std::vector<Remarried>>> spouses;
+  std::vector<Remarried> alone;
+};
+
+int add(const Remarried& r, ChartTree* t) {
+  const int id = static_cast<int>(t->units.size());
+  t->units.push_back({});
+  t->units[id].person = r.person;
+  t->units[id].width = 80 + r.person % 4 * 15;
+  for (const auto& [spouse, kids] : r.spouses) {
+    std::vector<int> ids;
+    for (const Remarried& k : kids) ids.push_back(add(k, t));
+    t->units[id].spouses.push_back({spouse, false, 70.0 + spouse % 3 * 25, ids});
+  }
+  for (const Remarried& k : r.alone) {
+    const int child = add(k, t);
+    t->units[id].children.push_back(child);
+  }
+  return id;
+}
+
+ChartTree remarried_tree(const std::vector<Remarried>& roots) {
+  ChartTree t;
+  for (const Remarried& r : roots) t.roots.push_back(add(r, &t));
+  return t;
+}
+
+std::vector<Remarried> leaves(int from, int n) {
+  std::vector<Remarried> out;
+  for (int i = 0; i < n; ++i) out.push_back({from + i, {}, {}});
+  return out;
+}
+
 TEST(ChartLayout, InvariantsHoldOnEveryTree) {
   const ChartMetrics m;
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
-    const ChartTree t = tree_of(c.roots);
-    const ChartLayout l = lay_out_chart(t, m);
-    // Every unit once, its spouse once beside it.
-    std::vector<int> seen(t.units.size(), 0);
-    for (const ChartBox& b : l.boxes)
-      if (!b.spouse) ++seen[b.unit];
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
-    for (std::size_t i = 0; i < l.boxes.size(); ++i) {
-      const ChartBox& b = l.boxes[i];
-      // Inside the drawing, on the row of its generation.
-      EXPECT_GE(b.x, m.margin - kNear);
-      EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
-      EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
-      EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
-      for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
-        EXPECT_FALSE(overlap(b, l.boxes[j]))
-            << "boxes of persons " << b.person << " and " << l.boxes[j].person;
-      for (const ChartLine& line : l.lines)
-        EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
-    }
-    // Children one row below, their parent centred over the first and last.
-    const std::map<int, double> a = anchors(l, t);
-    std::map<int, int> generation;
-    for (const ChartBox& b : l.boxes) generation[b.unit] = b.generation;
-    for (std::size_t u = 0; u < t.units.size(); ++u) {
-      const auto& kids = t.units[u].children;
-      if (kids.empty()) continue;
-      for (int k : kids) EXPECT_EQ(generation[k], generation[u] + 1);
-      EXPECT_NEAR(a.at(u), (a.at(kids.front()) + a.at(kids.back())) / 2, kNear);
-      for (std::size_t k = 1; k < kids.size(); ++k) EXPECT_LT(a.at(kids[k - 1]), a.at(kids[k]));
-    }
+    expect_invariants(tree_of(c.roots), m);
+  }
+  // A person married three times, children of the first and third marriage
+  // and of the person alone; beside a sister married twice whose second
+  // marriage's children are many; below them a remarried grandchild.
+  const std::vector<std::pair<std::string, std::vector<Remarried>>> remarried = {
+      {"two marriages, children of both", {{1, {{2, leaves(10, 2)}, {3, leaves(20, 3)}}, {}}}},
+      {"three marriages, the middle one childless, children alone too",
+       {{1, {{2, leaves(10, 1)}, {3, {}}, {4, leaves(20, 4)}}, leaves(30, 2)}}},
+      {"a first marriage of one child beside a second of many",
+       {{1, {{2, leaves(10, 1)}, {3, leaves(20, 9)}}, {}}}},
+      {"a first marriage of many beside a second of one",
+       {{1, {{2, leaves(10, 9)}, {3, leaves(20, 1)}}, {}}}},
+      {"remarried siblings and a remarried grandchild",
+       {{1,
+         {{2,
+           {{5, {{6, leaves(40, 2)}, {7, leaves(50, 2)}}, {}},
+            {8, {{9, leaves(60, 1)}, {11, leaves(70, 6)}, {12, leaves(80, 1)}}, {}}}}},
+         {}}}},
+      {"two remarried roots, no children",
+       {{1, {{2, {}}, {3, {}}}, {}}, {4, {{5, {}}, {6, {}}}, {}}}},
+  };
+  for (const auto& [what, roots] : remarried) {
+    SCOPED_TRACE(what);
+    expect_invariants(remarried_tree(roots), m);
   }
 }
 
@@ -210,14 +368,14 @@ TEST(ChartLayout, SiblingsStandAsCloseAsTheGapAllows) {
 
 TEST(ChartLayout, AUnitReachedTwiceIsLaidOutOnceAndNothingRecurses) {
   ChartTree t = tree_of({fan(1, 2, 10)});
-  t.units[0].children.push_back(t.units[0].children[0]);  // the first child again
+  t.units[0].spouses[0].children.push_back(t.units[0].spouses[0].children[0]);  // again
   ChartLayout l = lay_out_chart(t, {});
   EXPECT_EQ(l.boxes.size(), 4u);  // the couple and two children
 
   // 30000 generations of single children: laid out without a deep stack.
   ChartTree deep;
   for (int i = 0; i < 30000; ++i) {
-    deep.units.push_back({i + 1, 0, false, false, 80, 0, {}});
+    deep.units.push_back({i + 1, false, 80, {}, {}});
     if (i > 0) deep.units[i - 1].children.push_back(i);
   }
   deep.roots = {0};

@@ -1,6 +1,7 @@
 #include "tools/lib/descent_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "platform/cp437.h"
+#include "tools/lib/family_links.h"
+#include "tools/lib/family_names.h"
 
 namespace tools {
 
@@ -106,27 +109,9 @@ double estimated_width(std::string_view utf8, double size) {
   return em * size;
 }
 
-bool holds_marriage(const FamilyFiles& f, int m) {
-  return m >= 1 && m < static_cast<int>(f.marriage.size()) && f.marriage[m].has_value();
-}
-
-// The person's spouse: the other person of the marriage the NAME record
-// names, when the NAME file holds that person too.
-int spouse_of_person(const FamilyFiles& f, int p) {
-  if (!f.holds(p)) return 0;
-  const int m = f.person[p]->marriage_number;
-  if (!holds_marriage(f, m)) return 0;
-  const int s = files::spouse_of(*f.marriage[m], p);
-  return s != p && f.holds(s) ? s : 0;
-}
-
 std::string person_name(const FamilyFiles& f, int p) {
   if (!f.holds(p)) return "No. " + number(p) + " (not in the NAME file)";
-  const std::string surname = gedcom_name_part(f.person[p]->surname_text());
-  const std::string given = gedcom_name_part(f.person[p]->given_names_text());
-  if (given.empty()) return surname;
-  if (surname.empty()) return given;
-  return surname + ", " + given;
+  return person_name_surname_first(*f.person[p]);
 }
 
 std::string with_mark(std::string text, std::uint8_t mark) {
@@ -160,12 +145,9 @@ std::string full_dates(const FamilyFiles& f, int p) {
   return text;
 }
 
-// The marriage of the unit's person (whose spouse is drawn beside it).
-std::optional<files::DatePair> marriage_date(const FamilyFiles& f, int p) {
-  if (!f.holds(p)) return std::nullopt;
-  const int m = f.person[p]->marriage_number;
-  if (!holds_marriage(f, m)) return std::nullopt;
-  return f.marriage[m]->date;
+// The date of the marriage of the unit's person with its spouse `k`.
+files::DatePair marriage_date(const FamilyFiles& f, const DescentChart& chart, int unit, int k) {
+  return f.marriage[chart.marriages[unit][k]]->date;
 }
 
 std::string fixed(double v) {
@@ -291,19 +273,18 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
     return ChartPick::kBroken;
   }
 
-  // The units, level by level from the starting entries.
+  // The units, level by level from the starting entries; each unit's
+  // children in file order, before they go to their marriages.
   DescentChart out;
   out.tree = picker.tree();
   out.first_person = starts.empty() ? 0 : entries[starts.front()].person;
   out.shown_again.assign(kPersonSlots, 0);
-  std::vector<int> unit_entry;             // the entry of each unit
+  std::vector<std::vector<int>> kids;      // per unit
   std::vector<std::pair<int, int>> queue;  // (entry, parent unit)
-  std::vector<int> place_counter;
   for (int s : starts) queue.push_back({s, -1});
   for (std::size_t q = 0; q < queue.size(); ++q) {
     const auto [e, parent] = queue[q];
-    const int u = static_cast<int>(unit_entry.size());
-    unit_entry.push_back(e);
+    const int u = static_cast<int>(out.units.units.size());
     const int generation = parent < 0 ? 1 : out.generation[parent] + 1;
     out.generation.push_back(generation);
     out.parent.push_back(parent);
@@ -311,18 +292,24 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
     ChartUnit unit;
     unit.person = entries[e].person;
     out.units.units.push_back(unit);
+    kids.emplace_back();
     if (parent < 0) {
       out.units.roots.push_back(u);
       out.place.push_back(static_cast<int>(out.units.roots.size()));
     } else {
-      out.units.units[parent].children.push_back(u);
-      out.place.push_back(static_cast<int>(out.units.units[parent].children.size()));
+      kids[parent].push_back(u);
+      out.place.push_back(0);
     }
     if (request.generations == 0 || generation < request.generations)
       for (int c : children[e]) queue.push_back({c, u});
   }
+  const std::size_t units = out.units.units.size();
+  out.marriages.assign(units, {});
+  out.family.assign(units, 0);
+  out.undecided.assign(units, 0);
 
-  // Each person in full once, at its first unit; spouses beside them.
+  // Each person in full once, at its first unit; then the spouses of every
+  // marriage of each person drawn in full, in the order of the dates.
   // (Person numbers as stored, those the NAME file does not hold included.)
   std::vector<char> drawn(kPersonSlots, 0);
   for (ChartUnit& unit : out.units.units) {
@@ -333,51 +320,81 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
       drawn[person_slot(unit.person)] = 1;
     }
   }
-  for (ChartUnit& unit : out.units.units) {
+  const FamilyLinks links(family);
+  for (std::size_t u = 0; u < units; ++u) {
+    ChartUnit& unit = out.units.units[u];
     if (unit.reference) continue;
-    unit.spouse = spouse_of_person(family, unit.person);
-    if (unit.spouse == 0) continue;
-    if (drawn[person_slot(unit.spouse)]) {
-      unit.spouse_reference = true;
-      out.shown_again[person_slot(unit.spouse)] = 1;
-    } else {
-      drawn[person_slot(unit.spouse)] = 1;
+    for (int m : links.marriages_of(unit.person)) {
+      const int spouse = files::spouse_of(*family.marriage[m], unit.person);
+      if (spouse == unit.person || !family.holds(spouse)) continue;
+      ChartSpouse sp;
+      sp.person = spouse;
+      if (drawn[person_slot(spouse)]) {
+        sp.reference = true;
+        out.shown_again[person_slot(spouse)] = 1;
+      } else {
+        drawn[person_slot(spouse)] = 1;
+      }
+      unit.spouses.push_back(sp);
+      out.marriages[u].push_back(m);
     }
+  }
+  // Each child under the marriage of its parent that the family links give
+  // (the person alone where that marriage is not drawn), in file order.
+  for (std::size_t u = 0; u < units; ++u) {
+    ChartUnit& unit = out.units.units[u];
+    for (int c : kids[u]) {
+      const ParentLink link = links.link(unit.person, out.units.units[c].person);
+      out.undecided[c] = link.undecided ? 1 : 0;
+      const std::vector<int>& ms = out.marriages[u];
+      const auto k = std::find(ms.begin(), ms.end(), link.marriage);
+      if (link.marriage != 0 && k != ms.end()) {
+        unit.spouses[k - ms.begin()].children.push_back(c);
+        out.family[c] = link.marriage;
+      } else {
+        unit.children.push_back(c);
+      }
+    }
+    const std::vector<int> all = unit.all_children();
+    for (std::size_t i = 0; i < all.size(); ++i) out.place[all[i]] = static_cast<int>(i) + 1;
   }
   *chart = std::move(out);
   // The widths, from the texts.
-  for (std::size_t u = 0; u < chart->units.units.size(); ++u) {
+  auto width = [&](int u, int spouse) {
+    const BoxTexts t = box_texts(family, *chart, u, spouse);
+    // The name is set in bold.
+    const double w =
+        std::max({estimated_width(t.name, kNameSize * 1.08), estimated_width(t.years, kYearsSize),
+                  estimated_width(t.note, kNoteSize)});
+    return std::max(70.0, w + 12);
+  };
+  for (std::size_t u = 0; u < units; ++u) {
     ChartUnit& unit = chart->units.units[u];
-    auto width = [&](bool spouse) {
-      const BoxTexts t = box_texts(family, *chart, static_cast<int>(u), spouse);
-      // The name is set in bold.
-      const double w =
-          std::max({estimated_width(t.name, kNameSize * 1.08), estimated_width(t.years, kYearsSize),
-                    estimated_width(t.note, kNoteSize)});
-      return std::max(70.0, w + 12);
-    };
-    unit.width = width(false);
-    if (unit.spouse != 0) unit.spouse_width = width(true);
+    unit.width = width(static_cast<int>(u), kPersonBox);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      unit.spouses[k].width = width(static_cast<int>(u), static_cast<int>(k));
   }
   return ChartPick::kPicked;
 }
 
-BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, bool spouse) {
+BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, int spouse) {
   const ChartUnit& u = chart.units.units[unit];
-  const int p = spouse ? u.spouse : u.person;
-  const bool reference = spouse ? u.spouse_reference : u.reference;
+  const bool is_spouse = spouse != kPersonBox;
+  const int p = is_spouse ? u.spouses[spouse].person : u.person;
+  const bool reference = is_spouse ? u.spouses[spouse].reference : u.reference;
   BoxTexts t;
   t.name = person_name(family, p);
   t.years = years(family, p);
   std::string married;
-  if (spouse) {
-    const auto date = marriage_date(family, u.person);
-    married = date && date->year > 0 ? "m. " + number(date->year) : "m.";
+  files::DatePair date;
+  if (is_spouse) {
+    date = marriage_date(family, chart, unit, spouse);
+    married = date.year > 0 ? "m. " + number(date.year) : "m.";
   }
   if (reference) {
-    if (spouse) t.years = married;
+    if (is_spouse) t.years = married;
     t.note = "see No. " + number(p);
-  } else if (spouse) {
+  } else if (is_spouse) {
     t.note = married;
     if (chart.shown_again[person_slot(p)]) t.note += "  No. " + number(p);
   } else if (chart.shown_again[person_slot(p)]) {
@@ -386,9 +403,8 @@ BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int uni
   t.title = "No. " + number(p) + ": " + t.name;
   const std::string dates = full_dates(family, p);
   if (!dates.empty()) t.title += "; " + dates;
-  if (spouse) {
-    const auto date = marriage_date(family, u.person);
-    const std::string when = date ? gedcom_date(*date) : std::string();
+  if (is_spouse) {
+    const std::string when = gedcom_date(date);
     t.title += "; married No. " + number(u.person) + (when.empty() ? "" : " " + when);
   }
   if (reference) t.title += "; drawn in full elsewhere";
@@ -415,10 +431,12 @@ std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
                       ? 0
                       : chart.units.units[chart.parent[b.unit]].person) +
            ", \"spouse\": " + (b.spouse ? "true" : "false") +
-           ", \"reference\": " + (b.reference ? "true" : "false") + ", \"x\": " + fixed(b.x) +
-           ", \"y\": " + fixed(b.y) + ", \"width\": " + fixed(b.width) +
+           ", \"reference\": " + (b.reference ? "true" : "false") + ", \"marriage\": " +
+           number(b.spouse ? chart.marriages[b.unit][b.spouse_index] : chart.family[b.unit]) +
+           ", \"undecided\": " + (!b.spouse && chart.undecided[b.unit] ? "true" : "false") +
+           ", \"x\": " + fixed(b.x) + ", \"y\": " + fixed(b.y) + ", \"width\": " + fixed(b.width) +
            ", \"height\": " + fixed(b.height) + ", \"name\": \"" +
-           json_escaped(box_texts(family, chart, b.unit, b.spouse).name) + "\"}";
+           json_escaped(box_texts(family, chart, b.unit, box_spouse(b)).name) + "\"}";
   }
   out += "\n  ],\n  \"lines\": [";
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -448,7 +466,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
            "\" y2=\"" + fixed(l.y2) + "\"/>\n";
   out += "</g>\n";
   for (const ChartBox& b : layout.boxes) {
-    const BoxTexts t = box_texts(family, chart, b.unit, b.spouse);
+    const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
     out += "<g class=\"" + std::string(b.spouse ? "spouse" : "person") +
            (b.reference ? " reference" : "") + "\">\n<title>" + xml_escaped(t.title) + "</title>\n";
     out += "<rect x=\"" + fixed(b.x) + "\" y=\"" + fixed(b.y) + "\" width=\"" + fixed(b.width) +
@@ -543,10 +561,14 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
     unit_x[b.unit].first = std::min(unit_x[b.unit].first, b.x);
     unit_x[b.unit].second = std::max(unit_x[b.unit].second, b.x + b.width);
   }
+  // The row of a person married more than once starts at the line over its
+  // spouses.
+  const double over = chart_metrics().over_rise;
   std::vector<std::pair<double, double>> xs, ys;
   for (const ChartBox& b : layout.boxes) {
     xs.push_back(unit_x[b.unit]);
-    ys.push_back({b.y, b.y + b.height});
+    const bool remarried = chart.units.units[b.unit].spouses.size() > 1;
+    ys.push_back({remarried ? b.y - over : b.y, b.y + b.height});
   }
   const Windows cols = windows(xs, across), rows = windows(ys, down);
   const int ncols = static_cast<int>(cols.start.size()),
@@ -561,7 +583,7 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
     const double x = px(c, b.x), y = py(r, b.y);
     p.boxes.push_back(
         {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
-    const BoxTexts t = box_texts(family, chart, b.unit, b.spouse);
+    const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
     const double inner = (b.width - 12) * scale;
     auto text = [&](const std::string& s, double dy, double size, pdf::Font font) {
       if (!s.empty())
@@ -613,6 +635,13 @@ pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
   return doc;
 }
 
+double png_pixels_per_point(pdf::PageSize poster) {
+  constexpr double kPixels = 2, kMostSide = 16000, kMostPixels = 24e6;
+  const double area = poster.width * poster.height;
+  return std::min({kPixels, kMostSide / poster.width, kMostSide / poster.height,
+                   area > 0 ? std::sqrt(kMostPixels / area) : kPixels});
+}
+
 std::string descent_register(const FamilyFiles& family, const DescentChart& chart, bool cp437) {
   std::string out = "Descendants of " + person_name(family, chart.first_person) + " [" +
                     number(chart.first_person) + "], tree " + number(chart.tree) + ", " +
@@ -622,28 +651,47 @@ std::string descent_register(const FamilyFiles& family, const DescentChart& char
     const std::string d = full_dates(family, p);
     return d.empty() ? std::string() : ", " + d;
   };
-  // Depth first, children in order.
-  std::vector<int> stack(chart.units.roots.rbegin(), chart.units.roots.rend());
+  // Depth first: a person, the children of the person alone, then each
+  // spouse and the children of that marriage. (unit, -1) is a person's
+  // line, (unit, k) the line of its spouse k.
+  std::vector<std::pair<int, int>> stack;
+  for (auto r = chart.units.roots.rbegin(); r != chart.units.roots.rend(); ++r)
+    stack.push_back({*r, kPersonBox});
+  bool marked = false;
   while (!stack.empty()) {
-    const int u = stack.back();
+    const auto [u, k] = stack.back();
     stack.pop_back();
     const ChartUnit& unit = chart.units.units[u];
     const std::string indent(2 * (chart.generation[u] - 1), ' ');
-    std::string line = indent + number(chart.generation[u]) + "." + number(chart.place[u]) + " " +
-                       person_name(family, unit.person) + " [" + number(unit.person) + "]";
-    line += unit.reference ? " (again: in full at its first place)" : dates(unit.person);
-    out += line + "\n";
-    if (unit.spouse != 0) {
-      const auto date = marriage_date(family, unit.person);
-      const std::string when = date ? gedcom_date(*date) : std::string();
+    auto push = [&](const std::vector<int>& kids) {
+      for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, kPersonBox});
+    };
+    if (k != kPersonBox) {
+      const ChartSpouse& sp = unit.spouses[k];
+      const std::string when = gedcom_date(marriage_date(family, chart, u, k));
       std::string spouse =
-          indent + "    + " + person_name(family, unit.spouse) + " [" + number(unit.spouse) + "]";
-      spouse += unit.spouse_reference ? " (again: in full at its first place)" : dates(unit.spouse);
+          indent + "    + " + person_name(family, sp.person) + " [" + number(sp.person) + "]";
+      spouse += sp.reference ? " (again: in full at its first place)" : dates(sp.person);
       spouse += when.empty() ? "; married" : "; married " + when;
       out += spouse + "\n";
+      push(sp.children);
+      continue;
     }
-    for (auto c = unit.children.rbegin(); c != unit.children.rend(); ++c) stack.push_back(*c);
+    const bool undecided = chart.undecided[u] != 0;
+    marked = marked || undecided;
+    std::string line = indent + number(chart.generation[u]) + "." + number(chart.place[u]) +
+                       (undecided ? "* " : " ") + person_name(family, unit.person) + " [" +
+                       number(unit.person) + "]";
+    line += unit.reference ? " (again: in full at its first place)" : dates(unit.person);
+    out += line + "\n";
+    for (auto s = unit.spouses.size(); s-- > 0;) stack.push_back({u, static_cast<int>(s)});
+    push(unit.children);
   }
+  if (marked)
+    out +=
+        "\n* The dates cannot tell which marriage of the parent the child is of: the child\n"
+        "  stands under the marriage the parent's NAME record names, or under the parent\n"
+        "  alone when that is none of the parent's marriages.\n";
   return cp437 ? to_cp437(out) : out;
 }
 

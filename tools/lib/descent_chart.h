@@ -1,7 +1,7 @@
 // The descendant chart of one RELATIVE tree: which tree and which entries
 // (from the files' one layout walk), the units of the chart with their
-// texts, and its four forms: the layout as JSON, SVG, the pages of a PDF
-// (drawn by the pdf library) and the descendant register in text.
+// texts, and its forms: the layout as JSON, SVG, the pages of a PDF or a
+// PNG picture (drawn by the pdf library) and the descendant register in text.
 //
 //   the tree     --tree N: tree N, from its level-0 entries (the progenitor
 //                first); --person P: the first tree (in tree order) that
@@ -9,8 +9,13 @@
 //                order) down. G generations deep (the first person's is
 //                generation 1), or all
 //   a unit       an entry of the tree and its children by their parent
-//                links, in file order; the spouse beside it is the other
-//                person of the marriage its NAME record names
+//                links; beside it the other person of each of its
+//                marriages (every MISC record that names it with a person
+//                the NAME file holds), in the order of the dates, unknown
+//                last. Each child stands under the marriage of its parent
+//                that tools/lib/family_links.h gives, or under the parent
+//                alone where that marriage is not drawn; in file order
+//                within each
 //   repeats      each person is drawn once in full: at the first of its
 //                entries, level by level in file order; any later entry
 //                (a cousin marriage's children, an entry whose children
@@ -19,8 +24,8 @@
 //                again a reference when drawn before). A spouse who is also
 //                a descendant in the chart, or the spouse of an earlier
 //                unit, is a reference box too
-//   texts        the name as the listing takes it ("SURNAME, Given", up to
-//                the first double blank), the years of birth and death with
+//   texts        the name surname first ("SURNAME, Given", the fields as
+//                tools/lib/family_names.h takes them), the years of birth and death with
 //                their date marks ("1850?–1910"), "m. 1875" for a spouse;
 //                a person drawn again somewhere shows "No. P", a reference
 //                "see No. P"
@@ -56,6 +61,14 @@ struct DescentChart {
   std::vector<int> generation;  // per unit, from 1
   std::vector<int> place;       // per unit: its place among its brothers and sisters, from 1
   std::vector<int> parent;      // per unit: its parent's unit, -1 at the top
+  // Per unit: the MISC record of the marriage with each of its spouses.
+  std::vector<std::vector<int>> marriages;
+  // Per unit: the marriage (MISC record) it stands under; 0 under its
+  // parent alone, or at the top.
+  std::vector<int> family;
+  // Per unit: the dates could not tell which marriage of its parent it is
+  // of (tools/lib/family_links.h).
+  std::vector<char> undecided;
   // Per person number (person_slot): a reference to it is drawn.
   std::vector<char> shown_again;
   int generations = 0;  // the rows drawn
@@ -73,12 +86,17 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
                        const FamilyFiles& family, const ChartRequest& request, DescentChart* chart,
                        std::string* why);
 
-// The chart's lines of text of the unit's box (`spouse`: its spouse's box).
+// The chart's lines of text of a unit's box: the person's (kPersonBox), or
+// that of its spouse `spouse` (from 0).
 struct BoxTexts {
   std::string name, years, note;  // the three lines
   std::string title;              // "No. 12: DOE, John; b. 12 MAR 1850?, d. 1910"
 };
-BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, bool spouse);
+inline constexpr int kPersonBox = -1;
+BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, int spouse);
+inline int box_spouse(const ChartBox& box) {
+  return box.spouse ? box.spouse_index : kPersonBox;
+}
 
 // The drawing's metrics (points), and the sizes of the three lines.
 ChartMetrics chart_metrics();
@@ -103,6 +121,11 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
 // size of the drawing (made smaller where it passes 200 inches).
 pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
                           const ChartLayout& layout, pdf::PageSize paper, bool poster);
+
+// The chart as a PNG picture: the poster's page (chart_pages with
+// `poster`) at 2 pixels a point (144 per inch), fewer where the picture
+// would pass 16000 pixels on a side or 24 million in all.
+double png_pixels_per_point(pdf::PageSize poster);
 
 // The register: one line per person, indented by generation, with its
 // generation and place ("2.3"), its person number and dates, and each

@@ -9,8 +9,8 @@
 //   bits 5-7  --generations (0: all)
 //
 // What holds: a tree is drawn or refused with a reason; a drawing has no two
-// boxes overlapping and every person of its units in full once; its texts
-// and pages stay in proportion to the files.
+// boxes overlapping, no line through a box and every person of its units in
+// full once; its texts and pages stay in proportion to the files.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/memory_file_system.h"
 #include "tools/lib/descent_chart.h"
+#include "tools/lib/gedcom_descent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Parts in = fuzz::split_input(data, size, 3);
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   files::RelativeFile file = files::open_relative_file(fs, "RELATIVE.DAT", stamp);
   if (!file.file) return 0;
+  // The trees' parent-child pairs for the family links, as vzchart takes them.
+  std::vector<std::string> unused;
+  if (!tools::descent_pairs(file, &family.descent, &unused).ok()) family.descent.clear();
   files::RelativeRecords records;
   if (!files::read_relative_records(*file.file, &records).ok()) return 0;
   tools::ChartRequest request;
@@ -73,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       a.y < b.y + b.height - 1e-6 && b.y < a.y + a.height - 1e-6),
                     "two boxes overlap", a.person, b.person);
       }
+      for (const tools::ChartLine& l : layout.lines)
+        fuzz::check(
+            !(std::min(l.x1, l.x2) < a.x + a.width - 1e-6 && std::max(l.x1, l.x2) > a.x + 1e-6 &&
+              std::min(l.y1, l.y2) < a.y + a.height - 1e-6 && std::max(l.y1, l.y2) > a.y + 1e-6),
+            "a line through a box", a.person);
     }
   }
   const long boxes = static_cast<long>(layout.boxes.size());

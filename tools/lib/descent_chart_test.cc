@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,7 +112,7 @@ TEST(DescentChart, EachPersonIsDrawnInFullOnceAndAgainAsAReference) {
   std::map<int, int> full, again;
   for (const ChartUnit& u : chart.units.units) {
     ++(u.reference ? again : full)[u.person];
-    if (u.spouse) ++(u.spouse_reference ? again : full)[u.spouse];
+    for (const ChartSpouse& s : u.spouses) ++(s.reference ? again : full)[s.person];
   }
   EXPECT_EQ(full, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
   // The cousins are each other's spouse as references; the child repeated.
@@ -123,10 +124,73 @@ TEST(DescentChart, EachPersonIsDrawnInFullOnceAndAgainAsAReference) {
       << text;
   EXPECT_NE(text.find("      4.1 P7 [7] (again: in full at its first place)\n"), std::string::npos)
       << text;
-  const BoxTexts t = box_texts(f, chart, 0, true);
+  const BoxTexts t = box_texts(f, chart, 0, 0);
   EXPECT_EQ(t.name, "P2");
   EXPECT_EQ(t.note, "m. 1830");
   EXPECT_EQ(t.title, "No. 2: P2; b. 1802; married No. 1 1830");
+}
+
+TEST(DescentChart, EveryMarriageIsDrawnWithItsOwnChildren) {
+  // Person 1 marries 9 in 1840 (MISC record 1, the one the NAME record
+  // names), 2 in 1820 (record 2) and 10 in 1860; children 3 and 4 (born
+  // 1825, 1830) are of the marriage of 1820, 5 (born 1845) of that of 1840,
+  // 6 (no birth date) cannot be told and stays under the marriage the NAME
+  // record names.
+  const std::vector<Tree> trees = {{{{0, 1}}, {{0, 3}, {0, 5}, {0, 4}, {0, 6}}}};
+  const Relative r = relative_of(trees);
+  FamilyFiles f = family_of(10, {{9, 1}, {1, 2}, {1, 10}});
+  f.marriage[1]->date = {1840, 0};
+  f.marriage[2]->date = {1820, 0};
+  f.marriage[3]->date = {1860, 0};
+  f.person[1]->marriage_number = 1;
+  f.person[3]->birth = {1825, 0};
+  f.person[4]->birth = {1830, 0};
+  f.person[5]->birth = {1845, 0};
+  f.person[6]->birth = {0, 0};
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  const ChartUnit& top = chart.units.units[0];
+  ASSERT_EQ(top.spouses.size(), 3u);
+  auto persons = [&](const std::vector<int>& units) {
+    std::vector<int> out;
+    for (int u : units) out.push_back(chart.units.units[u].person);
+    return out;
+  };
+  EXPECT_EQ(top.spouses[0].person, 2);
+  EXPECT_EQ(top.spouses[1].person, 9);
+  EXPECT_EQ(top.spouses[2].person, 10);
+  EXPECT_EQ(persons(top.spouses[0].children), (std::vector<int>{3, 4}));
+  EXPECT_EQ(persons(top.spouses[1].children), (std::vector<int>{5, 6}));
+  EXPECT_TRUE(top.spouses[2].children.empty());
+  EXPECT_TRUE(top.children.empty());
+  EXPECT_EQ(chart.marriages[0], (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(box_texts(f, chart, 0, 1).note, "m. 1840");
+  EXPECT_EQ(descent_register(f, chart, false),
+            "Descendants of P1 [1], tree 0, 2 generations\n\n"
+            "1.1 P1 [1], b. 1801\n"
+            "    + P2 [2], b. 1802; married 1820\n"
+            "  2.1 P3 [3], b. 1825\n"
+            "  2.2 P4 [4], b. 1830\n"
+            "    + P9 [9], b. 1809; married 1840\n"
+            "  2.3 P5 [5], b. 1845\n"
+            "  2.4* P6 [6]\n"
+            "    + P10 [10], b. 1810; married 1860\n"
+            "\n* The dates cannot tell which marriage of the parent the child is of: the child\n"
+            "  stands under the marriage the parent's NAME record names, or under the parent\n"
+            "  alone when that is none of the parent's marriages.\n");
+  // In the JSON: each spouse's marriage, each child's, the undecided one.
+  const std::string json = chart_json(f, chart, descent_layout(chart));
+  for (const char* want :
+       {"\"person\": 9, \"generation\": 1, \"parent\": 0, \"spouse\": true, \"reference\": false, "
+        "\"marriage\": 1, \"undecided\": false",
+        "\"person\": 4, \"generation\": 2, \"parent\": 1, \"spouse\": false, \"reference\": false, "
+        "\"marriage\": 2, \"undecided\": false",
+        "\"person\": 6, \"generation\": 2, \"parent\": 1, \"spouse\": false, \"reference\": false, "
+        "\"marriage\": 1, \"undecided\": true"})
+    EXPECT_NE(json.find(want), std::string::npos) << want;
 }
 
 TEST(DescentChart, APersonIsDrawnFromItsFirstEntryInTheFirstTreeThatHoldsIt) {
@@ -211,6 +275,33 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   const pdf::Document poster = chart_pages(f, chart, layout, pdf::kA4, true);
   ASSERT_EQ(poster.pages.size(), 1u);
   EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
+}
+
+TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
+  // Twelve generations of single children on A4 pages: the eighth, person
+  // 8, married twice, stands at the top of the second row of pages.
+  Tree chain = {{{0, 1}}};
+  for (int p = 2; p <= 12; ++p) chain.push_back({{0, p}});
+  const Relative r = relative_of({chain});
+  FamilyFiles f = family_of(14, {{8, 13}, {8, 14}});
+  f.marriage[2]->date = {1850, 0};
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  const pdf::Document doc = chart_pages(f, chart, descent_layout(chart), pdf::kA4, false);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  const pdf::Page& page = doc.pages[1];
+  ASSERT_GE(page.boxes.size(), 3u);  // person 8 and the two spouses first
+  const pdf::Box& person = page.boxes[0];
+  const pdf::Box& later = page.boxes[2];
+  bool over = false;
+  for (const pdf::Line& l : page.lines)
+    over = over ||
+           (std::abs(l.y1 - (person.y - 6)) < 1e-6 && std::abs(l.y2 - l.y1) < 1e-6 &&
+            std::min(l.x1, l.x2) < person.x + person.width && std::max(l.x1, l.x2) > later.x - 12);
+  EXPECT_TRUE(over) << "no line over the spouses above the row on the page of the couple";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // vzchart: the descendant chart of one tree of the RELATIVE file, with the
 // persons of the NAME file and the marriages of the MISC file, as SVG, PDF,
-// its layout in JSON, or the descendant register in text
+// a PNG picture, its layout in JSON, or the descendant register in text
 // (tools/lib/descent_chart.h).
 //
 //   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
@@ -26,6 +26,7 @@
 #include "platform/standard_streams.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/family_options.h"
+#include "tools/lib/gedcom_descent.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace {
@@ -37,23 +38,41 @@ constexpr int kExitWarnings = 4;
 
 constexpr const char* kCommand = "vzchart";
 
-enum class Form { kRegister, kSvg, kPdf, kJson };
+enum class Form { kRegister, kSvg, kPdf, kPng, kJson };
 
-// The form an output name asks for, by its ending (in any case).
-Form form_of(std::string_view output) {
-  auto ends = [&](std::string_view tail) {
-    if (output.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-      char c = output[output.size() - tail.size() + i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != tail[i]) return false;
-    }
-    return true;
-  };
-  if (ends(".svg")) return Form::kSvg;
-  if (ends(".pdf")) return Form::kPdf;
-  if (ends(".json")) return Form::kJson;
-  return Form::kRegister;
+// The forms by the ending of the output's name (in any case); a name
+// without an ending is the register too.
+struct FormName {
+  std::string_view ending;
+  Form form;
+};
+constexpr FormName kForms[] = {{"txt", Form::kRegister},
+                               {"svg", Form::kSvg},
+                               {"pdf", Form::kPdf},
+                               {"png", Form::kPng},
+                               {"json", Form::kJson}};
+constexpr const char* kFormList = ".txt (the register), .svg, .pdf, .png or .json (the layout)";
+
+// The ending of the last part of `output` after its last dot, or nothing
+// (a leading dot, as in ".chart", starts no ending).
+std::optional<std::string> ending_of(std::string_view output) {
+  const std::size_t slash = output.rfind('/');
+  const std::string_view base = slash == output.npos ? output : output.substr(slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot == base.npos || dot == 0) return std::nullopt;
+  std::string ending;
+  for (char c : base.substr(dot + 1))
+    ending += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return ending;
+}
+
+// The form an output name asks for; nothing for an ending it does not know.
+std::optional<Form> form_of(std::string_view output) {
+  const std::optional<std::string> ending = ending_of(output);
+  if (!ending) return Form::kRegister;
+  for (const FormName& f : kForms)
+    if (f.ending == *ending) return f.form;
+  return std::nullopt;
 }
 
 struct Options {
@@ -88,8 +107,9 @@ int main(int argc, char** argv) {
       "               [--poster] [--cp437] [-o FILE]\n",
       "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
       "a row, each person in a box with the name and the years of birth and death,\n"
-      "the spouse beside, lines from the parents to their children. A person met\n"
-      "again is drawn as a reference to the first box.\n",
+      "the spouse of each marriage beside in the order of the dates, lines from\n"
+      "each couple to its own children. A person met again is drawn as a\n"
+      "reference to the first box.\n",
       23,
       {{"--tree", "N", "tree N of the RELATIVE file, from its progenitor",
         number(&o.request.tree, 0), "a tree number from 0 to 32767"},
@@ -99,9 +119,10 @@ int main(int argc, char** argv) {
         number(&o.request.generations, 1), "a number from 1 to 32767"},
        {"-o, --output", "FILE",
         "write FILE (written beside it, then renamed over it);\n"
-        "its name gives the form: .svg, .pdf, .json (the\n"
-        "layout), anything else the register in text. Without\n"
-        "-o the register goes to standard output",
+        "its ending gives the form: .txt or none the register\n"
+        "in text, .svg, .pdf, .png (a picture), .json (the\n"
+        "layout); another ending is refused. Without -o the\n"
+        "register goes to standard output",
         file(&o.output), "a FILE"},
        {"--paper", "SIZE",
         "the PDF's pages, A4 or Letter (default: the locale's\n"
@@ -128,17 +149,21 @@ int main(int argc, char** argv) {
   };
   if (o.request.tree.has_value() == o.request.person.has_value())
     return usage("name one tree: --tree N or --person P");
-  const Form form = o.output.empty() ? Form::kRegister : form_of(o.output);
-  if ((o.poster || o.paper) && form != Form::kPdf)
-    return usage(std::string(o.poster ? "--poster" : "--paper") + " goes with a .pdf output");
-  if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
-
   // Never over one of the files the chart comes from, nor the carrier.
   platform::PosixFileSystem fs;
   tools::FamilyNames names;
   if (const int refused =
           tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
     return refused;
+
+  const std::optional<Form> asked = o.output.empty() ? Form::kRegister : form_of(o.output);
+  if (!asked)
+    return usage(o.output + ": the chart is not written as ." + *ending_of(o.output) +
+                 "; the forms are " + kFormList);
+  const Form form = *asked;
+  if ((o.poster || o.paper) && form != Form::kPdf)
+    return usage(std::string(o.poster ? "--poster" : "--paper") + " goes with a .pdf output");
+  if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
 
   tools::FamilyFiles family;
   std::vector<std::string> warnings;
@@ -154,8 +179,14 @@ int main(int argc, char** argv) {
     platform::print_error(kCommand, tools::file_message(names.relative, relative.status));
     return kExitData;
   }
+  // The parent-child pairs of every tree, for the family links (a child's
+  // other parent in the trees tells its marriage); a tree the walk refuses
+  // gives none, as in the export.
+  std::vector<std::string> unused;
+  platform::Status s = tools::descent_pairs(relative, &family.descent, &unused);
+  if (!s.ok()) family.descent.clear();
   files::RelativeRecords records;
-  platform::Status s = files::read_relative_records(*relative.file, &records);
+  s = files::read_relative_records(*relative.file, &records);
   if (!s.ok()) {
     platform::print_error(kCommand, tools::file_message(names.relative, s));
     return kExitData;
@@ -183,15 +214,20 @@ int main(int argc, char** argv) {
       bytes = tools::chart_svg(family, chart, layout);
     } else if (form == Form::kJson) {
       bytes = tools::chart_json(family, chart, layout);
+    } else if (form == Form::kPng) {
+      const pdf::Document doc =
+          tools::chart_pages(family, chart, layout, pdf::default_paper(), true);
+      const pdf::Page& page = doc.pages.front();
+      s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
     } else {
       pdf::Document doc = tools::chart_pages(family, chart, layout,
                                              o.paper ? *o.paper : pdf::default_paper(), o.poster);
       doc.created = platform::source_date_epoch();
       s = pdf::render_pdf(doc, &bytes);
-      if (!s.ok()) {
-        platform::print_error(kCommand, s.message());
-        return kExitOutput;
-      }
+    }
+    if (!s.ok()) {
+      platform::print_error(kCommand, s.message());
+      return kExitOutput;
     }
   }
   if (!tools::write_output(kCommand, fs, o.output, bytes)) return kExitOutput;
