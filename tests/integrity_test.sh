@@ -259,11 +259,18 @@ as_output() {
   case $reached in
     folder) [ "$status" != 0 ] || { not_ok "$* '$spelling' (a directory's name): exit $status" && return; } ;;
     new)
-      [ "$status" = 0 ] || [ "$status" = 4 ] &&
-        [ -f "$(path_of "$spelling")" ] || {
-        not_ok "$* '$spelling': a new file, exit $status ($(cat "$work/err"))" && return
-      }
-      rm -f "$(path_of "$spelling")"
+      if [ "$status" = 2 ] && grep -q "the chart is not written as" "$work/err"; then
+        # vzchart writes no form it does not know (.DAT): nothing is made.
+        [ ! -e "$(path_of "$spelling")" ] || {
+          not_ok "$* '$spelling': refused as a form, yet made" && return
+        }
+      else
+        [ "$status" = 0 ] || [ "$status" = 4 ] &&
+          [ -f "$(path_of "$spelling")" ] || {
+          not_ok "$* '$spelling': a new file, exit $status ($(cat "$work/err"))" && return
+        }
+        rm -f "$(path_of "$spelling")"
+      fi
       ;;
     *)
       [ "$status" = 1 ] && [ "$(cat "$work/err")" = "${1##*/}: $proper is $(title "$reached")" ] || {
