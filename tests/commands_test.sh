@@ -186,6 +186,8 @@ refused_input "settings without their first line" "vzcommon: standard input: $no
 refused_input "an empty settings file" "vzcommon: $work/empty.txt: $notes" \
   "$build/vzcommon" write "$work/empty.txt" "$work/mine.blk"
 if strace -o /dev/null true 2>/dev/null; then
+  # LeakSanitizer cannot run under a tracer: the sanitizer build's leak check
+  # is left out of the traced runs.
   # The read of standard input fails with EIO (a disk or terminal gone bad).
   "$build/vzcommon" defaults >"$work/defaults.txt"
   strace -o "$work/reads" -e trace=read "$build/vzcommon" write - "$work/probe.blk" \
@@ -193,12 +195,14 @@ if strace -o /dev/null true 2>/dev/null; then
   first=$(grep -n '^read(0,' "$work/reads" | head -1 | cut -d: -f1)
   refused_input "a read of standard input failing with EIO" \
     "vzcommon: cannot read standard input: Input/output error" \
-    strace -o /dev/null -e trace=read -e inject="read:error=EIO:when=$first" \
+    env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=read \
+    -e inject="read:error=EIO:when=$first" \
     "$build/vzcommon" write - "$work/mine.blk" <"$work/defaults.txt"
   # The new carrier cannot be given the old one's mode: nothing is replaced.
   refused_input "the old mode not given to the new carrier" \
     "vzcommon: cannot write $work/mine.blk: Operation not permitted" \
-    strace -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM \
+    env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=fchmod \
+    -e inject=fchmod:error=EPERM \
     "$build/vzcommon" write "$work/defaults.txt" "$work/mine.blk"
 else
   echo "skip - vzcommon write with a failing read and a failing fchmod: strace cannot trace here"
