@@ -513,7 +513,14 @@ check "vzfind with a name and --person: exit 2" \
 vf --name NONE.DAT Berg
 expect "vzfind without a NAME file: exit 3" 3 "" "vzfind: NONE.DAT: no such file"
 vf Nobodyhere
-expect "vzfind finding nobody: exit 1, nothing written" 1 "" ""
+expect "vzfind finding nobody: exit 1, said on standard error" 1 "" \
+  "vzfind: no person's name matches \"Nobodyhere\""
+# An empty NAME would find no one: a wrong command line.
+for name in "''" "' '" "' , '" "' - '"; do
+  vf "$name"
+  check "vzfind $name: exit 2, the NAME is empty" \
+    test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "vzfind: the NAME is empty: give a surname, given names or both"
+done
 run bash -c "cd '$fam' && '$build/vzfind' --person 1 >/dev/full"
 expect "vzfind on a full disk: exit 3" 3 "" "vzfind: cannot write standard output"
 vk() { run bash -c "cd '$fam' && '$build/vzcheck' $*"; }
@@ -529,6 +536,20 @@ check "vzcheck takes no stray argument: exit 2" \
 vk --common "'$work/none.blk'"
 expect "vzcheck --common naming no file" 2 "" \
   "vzcheck: cannot read the common block $work/none.blk: No such file or directory"
+# A rule name that is none: the rules listed, for the next try.
+for c in '--skip old-no-deaths|"old-no-deaths"' '--only no-tree,nosuch|"nosuch"' \
+  '--skip no-tree,|(an empty name)' '--only ,,no-tree|(an empty name)'; do
+  vk ${c%|*}
+  check "vzcheck ${c%|*}: exit 2, the rules listed" \
+    test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "vzcheck: unknown rule ${c#*|}; the rules are:" \
+    -a -n "$(grep -x '  bad-month, bad-day' "$work/err")"
+done
+vk --skip no-tree --only bad-day
+check "vzcheck --skip and --only together: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --skip and --only go one at a time"
+vk --only
+check "vzcheck --only without rules: exit 2" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzcheck: --only needs rule names, separated by commas"
 vk --misc NAME.DAT
 expect "vzcheck with a MISC file that is none: exit 3" 3 "" \
   "vzcheck: NAME.DAT: type letter is not \"M\""

@@ -18,9 +18,12 @@
 #                                        programs on PATH): its lines in
 #                                        order, "..." for lines left out
 #
-# Every block runs in a scratch source folder (build/ is the build at hand)
-# with a scratch home whose ~/family holds the sample family.
 #   <!-- readme-test: skip REASON -->    not run, and the reason is shown
+#
+# Every block runs in a fresh scratch source folder (build/ is the build at
+# hand) with a fresh scratch home whose ~/family holds the sample family,
+# and then once more there, as a user repeats a flow: both runs must pass,
+# and the source folder must hold nothing new afterwards.
 #
 # A block without a mark is checked when it is one this test knows (the
 # text form that begins "# VORUZAZ common block" is an output of vzcommon
@@ -31,11 +34,25 @@
 sock="zzreadme$$"
 readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 
-# The scratch: the source folder holds only the build, HOME a family.
-mkdir -p "$work/src" "$work/home/family" "$work/blocks"
-ln -s "$build" "$work/src/build"
-"$build/vzsample" "$work/home/family" >/dev/null || not_ok "sample family written"
+# fresh: a new scratch, the source folder holding only the build, HOME a
+# family.
+fresh() {
+  rm -rf "$work/src" "$work/home"
+  mkdir -p "$work/src" "$work/home/family"
+  ln -s "$build" "$work/src/build"
+  "$build/vzsample" "$work/home/family" >/dev/null || not_ok "sample family written"
+}
+mkdir -p "$work/blocks"
+fresh
 persons=$(python3 -c "import struct;print(struct.unpack_from('<h',open('$work/home/family/NAME.DAT','rb').read(),3)[0])")
+# clean_source: the scratch source folder holds the build alone.
+clean_source() {
+  local left
+  left=$(cd "$work/src" && ls -A | grep -vx build)
+  [ -z "$left" ] && return 0
+  echo "  left in the source folder:" $left
+  return 1
+}
 # in_scratch <command...>: in the scratch source folder, with a user's
 # environment and the programs on PATH.
 in_scratch() {
@@ -134,24 +151,49 @@ for n in $(cd "$work/blocks" && ls -- *.sh | sed 's/\.sh$//' | sort -n); do
     echo "skip - $what: no readme-test mark, not run"
     ;;
   run)
-    check "$what runs" runs "$sh"
+    # A block for a program this machine lacks (scripts/setup-packages test
+    # installs it) is not run.
+    missing=
+    for program in gramps; do
+      if grep -qE "(^|[|&;] *)$program " "$sh" && ! command -v "$program" >/dev/null; then
+        missing=$program
+      fi
+    done
+    if [ -n "$missing" ]; then
+      echo "skip - $what: $missing is not installed"
+      continue
+    fi
+    fresh
+    for pass in first second; do
+      check "$what runs ($pass run)" runs "$sh"
+    done
+    check "... and leaves nothing in the source folder" clean_source
     ;;
   output)
-    check "$what is what '$arg' prints" shows "$sh" "$arg"
+    fresh
+    for pass in first second; do
+      check "$what is what '$arg' prints ($pass run)" shows "$sh" "$arg"
+    done
+    check "... and leaves nothing in the source folder" clean_source
     ;;
   terminal)
+    fresh
+    for pass in first second; do
+      t kill-server 2>/dev/null
+      t new-session -d -s zz -x 80 -y 25 \
+        "cd '$work/src' && env -i HOME='$work/home' PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color bash -e '$sh'; echo BLOCK ENDED \$?; sleep 30"
+      t set -g escape-time 0
+      t set -g status off
+      check "$what brings up the main form ($pass run)" wait_for "Family File INDEX Program"
+      check "... on the family in ~/family ($persons persons)" \
+        bash -c "tmux -L '$sock' capture-pane -p -t zz | sed -n 6p | grep -q ' $persons '"
+      keys F9
+      check "... F9 without davivez: the retry message" wait_for "Put PROGRAM disk in default drive..."
+      keys Escape
+      check "... and Esc ends it with exit status 0" wait_for "BLOCK ENDED 0"
+    done
     t kill-server 2>/dev/null
-    t new-session -d -s zz -x 80 -y 25 \
-      "cd '$work/src' && env -i HOME='$work/home' PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color bash -e '$sh'; echo BLOCK ENDED \$?; sleep 30"
-    t set -g escape-time 0
-    t set -g status off
-    check "$what brings up the main form" wait_for "Family File INDEX Program"
-    check "... on the family in ~/family ($persons persons)" \
-      bash -c "tmux -L '$sock' capture-pane -p -t zz | sed -n 6p | grep -q ' $persons '"
-    keys F9
-    check "... F9 without davivez: the retry message" wait_for "Put PROGRAM disk in default drive..."
-    keys Escape
-    check "... and Esc ends it with exit status 0" wait_for "BLOCK ENDED 0"
+    check "... and leaves nothing in the source folder" clean_source
     ;;
   *)
     not_ok "$what: unknown readme-test mark '$mark'"

@@ -48,23 +48,24 @@ expected_summary='by kind:
   old-no-death             69 warnings
   no-tree                   3 warnings
 125 findings: 41 errors, 84 warnings'
-summary=$(sed -n '/^by kind:/,$p' "$work/check.out")
-check "the sample's findings by kind are what its generator made" test "$summary" = "$expected_summary"
+summary=$(sed -n '/^by kind:/,/ findings: /p' "$work/check.out")
+check "the sample's findings by kind are what its generator made, first" \
+  test "$summary" = "$expected_summary" -a "$(head -1 "$work/check.out")" = "by kind:"
 [ "$summary" = "$expected_summary" ] || diff <(echo "$expected_summary") <(echo "$summary")
 check "no-tree names the three strangers only" \
   test "$(grep -c '^warning no-tree' "$work/check.out")" = 3 \
-  -a -n "$(grep 'person 630 (Elisabeth Åkesson) is in no tree' "$work/check.out")"
+  -a -n "$(grep 'person 630 (Elisabeth Åkesson, ID 1630) is in no tree' "$work/check.out")"
 check "born after the mother's death: person 148, whose mother died in 1825" \
-  test -n "$(grep '^error   born-after-mother    person 148 (Gustav Nuñez), born 15 JUN 1828: after the mother person 91 (Elisabeth Lindqvist) died 19 AUG 1825$' "$work/check.out")"
+  test -n "$(grep '^error   born-after-mother    person 148 (Gustav Nuñez, ID 1148), born 15 JUN 1828: after the mother person 91 (Elisabeth Lindqvist, ID 1091) died 19 AUG 1825$' "$work/check.out")"
 check "a parent the dates do not decide is judged with a warning that says so" \
-  test -n "$(grep '^warning parent-young         person 57 (Dorothea Hartmann), born 5 MAY 1744: the parent person 56 (Åsa König), born 19 FEB 1749, was younger than 12 (a warning: the dates do not decide which marriage the child is of)$' "$work/check.out")"
+  test -n "$(grep '^warning parent-young         person 57 (Dorothea Hartmann, ID 1057), born 5 MAY 1744: the parent person 56 (Åsa König, ID 1056), born 19 FEB 1749, was younger than 12 (a warning: the dates do not decide which marriage the child is of)$' "$work/check.out")"
 check "a marked date makes a warning" \
-  test -n "$(grep '^warning married-after-death  marriage 11 on 6 JUN 1764, after the death of person 36 (Greta Nuñez) 17 AUG 1742?$' "$work/check.out")"
+  test -n "$(grep '^warning married-after-death  marriage 11 on 6 JUN 1764, after the death of person 36 (Greta Nuñez, ID 1036) 17 AUG 1742?$' "$work/check.out")"
 check "no finding of a link between the files, a loop, a bad month or day" \
   test -z "$(grep -E ' (spouse-outside|marriage-outside|not-in-marriage|marriage-unnamed|own-ancestor|bad-month|bad-day|married-to-self|same-sex-marriage|duplicate) ' "$work/check.out")"
 in_family family "$build/vzcheck" --csv >"$work/check.csv"
 check "vzcheck --csv: a header and one row per finding" \
-  test "$(head -1 "$work/check.csv")" = $'severity,kind,person,other,marriage,detail\r' \
+  test "$(head -1 "$work/check.csv")" = $'severity,kind,person,other,marriage,detail,person_id,other_id\r' \
   -a "$(wc -l <"$work/check.csv")" = 126
 in_family family "$build/vzcheck" --greatest-age 400 --marriage-age 0 --parent-age 0 >"$work/limits.out"
 # Left with a parent age of 0: the children born before a mother whom the
@@ -72,6 +73,36 @@ in_family family "$build/vzcheck" --greatest-age 400 --marriage-age 0 --parent-a
 check "the ages can be set" \
   test -z "$(grep -E ' (old-no-death|married-young) ' "$work/limits.out")" \
   -a -z "$(grep -E '^(error|warning) +parent-young ' "$work/limits.out" | grep -v 'the dates do not decide')"
+
+# The errors before the warnings, each in the order of the rules; the marks
+# explained once at the foot, as the findings show marked dates.
+check "the errors come before the warnings" \
+  test "$(grep -E '^(error|warning) ' "$work/check.out" | cut -c1-7 | uniq | tr -d ' ' | tr '\n' ' ')" = "error warning "
+check "the marks are explained once, at the foot" \
+  test "$(grep -c '^Marks after a date' "$work/check.out")" = 1 \
+  -a "$(tail -2 "$work/check.out" | head -1)" = "Marks after a date: ? the date's first mark, ! its second, @ both, as the"
+check "vzcheck --csv: the ID numbers of the person and the other person last" \
+  test -n "$(grep $'^error,born-after-mother,148,91,0,".*",1148,1091\r$' "$work/check.csv")"
+# Rules left out or taken alone: what is left, the summary saying so.
+for c in "--skip old-no-death|56 findings: 41 errors, 15 warnings (left out: old-no-death)|old-no-death" \
+  "--skip old-no-death,no-tree,parent-young|33 findings: 27 errors, 6 warnings (left out: parent-young, old-no-death, no-tree)|old-no-death|no-tree|parent-young" \
+  "--only no-tree,born-after-mother|10 findings: 5 errors, 5 warnings (only born-after-mother, no-tree)|death-before-birth|married-after-death|parent-young|old-no-death"; do
+  IFS='|' read -r rules total gone <<<"$c"
+  in_family family "$build/vzcheck" $rules >"$work/rules.out"
+  check "vzcheck $rules: exit 1, the summary first, without the rules left out" \
+    test "$?" = 1 -a "$(grep ' findings: ' "$work/rules.out")" = "$total" \
+    -a "$(head -1 "$work/rules.out")" = "by kind:" \
+    -a -z "$(grep -E "^(error|warning) +($gone) |^  ($gone) " "$work/rules.out")"
+done
+in_family family "$build/vzcheck" --only no-tree >"$work/rules.out"
+check "findings without a marked date: no foot on the marks" \
+  test -z "$(grep '^Marks' "$work/rules.out")" -a "$(tail -1 "$work/rules.out" | cut -c1-16)" = "warning no-tree "
+in_family family "$build/vzcheck" --only bad-day,bad-month >"$work/rules.out"
+check "vzcheck --only rules the sample keeps: exit 0, no findings" \
+  test "$?" = 0 -a "$(cat "$work/rules.out")" = "no findings (only bad-month, bad-day)"
+in_family family "$build/vzcheck" --csv --only no-tree >"$work/rules.csv"
+check "vzcheck --csv --only no-tree: the header and the three strangers" \
+  test "$(wc -l <"$work/rules.csv")" = 4 -a "$(cut -d, -f2 "$work/rules.csv" | sort -u | tr -d '\r' | tr '\n' ' ')" = "kind no-tree "
 
 # --- vzcheck on copies made to break one rule -----------------------------------
 # poke <dir> <file> <offset> <bytes>: writes the bytes (printf escapes) there.
@@ -85,7 +116,7 @@ broken death
 poke death NAME.DAT 144 '\xA4\x06\x00\x00'  # died 1700
 in_family death "$build/vzcheck" >"$work/death.out"
 check "a death year before the birth: death-before-birth for person 1" \
-  test -n "$(grep '^error   death-before-birth   person 1 (Wilhelm Lindqvist): died 1700, born 27 MAY 1703$' "$work/death.out")"
+  test -n "$(grep '^error   death-before-birth   person 1 (Wilhelm Lindqvist, ID 1001): died 1700, born 27 MAY 1703$' "$work/death.out")"
 broken partial
 poke partial NAME.DAT 144 '\xA7\x06\x00\x00'  # died 1703, the birth year alone
 in_family partial "$build/vzcheck" >"$work/partial.out"
@@ -95,17 +126,17 @@ broken outside
 poke outside NAME.DAT 115 '\xE7\x03'  # marriage 999
 in_family outside "$build/vzcheck" >"$work/outside.out"
 check "a marriage number beyond the MISC file: marriage-outside" \
-  test -n "$(grep '^error   marriage-outside     person 1 (Wilhelm Lindqvist): marriage 999 is beyond' "$work/outside.out")"
+  test -n "$(grep '^error   marriage-outside     person 1 (Wilhelm Lindqvist, ID 1001): marriage 999 is beyond' "$work/outside.out")"
 broken women
 poke women NAME.DAT 137 'F'
 in_family women "$build/vzcheck" >"$work/women.out"
 check "two women married: a warning that says so" \
-  test -n "$(grep '^warning same-sex-marriage    marriage 1: person 1 (Wilhelm Lindqvist) and person 2 (Karin Fischer) are both women (a warning' "$work/women.out")"
+  test -n "$(grep '^warning same-sex-marriage    marriage 1: person 1 (Wilhelm Lindqvist, ID 1001) and person 2 (Karin Fischer, ID 1002) are both women (a warning' "$work/women.out")"
 broken month
 poke month NAME.DAT 140 '\x14\x05'  # month 13, day 0
 in_family month "$build/vzcheck" >"$work/month.out"
 check "month 13: bad-month" \
-  test -n "$(grep '^error   bad-month            person 1 (Wilhelm Lindqvist): birth month 13 (of 1300)$' "$work/month.out")"
+  test -n "$(grep '^error   bad-month            person 1 (Wilhelm Lindqvist, ID 1001): birth month 13 (of 1300)$' "$work/month.out")"
 broken norel
 printf 'x' | dd of="$work/norel/RELATIVE.DAT" bs=1 seek=0 conv=notrunc status=none
 in_family norel "$build/vzcheck" >"$work/norel.out" 2>"$work/norel.err"
@@ -123,7 +154,7 @@ check "a family that keeps every rule: exit 0, \"no findings\"" \
   test "$?" = 0 -a "$(cat "$work/clean.out")" = "no findings" -a ! -s "$work/clean.err"
 in_family clean "$build/vzcheck" >"$work/clean.out"
 check "... and both without a death date found old without --greatest-age" \
-  test "$?" = 1 -a "$(tail -1 "$work/clean.out")" = "2 findings: 0 errors, 2 warnings"
+  test "$?" = 1 -a "$(sed -n 3p "$work/clean.out")" = "2 findings: 0 errors, 2 warnings"
 
 broken shared
 # Tree 1's root names tree 0's level-0 block (bytes 34-35 of record 3 into
@@ -148,7 +179,7 @@ broken names
 poke names NAME.DAT 170 'Wilhelm  Anton'
 in_family names "$build/vzcheck" >"$work/names.out"
 check "vzcheck names person 1 with all his given names" \
-  test -n "$(grep 'person 1 (Wilhelm Anton Lindqvist)' "$work/names.out")" \
+  test -n "$(grep 'person 1 (Wilhelm Anton Lindqvist, ID 1001)' "$work/names.out")" \
   -a -z "$(grep 'person 1 (Wilhelm Lindqvist)' "$work/names.out")"
 in_family names "$build/vzfind" Anton >"$work/names.out"
 check "vzfind finds a given name after a double blank, and shows it" \
@@ -167,8 +198,32 @@ for name in Müller MULLER muller; do
     test "$(grep -c '^person [0-9]*: .* Müller (' "$work/find.out")" -gt 3 \
     -a "$(grep -c '^person ' "$work/find.out")" = "$(grep -c '^person [0-9]*: .* Müller (' "$work/find.out")"
 done
-in_family family "$build/vzfind" --exact muller >"$work/find.out"
-check "vzfind --exact muller finds no Müller (exit 1)" test "$?" = 1 -a ! -s "$work/find.out"
+# Finding no one: exit 1, nothing on standard output, and why on standard
+# error.
+for c in "--exact muller|no person's name matches \"muller\" exactly" \
+  "Nobodyhere|no person's name matches \"Nobodyhere\"" \
+  "--soundex Qzx|no person's name sounds like \"Qzx\" by American Soundex" \
+  "--dm Qzx|no person's name sounds like \"Qzx\" by Daitch-Mokotoff Soundex" \
+  "--person 99999|no person 99999: the NAME file holds persons 1 to 630" \
+  "--id 99|no person has the ID number 99"; do
+  in_family family "$build/vzfind" ${c%%|*} >"$work/find.out" 2>"$work/find.err"
+  check "vzfind ${c%%|*} finds no one: exit 1, said on standard error" \
+    test "$?" = 1 -a ! -s "$work/find.out" -a "$(cat "$work/find.err")" = "vzfind: ${c#*|}"
+done
+in_family short "$build/vzfind" --person 600 >"$work/find.out" 2>"$work/find.err"
+check "vzfind --person of a record the NAME file lacks: exit 1, said so" \
+  test "$?" = 1 -a "$(tail -1 "$work/find.err")" = "vzfind: no person 600: the NAME file announces it but does not hold it"
+# The marks explained at the foot, only when a person shown has a marked date
+# (Greta Nuñez, 36: both dates marked ?).
+in_family family "$build/vzfind" --person 36 >"$work/find.out"
+check "vzfind: a marked date, the marks explained at the foot" \
+  test "$(sed -n 2p "$work/find.out")" = "  born 10 NOV 1739?, died 17 AUG 1742?" \
+  -a "$(tail -2 "$work/find.out")" = "Marks after a date: ? the date's first mark, ! its second, @ both, as the
+NAME file keeps them; what they stand for is up to the family's records."
+in_family family "$build/vzfind" --person 1 >"$work/find.out"
+check "vzfind: no marked date, no foot" test -z "$(grep '^Marks' "$work/find.out")"
+in_family family "$build/vzfind" --csv --person 36 >"$work/find.csv"
+check "vzfind --csv: no foot" test "$(wc -l <"$work/find.csv")" = 2
 in_family family "$build/vzfind" --sounds-like Maier >"$work/find.out"
 check "vzfind --sounds-like Maier finds Meyer" test -n "$(grep '^person [0-9]*: .* Meyer (' "$work/find.out")"
 in_family family "$build/vzfind" --soundex Maier >"$work/find.out"
@@ -177,12 +232,12 @@ in_family family "$build/vzfind" "Lindqvist, Wilhelm" >"$work/find.out"
 check "vzfind \"Lindqvist, Wilhelm\": surname and given names" \
   test "$(head -3 "$work/find.out")" = "person 1: Wilhelm Lindqvist (M), ID 1001
   born 27 MAY 1703, died -
-  marriage 1 on 12 MAR 1727 to 2 Karin Fischer"
+  marriage 1 on 12 MAR 1727 to 2 Karin Fischer, ID 1002"
 in_family family "$build/vzfind" "wilhelm lindqvist" >"$work/find2.out"
 check "the words in any order find the same" cmp -s "$work/find.out" "$work/find2.out"
 in_family family "$build/vzfind" --id 1003 >"$work/find.out"
 check "vzfind --id 1003: person 3 with marriage, children and tree" \
-  test "$(grep -c '^person ' "$work/find.out")" = 1 -a -n "$(grep '^  child 16 Georg Müller$' "$work/find.out")" \
+  test "$(grep -c '^person ' "$work/find.out")" = 1 -a -n "$(grep '^  child 16 Georg Müller, ID 1016$' "$work/find.out")" \
   -a -n "$(grep '^  trees 1$' "$work/find.out")"
 in_family family "$build/vzfind" --csv --person 2 >"$work/find.csv"
 check "vzfind --csv --person 2: the mother of her marriage's children" \
@@ -191,10 +246,10 @@ check "vzfind --csv --person 2: the mother of her marriage's children" \
 # the first marriage, and his record names the second.
 in_family family "$build/vzfind" --person 120 >"$work/find.out"
 check "vzfind shows the mother of the marriage of the child's birth" \
-  test -n "$(grep '^  parent 87 Renée Svensson (marriage 35 of 64)$' "$work/find.out")"
+  test -n "$(grep '^  parent 87 Renée Svensson, ID 1087 (marriage 35 of 64)$' "$work/find.out")"
 in_family family "$build/vzfind" --person 57 >"$work/find.out"
 check "vzfind says where the dates do not decide the other parent" \
-  test -n "$(grep '^  parent 56 Åsa König (marriage 19 of 20; the dates do not decide which marriage)$' "$work/find.out")"
+  test -n "$(grep '^  parent 56 Åsa König, ID 1056 (marriage 19 of 20; the dates do not decide which marriage)$' "$work/find.out")"
 
 # --- vzindex --collate ----------------------------------------------------------
 cp -r "$work/family" "$work/sorted"

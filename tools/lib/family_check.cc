@@ -71,20 +71,24 @@ class Checker {
   }
 
  private:
-  void add(FindingKind kind, bool uncertain, int person, int other, int marriage,
-           std::string detail) {
+  // `marked`: the finding rests on a date with a mark, which the detail
+  // shows; `undecided`: on a marriage the dates did not decide.
+  void add(FindingKind kind, bool marked, int person, int other, int marriage, std::string detail,
+           bool undecided = false) {
     const bool warning_kind = kind == FindingKind::kOldNoDeath ||
                               kind == FindingKind::kSameSexMarriage ||
                               kind == FindingKind::kNoTree || kind == FindingKind::kDuplicate;
-    out_.push_back(Finding{kind, warning_kind || uncertain ? Severity::kWarning : Severity::kError,
-                           person, other, marriage, std::move(detail)});
+    out_.push_back(
+        Finding{kind, warning_kind || marked || undecided ? Severity::kWarning : Severity::kError,
+                person, other, marriage, std::move(detail), marked});
   }
 
   std::string who(int p) const {
     std::string text = "person " + number(p);
     if (f_.holds(p)) {
       const std::string name = person_name(*f_.person[p]);
-      if (!name.empty()) text += " (" + name + ")";
+      text += " (" + (name.empty() ? std::string() : name + ", ") + "ID " +
+              number(f_.person[p]->id) + ")";
     }
     return text;
   }
@@ -122,7 +126,7 @@ class Checker {
       }
       if (!r.death.recorded() && birth.known && reference.known &&
           years_after(birth.latest, limits_.greatest_age + 1) <= reference.earliest) {
-        add(FindingKind::kOldNoDeath, false, p, 0, 0,
+        add(FindingKind::kOldNoDeath, birth_marked(r), p, 0, 0,
             who(p) + ": born " + date_text(r.birth, files::birth_mark(r)) + ", older than " +
                 number(limits_.greatest_age) + " on " + date_text(limits_.reference, ' ') +
                 " with no death date");
@@ -265,8 +269,8 @@ class Checker {
     const std::string of = who(child) + ", born " + date_text(cr.birth, files::birth_mark(cr));
     const std::string guess =
         undecided ? " (a warning: the dates do not decide which marriage the child is of)" : "";
-    auto add = [&](FindingKind kind, bool uncertain, std::string detail) {
-      this->add(kind, uncertain || undecided, child, parent, 0, std::move(detail) + guess);
+    auto add = [&](FindingKind kind, bool marked, std::string detail) {
+      this->add(kind, marked, child, parent, 0, std::move(detail) + guess, undecided);
     };
     if (born.known && pbirth.known &&
         born.latest < years_after(pbirth.earliest, limits_.parent_age)) {
@@ -399,6 +403,13 @@ std::string_view severity_name(Severity severity) {
   return severity == Severity::kError ? "error" : "warning";
 }
 
+std::optional<FindingKind> finding_kind_named(std::string_view name) {
+  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
+    if (kKindNames[k] == name) return static_cast<FindingKind>(k);
+  }
+  return std::nullopt;
+}
+
 std::vector<Finding> check_family(const FamilyFiles& family, const CheckLimits& limits,
                                   const NameFold& fold) {
   return Checker(family, limits, fold).run();
@@ -410,6 +421,11 @@ std::string date_text(files::DatePair date, std::uint8_t mark) {
   if (date.year <= 0) text = text.empty() ? "?" : text + " ?";
   if (mark != ' ' && mark != 0) text += static_cast<char>(mark);
   return text;
+}
+
+std::string_view date_marks_note() {
+  return "Marks after a date: ? the date's first mark, ! its second, @ both, as the\n"
+         "NAME file keeps them; what they stand for is up to the family's records.\n";
 }
 
 }  // namespace tools

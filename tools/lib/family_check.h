@@ -40,6 +40,9 @@
 //   bad-month             error     a month outside 1 to 12
 //   bad-day               error     a day past the end of its month
 //
+// A person is named by person number, name and the family's own ID number
+// ("person 148 (Gustav Nuñez, ID 1148)"), for the family knows the last.
+//
 // The parents judged are those every output names: the parent of each pair
 // of the trees, and the other parent, the spouse of the parent's marriage
 // that the child belongs to (tools/lib/family_links.h). A finding about an
@@ -48,6 +51,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,14 +102,17 @@ inline constexpr int kFindingKinds = 20;
 // "death-before-birth" and the like.
 std::string_view finding_kind_name(FindingKind kind);
 std::string_view severity_name(Severity severity);
+// The kind of that name; nothing for a name that is none.
+std::optional<FindingKind> finding_kind_named(std::string_view name);
 
 struct Finding {
   FindingKind kind = FindingKind::kDeathBeforeBirth;
   Severity severity = Severity::kError;
-  int person = 0;      // the person the finding is about (0: none)
-  int other = 0;       // a second person: the spouse, the parent, the earlier namesake
-  int marriage = 0;    // the marriage (0: none)
-  std::string detail;  // what was found, in UTF-8
+  int person = 0;       // the person the finding is about (0: none)
+  int other = 0;        // a second person: the spouse, the parent, the earlier namesake
+  int marriage = 0;     // the marriage (0: none)
+  std::string detail;   // what was found, in UTF-8
+  bool marked = false;  // the detail shows a date with its mark
 };
 
 // The folded name of a person, for likely duplicates (empty: not compared).
@@ -118,5 +125,9 @@ std::vector<Finding> check_family(const FamilyFiles& family, const CheckLimits& 
 // "3 MAR 1850", "MAR 1850", "1850", "?" when no year is recorded, with the
 // mark after it ("1850?").
 std::string date_text(files::DatePair date, std::uint8_t mark);
+
+// What the marks after a date stand for, as one line for the foot of a text
+// that shows one.
+std::string_view date_marks_note();
 
 }  // namespace tools

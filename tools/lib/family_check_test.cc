@@ -56,6 +56,7 @@ FamilyFiles family(std::initializer_list<P> persons, std::initializer_list<M> ma
     r.death = p.death;
     r.marriage_number = static_cast<std::int16_t>(p.marriage);
     r.date_marks = p.marks;
+    r.id = static_cast<std::int16_t>(1000 + f.person.size());
     std::string s(p.surname), g(p.given);
     s.resize(r.surname.size(), ' ');
     g.resize(r.given_names.size(), ' ');
@@ -267,8 +268,50 @@ TEST(CheckFamily, AFindingAboutTheOtherParentNamesHerAndSaysWhenTheDatesDidNotDe
   EXPECT_EQ(all[1].person, 4);
   EXPECT_EQ(all[1].other, 3);
   EXPECT_EQ(all[1].detail,
-            "person 4 (Per Berg), born 1850: the parent person 3 (Per Berg), born 1840, was "
+            "person 4 (Per Berg, ID 1004), born 1850: the parent person 3 (Per Berg, ID 1003), "
+            "born 1840, was "
             "younger than 12 (a warning: the dates do not decide which marriage the child is of)");
+}
+
+TEST(CheckFamily, AFindingSaysWhetherItShowsADateWithItsMark) {
+  using files::name_layout::kBirthBang;
+  using files::name_layout::kBirthQuery;
+  using files::name_layout::kDeathQuery;
+  struct Case {
+    const char* what;
+    FamilyFiles f;
+    bool marked;
+    const char* shown;  // in the detail
+  };
+  const std::vector<Case> cases = {
+      {"a death before the birth, no mark", family({{'M', d(1850), d(1840)}}), false, "1840, born"},
+      {"the death marked ?", family({{'M', d(1850), d(1840), 0, kDeathQuery}}), true,
+       "died 1840?, born 1850"},
+      {"the birth marked with both", family({{'M', d(1850), d(1840), 0, kBirthQuery | kBirthBang}}),
+       true, "born 1850@"},
+      {"old with no death, the birth marked !", family({{'M', d(1700), {}, 0, kBirthBang}}), true,
+       "born 1700!, older"},
+      {"a marriage before a birth that has a mark only on the death",
+       family({{'M', d(1850), d(1900), 1, kDeathQuery}, {'F', d(1830), {}, 1}}, {{1, 2, d(1845)}}),
+       false, "before the birth of person 1 (Per Berg, ID 1001) 1850"},
+  };
+  for (const Case& c : cases) {
+    CheckLimits limits;
+    limits.reference = d(1900);
+    const std::vector<Finding> all = check_family(c.f, limits, fold_plain);
+    ASSERT_EQ(all.size(), 1u) << c.what;
+    EXPECT_EQ(all[0].marked, c.marked) << c.what;
+    EXPECT_NE(all[0].detail.find(c.shown), std::string::npos) << c.what << ": " << all[0].detail;
+  }
+}
+
+TEST(CheckFamily, KindsAreFoundByTheirNames) {
+  for (int k = 0; k < kFindingKinds; ++k) {
+    const auto kind = static_cast<FindingKind>(k);
+    EXPECT_EQ(finding_kind_named(finding_kind_name(kind)), kind);
+  }
+  EXPECT_EQ(finding_kind_named("old-no-deaths"), std::nullopt);
+  EXPECT_EQ(finding_kind_named(""), std::nullopt);
 }
 
 TEST(CheckFamily, LimitsCanBeSet) {

@@ -97,6 +97,12 @@ std::string number_list(const std::vector<int>& numbers, std::string_view separa
 
 }  // namespace
 
+bool name_has_words(std::string_view name) {
+  std::string words(name);
+  std::replace(words.begin(), words.end(), ',', ' ');
+  return !split_words(words).empty();
+}
+
 std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& query,
                               const NameCoder& coder) {
   std::vector<int> found;
@@ -217,11 +223,14 @@ std::vector<int> PersonLinks::trees(int p) const {
 
 namespace {
 
+// "87 Renée Svensson, ID 1087": the person number, the name and the
+// family's own ID number.
 std::string named(const FamilyFiles& family, int p) {
   std::string text = std::to_string(p);
   if (family.holds(p)) {
     const std::string name = person_name(*family.person[p]);
     if (!name.empty()) text += " " + name;
+    text += ", ID " + std::to_string(family.person[p]->id);
   }
   return text;
 }
@@ -261,6 +270,13 @@ std::string person_text(const FamilyFiles& family, const PersonLinks& links, int
   const std::vector<int> trees = links.trees(p);
   out += "  trees " + (trees.empty() ? std::string("none") : number_list(trees, ", ")) + "\n\n";
   return out;
+}
+
+bool person_text_marked(const FamilyFiles& family, int p) {
+  const files::Person& r = *family.person[p];
+  const auto marked = [](std::uint8_t mark) { return mark != ' ' && mark != 0; };
+  return (r.birth.recorded() && marked(files::birth_mark(r))) ||
+         (r.death.recorded() && marked(files::death_mark(r)));
 }
 
 std::string person_csv_header() {

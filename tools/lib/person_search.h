@@ -40,6 +40,10 @@ struct NameCoder {
   std::function<std::string(std::string_view)> letters_typed;  // A-Z of UTF-8 text
 };
 
+// Whether a name asked for has a word to match: blanks, hyphens and a comma
+// alone have none, and would find no one.
+bool name_has_words(std::string_view name);
+
 // The persons found, in person order.
 std::vector<int> find_persons(const FamilyFiles& family, const SearchQuery& query,
                               const NameCoder& coder);
@@ -79,6 +83,9 @@ class PersonLinks {
 
 // The person as lines of text (ending in a blank line).
 std::string person_text(const FamilyFiles& family, const PersonLinks& links, int p);
+// Whether that text shows a date with its mark (date_marks_note explains
+// them, tools/lib/family_check.h).
+bool person_text_marked(const FamilyFiles& family, int p);
 // The spreadsheet row of the person (CR LF), and the header row.
 std::string person_csv_header();
 std::string person_csv_row(const FamilyFiles& family, const PersonLinks& links, int p);

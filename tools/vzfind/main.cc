@@ -6,8 +6,9 @@
 //          [--exact | --sounds-like | --dm | --soundex] [--csv] NAME...
 //   vzfind [file options] [--csv] --id N | --person P
 //
-// Exit statuses: 0 found; 1 nothing found; 2 bad usage, or a common block
-// that cannot be used; 3 the NAME or MISC file cannot be used.
+// Exit statuses: 0 found; 1 nothing found (said on standard error); 2 bad
+// usage (an empty NAME too), or a common block that cannot be used; 3 the
+// NAME or MISC file cannot be used.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "collation/unicode_text.h"
 #include "platform/command_line.h"
 #include "platform/standard_streams.h"
+#include "tools/lib/family_check.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/person_search.h"
 
@@ -25,6 +27,29 @@ constexpr int kExitFound = 0;
 constexpr int kExitNone = 1;
 
 constexpr const char* kCommand = "vzfind";
+
+// Why nothing was found, as the user asked.
+std::string nobody(const tools::SearchQuery& query, int persons) {
+  if (query.person != 0) {
+    const std::string p = std::to_string(query.person);
+    return query.person < 1 || query.person > persons
+               ? "no person " + p + ": the NAME file holds persons 1 to " + std::to_string(persons)
+               : "no person " + p + ": the NAME file announces it but does not hold it";
+  }
+  if (query.id != 0) return "no person has the ID number " + std::to_string(query.id);
+  const std::string name = "\"" + query.name + "\"";
+  switch (query.match) {
+    case tools::NameMatch::kExact:
+      return "no person's name matches " + name + " exactly";
+    case tools::NameMatch::kSoundex:
+      return "no person's name sounds like " + name + " by American Soundex";
+    case tools::NameMatch::kDaitchMokotoff:
+      return "no person's name sounds like " + name + " by Daitch-Mokotoff Soundex";
+    case tools::NameMatch::kFolded:
+      break;
+  }
+  return "no person's name matches " + name;
+}
 
 }  // namespace
 
@@ -77,9 +102,12 @@ int main(int argc, char** argv) {
        {"--person", "P", "person number P", number(&query.person), "a number"},
        {"--csv", "", "one spreadsheet row per person",
         [&csv](std::string_view) { return csv = true; }}},
-      "Exit status: 0 found; 1 nothing found; 2 a wrong command line, or a common\n"
-      "block that is damaged or cannot be read; 3 the NAME or MISC file cannot be\n"
-      "used.\n",
+      "Each person is named by person number, name and ID number. A mark after a\n"
+      "date (? ! @) is explained at the foot of the text.\n"
+      "\n"
+      "Exit status: 0 found; 1 nothing found (said on standard error); 2 a wrong\n"
+      "command line, an empty NAME, or a common block that is damaged or cannot\n"
+      "be read; 3 the NAME or MISC file cannot be used.\n",
       [&words](std::string_view word) {
         words.emplace_back(word);
         return std::string();
@@ -99,6 +127,9 @@ int main(int argc, char** argv) {
   std::string joined;
   for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
   query.name = joined;
+  if (!words.empty() && !tools::name_has_words(query.name)) {
+    return usage("the NAME is empty: give a surname, given names or both");
+  }
 
   tools::FamilyFiles family;
   if (const int failed = tools::read_family(kCommand, files, &family)) return failed;
@@ -112,8 +143,13 @@ int main(int argc, char** argv) {
   const std::vector<int> found = tools::find_persons(family, query, coder);
   const tools::PersonLinks links(family);
   std::string out = csv ? tools::person_csv_header() : std::string();
-  for (const int p : found)
+  bool marked = false;
+  for (const int p : found) {
     out += csv ? tools::person_csv_row(family, links, p) : tools::person_text(family, links, p);
+    marked = marked || tools::person_text_marked(family, p);
+  }
+  if (!csv && marked) out += tools::date_marks_note();
   if (!tools::write_standard_output(kCommand, out)) return tools::kExitFiles;
+  if (found.empty()) platform::print_error(kCommand, nobody(query, family.persons()));
   return found.empty() ? kExitNone : kExitFound;
 }
