@@ -1,4 +1,4 @@
-// A failure at every file operation of F3 and F4: for each path below, a
+// A failure at every file operation of F3, F4 and F9: for each path below, a
 // run without faults counts the calls of each kind (open, read, write,
 // fsync, rename, remove); then, for every N up to that count and for each
 // of ENOSPC, EIO and EACCES, the program is started afresh, the Nth call of
@@ -11,7 +11,10 @@
 //     the index says so ("Process Interrupted at " or the failed file);
 //   - no work file ($ORTWORK) and no temporary file is left, except the
 //     one whose own removal was made to fail;
-//   - the NAME, MISC and RELATIVE files and the carrier are untouched;
+//   - the NAME, MISC and RELATIVE files are untouched, and so is the
+//     carrier but at F9, which leaves the previous carrier byte for byte
+//     (and a failure shown) or the new one whole, always the new one when
+//     the main-menu program was started;
 //   - a listing whose output differs from the one without faults said so;
 //   - every listing channel was closed, or dropped (a print job cancelled)
 //     after a failure that was shown;
@@ -88,6 +91,8 @@ class Disk {
   virtual std::set<std::string> names() = 0;
   // Whether the program opened `name` for writing (known in memory only).
   virtual bool written(std::string_view) { return false; }
+  // The carrier's path, as VORUZAZ_COMMON would name it.
+  virtual std::string carrier_path() = 0;
 };
 
 class MemoryDisk : public Disk {
@@ -103,6 +108,7 @@ class MemoryDisk : public Disk {
   bool written(std::string_view name) override {
     return fs_.written().count(platform::name_proper(name)) > 0;
   }
+  std::string carrier_path() override { return std::string(kCarrier); }
 
  private:
   platform::MemoryFileSystem fs_;
@@ -124,6 +130,7 @@ class FolderDisk : public Disk {
     ::rmdir(dir_.c_str());
   }
   bool ready() const { return !dir_.empty(); }
+  std::string carrier_path() override { return path(kCarrier); }
 
   platform::FileSystem& fs() override { return fs_; }
   void put(std::string_view name, const Bytes& bytes) override {
@@ -176,6 +183,7 @@ enum class Path {
   kListingToFile,
   kIndexOverTheNameFile,
   kListingOverTheNameFile,
+  kReturnToMainMenu,
 };
 
 struct PathCase {
@@ -195,6 +203,9 @@ void PrintTo(const PathCase& c, std::ostream* os) {
 
 // Reached when the menu waits for its second command: the command is over.
 struct BackAtMenu {};
+// Reached when F9's message keeps coming back: the user ends the program
+// (Ctrl+C) rather than retry for ever.
+struct EndedByTheUser {};
 
 // Answers the prompts of F3 and F4 by what the message line says, any key
 // for a message; the menu's first wait gets the command, its second ends
@@ -218,8 +229,12 @@ class AnsweringConsole : public platform::TestConsole {
       if (has(row, "Group By")) k = Key::Char('2');
       if (has(row, "(1)SCREEN  (2)PRINTER")) k = Key::Char('2');
       // A prompt or message that keeps coming back (a step that keeps
-      // failing) gets Esc, as a user would give up.
-      if (++seen_[row] > kGiveUpAfter) k = Key::Char(27);
+      // failing) gets Esc, as a user would give up; F9 retries whatever
+      // the key, and the user ends the program.
+      if (++seen_[row] > kGiveUpAfter) {
+        if (has(row, "Unable to write the common block: ")) throw EndedByTheUser{};
+        k = Key::Char(27);
+      }
     }
     push(k);
     return TestConsole::wait_key();
@@ -288,11 +303,11 @@ struct ProgramRun {
         files(disk->fs(), plan),
         output(memory_output, plan),
         program(Services{console, files, clock, starter, memory, output,
-                         [this](const base::CommonBlock&) {
+                         [this](const base::CommonBlock& b) {
                            ++saves;
-                           return platform::Status::Ok();
+                           return carrier_saver(files, disk->carrier_path())(b);
                          },
-                         std::string(kCarrier)},
+                         disk->carrier_path()},
                 block(c)) {
     disk->put(kName, start.name);
     disk->put(kMisc, start.misc);
@@ -318,8 +333,12 @@ struct ProgramRun {
   bool to_menu() {
     try {
       menu_loop(program);
+      // Only F9 leaves the loop: it has handed over.
+      return !starter.started.empty();
     } catch (const BackAtMenu&) {
       return console.messages().size() <= 200;
+    } catch (const EndedByTheUser&) {
+      return true;
     } catch (const platform::ScriptExhausted&) {
     }
     return false;
@@ -354,6 +373,7 @@ constexpr std::string_view kFailureTexts[] = {
     "Unmatched ",
     "Index File has not been Created...",
     "Cannot write ",
+    "Unable to write the common block: ",
 };
 
 bool failure_shown(const AnsweringConsole& c) {
@@ -374,6 +394,8 @@ const PathCase kPaths[] = {
      "d:name.dat"},
     {Path::kListingOverTheNameFile, "listing device named as the NAME file", scan::kF4, '1',
      1L << 20, kIndex, "D:NAME.DAT"},
+    {Path::kReturnToMainMenu, "F9, the carrier written for the main menu", scan::kF9, '1',
+     1L << 20},
 };
 
 bool is_listing(Path p) {
@@ -410,8 +432,13 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
   ASSERT_TRUE(clean.to_menu());
   const Bytes new_index = clean.disk->get(kIndex);
   const std::string full_listing = clean.listing();
+  const Bytes new_carrier = clean.disk->get(kCarrier);
   const std::set<std::string> names = clean.disk->names();
-  if (is_refused(c.path)) {
+  if (c.path == Path::kReturnToMainMenu) {
+    ASSERT_EQ(clean.starter.started, std::vector<std::string>{kMenuProgram});
+    ASSERT_NE(new_carrier, start.carrier);
+    ASSERT_EQ(clean.disk->get(kIndex), start.index);
+  } else if (is_refused(c.path)) {
     ASSERT_TRUE(clean.console.shown("Cannot write ")) << clean.console.messages().back();
     ASSERT_EQ(new_index, start.index);
     ASSERT_TRUE(full_listing.empty());
@@ -460,7 +487,19 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
           EXPECT_FALSE(con.shown("Process Complete at "));
           EXPECT_TRUE(r.listing().empty());
         }
-        if (!is_listing(c.path)) {
+        if (c.path == Path::kReturnToMainMenu) {
+          // The carrier: the old one, or the new one whole.
+          const Bytes carrier = r.disk->get(kCarrier);
+          ASSERT_TRUE(carrier == start.carrier || carrier == new_carrier)
+              << "carrier neither the old one nor the new one";
+          EXPECT_TRUE(old_index);
+          if (!r.starter.started.empty()) {
+            EXPECT_EQ(carrier, new_carrier) << "the main menu started on the old carrier";
+          }
+          if (carrier == start.carrier) {
+            EXPECT_TRUE(failure_shown(con)) << "the carrier was lost silently";
+          }
+        } else if (!is_listing(c.path)) {
           if (con.shown("Process Complete at ")) {
             EXPECT_TRUE(whole_new);
           }
@@ -499,11 +538,14 @@ TEST_P(FaultWalk, EveryFileOperationCanFail) {
         EXPECT_EQ(r.disk->get(kName), start.name);
         EXPECT_EQ(r.disk->get(kMisc), start.misc);
         EXPECT_EQ(r.disk->get(kRelative), start.relative);
-        EXPECT_EQ(r.disk->get(kCarrier), start.carrier);
-        for (std::string_view untouched : {kName, kMisc, kRelative, kCarrier}) {
+        for (std::string_view untouched : {kName, kMisc, kRelative}) {
           EXPECT_FALSE(r.disk->written(untouched)) << untouched;
         }
-        EXPECT_EQ(r.saves, 0);
+        if (c.path != Path::kReturnToMainMenu) {
+          EXPECT_EQ(r.disk->get(kCarrier), start.carrier);
+          EXPECT_FALSE(r.disk->written(kCarrier));
+          EXPECT_EQ(r.saves, 0);
+        }
         EXPECT_EQ(r.memory.held(), 0);
         if (::testing::Test::HasFailure()) {  // the first failing case says enough
           for (const std::string& m : con.messages()) ADD_FAILURE() << "message: " << m;
@@ -534,6 +576,9 @@ std::string case_name(const ::testing::TestParamInfo<WalkCase>& info) {
       break;
     case Path::kListingOverTheNameFile:
       name = "ListingOverTheNameFile";
+      break;
+    case Path::kReturnToMainMenu:
+      name = "ReturnToMainMenu";
       break;
   }
   name += std::get<1>(info.param) == DiskKind::kMemory ? "_InMemory" : "_OnDisk";

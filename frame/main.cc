@@ -130,16 +130,8 @@ int main(int argc, char** argv) {
   // program.
   platform::ignore_broken_pipe();
   platform::PosixOutputOpener output(terminal->screen());
-  frame::Services services{*terminal,
-                           files,
-                           clock,
-                           starter,
-                           memory,
-                           output,
-                           [&path](const base::CommonBlock& b) {
-                             return platform::write_carrier(path, base::serialize_common_block(b));
-                           },
-                           path};
+  frame::Services services{
+      *terminal, files, clock, starter, memory, output, frame::carrier_saver(files, path), path};
   frame::Program program(services, std::move(block));
   frame::start_up(program);
   frame::menu_loop(program);

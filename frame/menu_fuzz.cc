@@ -86,6 +86,10 @@ class Files : public platform::FileSystem {
     index_targets.insert(upper(platform::name_proper(target)));
     return fs_.create_beside(target, record_length, status);
   }
+  std::unique_ptr<platform::TempFile> create_beside_path(std::string_view path, int record_length,
+                                                         platform::Status* status) override {
+    return fs_.create_beside_path(path, record_length, status);
+  }
   bool same_file(std::string_view a, std::string_view b) override { return fs_.same_file(a, b); }
   std::set<std::string> index_targets;
 

@@ -37,6 +37,11 @@ struct Services {
   std::string carrier = {};
 };
 
+// What the program gives Services::save_common: the common block written to
+// the carrier at `path` through `files` (platform::write_carrier).
+std::function<platform::Status(const base::CommonBlock&)> carrier_saver(platform::FileSystem& files,
+                                                                        std::string path);
+
 struct Program {
   Program(const Services& services, base::CommonBlock block);
   Program(const Program&) = delete;

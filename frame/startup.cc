@@ -3,8 +3,16 @@
 #include "forms/message_line.h"
 #include "frame/menu.h"
 #include "frame/settings_form.h"
+#include "platform/carrier_file.h"
 
 namespace frame {
+
+std::function<platform::Status(const base::CommonBlock&)> carrier_saver(platform::FileSystem& files,
+                                                                        std::string path) {
+  return [&files, path = std::move(path)](const base::CommonBlock& block) {
+    return platform::write_carrier(files, path, base::serialize_common_block(block));
+  };
+}
 
 Program::Program(const Services& s, base::CommonBlock block)
     : services(s), common(std::move(block)), form(s.console, common) {}

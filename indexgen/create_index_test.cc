@@ -361,6 +361,10 @@ class Interleaved final : public platform::FileSystem {
                                                     platform::Status* s) override {
     return fs_.create_beside(target, length, s);
   }
+  std::unique_ptr<platform::TempFile> create_beside_path(std::string_view path, int length,
+                                                         platform::Status* s) override {
+    return fs_.create_beside_path(path, length, s);
+  }
   bool same_file(std::string_view a, std::string_view b) override { return fs_.same_file(a, b); }
 
  private:

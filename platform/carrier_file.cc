@@ -7,15 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/posix_file_system.h"
+#include <memory>
 
 namespace platform {
 
 namespace {
-
-// Permission bits of a new carrier, less the umask.
-constexpr mode_t kNewCarrierMode = 0666;
 
 Status errno_status(int e) {
   const std::string why = std::strerror(e);
@@ -44,18 +40,6 @@ Status read_all(int fd, std::string* bytes) {
     if (n == 0) return Status::Ok();
     bytes->append(buf, static_cast<std::size_t>(n));
   }
-}
-
-// The folder part of `path` with its slash ("" for a bare name).
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return kNewCarrierMode & ~mask;
 }
 
 }  // namespace
@@ -93,42 +77,31 @@ Status read_text_file(const std::string& path, std::string* bytes) {
   return s;
 }
 
-Status write_carrier(const std::string& path, std::string_view bytes) {
-  std::string target;
-  if (Status s = follow_links(path, &target); !s.ok()) return s;
-  std::string tmp = folder_of(target) + ".zizuvive-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return errno_status(errno);
-  // The carrier's own permissions when it has them; a new one gets what
-  // the user's umask allows, as any file the user creates.
-  struct stat st {};
-  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : new_file_mode());
-  auto fail = [&](int e) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return errno_status(e);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
+Status read_standard_input(std::string* bytes) {
+  return read_all(STDIN_FILENO, bytes);
+}
+
+Status write_carrier(FileSystem& files, const std::string& path, std::string_view bytes) {
+  // The file system's statuses name the file (the carrier, or the new one
+  // beside it); the caller names it as the user gave it.
+  auto why = [&](const Status& s, const std::string& beside) {
+    std::string text = s.message();
+    for (const std::string& name : {beside, path}) {
+      if (!name.empty() && text.size() > name.size() + 2 &&
+          text.compare(0, name.size(), name) == 0 && text.compare(name.size(), 2, ": ") == 0) {
+        text.erase(0, name.size() + 2);
+        break;
+      }
     }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const Status s = errno_status(errno);
-    ::unlink(tmp.c_str());
-    return s;
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    const Status s = errno_status(errno);
-    ::unlink(tmp.c_str());
-    return s;
-  }
-  return Status::Ok();
+    return s.code() == Status::Code::kNoSpace ? Status::NoSpace(text) : Status::IoError(text);
+  };
+  Status s;
+  std::unique_ptr<TempFile> file = files.create_beside_path(path, 1, &s);
+  if (!file) return why(s, std::string());
+  s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                          static_cast<long>(bytes.size()));
+  if (s.ok()) s = file->replace(path);
+  return s.ok() ? s : why(s, file->name());
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
-// The common block carrier file: read whole, and written back atomically (a
-// temporary file in the same directory, flushed, then renamed over the old
-// one) so that the next program never meets a half-written carrier.
+// The common block carrier file: read whole, and written back atomically
+// through the file system (FileSystem::create_beside_path and replace(): a
+// temporary file in the same directory, locked while it is written, flushed,
+// renamed over the old one, the folder flushed; a fatal signal removes it,
+// and what a killed run left is removed by the next write), so that the
+// next program never meets a half-written carrier.
 //
 // Only a regular file is a carrier. It is opened without waiting, so that a
 // FIFO or a device under its name is refused at once instead of holding the
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -30,13 +34,20 @@ std::string carrier_path();
 Status read_carrier(const std::string& path, std::string* bytes);
 
 // Replaces the carrier at `path` (the file a symbolic link there points to)
-// with `bytes`. An existing carrier keeps its permission bits; a new one is
-// made readable and writable as the umask allows. On failure the old
-// carrier is as it was and nothing is left beside it.
-Status write_carrier(const std::string& path, std::string_view bytes);
+// with `bytes`, through `files`. An existing carrier keeps its permission
+// bits (when they cannot be given to the new one, nothing is replaced); a
+// new one is made readable and writable as the umask allows. On failure the
+// old carrier is as it was and nothing is left beside it. The message is
+// the reason alone (NoSpace for a full disk, IoError otherwise).
+Status write_carrier(FileSystem& files, const std::string& path, std::string_view bytes);
 
 // Reads a whole text file that the user names, a pipe or FIFO included
 // (vzcommon's settings); NotFound or IoError as for read_carrier.
 Status read_text_file(const std::string& path, std::string* bytes);
+
+// Reads standard input to its end. A closed descriptor, a folder or a
+// failing read is an IoError saying why ("Bad file descriptor", "Is a
+// directory", "Input/output error"), never an end of the text.
+Status read_standard_input(std::string* bytes);
 
 }  // namespace platform

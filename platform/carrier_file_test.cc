@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/fault_file_system.h"
+#include "platform/posix_file_system.h"
 
 namespace platform {
 namespace {
@@ -19,6 +23,7 @@ struct CarrierFileTest : ::testing::Test {
   }
   ~CarrierFileTest() override { fs::remove_all(dir); }
   fs::path dir;
+  PosixFileSystem files;
 };
 
 TEST_F(CarrierFileTest, MissingCarrierIsNotFound) {
@@ -59,7 +64,7 @@ TEST_F(CarrierFileTest, UnreadableCarrierSaysWhy) {
   EXPECT_EQ(io.message(), "Input/output error");
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   const std::string path = (dir / "common.blk").string();
-  ASSERT_TRUE(write_carrier(path, "VZCB").ok());
+  ASSERT_TRUE(write_carrier(files, path, "VZCB").ok());
   ::chmod(path.c_str(), 0);
   const Status denied = read_carrier(path, &bytes);
   EXPECT_EQ(denied.code(), Status::Code::kIoError);
@@ -68,10 +73,10 @@ TEST_F(CarrierFileTest, UnreadableCarrierSaysWhy) {
 
 TEST_F(CarrierFileTest, WriteReplacesTheCarrierWholeAndKeepsItsMode) {
   const std::string path = (dir / "common.blk").string();
-  ASSERT_TRUE(write_carrier(path, std::string("old\0bytes", 9)).ok());
+  ASSERT_TRUE(write_carrier(files, path, std::string("old\0bytes", 9)).ok());
   ::chmod(path.c_str(), 0600);
   const std::string fresh("VZCB\x01\x00 new", 10);
-  ASSERT_TRUE(write_carrier(path, fresh).ok());
+  ASSERT_TRUE(write_carrier(files, path, fresh).ok());
   std::string bytes;
   ASSERT_TRUE(read_carrier(path, &bytes).ok());
   EXPECT_EQ(bytes, fresh);
@@ -83,7 +88,7 @@ TEST_F(CarrierFileTest, WriteReplacesTheCarrierWholeAndKeepsItsMode) {
 
 TEST_F(CarrierFileTest, WriteIntoAMissingFolderFails) {
   const std::string path = (dir / "sub" / "common.blk").string();
-  const Status s = write_carrier(path, "x");
+  const Status s = write_carrier(files, path, "x");
   EXPECT_FALSE(s.ok());
   // The reason alone: the caller names the carrier, not a temporary file.
   EXPECT_EQ(s.message(), "No such file or directory");
@@ -95,7 +100,7 @@ TEST_F(CarrierFileTest, NewCarrierHonoursTheUmask) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     const std::string path = (dir / ("mask" + std::to_string(mask))).string();
     const mode_t old = ::umask(mask);
-    const Status s = write_carrier(path, "x");
+    const Status s = write_carrier(files, path, "x");
     ::umask(old);
     ASSERT_TRUE(s.ok()) << s.message();
     struct stat st {};
@@ -110,11 +115,11 @@ TEST_F(CarrierFileTest, NewCarrierHonoursTheUmask) {
 TEST_F(CarrierFileTest, WriteGoesThroughSymbolicLinksToTheTarget) {
   fs::create_directory(dir / "real");
   const fs::path target = dir / "real" / "common.blk";
-  ASSERT_TRUE(write_carrier(target.string(), "old").ok());
+  ASSERT_TRUE(write_carrier(files, target.string(), "old").ok());
   ::chmod(target.c_str(), 0640);
   fs::create_symlink("real/common.blk", dir / "link1");
   fs::create_symlink(dir / "link1", dir / "link2");
-  ASSERT_TRUE(write_carrier((dir / "link2").string(), "new block").ok());
+  ASSERT_TRUE(write_carrier(files, (dir / "link2").string(), "new block").ok());
   EXPECT_TRUE(fs::is_symlink(dir / "link1"));
   EXPECT_TRUE(fs::is_symlink(dir / "link2"));
   for (const fs::path& p : {target, dir / "link1", dir / "link2"}) {
@@ -130,13 +135,61 @@ TEST_F(CarrierFileTest, WriteGoesThroughSymbolicLinksToTheTarget) {
 
   // A link to a file not there yet makes that file; a loop of links fails.
   fs::create_symlink("real/later.blk", dir / "dangling");
-  ASSERT_TRUE(write_carrier((dir / "dangling").string(), "first").ok());
+  ASSERT_TRUE(write_carrier(files, (dir / "dangling").string(), "first").ok());
   EXPECT_TRUE(fs::is_regular_file(dir / "real" / "later.blk"));
   fs::create_symlink("loop2", dir / "loop1");
   fs::create_symlink("loop1", dir / "loop2");
-  EXPECT_EQ(write_carrier((dir / "loop1").string(), "x").message(),
+  EXPECT_EQ(write_carrier(files, (dir / "loop1").string(), "x").message(),
             "Too many levels of symbolic links");
   EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+}
+
+// The carrier is the path VORUZAZ_COMMON gives as it stands: no search
+// without regard to case, a backslash and a trailing blank part of the name.
+TEST_F(CarrierFileTest, ThePathIsTakenAsItStands) {
+  ASSERT_TRUE(write_carrier(files, (dir / "NEW.BLK").string(), "other").ok());
+  for (const char* name : {"new.blk", "a\\b.blk", "t.blk "}) {
+    const fs::path path = dir / name;
+    ASSERT_TRUE(write_carrier(files, path.string(), name).ok()) << name;
+    std::string bytes;
+    ASSERT_TRUE(read_carrier(path.string(), &bytes).ok()) << name;
+    EXPECT_EQ(bytes, name);
+  }
+  std::string bytes;
+  ASSERT_TRUE(read_carrier((dir / "NEW.BLK").string(), &bytes).ok());
+  EXPECT_EQ(bytes, "other");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
+}
+
+// A step of the write that fails leaves the old carrier and nothing beside
+// it, and says why without naming a file.
+TEST_F(CarrierFileTest, AFailedStepLeavesTheOldCarrier) {
+  const std::string path = (dir / "common.blk").string();
+  ASSERT_TRUE(write_carrier(files, path, "old").ok());
+  const struct {
+    FileOp op;
+    int err;
+    const char* message;
+    Status::Code code;
+  } cases[] = {
+      {FileOp::kOpen, EACCES, "Permission denied", Status::Code::kIoError},
+      {FileOp::kWrite, ENOSPC, "No space left on device", Status::Code::kNoSpace},
+      {FileOp::kSync, EIO, "Input/output error", Status::Code::kIoError},
+      {FileOp::kRename, EIO, "Input/output error", Status::Code::kIoError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(file_op_name(c.op)));
+    FaultPlan plan;
+    FaultFileSystem faulty(files, plan);
+    plan.fail_at(c.op, 1, c.err);
+    const Status s = write_carrier(faulty, path, "new");
+    EXPECT_EQ(s.message(), c.message);
+    EXPECT_EQ(s.code(), c.code);
+    std::string bytes;
+    ASSERT_TRUE(read_carrier(path, &bytes).ok());
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(TextFile, ReadsAPipe) {

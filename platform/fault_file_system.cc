@@ -248,6 +248,14 @@ std::unique_ptr<TempFile> FaultFileSystem::create_beside(std::string_view target
   return std::make_unique<FaultTempFile>(std::move(file), plan_);
 }
 
+std::unique_ptr<TempFile> FaultFileSystem::create_beside_path(std::string_view path,
+                                                              int record_length, Status* status) {
+  if (Status s = plan_.count(FileOp::kOpen, path); !s.ok()) return refuse<TempFile>(s, status);
+  std::unique_ptr<TempFile> file = inner_.create_beside_path(path, record_length, status);
+  if (!file) return nullptr;
+  return std::make_unique<FaultTempFile>(std::move(file), plan_);
+}
+
 bool FaultFileSystem::same_file(std::string_view a, std::string_view b) {
   return inner_.same_file(a, b);
 }

@@ -8,7 +8,8 @@
 // What each kind counts:
 //
 //   open    exists(), open(), create_temp(), create_beside(),
-//           RecordFile::reopen(), and the open of an output channel; a failed
+//           create_beside_path(), RecordFile::reopen(), and the open of an
+//           output channel; a failed
 //           existence test answers false (same_file() is not counted: it
 //           opens nothing)
 //   read    RecordFile::read() and read_records(); TempFile::read_through_map()
@@ -100,6 +101,8 @@ class FaultFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
+                                               Status* status) override;
   bool same_file(std::string_view a, std::string_view b) override;
 
  private:

@@ -5,13 +5,14 @@
 // spaces not part of the name).
 //
 // Temporary files are record files that go away by themselves: the sort's
-// work file, private to the run that made it, and the new INDEX file under a
-// unique name beside the old one until it is renamed over it. Destroying a
-// temporary file removes it, and so does a fatal signal (through the hooks of
-// platform/cleanup.h); only a successful replace() keeps it. No temporary
-// file is ever one that another run, or the user, already has: each is
-// created new, never opened through a symbolic link, and never found by a
-// case-insensitive match.
+// work file, private to the run that made it, and the new INDEX file (or
+// carrier, or export) under a unique name beside the old one until it is
+// renamed over it. Destroying a temporary file removes it, and so does a
+// fatal signal (through the hooks of platform/cleanup.h); only a successful
+// replace() keeps it. No temporary file is ever one that another run, or the
+// user, already has: each is created new, never opened through a symbolic
+// link, and never found by a case-insensitive match; and what a killed run
+// left is removed only where the name proves it one of this program's.
 //
 // Writes that find the disk full fail with NoSpace; reserve() makes a file
 // take its space at once, so that a full disk shows before a long step and
@@ -135,6 +136,14 @@ class FileSystem {
   // behind without holding them (it was killed) are removed first.
   virtual std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                                   Status* status) = 0;
+  // The same for a file named by its path on this system as it stands, not
+  // as the system writes names (the common block carrier, which
+  // VORUZAZ_COMMON names): no drive letter, no case-insensitive match, every
+  // byte part of the name; only its symbolic links are followed, and its
+  // replace() takes the target so too. A new file gets the permission bits
+  // the user's umask leaves of 0666, as any file the user makes.
+  virtual std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
+                                                       Status* status) = 0;
 
   // Whether `a` and `b` stand for one file: the same file on the disk
   // (through drive letters, case-insensitive matches and symbolic links),

@@ -355,4 +355,11 @@ std::unique_ptr<TempFile> MemoryFileSystem::create_beside(std::string_view targe
   return std::make_unique<MemoryTempFile>(state_, file, record_length, name);
 }
 
+// Names in memory have no drive letters or folders to resolve: a path is a
+// name as any other.
+std::unique_ptr<TempFile> MemoryFileSystem::create_beside_path(std::string_view path,
+                                                               int record_length, Status* status) {
+  return create_beside(path, record_length, status);
+}
+
 }  // namespace platform

@@ -4,9 +4,11 @@
 // Temporary files of create_beside are ordinary files of the map while they
 // live (has(), get() and names() see them) and leave it when they are
 // destroyed; replace() renames within the map. The scratch files of
-// create_temp are never in the map: scratch() shows them to a test. Files made by create_beside are
-// named "TARGET~XXXXXX". The disk can be given a capacity, and syncs and renames can be made to
-// fail, so that a full disk and a failed replacement of the INDEX file can be tried.
+// create_temp are never in the map: scratch() shows them to a test. Files
+// made by create_beside (and create_beside_path, which takes a path as a
+// name) are named "TARGET~XXXXXX". The disk can be given a capacity, and
+// syncs and renames can be made to fail, so that a full disk and a failed
+// replacement of the INDEX file can be tried.
 #pragma once
 
 #include <map>
@@ -67,6 +69,8 @@ class MemoryFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
+                                               Status* status) override;
   // The same name proper, without regard to case.
   bool same_file(std::string_view a, std::string_view b) override;
 

@@ -27,9 +27,19 @@ constexpr mode_t kNewFileMode = 0644;
 // Symbolic links followed at most on the way to a file, as the system
 // itself does (SYMLOOP_MAX is 40 on Linux).
 constexpr int kMaxLinks = 40;
-// A temporary file's name is its target's and this: "~" and six letters
-// and digits.
-constexpr std::size_t kSuffixLength = 7;
+// A temporary file's name: its target's name (cut short where the whole
+// would not fit the folder's longest name), the mark, a random part and a
+// check of the target's whole name and the random part, in lower-case
+// letters and digits: "INDEX.DAT~zizuvive-k3f9qx2m7d4a". A name that ends
+// so, and whose check holds, is one this program made.
+constexpr std::string_view kTempMark = "~zizuvive-";
+constexpr std::size_t kRandomLength = 8;
+constexpr std::size_t kCheckLength = 4;
+constexpr std::size_t kSuffixLength = kTempMark.size() + kRandomLength + kCheckLength;
+constexpr std::string_view kTempDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+// A new file made for a path of this system as it stands (the carrier): as
+// any file the user creates, less the umask.
+constexpr mode_t kNewPathFileMode = 0666;
 constexpr mode_t kNewFolderMode = 0777;  // less the umask, as for any folder the user makes
 
 bool is_letter(char c) {
@@ -279,9 +289,10 @@ using PosixRecordFile = PosixRecords<RecordFile>;
 // neither allocation nor the object's strings.
 class PosixTempFile : public PosixRecords<TempFile> {
  public:
-  // `path` is absolute and shorter than PATH_MAX, or empty.
-  PosixTempFile(int fd, int record_length, std::string name, const std::string& path)
-      : PosixRecords<TempFile>(fd, record_length, true, std::move(name)) {
+  // `path` is absolute and shorter than PATH_MAX, or empty. With `as_path`
+  // replace() takes its target as a path of this system as it stands.
+  PosixTempFile(int fd, int record_length, std::string name, const std::string& path, bool as_path)
+      : PosixRecords<TempFile>(fd, record_length, true, std::move(name)), as_path_(as_path) {
     std::memcpy(path_, path.c_str(), path.size() + 1);
   }
   // The file goes before its hook, so that there is no moment in which a
@@ -335,8 +346,13 @@ class PosixTempFile : public PosixRecords<TempFile> {
   Status replace(std::string_view target) override {
     if (kept_) return Status::IoError(shown_name() + ": already put in place");
     if (path_[0] == '\0') return Status::IoError(shown_name() + ": a scratch file has no place");
-    const std::string shown = name_proper(target);
-    const std::string to = write_path(target);
+    const std::string shown = as_path_ ? std::string(target) : name_proper(target);
+    std::string to;
+    if (!as_path_) {
+      to = write_path(target);
+    } else if (Status s = follow_links(shown, &to); !s.ok()) {
+      return Status::IoError(shown + ": " + s.message());
+    }
     if (to.empty()) return Status::NotFound("no file name");
     struct stat st;
     if (::stat(to.c_str(), &st) == 0) {
@@ -376,27 +392,71 @@ class PosixTempFile : public PosixRecords<TempFile> {
   }
 
   char path_[PATH_MAX];
+  bool as_path_ = false;  // replace() follows the target's links, and nothing more
   int hook_ = -1;
   bool kept_ = false;
   const std::uint8_t* map_ = nullptr;  // read_through_map()
   long map_bytes_ = 0;
 };
 
-// Six letters and digits, different for each call and each process.
-std::string unique_suffix() {
+// The random part of a temporary file's name, different for each call and
+// each process.
+std::string random_part() {
   static std::atomic<unsigned long> counter{0};
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   unsigned long v = (static_cast<unsigned long>(getpid()) * 2654435761UL) ^
-                    static_cast<unsigned long>(ts.tv_nsec) ^
+                    (static_cast<unsigned long>(ts.tv_nsec) * 0xBF58476D1CE4E5B9UL) ^
+                    (static_cast<unsigned long>(ts.tv_sec) << 20) ^
                     ((counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15UL);
-  constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string out(6, '0');
+  std::string out(kRandomLength, '0');
   for (char& c : out) {
-    c = kDigits[v % 36];
-    v /= 36;
+    c = kTempDigits[v % kTempDigits.size()];
+    v /= kTempDigits.size();
   }
   return out;
+}
+
+// The check of a temporary file's name: of the target's whole name and the
+// random part (FNV-1a), so that a cut name still belongs to one target.
+std::string name_check(std::string_view base, std::string_view random) {
+  std::uint64_t h = 0xCBF29CE484222325ULL;
+  auto mix = [&h](std::string_view bytes) {
+    for (char c : bytes) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001B3ULL;
+    }
+  };
+  mix(base);
+  mix(kTempMark);
+  mix(random);
+  std::string out(kCheckLength, '0');
+  for (char& c : out) {
+    c = kTempDigits[h % kTempDigits.size()];
+    h /= kTempDigits.size();
+  }
+  return out;
+}
+
+// The longest name the folder `dir` ("" for the current one) takes.
+std::size_t longest_name(const std::string& dir) {
+  const long n = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<std::size_t>(n) : static_cast<std::size_t>(NAME_MAX);
+}
+
+// A new temporary file name for the file `base` in a folder whose names are
+// at most `longest` bytes: `base` cut short where needed (never inside a
+// UTF-8 character), the mark, a random part and the check. Empty when not
+// even one byte of `base` fits.
+std::string temporary_name(std::string_view base, std::size_t longest) {
+  if (longest <= kSuffixLength) return {};
+  std::size_t keep = std::min(base.size(), longest - kSuffixLength);
+  while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+    --keep;
+  if (keep == 0) return {};
+  const std::string random = random_part();
+  return std::string(base.substr(0, keep)) + std::string(kTempMark) + random +
+         name_check(base, random);
 }
 
 // The temporary file on an open descriptor of `path`, guarded by a clean-up
@@ -404,7 +464,7 @@ std::string unique_suffix() {
 // file and calls this while it holds the fatal signals back (HeldSignals),
 // so that no signal finds the file without its hook.
 std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
-                                    const std::string& path, Status* status) {
+                                    const std::string& path, bool as_path, Status* status) {
   auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
     if (status) *status = std::move(s);
     return nullptr;
@@ -419,31 +479,36 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
     ::unlink(path.c_str());
     return fail(Status::IoError(name + ": name too long"));
   }
-  auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute);
+  auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute, as_path);
   if (!absolute.empty() && !file->guard())
     return fail(Status::IoError(name + ": too many temporary files"));
   if (status) *status = Status::Ok();
   return file;
 }
 
-// Whether `entry` is the name of a temporary file of `base`: `base`, "~" and
-// six letters and digits.
+// Whether `entry` is the name of a temporary file that this program made
+// for the file `base`: the whole of `base` or its beginning, the mark, a
+// random part and the check that they give. A user's "INDEX.DAT~BACKUP" is
+// none.
 bool is_temporary_of(std::string_view entry, std::string_view base) {
-  if (entry.size() != base.size() + kSuffixLength || entry.substr(0, base.size()) != base ||
-      entry[base.size()] != '~')
+  if (entry.size() <= kSuffixLength) return false;
+  const std::size_t cut = entry.size() - kSuffixLength;
+  if (cut > base.size() || entry.substr(0, cut) != base.substr(0, cut) ||
+      entry.substr(cut, kTempMark.size()) != kTempMark)
     return false;
-  for (char c : entry.substr(base.size() + 1)) {
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  const std::string_view random = entry.substr(cut + kTempMark.size(), kRandomLength);
+  for (char c : random) {
+    if (kTempDigits.find(c) == std::string_view::npos) return false;
   }
-  return true;
+  return entry.substr(entry.size() - kCheckLength) == name_check(base, random);
 }
 
-// Removes the temporary files of `path` ("PATH~XXXXXX" in its folder) that
-// pass `dead`, which gets each one open (read-only, not through a link) and
-// says whether no live run has it. Failures are passed over: what cannot be
-// removed stays.
-template <class Dead>
-void remove_leftovers(const std::string& path, Dead dead) {
+// Removes the temporary files of `path` in its folder that a run left
+// behind when it was killed: a name this program made for it
+// (is_temporary_of), a regular file, and one that no live run holds (every
+// run holds its temporary file locked from before it is named on). Failures
+// are passed over: what cannot be removed stays.
+void remove_leftovers(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -461,12 +526,49 @@ void remove_leftovers(const std::string& path, Dead dead) {
     struct stat open_st, named_st;
     // Still the file that was opened, and a regular one: nothing else under
     // such a name is ours to remove.
-    if (dead(fd) && fstat(fd, &open_st) == 0 && S_ISREG(open_st.st_mode) &&
+    if (fstat(fd, &open_st) == 0 && S_ISREG(open_st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(at.c_str(), &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
         open_st.st_ino == named_st.st_ino)
       ::unlink(at.c_str());
     ::close(fd);
   }
+}
+
+// Creates a new temporary file for `path` (the file's place, its links
+// followed) beside it, and locks it; the caller holds the fatal signals
+// back. `*fd` and `*made` (its path) on success. Leftovers of killed runs
+// for the same file are removed first. `mode` is the new file's permission
+// bits before the umask. 0, or the error number of the failure (EEXIST: no
+// free name was found).
+int create_locked_beside(const std::string& path, mode_t mode, int* fd, std::string* made) {
+  remove_leftovers(path);
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t longest = longest_name(dir.empty() ? "." : dir);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = temporary_name(base, longest);
+    if (name.empty()) return ENAMETOOLONG;
+    const std::string at = dir + name;
+    // O_EXCL: a new regular file, never one a link leads to.
+    const int made_fd =
+        ::open(at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (made_fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // Another run's clean-up may have taken the name before the lock: then
+    // the file is gone (or going) and another name is tried.
+    struct stat st;
+    if (flock(made_fd, LOCK_EX | LOCK_NB) != 0 || fstat(made_fd, &st) != 0 || st.st_nlink == 0) {
+      ::close(made_fd);
+      continue;
+    }
+    *fd = made_fd;
+    *made = at;
+    return 0;
+  }
+  return EEXIST;
 }
 
 }  // namespace
@@ -625,20 +727,16 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
   const std::string path = resolve_path(name, true);
   install_fatal_signal_handlers();
   HeldSignals held;
-  // A scratch file's name lives only between its creation and the unlink
-  // below, so one still there is a killed run's.
-  remove_leftovers(path, [](int) { return true; });
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string named = path + "~" + unique_suffix();
-    int err = 0;
-    const int fd = open_regular(named, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
-    if (fd >= 0) {
-      ::unlink(named.c_str());
-      return make_temp(fd, record_length, name_proper(name), std::string(), status);
-    }
-    if (err != EEXIST) return fail(open_error(name, err));
+  int fd = -1;
+  std::string made;
+  if (const int err = create_locked_beside(path, kNewFileMode, &fd, &made); err != 0) {
+    return fail(err == EEXIST ? Status::IoError(name_proper(name) + ": no free temporary name")
+                              : open_error(name, err));
   }
-  return fail(Status::IoError(name_proper(name) + ": no free temporary name"));
+  // A scratch file's name lives only between its creation and this unlink,
+  // so one still there is a killed run's.
+  ::unlink(made.c_str());
+  return make_temp(fd, record_length, name_proper(name), std::string(), false, status);
 }
 
 std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target, int record_length,
@@ -652,26 +750,37 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
   const std::string beside = write_path(target);
   install_fatal_signal_handlers();
   HeldSignals held;
-  // A live run holds its file locked from before its name exists on.
-  remove_leftovers(beside, [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; });
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string suffix = "~" + unique_suffix();
-    const std::string path = beside + suffix;
-    int err = 0;
-    const int fd = open_regular(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
-    if (fd >= 0) {
-      // Another run's clean-up may have taken the name before the lock:
-      // then the file is gone (or going) and another name is tried.
-      struct stat st;
-      if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
-        ::close(fd);
-        continue;
-      }
-      return make_temp(fd, record_length, name_proper(target) + suffix, path, status);
-    }
-    if (err != EEXIST) return fail(open_error(target, err));
+  int fd = -1;
+  std::string made;
+  if (const int err = create_locked_beside(beside, kNewFileMode, &fd, &made); err != 0) {
+    return fail(err == EEXIST ? Status::IoError(name_proper(target) + ": no free temporary name")
+                              : open_error(target, err));
   }
-  return fail(Status::IoError(name_proper(target) + ": no free temporary name"));
+  const std::string shown = name_proper(target) + made.substr(made.size() - kSuffixLength);
+  return make_temp(fd, record_length, shown, made, false, status);
+}
+
+std::unique_ptr<TempFile> PosixFileSystem::create_beside_path(std::string_view path,
+                                                              int record_length, Status* status) {
+  auto fail = [&](Status s) -> std::unique_ptr<TempFile> {
+    if (status) *status = std::move(s);
+    return nullptr;
+  };
+  const std::string given(path);
+  if (record_length < 1) return fail(Status::IoError(given + ": bad record length"));
+  if (given.empty() || given.back() == '/') return fail(Status::NotFound("no file name"));
+  std::string beside;
+  if (Status s = follow_links(given, &beside); !s.ok())
+    return fail(Status::IoError(given + ": " + s.message()));
+  install_fatal_signal_handlers();
+  HeldSignals held;
+  int fd = -1;
+  std::string made;
+  if (const int err = create_locked_beside(beside, kNewPathFileMode, &fd, &made); err != 0) {
+    return fail(err == EEXIST ? Status::IoError(given + ": no free temporary name")
+                              : write_error(given, err));
+  }
+  return make_temp(fd, record_length, made, made, true, status);
 }
 
 bool PosixFileSystem::same_file(std::string_view a, std::string_view b) {

@@ -21,26 +21,36 @@
 // is full, or a file larger than the system allows, is NoSpace.
 //
 // Temporary files:
-//   create_temp     a scratch file in the folder the name resolves to: made
-//                   new as "NAME~XXXXXX" (six letters and digits; O_EXCL, not
-//                   through a link) and unlinked at once, so that it has no
-//                   name while it is used and a crash leaves nothing; such
-//                   names found in the folder are a killed run's and are
-//                   removed. A file under the name itself is never touched.
-//   create_beside   "NAME~XXXXXX" beside the file the target resolves to
-//                   (through symbolic links), created new (0644 less the
-//                   umask, O_EXCL, not through a link) and locked (flock)
-//                   for as long as it is open; a "NAME~XXXXXX" of the same
-//                   target that nobody holds locked is a killed run's and is
-//                   removed first
+//   names           a temporary file of NAME is "NAME~zizuvive-" and twelve
+//                   lower-case letters and digits: eight at random and four
+//                   that check NAME and those eight, so that the name is
+//                   one no user chooses; NAME is cut short (never inside a
+//                   UTF-8 character) where the whole would pass the
+//                   longest name the folder takes. Every one is created new
+//                   (O_EXCL, not through a link) and locked (flock) at once.
+//   leftovers       before a temporary file of NAME is made, those of NAME
+//                   in the folder that a killed run left are removed: a
+//                   name as above whose check holds, a regular file, and
+//                   one that nobody holds locked. Nothing else is touched:
+//                   "INDEX.DAT~BACKUP" is a user's file.
+//   create_temp     a scratch file in the folder the name resolves to, made
+//                   as above and unlinked at once, so that it has no name
+//                   while it is used and a crash leaves nothing. A file
+//                   under the name itself is never touched.
+//   create_beside   beside the file the target resolves to (through
+//                   symbolic links), 0644 less the umask, locked for as long
+//                   as it is open
+//   create_beside_path  the same for a path as it stands (only its links
+//                   followed), 0666 less the umask
 //   replace         fsync, rename over the existing file the target resolves
 //                   to, through symbolic links (a link stays a link, and its
 //                   target gets the new contents), or the name as given,
 //                   then fsync of the folder. The new file takes the
-//                   permission bits of the file it replaces; with none to
-//                   replace it keeps 0644 less the umask. A folder that
-//                   cannot be flushed does not fail the replacement, which
-//                   has already happened.
+//                   permission bits of the file it replaces, or the
+//                   replacement fails; with none to replace it keeps the
+//                   bits it was made with. A folder that cannot be flushed
+//                   does not fail the replacement, which has already
+//                   happened.
 //   same_file       the same device and inode; when either is missing, the
 //                   same real folder and last parts equal without regard to
 //                   case
@@ -100,6 +110,8 @@ class PosixFileSystem : public FileSystem {
                                         Status* status) override;
   std::unique_ptr<TempFile> create_beside(std::string_view target, int record_length,
                                           Status* status) override;
+  std::unique_ptr<TempFile> create_beside_path(std::string_view path, int record_length,
+                                               Status* status) override;
   bool same_file(std::string_view a, std::string_view b) override;
 };
 

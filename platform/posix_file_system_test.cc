@@ -63,6 +63,27 @@ class PosixFileSystemTest : public ::testing::Test {
     return out;
   }
 
+  // What a run killed while it wrote a new file for `target` (in the
+  // folder `sub`) leaves: the name of its temporary file, which nobody
+  // holds any more.
+  std::string killed_run_leaves(std::string_view target, const fs::path& sub = {}) {
+    const std::vector<std::string> before = names(sub);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      auto left = files_.create_beside(target, 1, nullptr);
+      if (left) ::kill(getpid(), SIGKILL);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    for (const std::string& n : names(sub))
+      if (std::find(before.begin(), before.end(), n) == before.end()) return n;
+    ADD_FAILURE() << "a killed run left nothing for " << target;
+    return {};
+  }
+
   fs::path old_cwd_;
   fs::path dir_;
   PosixFileSystem files_;
@@ -280,10 +301,13 @@ TEST_F(PosixFileSystemTest, FatalSignalRemovesTemporaryFiles) {
 TEST_F(PosixFileSystemTest, WorkFileTouchesNothingUnderItsName) {
   fs::create_directory(dir_ / "work");
   setenv("VORUZAZ_DRIVE_E", (dir_ / "work").c_str(), 1);
+  // What a killed run left goes; a user's file whose name only looks like
+  // a temporary one stays.
+  ASSERT_FALSE(killed_run_leaves("e:$ORTWORK", "work").empty());
+  write(dir_ / "work" / "$ORTWORK~K1LLED", {7});
   write(dir_ / "work" / "$ortwork", {1, 2, 3});
   write(dir_ / "target", {4, 5, 6});
   fs::create_symlink(dir_ / "target", dir_ / "work" / "$ORTWORK");
-  write(dir_ / "work" / "$ORTWORK~K1LLED", {7});
   Status st;
   auto work = files_.create_temp("e:$ORTWORK", 1, &st);
   ASSERT_TRUE(work) << st.message();
@@ -291,9 +315,9 @@ TEST_F(PosixFileSystemTest, WorkFileTouchesNothingUnderItsName) {
   const std::uint8_t rec[] = {9};
   ASSERT_TRUE(work->reserve(1000).ok());
   ASSERT_TRUE(work->write(1000, rec).ok());
-  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ortwork"}));
+  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ORTWORK~K1LLED", "$ortwork"}));
   work.reset();
-  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ortwork"}));
+  EXPECT_EQ(names("work"), (std::vector<std::string>{"$ORTWORK", "$ORTWORK~K1LLED", "$ortwork"}));
   EXPECT_TRUE(fs::is_symlink(dir_ / "work" / "$ORTWORK"));
   EXPECT_EQ(read(dir_ / "target"), (Bytes{4, 5, 6}));
   EXPECT_EQ(read(dir_ / "work" / "$ortwork"), (Bytes{1, 2, 3}));
@@ -378,12 +402,31 @@ TEST_F(PosixFileSystemTest, WorkFilePageThatCannotBeReadIsAFailedRead) {
 }
 
 // A new INDEX file made beside another: the temporary files a killed run
-// left are removed, those a live run holds are not.
+// left are removed; those a live run holds are not, nor anything that is
+// not a regular file this program made for that file (users' files whose
+// names only look so, a folder or a link under such a name, a name whose
+// check fails, another file's leftover).
 TEST_F(PosixFileSystemTest, LeftoversOfKilledRunsGoAndLiveOnesStay) {
   write(dir_ / "INDEX.DAT", {1});
-  write(dir_ / "INDEX.DAT~DEAD01", {2});  // no run holds it
-  write(dir_ / "INDEX.DAT~dead02", {3});  // not a name of ours
-  write(dir_ / "NAME.DAT~DEAD03", {4});   // another file's
+  const std::string dead = killed_run_leaves("INDEX.DAT");
+  const std::string dead_too = killed_run_leaves("INDEX.DAT");
+  const std::string as_folder = killed_run_leaves("INDEX.DAT");
+  const std::string as_link = killed_run_leaves("INDEX.DAT");
+  const std::string another = killed_run_leaves("NAME.DAT");
+  ASSERT_FALSE(dead.empty() || dead_too.empty() || as_folder.empty() || as_link.empty() ||
+               another.empty());
+  fs::remove(dir_ / as_folder);
+  fs::create_directory(dir_ / as_folder);
+  fs::remove(dir_ / as_link);
+  fs::create_symlink("INDEX.DAT", dir_ / as_link);
+  // The same name with its check changed.
+  std::string forged = dead;
+  forged.back() = forged.back() == 'a' ? 'b' : 'a';
+  write(dir_ / forged, {5});
+  const std::vector<std::string> users = {"INDEX.DAT~BACKUP", "INDEX.DAT~DEAD01",
+                                          "INDEX.DAT~zizuvive-", "INDEX.DAT~dead02"};
+  for (const std::string& u : users) write(dir_ / u, {3});
+
   std::fflush(nullptr);
   int held[2], done[2];
   ASSERT_EQ(pipe(held), 0);
@@ -405,16 +448,48 @@ TEST_F(PosixFileSystemTest, LeftoversOfKilledRunsGoAndLiveOnesStay) {
   auto mine = files_.create_beside("INDEX.DAT", 1, &st);
   ASSERT_TRUE(mine) << st.message();
   std::vector<std::string> all = names();
-  // INDEX.DAT, the two not ours, the live run's and this one's.
-  EXPECT_EQ(all.size(), 5u) << ::testing::PrintToString(all);
-  EXPECT_EQ(std::count(all.begin(), all.end(), "INDEX.DAT~DEAD01"), 0);
-  EXPECT_EQ(std::count(all.begin(), all.end(), "INDEX.DAT~dead02"), 1);
-  EXPECT_EQ(std::count(all.begin(), all.end(), "NAME.DAT~DEAD03"), 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), dead), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), dead_too), 0);
+  for (const std::string& kept : {as_folder, as_link, another, forged})
+    EXPECT_EQ(std::count(all.begin(), all.end(), kept), 1) << kept;
+  for (const std::string& u : users) EXPECT_EQ(read(dir_ / u), (Bytes{3})) << u;
+  // INDEX.DAT, the kept ones, the users', the live run's and this one's.
+  EXPECT_EQ(all.size(), 1u + 4u + users.size() + 2u) << ::testing::PrintToString(all);
   ASSERT_EQ(::write(done[1], &c, 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
   for (int fd : {held[0], held[1], done[0], done[1]}) close(fd);
+}
+
+// Names as long as the folder allows (255 bytes) get a temporary name that
+// fits, cut short of the target's name (never inside a character), and
+// still known as a leftover of that target when a run is killed.
+TEST_F(PosixFileSystemTest, LongestNamesGetATemporaryNameThatFits) {
+  const std::string plain(255, 'n');
+  std::string wide;  // two-byte characters, the cut falling inside one
+  while (wide.size() < 250) wide += "\u00e9";
+  for (const std::string& name : {plain, std::string(249, 'w'), wide}) {
+    SCOPED_TRACE(name.size());
+    const std::string left = killed_run_leaves(name);
+    ASSERT_LE(left.size(), 255u);
+    Status st;
+    auto temp = files_.create_beside(name, 1, &st);
+    ASSERT_TRUE(temp) << st.message();
+    const std::uint8_t rec[] = {4};
+    ASSERT_TRUE(temp->write(1, rec).ok());
+    st = temp->replace(name);
+    ASSERT_TRUE(st.ok()) << st.message();
+    EXPECT_EQ(read(dir_ / name), (Bytes{4}));
+    EXPECT_EQ(names(), (std::vector<std::string>{name}));
+    fs::remove(dir_ / name);
+  }
+  // Every temporary name is valid UTF-8 where the target's is.
+  const std::string left = killed_run_leaves(wide);
+  const std::size_t cut = left.find("~zizuvive-");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ(cut % 2, 0u);
+  EXPECT_EQ(left.substr(0, cut), wide.substr(0, cut));
 }
 
 // An INDEX file that is a symbolic link is written through it: the link

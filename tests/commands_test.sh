@@ -157,6 +157,52 @@ run bash -c "'$build/vzcommon' defaults | '$build/vzcommon' write - '$work/missi
 expect "vzcommon write into a missing folder names the carrier" 1 "" \
   "vzcommon: cannot write $work/missing/c.blk: No such file or directory"
 check "vzcommon write leaves nothing behind" test -z "$(ls -A "$work/missing" 2>/dev/null)"
+# Settings that cannot be read to their end, or that are not settings, are
+# a failure: the carrier stays the user's (it would be one of defaults).
+"$build/vzcommon" defaults | sed 's/^beep .*/beep 440 3/' | "$build/vzcommon" write - "$work/mine.blk"
+cp "$work/mine.blk" "$work/mine.orig"
+chmod 640 "$work/mine.blk"
+refused_input() { # refused_input <what> <stderr wanted> <command...>
+  local what=$1 wanted=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  check "vzcommon write, $what: exit 1 with the reason ($status, $(cat "$work/err"))" \
+    test "$status" = 1 -a "$(cat "$work/err")" = "$wanted" -a ! -s "$work/out"
+  check "vzcommon write, $what: the carrier is untouched" cmp -s "$work/mine.blk" "$work/mine.orig"
+  check "vzcommon write, $what: it keeps its mode and nothing is left beside it" \
+    test "$(stat -c %a "$work/mine.blk")" = 640 -a -z "$(ls -A "$work" | grep '^mine\.blk.')"
+}
+refused_input "standard input closed" "vzcommon: cannot read standard input: Bad file descriptor" \
+  bash -c "exec '$build/vzcommon' write - '$work/mine.blk' 0<&-"
+refused_input "standard input a folder" "vzcommon: cannot read standard input: Is a directory" \
+  bash -c "exec '$build/vzcommon' write - '$work/mine.blk' </"
+notes="not settings of a common block (the first line is not \"# VORUZAZ common block\")"
+refused_input "an empty standard input" "vzcommon: standard input: $notes" \
+  bash -c "exec '$build/vzcommon' write - '$work/mine.blk' </dev/null"
+refused_input "settings without their first line" "vzcommon: standard input: $notes" \
+  bash -c "'$build/vzcommon' defaults | tail -n +2 | '$build/vzcommon' write - '$work/mine.blk'"
+: >"$work/empty.txt"
+refused_input "an empty settings file" "vzcommon: $work/empty.txt: $notes" \
+  "$build/vzcommon" write "$work/empty.txt" "$work/mine.blk"
+if strace -o /dev/null true 2>/dev/null; then
+  # The read of standard input fails with EIO (a disk or terminal gone bad).
+  "$build/vzcommon" defaults >"$work/defaults.txt"
+  strace -o "$work/reads" -e trace=read "$build/vzcommon" write - "$work/probe.blk" \
+    <"$work/defaults.txt" >/dev/null 2>&1
+  first=$(grep -n '^read(0,' "$work/reads" | head -1 | cut -d: -f1)
+  refused_input "a read of standard input failing with EIO" \
+    "vzcommon: cannot read standard input: Input/output error" \
+    strace -o /dev/null -e trace=read -e inject="read:error=EIO:when=$first" \
+    "$build/vzcommon" write - "$work/mine.blk" <"$work/defaults.txt"
+  # The new carrier cannot be given the old one's mode: nothing is replaced.
+  refused_input "the old mode not given to the new carrier" \
+    "vzcommon: cannot write $work/mine.blk: Operation not permitted" \
+    strace -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM \
+    "$build/vzcommon" write "$work/defaults.txt" "$work/mine.blk"
+else
+  echo "skip - vzcommon write with a failing read and a failing fchmod: strace cannot trace here"
+fi
 run bash -c "'$build/vzcommon' write <('$build/vzcommon' defaults) '$work/piped.blk'"
 check "vzcommon write reads settings from a pipe" cmp -s "$work/piped.blk" "$work/c.blk"
 for mask in 022 077 002; do

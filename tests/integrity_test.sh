@@ -8,7 +8,9 @@
 #     it is, and nothing of the work file stays;
 #   - an output named as an input or the carrier (by another case, a drive
 #     letter, a path or a link) is refused with nothing written;
-#   - the temporary INDEX files of killed runs go, a live run's stay;
+#   - the temporary INDEX files of killed runs go, a live run's stay, and
+#     users' files whose names only look like temporary ones stay;
+#   - outputs named as long as the folder allows are written;
 #   - an INDEX file that is a symbolic link is written through.
 # Usage: integrity_test.sh <build dir>
 set -u
@@ -108,23 +110,64 @@ rm -f named-link.dat
 
 # --- leftovers of killed runs --------------------------------------------------------------------
 cp ALONE.DAT INDEX.DAT
-echo dead >'INDEX.DAT~DEAD01'
-echo live >'INDEX.DAT~LIVE01'
-# A run that is still writing holds its file locked: this one holds it
-# until it is killed.
-(exec 9>>'INDEX.DAT~LIVE01' && flock 9 && exec sleep 60) >/dev/null 2>&1 &
-holder=$!
-for i in $(seq 50); do
-  flock -n 'INDEX.DAT~LIVE01' true 2>/dev/null || break
-  sleep 0.1
+# Users' files whose names only look like temporary ones, beside the INDEX
+# file and beside an export.
+echo backup >'INDEX.DAT~BACKUP'
+echo mine >'INDEX.DAT~DEAD01'
+echo notes >'family.ged~NOTES1'
+"$build/vzgedcom" -o family.ged 2>/dev/null
+check "vzgedcom -o family.ged writes the export" test -s family.ged
+# A run killed (SIGKILL, which nothing can catch) as it flushes its new
+# INDEX file leaves that file behind; the next run removes it.
+killed() { # killed: a vzindex run killed at its fsync; prints what it left
+  local before
+  before=$(ls -A)
+  strace -f -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=1 \
+    "$build/vzindex" --quiet --index INDEX.DAT >/dev/null 2>&1
+  comm -13 <(echo "$before") <(ls -A)
+}
+if strace -o /dev/null true 2>/dev/null; then
+  live=$(killed)
+  # A run that is still writing holds its file locked: this one holds the
+  # first leftover until it is killed.
+  (exec 9<"$live" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
+  holder=$!
+  for i in $(seq 50); do
+    flock -n "$live" true 2>/dev/null || break
+    sleep 0.1
+  done
+  dead=$(killed)
+  check "a killed run leaves its temporary INDEX file ($dead)" test -n "$dead" -a -f "$dead"
+  check "... and the INDEX file as it was" cmp -s INDEX.DAT ALONE.DAT
+  index --index INDEX.DAT
+  check "a killed run's temporary INDEX file is removed by the next run" test ! -e "$dead"
+  check "a live run's temporary INDEX file is not" test -f "$live"
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=
+  rm -f "$live"
+else
+  echo "skip - a killed run's leftovers: strace cannot trace here"
+  index --index INDEX.DAT
+fi
+"$build/vzgedcom" -o family.ged 2>/dev/null
+for f in 'INDEX.DAT~BACKUP:backup' 'INDEX.DAT~DEAD01:mine' 'family.ged~NOTES1:notes'; do
+  check "the user's ${f%%:*} is kept by the next runs" test "$(cat "${f%%:*}" 2>/dev/null)" = "${f#*:}"
 done
-index --index INDEX.DAT
-check "a killed run's temporary INDEX file is removed by the next run" test ! -e 'INDEX.DAT~DEAD01'
-check "a live run's temporary INDEX file is not" test "$(cat 'INDEX.DAT~LIVE01')" = live
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
-holder=
-rm -f 'INDEX.DAT~LIVE01'
+rm -f 'INDEX.DAT~BACKUP' 'INDEX.DAT~DEAD01' 'family.ged~NOTES1' family.ged
+check "nothing else is left" test -z "$(ls -A | grep '~')"
+
+# --- outputs with names as long as the folder allows ----------------------------------------------
+for len in 249 255; do
+  long=$(printf 'L%.0s' $(seq $((len - 4)))).DAT
+  index --index "$long" 2>"$work/err"
+  check "vzindex --index with a name of $len bytes writes it ($(cat "$work/err"))" cmp -s "$long" ALONE.DAT
+  "$build/vzgedcom" -o "$long" 2>"$work/err"
+  check "vzgedcom -o with a name of $len bytes writes it ($(cat "$work/err"))" \
+    grep -q '^0 TRLR' "$long"
+  rm -f "$long"
+done
+check "nothing is left beside them" test -z "$(ls -A | grep '~')"
 
 # --- an INDEX file that is a link -----------------------------------------------------------------
 mkdir kept

@@ -184,7 +184,7 @@ CommonBlock default_common_block() {
 
 std::string common_block_text(const CommonBlock& b) {
   std::ostringstream out;
-  out << "# VORUZAZ common block\n";
+  out << kCommonBlockTextFirstLine << '\n';
   out << "beep " << b.beep_frequency << ' ' << b.beep_duration << '\n';
   out << "third " << b.third << '\n';
   out << "frame " << quote(b.frame_chars) << '\n';
@@ -201,6 +201,12 @@ std::string common_block_text(const CommonBlock& b) {
     out << "file " << k << ' ' << quote(b.file_names[k]) << '\n';
   if (!b.further.empty()) out << "further " << quote(b.further) << '\n';
   return out.str();
+}
+
+bool begins_as_common_block_text(std::string_view text) {
+  std::string_view first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  return first == kCommonBlockTextFirstLine;
 }
 
 platform::Status parse_common_block_text(std::string_view text, CommonBlock* out) {

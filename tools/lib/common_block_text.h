@@ -35,8 +35,16 @@
 
 namespace tools {
 
-// The readable form of `block`; parse_common_block_text gives it back.
+// The first line of the readable form: a comment that says what the text
+// is.
+inline constexpr std::string_view kCommonBlockTextFirstLine = "# VORUZAZ common block";
+
+// The readable form of `block`, from kCommonBlockTextFirstLine on;
+// parse_common_block_text gives it back.
 std::string common_block_text(const base::CommonBlock& block);
+// Whether `text` begins as common_block_text does: its first line is
+// kCommonBlockTextFirstLine (an empty text, or another file, does not).
+bool begins_as_common_block_text(std::string_view text);
 // Text typed in UTF-8 (a command-line argument) as code page 437 bytes; a
 // character the code page lacks, or bytes that are not UTF-8, are a Damaged
 // status saying which, and `bytes` is left as it was.

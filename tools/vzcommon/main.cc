@@ -8,21 +8,23 @@
 //   vzcommon defaults                     settings of a complete usual block
 //   vzcommon set-file <carrier> <k> <name>  changes file name k in place
 //
-// A carrier is replaced whole (a temporary file renamed over it); one that
-// is a symbolic link is replaced through the link. Exit statuses: 0 done, 1
+// A carrier is replaced whole (a temporary file renamed over it, through
+// platform::write_carrier); one that is a symbolic link is replaced through
+// the link. Settings that cannot be read to their end, or that do not begin
+// as print and defaults write them, are refused. Exit statuses: 0 done, 1
 // the work failed (a file could not be read or written, a settings line or
 // a file name was refused), 2 a wrong command line.
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/common_block.h"
 #include "platform/carrier_file.h"
 #include "platform/command_line.h"
+#include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 
@@ -66,9 +68,14 @@ const platform::CommandLine& command_line() {
       "and any byte. print writes the bytes without a printable character (codes\n"
       "below 32, 127, 255) as \\xHH.\n"
       "\n"
-      "A carrier is replaced whole; one that is a symbolic link is replaced\n"
-      "through the link. Exit status: 0 done, 1 the work failed, 2 a wrong\n"
-      "command line.\n"};
+      "Settings begin with the line \"# VORUZAZ common block\", as print and\n"
+      "defaults write them; others, and settings that cannot be read to their\n"
+      "end, are refused and the carrier is left as it was.\n"
+      "\n"
+      "A carrier is replaced whole (a temporary file beside it, renamed over\n"
+      "it, which the next write removes when a killed run left it); one that\n"
+      "is a symbolic link is replaced through the link. Exit status: 0 done, 1\n"
+      "the work failed, 2 a wrong command line.\n"};
   return line;
 }
 
@@ -96,7 +103,9 @@ bool load(const std::string& path, base::CommonBlock* block) {
 }
 
 bool save(const std::string& path, const base::CommonBlock& block) {
-  const platform::Status s = platform::write_carrier(path, base::serialize_common_block(block));
+  platform::PosixFileSystem files;
+  const platform::Status s =
+      platform::write_carrier(files, path, base::serialize_common_block(block));
   if (!s.ok()) error("cannot write " + path + ": " + s.message());
   return s.ok();
 }
@@ -113,11 +122,19 @@ int print(const std::string& path) {
 }
 
 int write(const std::string& settings, const std::string& path) {
+  // A text that could not be read to its end, or one that is not settings
+  // (empty, another file), would make a carrier of defaults over the user's.
+  const std::string shown = settings == "-" ? "standard input" : settings;
   std::string text;
-  if (settings == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else if (const platform::Status s = platform::read_text_file(settings, &text); !s.ok()) {
-    error("cannot read " + settings + ": " + s.message());
+  const platform::Status read = settings == "-" ? platform::read_standard_input(&text)
+                                                : platform::read_text_file(settings, &text);
+  if (!read.ok()) {
+    error("cannot read " + shown + ": " + read.message());
+    return platform::kExitFailure;
+  }
+  if (!tools::begins_as_common_block_text(text)) {
+    error(shown + ": not settings of a common block (the first line is not \"" +
+          std::string(tools::kCommonBlockTextFirstLine) + "\")");
     return platform::kExitFailure;
   }
   base::CommonBlock block;
