@@ -12,7 +12,8 @@
 #      same way, and at the opens of each file the run reads from the system
 #      (the fonts of a PDF), the run either writes the new file whole with
 #      exit status 0, or exits non-zero with a message and the previous file
-#      whole; never a crash, an output that is neither, or a success with
+#      whole (or, with the writer's status for it, an output written with a
+#      warning); never a crash, an output that is neither, or a success with
 #      another output than a clean run's (a PDF in a fallback font). A PDF
 #      whose fonts cannot be had, or are not there at all, fails with a
 #      message naming the font.
@@ -41,20 +42,25 @@ unset VORUZAZ_COMMON
 export SOURCE_DATE_EPOCH=1700000000 # the PDFs of two runs are the same bytes
 
 # The writers: a name, the output file (in the run's folder, which is the
-# current folder and drive C:), the command that writes it there, and the
-# lines (a sed address) in which two clean runs may differ, such as the time
-# of the export. Adding a writer is adding a row.
+# current folder and drive C:), the command that writes it there, the lines
+# (a sed address) in which two clean runs may differ, such as the time of the
+# export, the family: the sample, or "large" where only the large one takes
+# the writer through its every step (the sort's work file), and the exit
+# status of an output written with a warning (a file that could not be read
+# is left out of it, as the writer's manual page says). Adding a writer is
+# adding a row.
 writers=(
-  "INDEX|INDEX.DAT|vzindex --quiet --keys surname,given --no-substitute|"
-  "listing|LIST.TXT|vzlist -o LIST.TXT|"
-  "CSV|LIST.CSV|vzlist --csv -o LIST.CSV|"
-  "listing-PDF|LIST.PDF|vzlist --pdf -o LIST.PDF|"
-  "GEDCOM|FAMILY.GED|vzgedcom -o FAMILY.GED|/^1 DATE /,/^2 TIME /"
-  "SVG|TREE.SVG|vzchart --tree 1 -o TREE.SVG|"
-  "PDF|TREE.PDF|vzchart --tree 1 -o TREE.PDF|"
-  "JSON|TREE.JSON|vzchart --tree 1 -o TREE.JSON|"
-  "register|TREE.TXT|vzchart --tree 1 -o TREE.TXT|"
-  "carrier|COMMON.BLK|vzcommon write $work/settings.txt COMMON.BLK|"
+  "INDEX|INDEX.DAT|vzindex --quiet --keys surname,given --no-substitute|||"
+  "INDEX-sorted-on-disk|INDEX.DAT|env ZIZUVIVE_SORT_MEMORY=200000 vzindex --quiet --no-substitute||large|"
+  "listing|LIST.TXT|vzlist -o LIST.TXT|||"
+  "CSV|LIST.CSV|vzlist --csv -o LIST.CSV|||"
+  "listing-PDF|LIST.PDF|vzlist --pdf -o LIST.PDF|||"
+  "GEDCOM|FAMILY.GED|vzgedcom -o FAMILY.GED|/^1 DATE /,/^2 TIME /||4"
+  "SVG|TREE.SVG|vzchart --tree 1 -o TREE.SVG|||4"
+  "PDF|TREE.PDF|vzchart --tree 1 -o TREE.PDF|||4"
+  "JSON|TREE.JSON|vzchart --tree 1 -o TREE.JSON|||4"
+  "register|TREE.TXT|vzchart --tree 1 -o TREE.TXT|||4"
+  "carrier|COMMON.BLK|vzcommon write $work/settings.txt COMMON.BLK|||"
 )
 
 # The calls a kill is sent on: every one that makes, writes, flushes, names
@@ -68,15 +74,17 @@ failures_sent="ENOSPC EIO EXDEV"
 write_calls="pwrite64 fsync fdatasync fallocate rename renameat renameat2"
 # How many N of each kind are tried: all of them up to this many, otherwise
 # this many spread from the first to the last.
-kill_spread=6
-fail_spread=3
+kill_spread=10
+fail_spread=4
 
-# The family, and an INDEX file for the listings.
-template=$work/template
-mkdir -p "$template"
-"$build/vzsample" "$template" >/dev/null || not_ok "vzsample writes the family"
-(cd "$template" && VORUZAZ_DRIVE_C=$template "$build/vzindex" --quiet) ||
-  not_ok "vzindex writes the INDEX file of the listings"
+# The families, and an INDEX file for the listings.
+for family in small large; do
+  mkdir -p "$work/$family"
+  "$build/vzsample" $([ "$family" = large ] && echo --large) "$work/$family" >/dev/null ||
+    not_ok "vzsample writes the $family family"
+  (cd "$work/$family" && VORUZAZ_DRIVE_C=$work/$family "$build/vzindex" --quiet) ||
+    not_ok "vzindex writes the INDEX file of the listings"
+done
 # A font configuration that finds no font.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
   "$work/font-cache" >"$work/no-fonts.conf"
@@ -100,11 +108,18 @@ in_run() {
 }
 
 explore() {
-  local name=$1 out=$2 command=$3 varies=$4
+  local name=$1 out=$2 command=$3 varies=$4 template=$work/${5:-small} warned=${6:-none}
   local run=$work/$name
   local -a argv
   read -r -a argv <<<"$command"
-  argv[0]=$build/${argv[0]}
+  local i
+  for i in "${!argv[@]}"; do
+    case ${argv[$i]} in vz*)
+      argv[i]=$build/${argv[$i]}
+      break
+      ;;
+    esac
+  done
   local tried=0 bad=0 calls="" total=0
 
   # A folder with the family and the previous output, which is no output
@@ -188,6 +203,8 @@ explore() {
       is_new || bad_state "$what: exit status 0 without the new $out ($(head -c 200 "$err"))"
     elif [ ! -s "$err" ]; then
       bad_state "$what: exit status $status without a message"
+    elif [ "$status" = "$warned" ] && [ -f "$run/$out" ] && ! cmp -s "$run/$out" "$work/$name.old"; then
+      : # written with a warning: a whole file, since only a whole one is put in place
     else
       holds "$what" || return
     fi
@@ -250,8 +267,8 @@ explore() {
 }
 
 for row in "${writers[@]}"; do
-  IFS='|' read -r name out command varies <<<"$row"
+  IFS='|' read -r name out command varies family warned <<<"$row"
   [ "$only" = "  " ] || [[ $only == *" $name "* ]] || continue
-  explore "$name" "$out" "$command" "$varies"
+  explore "$name" "$out" "$command" "$varies" "$family" "$warned"
 done
 finish "crash state"
