@@ -81,9 +81,9 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
   } else {
     write_report(files, channel, hooks, how, result);
   }
-  // A failed write drops the output (a print job is cancelled), so that
-  // half a report is not printed.
-  if (!result.write_error.ok()) {
+  // A failed write or read drops the output (a print job is cancelled, a
+  // file keeps its old contents), so that half a report is not printed.
+  if (!result.write_error.ok() || !result.read_error.ok()) {
     channel.abandon();
     return result;
   }

@@ -155,13 +155,14 @@ ListingResult list_in_index_order(const ListingContext& c) {
   if (out.on_screen) form.screen().keep_scrolled_rows(true);
   result.report = run_report(files, *out.channel, setup, hooks);
 
-  // An abandoned output is dropped (a print job is cancelled) rather than
-  // closed, so that half a report is not printed. So is a print job that
-  // the user ended with Esc; on a device or in a file what was sent stays.
+  // An abandoned output is dropped (a print job is cancelled, a file keeps
+  // its old contents) rather than closed, so that half a report is not
+  // printed. So is a report that the user ended with Esc or that a read
+  // error cut short; on a device what was sent stays.
   const bool job_cancelled =
       result.report.stopped && !result.report.abandoned && out.channel->print_job();
   platform::Status closed;
-  if (result.report.abandoned || job_cancelled) {
+  if (result.report.abandoned || result.report.stopped || !result.report.read_error.ok()) {
     out.channel->abandon();
   } else {
     closed = out.channel->close();

@@ -277,11 +277,11 @@ TEST(IndexedListing, AKeyPausesTheReportAndEscEndsItAfterTheCurrentPerson) {
   EXPECT_EQ(r.outcome, platform::Outcome::kCancelled);
   EXPECT_EQ(f.messages()[1], message(35, "WAITING..."));
   EXPECT_EQ(f.messages()[2], message(32, "END of REPORT..."));
-  // The heading, then Jones, then the end: on a device or in a file what
-  // was sent stays.
+  // The heading, then Jones, then the end, and the output abandoned: on a
+  // device what was sent stays, a file keeps its old contents.
   const std::string full = report();
   EXPECT_EQ(f.output.records()[0].bytes, kTexts123 + full.substr(0, 174) + "\f");
-  EXPECT_FALSE(f.output.records()[0].abandoned);
+  EXPECT_TRUE(f.output.records()[0].abandoned);
 }
 
 TEST(IndexedListing, AnyOtherKeyAtThePauseGoesOn) {

@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/document_environment.h"
 
@@ -32,6 +34,52 @@ double measured(cairo_t* cr, Font font, double size, const std::string& utf8) {
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
   return e.x_advance;
+}
+
+// The font's name as the user knows it.
+std::string font_name(Font font) {
+  return std::string(family(font)) + (font == Font::kSansBold ? " Bold" : "");
+}
+
+// Whether the font `select` sets is the one asked for, read from its file:
+// the system may have matched another family in its place, or the font's
+// file may not have opened (cairo then falls back to a font of its own
+// that lacks most letters). "" when it is, otherwise why not.
+std::string font_problem(cairo_t* cr, Font font) {
+  select(cr, font, 10);
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return "its file cannot be read";
+  if (cairo_scaled_font_get_type(scaled) != CAIRO_FONT_TYPE_FT) return "not found";
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+  if (face == nullptr) return "its file cannot be read";
+  std::string problem;
+  const std::string_view found = face->family_name ? face->family_name : "";
+  const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  if (found != family(font) || bold != (font == Font::kSansBold)) {
+    problem = "not found";
+    if (!found.empty())
+      problem +=
+          std::string(" (the system offers ") + std::string(found) + (bold ? " Bold" : "") + ")";
+  }
+  cairo_ft_scaled_font_unlock_face(scaled);
+  return problem;
+}
+
+// The fonts the pages set their texts in, each found and read; otherwise a
+// failure naming the first that is not, after `form` ("PDF", "PNG").
+platform::Status check_fonts(cairo_t* cr, const Page* pages, std::size_t count,
+                             std::string_view form) {
+  bool used[3] = {false, false, false};
+  for (const Page* page = pages; page != pages + count; ++page)
+    for (const Text& t : page->texts) used[static_cast<int>(t.font)] = true;
+  for (Font font : {Font::kSans, Font::kSansBold, Font::kMono}) {
+    if (!used[static_cast<int>(font)]) continue;
+    const std::string problem = font_problem(cr, font);
+    if (!problem.empty())
+      return platform::Status::IoError(std::string(form) + ": font " + font_name(font) + ": " +
+                                       problem);
+  }
+  return platform::Status::Ok();
 }
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
@@ -122,6 +170,15 @@ platform::Status render_pdf(const Document& doc, std::string* bytes) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   }
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  // A PDF in another font than its own would be called a success with
+  // letters missing on every page.
+  if (platform::Status fonts = check_fonts(cr.get(), doc.pages.data(), doc.pages.size(), "PDF");
+      !fonts.ok()) {
+    cr.reset();
+    surface.reset();
+    bytes->clear();
+    return fonts;
+  }
   for (const Page& page : doc.pages) {
     cairo_pdf_surface_set_size(surface.get(), page.size.width, page.size.height);
     draw(cr.get(), page);
@@ -146,6 +203,8 @@ platform::Status render_png(const Page& page, double pixels_per_point, std::stri
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  // A picture in another font than its own would lack letters as a PDF would.
+  if (platform::Status fonts = check_fonts(cr.get(), &page, 1, "PNG"); !fonts.ok()) return fonts;
   cairo_set_source_rgb(cr.get(), 1, 1, 1);
   cairo_paint(cr.get());
   cairo_scale(cr.get(), pixels_per_point, pixels_per_point);

@@ -71,7 +71,10 @@ std::optional<PageSize> paper_named(std::string_view name);
 PageSize default_paper();
 
 // The PDF file of `doc`, in `bytes`. A document without pages is refused
-// (Damaged); a failure of cairo comes back with its reason.
+// (Damaged); a failure of cairo comes back with its reason, and so does a
+// font of the texts that cannot be had from its own file ("PDF: font DejaVu
+// Sans Mono: its file cannot be read"), so that no PDF is made in a font
+// that lacks the letters.
 platform::Status render_pdf(const Document& doc, std::string* bytes);
 
 // One page as a PNG picture in `bytes`: white, `pixels_per_point` pixels

@@ -276,6 +276,52 @@ TEST_F(OutputTest, DeviceVariableWithAPathCollectsTheOutputThere) {
   EXPECT_FALSE(fs::exists(dir_ / "printer.out"));
 }
 
+TEST_F(OutputTest, FileKeepsItsOldContentsUntilTheOutputIsComplete) {
+  enum class End { kClose, kAbandon, kDestroy };
+  struct Case {
+    const char* what;
+    bool had_file;
+    End end;
+    const char* after;  // the file's contents afterwards; null: no file
+  };
+  const Case cases[] = {
+      {"closed over a file", true, End::kClose, "new\r\n"},
+      {"abandoned over a file", true, End::kAbandon, "old\r\n"},
+      {"destroyed unclosed over a file", true, End::kDestroy, "old\r\n"},
+      {"closed, new file", false, End::kClose, "new\r\n"},
+      {"abandoned, new file", false, End::kAbandon, nullptr},
+      {"destroyed unclosed, new file", false, End::kDestroy, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : names()) fs::remove(dir_ / name);
+    if (c.had_file) write(dir_ / "List.Txt", "old\r\n");
+    PosixOutputOpener opener(screen_, lookup());
+    auto out = open(opener, "LIST.TXT");
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_TRUE(out->write("ne").ok()) << c.what;
+    EXPECT_TRUE(out->write("w\r\n").ok()) << c.what;
+    // Until it ends, the name holds the old file, or nothing.
+    const std::vector<std::string> during = names();
+    ASSERT_EQ(during.size(), c.had_file ? 2u : 1u) << c.what;
+    if (c.had_file) {
+      EXPECT_EQ(read(dir_ / "List.Txt"), "old\r\n") << c.what;
+      EXPECT_TRUE(during[1].starts_with("List.Txt~")) << c.what << ": " << during[1];
+    }
+    if (c.end == End::kClose) {
+      EXPECT_TRUE(out->close().ok()) << c.what;
+    } else if (c.end == End::kAbandon) {
+      out->abandon();
+    }
+    out.reset();
+    if (c.after == nullptr) {
+      EXPECT_TRUE(names().empty()) << c.what;
+    } else {
+      EXPECT_EQ(names(), std::vector<std::string>{c.had_file ? "List.Txt" : "LIST.TXT"}) << c.what;
+      EXPECT_EQ(read(dir_ / names().front()), c.after) << c.what;
+    }
+  }
+}
+
 TEST_F(OutputTest, OpenFailuresNameTheDeviceOrFile) {
   fs::create_directory(dir_ / "sub");
   struct Case {

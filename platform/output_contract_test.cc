@@ -106,7 +106,8 @@ struct Kind {
   // The variable's value for LPT1: ("" for a plain file); PATH stands for
   // the file the output lands in.
   const char* setting;
-  bool spooled;  // a print job: abandon() drops it, close() names it
+  bool spooled;           // a print job: abandon() drops it, close() names it
+  bool replaced = false;  // a file put in its place at close(): abandon() drops it
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) {
@@ -114,7 +115,7 @@ void PrintTo(const Kind& kind, std::ostream* os) {
 }
 
 const Kind kKinds[] = {
-    {"file", "", false},
+    {"file", "", false, true},
     {"device", "PATH", false},
     {"command", "|tee PATH", false},
     {"spooler", "cups:office", true},
@@ -203,7 +204,7 @@ TEST_P(OutputContract, EveryByteArrivesAsWrittenAndNothingAfterClose) {
   EXPECT_TRUE(landed_when(bytes.size()) == bytes) << landed().size() << " of " << bytes.size();
 }
 
-TEST_P(OutputContract, AbandonDropsAPrintJobAndKeepsWhatWentElsewhere) {
+TEST_P(OutputContract, AbandonDropsAPrintJobOrAFileAndKeepsWhatWentElsewhere) {
   PosixOutputOpener opener(screen_, lookup());
   Status st;
   auto out = opener.open(name_, &st);
@@ -222,6 +223,10 @@ TEST_P(OutputContract, AbandonDropsAPrintJobAndKeepsWhatWentElsewhere) {
     ASSERT_TRUE(next->write("the next report\r\n").ok());
     ASSERT_TRUE(next->close().ok());
     EXPECT_EQ(landed_when(17), "the next report\r\n");
+  } else if (GetParam().replaced) {
+    // Nothing of it came under the name, and nothing is left beside it.
+    EXPECT_FALSE(fs::exists(landing_));
+    EXPECT_TRUE(fs::is_empty(dir_));
   } else {
     EXPECT_EQ(landed_when(15), "half a report\r\n");
   }

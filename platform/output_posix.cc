@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +287,90 @@ class DescriptorChannel final : public OutputChannel {
   int hook_ = -1;
 };
 
+// A regular file written as a new file beside it (FileSystem::create_beside)
+// that replace() puts in its place at close(); until then, and when the
+// output is abandoned or the channel destroyed unclosed, the old file is as
+// it was and the new one is dropped. A write that fails leaves the place it
+// was given at: sending the same bytes again goes on from there.
+class ReplacingChannel final : public OutputChannel {
+ public:
+  ReplacingChannel(std::unique_ptr<TempFile> file, std::string target, bool had_file)
+      : file_(std::move(file)),
+        target_(std::move(target)),
+        shown_(name_proper(target_)),
+        had_file_(had_file) {}
+
+  Status write(std::string_view bytes) override { return write_counted(bytes, nullptr); }
+
+  Status write_counted(std::string_view bytes, std::size_t* sent) override {
+    if (sent) *sent = 0;
+    if (!file_) return Status::IoError(about_output(shown_) + "already closed");
+    const Status s =
+        file_->write_records(next_, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                             static_cast<long>(bytes.size()));
+    if (!s.ok()) return restated(s);
+    next_ += static_cast<long>(bytes.size());
+    if (sent) *sent = bytes.size();
+    return Status::Ok();
+  }
+
+  Status close() override {
+    if (!file_) return Status::Ok();
+    Status s = file_->replace(target_);
+    if (!s.ok()) s = restated(s);
+    file_.reset();  // put in place, or dropped
+    return s;
+  }
+
+  void abandon() override { file_.reset(); }
+
+ private:
+  // A failure told under the output's name rather than the temporary
+  // file's, with the full disk said as for every output, and the old file
+  // said to be kept.
+  Status restated(const Status& s) const {
+    const std::string kept = had_file_ ? "; the old file is kept" : "";
+    if (s.code() == Status::Code::kNoSpace)
+      return Status::NoSpace(about_output(shown_) + "disk full" + kept);
+    std::string why = s.message();
+    for (const std::string& named : {file_->name(), shown_}) {
+      if (why.starts_with(named + ": ")) {
+        why.erase(0, named.size() + 2);
+        break;
+      }
+    }
+    return Status::IoError(about_output(shown_) + why + kept);
+  }
+
+  std::unique_ptr<TempFile> file_;  // null once closed or abandoned
+  std::string target_;              // the name as given
+  std::string shown_;               // its name proper, in messages
+  bool had_file_;                   // a file was there to be replaced
+  long next_ = 1;                   // the byte (from 1) the next write starts at
+};
+
+// The channel of a regular file under `name`, `had_file` when one is there.
+std::unique_ptr<OutputChannel> open_replacing(std::string_view name, bool had_file, Match match,
+                                              Status* status) {
+  PosixFileSystem fs;
+  Status s;
+  std::unique_ptr<TempFile> file = fs.create_beside(name, 1, &s, match);
+  const std::string shown = name_proper(name);
+  if (!file) {
+    const std::string kept = had_file ? "; the old file is kept" : "";
+    if (s.code() == Status::Code::kNotFound)
+      s = Status::NotFound(about_output(shown) + "not found");
+    else if (s.code() == Status::Code::kNoSpace)
+      s = Status::NoSpace(about_output(shown) + "disk full" + kept);
+    else
+      s = Status::IoError(s.message() + kept);
+    if (status) *status = std::move(s);
+    return nullptr;
+  }
+  if (status) *status = Status::Ok();
+  return std::make_unique<ReplacingChannel>(std::move(file), std::string(name), had_file);
+}
+
 // Opens `path` for sequential writing with `flags` added; -1 with `*err` set
 // on failure.
 int open_for_output(const std::string& path, int flags, int* err) {
@@ -451,18 +536,22 @@ std::unique_ptr<OutputChannel> PosixOutputOpener::open(std::string_view name, St
     }
 
     case OutputRoute::Kind::kFile: {
-      // The existing file, found as for reading (or exactly as named);
-      // failing that, a new one under the name as given. A folder's name
-      // opens nothing.
-      std::string path = resolve_file(name, file_match_, false);
+      // The existing file, found as for reading (or exactly as named), opened
+      // for writing without touching it: that it may be written is the
+      // user's say. A folder's name opens nothing. A device or FIFO under the
+      // name takes the bytes as a stream; a regular file is written beside
+      // and put in its place when the output is complete.
+      const std::string path = resolve_file(name, file_match_, false);
       if (path.empty()) return fail(file_name_status(name));
-      int fd = open_for_output(path, O_TRUNC, &err);
-      if (fd < 0 && err == ENOENT) {
-        path = resolve_file(name, file_match_, true);
-        fd = open_for_output(path, O_CREAT | O_TRUNC, &err);
+      const int fd = open_for_output(path, 0, &err);
+      if (fd < 0 && err != ENOENT) return fail(open_failure(shown, shown, err));
+      if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+          return opened(std::make_unique<DescriptorChannel>(fd, shown, timeout_));
+        ::close(fd);
       }
-      if (fd < 0) return fail(open_failure(shown, shown, err));
-      return opened(std::make_unique<DescriptorChannel>(fd, shown, timeout_));
+      return open_replacing(name, fd >= 0, file_match_, status);
     }
   }
   return fail(Status::IoError(about_output(shown) + "cannot be opened"));

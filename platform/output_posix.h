@@ -40,13 +40,18 @@
 //                  program that fed it.
 //
 // The device names are recognised exactly as written, capitals and colon
-// included ("lpt1:" is a file). Any other name is an ordinary file under the record
-// files' naming rules (posix_file_system.h, resolve_file): an existing file
-// is found as for reading (by a case-insensitive match when the name as
-// given matches nothing, unless the opener is told to match files exactly)
-// and is truncated; otherwise a file is created under the name as given,
-// with mode 0666 less the umask. A name that ends in a separator is a
-// folder's and opens nothing.
+// included ("lpt1:" is a file). Any other name is an ordinary file under the
+// record files' naming rules (posix_file_system.h, resolve_file): an
+// existing file is found as for reading (by a case-insensitive match when
+// the name as given matches nothing, unless the opener is told to match
+// files exactly) and must be one the user may write; a name that ends in a
+// separator is a folder's and opens nothing. The output goes to a new file
+// beside it (FileSystem::create_beside), which close() puts in its place
+// (replace()); until then the old file is as it was, and a name that had no
+// file has none. abandon(), and destroying the channel unclosed, drop the
+// new file and keep the old one; so does a failed write or replacement,
+// whose message says that the old file is kept. A device or FIFO under such
+// a name is written as a stream, as a device is.
 //
 // Nothing here can hang the program. Devices, FIFOs and pipes are opened
 // non-blocking and without becoming the controlling terminal; a write that

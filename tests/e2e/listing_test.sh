@@ -316,4 +316,31 @@ wait_for "ENTER  (1)SCREEN" || not_ok "the prompt comes again"
 keys Escape
 check "the program is still there" wait_for "F4  LIST Name File Info using Index"
 
+# --- A listing device that is a file: the old one until the report is complete ------
+carrier "$work/file.blk" "LIST.TXT"
+printf 'the previous listing\r\n' >"$work/data/LIST.TXT"
+data_files=$(ls -A "$work/data")
+start "$work/data" "$work/file.blk"
+keys F4
+wait_for "ENTER  (1)SCREEN"
+t send-keys -t zz 2 a
+wait_for "WAITING..." || not_ok "a key pauses the report to the file"
+check "while the report runs, LIST.TXT is the previous listing" \
+  test "$(cat "$work/data/LIST.TXT")" = $'the previous listing\r'
+keys Escape
+wait_for "END of REPORT..." || not_ok "Esc at the pause ends the report to the file"
+keys Space
+wait_for "F4  LIST Name File Info using Index"
+check "Esc at the pause keeps the previous listing" \
+  test "$(cat "$work/data/LIST.TXT")" = $'the previous listing\r'
+check "... and leaves nothing beside it" test "$(ls -A "$work/data")" = "$data_files"
+keys F4
+wait_for "ENTER  (1)SCREEN"
+keys 2
+wait_for "END of REPORT..." || not_ok "the report to the file ends"
+keys Space
+check "a complete report replaces the file: the bytes F4 sent to the printer" \
+  cmp -s "$work/data/LIST.TXT" "$work/printer.out"
+check "... and leaves nothing beside it" test "$(ls -A "$work/data")" = "$data_files"
+
 finish "listing terminal"

@@ -52,7 +52,6 @@
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/family_options.h"
-#include "tools/lib/gedcom_export.h"
 #include "tools/lib/headless_console.h"
 
 namespace {
@@ -126,8 +125,7 @@ class PageStream final : public platform::OutputChannel {
 // device gets its bytes as they are.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const panel::StatusRefresh& status,
-                           platform::FileSystem& fs, platform::PosixOutputOpener& opener,
-                           std::string* job) {
+                           platform::PosixOutputOpener& opener, std::string* job) {
   const std::string title =
       listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
   pdf::Document doc =
@@ -142,9 +140,6 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
     out = platform::open_print_job(o.output.substr(kSpoolerPrefix.size()), o.output,
                                    platform::PosixOutputOpener::kDefaultWriteTimeout, &s,
                                    platform::kPdfDocument);
-  } else if (platform::route_output(o.output, platform::process_environment()).kind ==
-             platform::OutputRoute::Kind::kFile) {
-    return tools::write_export(fs, o.output, bytes);
   } else {
     opener.set_document_format(platform::kPdfDocument);
     out = opener.open(o.output, &s);
@@ -364,7 +359,7 @@ int main(int argc, char** argv) {
   platform::Status written = r.write_error;
   std::string job = r.job;
   if (written.ok() && r.read_error.ok() && pages)
-    written = write_pdf(*pages, o, common, status, fs, opener, &job);
+    written = write_pdf(*pages, o, common, status, opener, &job);
   if (!written.ok()) {
     std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
     return kExitOutput;
