@@ -21,6 +21,7 @@
 // Every problem names the line number of the file it was met at.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ struct GedcomDocument {
 // (what could not be read is in `problems`); Damaged when it is none (no
 // HEAD record first, or no line that can be read).
 platform::Status read_gedcom(std::string_view bytes, GedcomDocument* out);
+
+// The same, handing each record to `record` as soon as it is complete (the
+// next level-0 line, TRLR or the end of the file) instead of keeping it in
+// `out->records`, which stays empty: a caller that keeps only what it takes
+// from each record holds one record's tree at a time. HEAD comes first.
+using GedcomRecordSink = std::function<void(GedcomLine&&)>;
+platform::Status read_gedcom_records(std::string_view bytes, GedcomDocument* out,
+                                     const GedcomRecordSink& record);
 
 // A GEDCOM date value as the files can hold it.
 struct GedcomDate {
