@@ -636,13 +636,13 @@ class TreeBuilder {
 
   void add(const ParsedLine& p, int line_number) {
     if (p.kind == ParsedLine::Kind::kEmpty) return;
-    if (skip_below_ >= 0) {
-      if (p.kind != ParsedLine::Kind::kNoLevel && p.level > skip_below_) return;
-      skip_below_ = -1;
-    }
     if (p.kind == ParsedLine::Kind::kNoLevel) {
       problems_->add(line_number, p.why + ": skipped");
       return;
+    }
+    if (skip_below_ >= 0) {
+      if (p.level > skip_below_) return;
+      skip_below_ = -1;
     }
     if (p.kind == ParsedLine::Kind::kBad) {
       problems_->add(line_number, p.why + ": skipped, with the lines below it");
@@ -792,10 +792,10 @@ platform::Status read_gedcom_records(std::string_view bytes, GedcomDocument* out
                                      const GedcomRecordSink& sink) {
   *out = GedcomDocument{};
   Problems problems(&out->problems);
-  // A DOS end-of-file mark, or padding, after the last line.
-  while (!bytes.empty() && (bytes.back() == '\x1A' || bytes.back() == '\0')) bytes.remove_suffix(1);
   std::string storage;
-  const std::string_view text = decode(bytes, &storage, out, &problems);
+  std::string_view text = decode(bytes, &storage, out, &problems);
+  // A DOS end-of-file mark, or padding, after the last line.
+  while (!text.empty() && (text.back() == '\x1A' || text.back() == '\0')) text.remove_suffix(1);
 
   TreeBuilder tree(&problems, sink);
   LineSplitter lines(text);
