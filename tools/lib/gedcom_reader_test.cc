@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_file_system.h"
+#include "tools/lib/gedcom_export.h"
+#include "tools/lib/sample_family.h"
+
 namespace tools {
 namespace {
 
@@ -239,6 +243,48 @@ TEST(GedcomReader, HandsOverOneRecordAtATimeHeadFirst) {
   EXPECT_EQ(tags, (std::vector<std::string>{"HEAD", "INDI", "TRLR"}));
   EXPECT_TRUE(doc.records.empty());
   EXPECT_EQ(doc.declared_charset, "UTF-8");
+}
+
+// Every date the export writes of the sample family is one the reader
+// carries as it was, and the export reads without a problem.
+TEST(GedcomReader, ReadsTheExportOfTheSampleFamilyAsItWasWritten) {
+  platform::MemoryFileSystem fs;
+  const SampleNames names = sample_names("");
+  SampleSummary summary;
+  ASSERT_TRUE(write_sample_family(fs, names, kSamplePersons, &summary).ok());
+  FamilyFiles family;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_EQ(load_family(fs, {names.name, names.misc, names.relative}, &family, &warnings, &error),
+            FamilyLoad::kLoaded);
+  GedcomHeader header;
+  header.file = "family.ged";
+  header.date = {2026, 12, 25, 9, 5, 7};
+  const std::string text = gedcom_text(family, header, &warnings);
+
+  GedcomDocument doc;
+  ASSERT_TRUE(read_gedcom(text, &doc).ok());
+  EXPECT_EQ(problems_of(doc), "");
+  EXPECT_EQ(doc.read_charset, "UTF-8");
+  int persons = 0, dates = 0;
+  std::vector<const GedcomLine*> todo;
+  for (const GedcomLine& r : doc.records) {
+    persons += r.tag == "INDI";
+    todo.push_back(&r);
+  }
+  while (!todo.empty()) {
+    const GedcomLine* line = todo.back();
+    todo.pop_back();
+    for (const GedcomLine& c : line->children) todo.push_back(&c);
+    if (line->tag != "DATE" || line->level < 2) continue;
+    ++dates;
+    const GedcomDate d = read_gedcom_date(line->value);
+    EXPECT_TRUE(d.date.recorded()) << line->value;
+    EXPECT_EQ(d.change, "") << line->value;
+    EXPECT_EQ(gedcom_date(d.date), line->value);
+  }
+  EXPECT_EQ(persons, family.persons());
+  EXPECT_GT(dates, persons);
 }
 
 TEST(GedcomDate, CarriesWhatTheFilesCanHoldAndSaysWhatWasChanged) {
