@@ -915,10 +915,10 @@ OneDate read_one_date(const std::vector<std::string>& w, std::size_t from, std::
       d.why = "French republican calendar not carried";
       return d;
     } else if (calendar != "GREGORIAN") {
-      d.why = (calendar == "HEBREW"  ? std::string("Hebrew")
-               : calendar == "ROMAN" ? std::string("Roman")
-                                     : "\"" + calendar + "\"") +
-              " calendar not carried";
+      d.why = calendar == "HEBREW"    ? "Hebrew calendar not carried"
+              : calendar == "ROMAN"   ? "Roman calendar not carried"
+              : calendar == "UNKNOWN" ? "a date of an unknown calendar not carried"
+                                      : "calendar " + calendar + " not carried";
       return d;
     }
   } else if (from < to) {
@@ -953,7 +953,7 @@ OneDate read_one_date(const std::vector<std::string>& w, std::size_t from, std::
     dual_digits = year_word.size() - slash - 1;
     dual_part = digits(std::string_view(year_word).substr(slash + 1));
     year_word.resize(slash);
-    if (dual_part < 0 || d.julian) return d;
+    if (dual_part < 0) return d;
   }
   long year = digits(year_word);
   if (year < 0) return d;

@@ -346,6 +346,12 @@ TEST(GedcomDate, CarriesWhatTheFilesCanHoldAndSaysWhatWasChanged) {
       {"1799/00", {1800, 0}, true, "1799/00 carried as 1800, marked uncertain"},
       {"1750/1751", {1751, 0}, true, "1750/1751 carried as 1751, marked uncertain"},
       {"@#DJULIAN@ 12 MAR 1650", {1650, 312}, false, "Julian calendar date carried as written"},
+      {"@#DJULIAN@ 11 FEB 1750/51",
+       {1751, 211},
+       true,
+       "@#DJULIAN@ 11 FEB 1750/51 carried as 11 FEB 1751, marked uncertain; Julian calendar date "
+       "carried as written"},
+      {"@#DUNKNOWN@ 1850", {}, false, "a date of an unknown calendar not carried"},
       {"ABT JULIAN 1650",
        {1650, 0},
        true,
