@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "tools/lib/gedcom_export.h"
 
 namespace tools {
@@ -31,24 +32,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // ---------------------------------------------------------------------------
 // Character sets
-
-void put_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The length of the well-formed UTF-8 sequence at s[at] (1 for an ASCII
 // byte), or 0 when the bytes there are not one: overlong forms, surrogates,
@@ -121,7 +104,7 @@ std::string utf8_or_1252(std::string_view s, long* bad) {
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = utf8_length(s, i);
     if (n == 0) {
-      put_utf8(out, windows_1252(static_cast<unsigned char>(s[i])));
+      platform::append_utf8(out, windows_1252(static_cast<unsigned char>(s[i])));
       ++*bad;
       ++i;
     } else {
@@ -132,10 +115,22 @@ std::string utf8_or_1252(std::string_view s, long* bad) {
   return out;
 }
 
+// Code page 437 (a DOS program's "IBMPC"): its letters above 0x7F, the
+// bytes below as ASCII.
+std::string from_cp437(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 4);
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    platform::append_utf8(out, b < 0x80 ? char32_t{b} : platform::cp437_to_unicode(b));
+  }
+  return out;
+}
+
 std::string from_1252(std::string_view s) {
   std::string out;
   out.reserve(s.size() + s.size() / 4);
-  for (char c : s) put_utf8(out, windows_1252(static_cast<unsigned char>(c)));
+  for (char c : s) platform::append_utf8(out, windows_1252(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -154,16 +149,16 @@ std::string from_utf16(std::string_view s, bool big_endian, long* bad) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < s.size()) {
       const char32_t v = unit(i + 2);
       if (v >= 0xDC00 && v <= 0xDFFF) {
-        put_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+        platform::append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
         i += 2;
         continue;
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF) {
-      put_utf8(out, kReplacement);
+      platform::append_utf8(out, kReplacement);
       ++*bad;
     } else {
-      put_utf8(out, u);
+      platform::append_utf8(out, u);
     }
   }
   if (i < s.size()) ++*bad;
@@ -388,7 +383,7 @@ std::string from_ansel(std::string_view s, long* bad) {
   out.reserve(s.size() + s.size() / 4);
   std::vector<char32_t> marks;
   const auto put_marks = [&] {
-    for (char32_t m : marks) put_utf8(out, m);
+    for (char32_t m : marks) platform::append_utf8(out, m);
     marks.clear();
   };
   for (char c : s) {
@@ -418,7 +413,7 @@ std::string from_ansel(std::string_view s, long* bad) {
     }
     if (cp == '\r' || cp == '\n') {
       put_marks();  // a mark at the end of a line modifies nothing
-      put_utf8(out, cp);
+      platform::append_utf8(out, cp);
       continue;
     }
     std::size_t m = 0;
@@ -427,15 +422,15 @@ std::string from_ansel(std::string_view s, long* bad) {
       if (composed == 0) break;
       cp = composed;
     }
-    put_utf8(out, cp);
-    for (; m < marks.size(); ++m) put_utf8(out, marks[m]);
+    platform::append_utf8(out, cp);
+    for (; m < marks.size(); ++m) platform::append_utf8(out, marks[m]);
     marks.clear();
   }
   put_marks();
   return out;
 }
 
-enum class Charset { kNone, kUtf8, kUtf16, kAnsel, kAscii, kAnsi, kUnknown };
+enum class Charset { kNone, kUtf8, kUtf16, kAnsel, kAscii, kAnsi, kIbmPc, kUnknown };
 
 Charset charset_named(std::string_view declared) {
   std::string name;
@@ -450,6 +445,7 @@ Charset charset_named(std::string_view declared) {
   if (name == "ANSI" || name == "WINDOWS1252" || name == "CP1252" || name == "IBMWINDOWS" ||
       name == "ISO88591" || name == "LATIN1")
     return Charset::kAnsi;
+  if (name == "IBMPC" || name == "CP437" || name == "IBM437") return Charset::kIbmPc;
   return Charset::kUnknown;
 }
 
@@ -463,6 +459,8 @@ const char* charset_text(Charset c) {
       return "ASCII";
     case Charset::kAnsi:
       return "ANSI";
+    case Charset::kIbmPc:
+      return "IBMPC";
     default:
       return "";
   }
@@ -748,7 +746,8 @@ std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocu
   } else if (!scan.high) {
     if (declared == Charset::kNone || declared == Charset::kUnknown) read = Charset::kAscii;
     if (declared == Charset::kUtf16) read = Charset::kAscii;
-  } else if (declared != Charset::kAnsel && declared != Charset::kAnsi) {
+  } else if (declared != Charset::kAnsel && declared != Charset::kAnsi &&
+             declared != Charset::kIbmPc) {
     read = scan.multibyte ? Charset::kUtf8 : Charset::kAnsi;
   }
   doc->read_charset = charset_text(read);
@@ -758,7 +757,11 @@ std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocu
   const bool agrees = read == declared || (declared == Charset::kNone && read == Charset::kUtf8) ||
                       (declared == Charset::kNone && read == Charset::kAscii) ||
                       (!scan.high && declared != Charset::kUtf16 && declared != Charset::kUnknown);
-  if (!agrees) {
+  if (declared == Charset::kUnknown) {
+    problems->add(0, "the character set " + doc->declared_charset +
+                         " of the header is not one the reader knows: read as " +
+                         doc->read_charset + (read == Charset::kAnsi ? " (Windows-1252)" : ""));
+  } else if (!agrees) {
     const std::string what = utf8_mark                 ? "begin with the UTF-8 byte order mark"
                              : read == Charset::kUtf8  ? "are UTF-8"
                              : read == Charset::kAscii ? "are ASCII"
@@ -780,6 +783,9 @@ std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocu
       return *storage;
     case Charset::kAnsi:
       *storage = from_1252(bytes);
+      return *storage;
+    case Charset::kIbmPc:
+      *storage = from_cp437(bytes);
       return *storage;
     default:
       return bytes;  // ASCII: no byte above 0x7F

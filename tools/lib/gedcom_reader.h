@@ -6,8 +6,11 @@
 //   bytes      a byte order mark (UTF-8, UTF-16 LE or BE) is taken and
 //              dropped; without one the bytes are read as the "1 CHAR" line
 //              of the header declares them (UTF-8, UNICODE, ANSEL, ASCII,
-//              ANSI as Windows-1252); bytes that contradict the declaration
-//              are read as what they are, and `problems` says so
+//              ANSI as Windows-1252, IBMPC as code page 437; another name
+//              as ANSI, or as UTF-8 when the bytes are that); bytes that
+//              contradict the declaration are read as what they are (valid
+//              UTF-8 as UTF-8, other 8-bit bytes as Windows-1252), and
+//              `problems` says so
 //              (ANSEL's combining marks, written before their letter, come
 //              after it and are composed with it where Unicode has the
 //              precomposed letter); a UTF-16 file without its mark is known

@@ -88,6 +88,8 @@ TEST(GedcomReader, ReadsEachCharacterSetIntoUtf8) {
       {"ANSI", family("ANSI", "Jos\xE9 \x80"), "ANSI", "Jos\xC3\xA9 \xE2\x82\xAC", ""},
       {"Windows-1252 by another name", family("WINDOWS-1252", "Jos\xE9"), "ANSI", "Jos\xC3\xA9",
        ""},
+      {"IBMPC (code page 437)", family("IBMPC", "M\x81ller \x87"), "IBMPC",
+       "M\xC3\xBCller \xC3\xA7", ""},
       // Bytes that contradict the declaration are read as what they are.
       {"ANSEL declared, UTF-8 bytes", family("ANSEL", "Jos\xC3\xA9"), "UTF-8", "Jos\xC3\xA9",
        "declares the character set ANSEL, but the bytes are UTF-8: read as UTF-8"},
@@ -99,6 +101,8 @@ TEST(GedcomReader, ReadsEachCharacterSetIntoUtf8) {
        "Jos\xC3\xA9 Ren\xC3\xA9", "1 bytes that are not UTF-8 read as Windows-1252"},
       {"ANSEL declared, the UTF-8 mark", "\xEF\xBB\xBF" + family("ANSEL", "Jos\xC3\xA9"), "UTF-8",
        "Jos\xC3\xA9", "byte order mark"},
+      {"a character set the reader does not know", family("MACINTOSH", "Jos\xE9"), "ANSI",
+       "Jos\xC3\xA9", "MACINTOSH of the header is not one the reader knows: read as ANSI"},
       {"UNICODE declared, 8-bit bytes", family("UNICODE", "John"), "ASCII", "John",
        "declares the character set UNICODE"},
   };
