@@ -710,6 +710,11 @@ class TreeBuilder {
   int skip_below_ = -1;
 };
 
+// "1 byte", "2 bytes".
+std::string counted(long n, const std::string& one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
 // The text in UTF-8 (in `storage` when it had to be converted, otherwise a
 // view of `bytes` itself), with the character sets declared and read.
 std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocument* doc,
@@ -731,8 +736,8 @@ std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocu
                            ", but the file is " + doc->read_charset + ": read as " +
                            doc->read_charset);
     if (bad > 0)
-      problems->add(
-          0, std::to_string(bad) + " units that are not " + doc->read_charset + " read as U+FFFD");
+      problems->add(0, counted(bad, "unit") + (bad == 1 ? " that is not " : " that are not ") +
+                           doc->read_charset + " read as U+FFFD");
     return text;
   }
   const bool utf8_mark = starts("\xEF\xBB\xBF");
@@ -774,12 +779,13 @@ std::string_view decode(std::string_view bytes, std::string* storage, GedcomDocu
     case Charset::kUtf8:
       if (scan.valid) return bytes;
       *storage = utf8_or_1252(bytes, &bad);
-      problems->add(0, std::to_string(bad) + " bytes that are not UTF-8 read as Windows-1252");
+      problems->add(0, counted(bad, "byte") + (bad == 1 ? " that is" : " that are") +
+                           " not UTF-8 read as Windows-1252");
       return *storage;
     case Charset::kAnsel:
       *storage = from_ansel(bytes, &bad);
       if (bad > 0)
-        problems->add(0, std::to_string(bad) + " bytes that ANSEL does not define read as U+FFFD");
+        problems->add(0, counted(bad, "byte") + " that ANSEL does not define read as U+FFFD");
       return *storage;
     case Charset::kAnsi:
       *storage = from_1252(bytes);

@@ -98,7 +98,7 @@ TEST(GedcomReader, ReadsEachCharacterSetIntoUtf8) {
       {"ASCII declared, 1252 bytes", family("ASCII", "Jos\xE9"), "ANSI", "Jos\xC3\xA9",
        "declares the character set ASCII"},
       {"UTF-8 mixed with 1252", family("UTF-8", "Jos\xC3\xA9 Ren\xE9"), "UTF-8",
-       "Jos\xC3\xA9 Ren\xC3\xA9", "1 bytes that are not UTF-8 read as Windows-1252"},
+       "Jos\xC3\xA9 Ren\xC3\xA9", "1 byte that is not UTF-8 read as Windows-1252"},
       {"ANSEL declared, the UTF-8 mark", "\xEF\xBB\xBF" + family("ANSEL", "Jos\xC3\xA9"), "UTF-8",
        "Jos\xC3\xA9", "byte order mark"},
       {"a character set the reader does not know", family("MACINTOSH", "Jos\xE9"), "ANSI",
