@@ -210,6 +210,17 @@ TEST(GedcomReader, SkipsLinesItCannotPlaceWithWhatHangsBelowThem) {
   }
 }
 
+TEST(GedcomReader, ListsAThousandProblemsAndCountsTheRest) {
+  std::string text = "0 HEAD\n";
+  for (int i = 0; i < 2500; ++i) text += "garbage\n";
+  GedcomDocument doc;
+  ASSERT_TRUE(read_gedcom(text + "0 TRLR\n", &doc).ok());
+  ASSERT_EQ(doc.problems.size(), 1001u);
+  EXPECT_EQ(doc.problems[999].line_number, 1001);
+  EXPECT_EQ(doc.problems.back().line_number, 0);
+  EXPECT_EQ(doc.problems.back().text, "1500 more problems not listed");
+}
+
 TEST(GedcomReader, RefusesWhatIsNoGedcomFileAndKeepsWhatACutFileHolds) {
   for (const std::string text : {"", "\n\n", "hello\n", "1 NAME x\n0 HEAD\n", "%PDF-1.4\n"}) {
     GedcomDocument doc;
