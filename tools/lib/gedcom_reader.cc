@@ -570,11 +570,11 @@ ParsedLine parse_line(std::string_view line) {
 // A value as it stands in the file, its escaped "@" undone: in 5.5 and
 // 5.5.1 every "@@" is one "@"; from 7.0 on only a leading "@@" is.
 std::string unescaped(std::string_view value, bool version7) {
-  std::string out;
-  if (version7) {
+  if (version7 || value.find("@@") == std::string_view::npos) {
     if (value.substr(0, 2) == "@@") value.remove_prefix(1);
     return std::string(value);
   }
+  std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     out += value[i];
