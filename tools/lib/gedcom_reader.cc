@@ -845,10 +845,24 @@ platform::Status read_gedcom_records(std::string_view bytes, GedcomDocument* out
   return platform::Status::Ok();
 }
 
+namespace {
+
+// Gives back what the growth of the line's lists of children left over, so
+// that a whole file's tree holds no more than its lines.
+void shrink(GedcomLine& line) {
+  line.children.shrink_to_fit();
+  for (GedcomLine& c : line.children) shrink(c);
+}
+
+}  // namespace
+
 platform::Status read_gedcom(std::string_view bytes, GedcomDocument* out) {
   std::vector<GedcomLine> records;
-  const platform::Status status = read_gedcom_records(
-      bytes, out, [&](GedcomLine&& record) { records.push_back(std::move(record)); });
+  const platform::Status status = read_gedcom_records(bytes, out, [&](GedcomLine&& record) {
+    shrink(record);
+    records.push_back(std::move(record));
+  });
+  records.shrink_to_fit();
   out->records = std::move(records);
   return status;
 }
