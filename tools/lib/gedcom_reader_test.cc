@@ -103,6 +103,10 @@ TEST(GedcomReader, ReadsEachCharacterSetIntoUtf8) {
        "Jos\xC3\xA9", "byte order mark"},
       {"a character set the reader does not know", family("MACINTOSH", "Jos\xE9"), "ANSI",
        "Jos\xC3\xA9", "MACINTOSH of the header is not one the reader knows: read as ANSI"},
+      {"UTF-8 declared, UTF-16 bytes",
+       utf16(u"0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\u00E9\n0 TRLR\n", true, true),
+       "UTF-16BE", "Jos\xC3\xA9",
+       "declares the character set UTF-8, but the file is UTF-16BE: read as UTF-16BE"},
       {"UNICODE declared, 8-bit bytes", family("UNICODE", "John"), "ASCII", "John",
        "declares the character set UNICODE"},
   };
