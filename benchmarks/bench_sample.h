@@ -8,11 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/name_file.h"
+#include "files/relative_file.h"
 #include "platform/posix_file_system.h"
+#include "tools/lib/gedcom_descent.h"
 #include "tools/lib/sample_family.h"
 
 namespace bench {
@@ -57,6 +62,26 @@ struct SampleFolder {
   bool made = false;  // written here, and removed at the end
   std::string error;  // empty when the sample is there
 };
+
+// The tree of a family's RELATIVE file with the most entries, and their
+// number; {-1, 0} when the trees cannot be read.
+inline std::pair<int, int> biggest_tree(const std::string& name_file,
+                                        const std::string& relative_file) {
+  platform::PosixFileSystem fs;
+  files::NameFile name = files::open_name_file(fs, name_file);
+  files::RelativeFile relative = files::open_relative_file(fs, relative_file, name.header.stamp);
+  std::vector<tools::ParentChild> pairs;
+  std::vector<std::string> warnings;
+  std::vector<std::pair<int, int>> members;
+  if (!relative.file || !tools::descent_pairs(relative, &pairs, &warnings, &members).ok())
+    return {-1, 0};
+  std::map<int, int> entries;
+  for (const auto& member : members) ++entries[member.first];
+  std::pair<int, int> biggest{-1, 0};
+  for (const auto& [tree, count] : entries)
+    if (count > biggest.second) biggest = {tree, count};
+  return biggest;
+}
 
 // The sample folder, made at the first call.
 inline const SampleFolder& sample_folder() {

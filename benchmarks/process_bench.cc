@@ -8,52 +8,35 @@
 //   VzlistVsBareListing   vzlist -o FILE / bare_listing
 //   ExternalVsInMemory    vzindex through the work file with M = 1000 /
 //                         vzindex in memory
+//   VzchartVsBareChart/F  vzchart of the biggest tree as form F (txt, svg,
+//                         json, pdf, png) / bare_chart of the same form
+//   BareChartVsLayout/F   bare_chart of form F / bare_chart's layout alone:
+//                         what writing the form costs over the layout
+//   VzfindVsBareRead      vzfind muller / bare_read
+//   VzcheckVsBareRead     vzcheck / bare_read
 //
 // The bare programs are benchmarks/bare/'s; the commands are those of the
 // build the benchmarks were built in.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_process.h"
 #include "benchmarks/bench_sample.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Command;
+using bench::median;
+using bench::program;
 
-// The seconds one run of `argv` takes, with `extra` added to the
-// environment; negative when it does not end with status 0.
-double run(const std::vector<std::string>& argv, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> env_strings = extra;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  std::vector<char*> args, env;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : env_strings) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// The seconds one run takes; negative when it does not end as it should.
+double run(const Command& c) {
+  return bench::run_command(c);
 }
-
-std::string program(const char* name) {
-  return std::string(ZIZUVIVE_BUILD_DIR) + "/" + name;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+double run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  return run(Command{argv, env});
 }
 
 bench::SampleFolder* sample(benchmark::State& state) {
@@ -65,17 +48,12 @@ bench::SampleFolder* sample(benchmark::State& state) {
   return &folder;
 }
 
-struct Command {
-  std::vector<std::string> argv;
-  std::vector<std::string> env;
-};
-
 void pairs(benchmark::State& state, const Command& a, const Command& b) {
   if (!sample(state)) return;
   std::vector<double> ratios, times_a, times_b;
   for (auto _ : state) {
-    const double ta = run(a.argv, a.env);
-    const double tb = run(b.argv, b.env);
+    const double ta = run(a);
+    const double tb = run(b);
     if (ta < 0 || tb < 0) {
       state.SkipWithError("a command failed");
       return;
@@ -119,5 +97,61 @@ void ExternalVsInMemory(benchmark::State& state) {
         {{program("vzindex"), "--quiet", "--index", "INMEMORY.DAT"}, kInMemory});
 }
 BENCHMARK(ExternalVsInMemory)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The biggest tree of the sample, which the charts draw.
+int chart_tree(benchmark::State& state) {
+  if (!sample(state)) return -1;
+  static const int tree = bench::biggest_tree(bench::kName, bench::kRelative).first;
+  if (tree < 0) state.SkipWithError("the sample's trees cannot be read");
+  return tree;
+}
+
+Command bare_chart(int tree, const std::string& form) {
+  return {{program("bare_chart"), bench::kName, bench::kMisc, bench::kRelative,
+           std::to_string(tree), form, "BARE." + form},
+          {}};
+}
+
+void VzchartVsBareChart(benchmark::State& state, const std::string& form) {
+  const int tree = chart_tree(state);
+  if (tree < 0) return;
+  pairs(state, {{program("vzchart"), "--tree", std::to_string(tree), "-o", "CHART." + form}, {}},
+        bare_chart(tree, form));
+}
+
+void BareChartVsLayout(benchmark::State& state, const std::string& form) {
+  const int tree = chart_tree(state);
+  if (tree < 0) return;
+  pairs(state, bare_chart(tree, form), bare_chart(tree, "layout"));
+}
+
+const bool kCharts = [] {
+  for (const char* form : {"txt", "svg", "json", "pdf", "png"}) {
+    benchmark::RegisterBenchmark((std::string("VzchartVsBareChart/") + form).c_str(),
+                                 VzchartVsBareChart, std::string(form))
+        ->Iterations(15)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BareChartVsLayout/") + form).c_str(),
+                                 BareChartVsLayout, std::string(form))
+        ->Iterations(15)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+const Command kBareRead = {{program("bare_read"), bench::kName, bench::kMisc, bench::kRelative},
+                           {}};
+
+void VzfindVsBareRead(benchmark::State& state) {
+  // Exit status 1 is "nothing found": the search was done all the same.
+  pairs(state, {{program("vzfind"), "muller"}, {}, {0, 1}}, kBareRead);
+}
+BENCHMARK(VzfindVsBareRead)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void VzcheckVsBareRead(benchmark::State& state) {
+  // Exit status 1 is "findings", as the sample has.
+  pairs(state, {{program("vzcheck")}, {}, {0, 1}}, kBareRead);
+}
+BENCHMARK(VzcheckVsBareRead)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ class Run {
   // line starts a page, then its line end, then looks at the keyboard. A
   // write given up sets the report key to Esc: the rest of the line's
   // output is skipped.
-  void line_output(const std::string& print_line) {
+  void line_output(std::string line) {
     ++counter_;
     if (starts_new_page(counter_, setup_.page_length)) {
       counter_ = 1;
@@ -40,9 +40,13 @@ class Run {
       }
       if (!sender_.end_group()) return abandon();
     }
-    std::string line = cut(print_line);
+    // Cut to the line width, or filled out to it with blanks, in place.
     line.resize(setup_.line_width, ' ');
-    sender_.add(text(line));
+    if (setup_.utf8_names) {
+      sender_.add(platform::cp437_to_utf8(line));
+    } else {
+      sender_.add(line);
+    }
     if (!sender_.end_group()) return abandon();
     sender_.add(setup_.line_end);
     if (!sender_.end_group()) return abandon();

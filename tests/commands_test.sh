@@ -331,6 +331,30 @@ run "$build/vzsample" "$work/EMPTY.DAT/sub"
 expect "vzsample: a file in the way of the folder" 1 "" \
   "vzsample: cannot make the folder $work/EMPTY.DAT/sub: Not a directory"
 
+# vzsample --persons N: a family of exactly N persons, its own stamp; N = 32767
+# is --large's family byte for byte. Out-of-range or missing numbers, and
+# --persons beside --large, are wrong command lines.
+run "$build/vzsample" --persons 1000 "$work/sized/1000"
+check "vzsample --persons 1000 writes 1000 persons ($err)" \
+  test "$status" = 0 -a "${out%%$'\n'*}" = "$work/sized/1000/NAME.DAT: 1000 persons"
+run "$build/vzdump" "$work/sized/1000/NAME.DAT"
+check "... which vzdump reads as a NAME file of 1000 records ($err)" \
+  test "$status" = 0 -a -n "$(grep -xE 'record count +1000' "$work/out" | head -1)"
+"$build/vzsample" --persons 32767 "$work/sized/max" >/dev/null
+"$build/vzsample" --large "$work/sized/large" >/dev/null
+check "vzsample --persons 32767 writes the bytes of --large" \
+  cmp -s <(cat "$work"/sized/max/{NAME,MISC,RELATIVE}.DAT) <(cat "$work"/sized/large/{NAME,MISC,RELATIVE}.DAT)
+for case in "0:--persons needs a number from 1 to 32767" "32768:--persons needs a number from 1 to 32767" \
+  "many:--persons needs a number from 1 to 32767"; do
+  run "$build/vzsample" --persons "${case%%:*}" "$work/sized/refused"
+  check "vzsample --persons ${case%%:*}: exit 2, ${case#*:}, nothing written" \
+    test "$status" = 2 -a "${err%%$'\n'*}" = "vzsample: ${case#*:}" -a ! -e "$work/sized/refused"
+done
+run "$build/vzsample" --large --persons 500 "$work/sized/refused"
+check "vzsample --large --persons 500: exit 2, they do not go together" \
+  test "$status" = 2 -a "${err%%$'\n'*}" = "vzsample: --large and --persons do not go together" \
+  -a ! -e "$work/sized/refused"
+
 # --- vzindex and vzlist take the carrier as --common -----------------------------
 run bash -c "cd '$work/new/family' && '$build/vzindex' --quiet --common '$work/c.blk'"
 check "vzindex --common PATH writes the index ($err)" \

@@ -1,14 +1,17 @@
 // vzsample: writes the sample family, a NAME, MISC and RELATIVE file set
 // with one file stamp, into a folder.
 //
-//   vzsample [--large] [--force] <folder>
+//   vzsample [--large | --persons N] [--force] <folder>
 //
 // The standard set holds several hundred persons in five descent trees;
-// --large writes the most persons the format allows (32767). The files are
+// --large writes the most persons the format allows (32767), --persons N a
+// set of exactly N persons built the same way (--persons 32767 is --large's
+// set). The files are
 // NAME.DAT, MISC.DAT and RELATIVE.DAT. A missing folder is made; existing
 // files of those names are kept, and the command refuses, unless --force
 // says to replace them. The same command always writes the same bytes.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +30,31 @@ constexpr const char* kCommand = "vzsample";
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
   bool large = false;
+  int persons = tools::kSamplePersons;
   bool force = false;
   std::string folder;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
   platform::CommandLine line{
       kCommand,
-      "usage: vzsample [--large] [--force] FOLDER\n",
+      "usage: vzsample [--large | --persons N] [--force] FOLDER\n",
       "Writes a made-up sample family into FOLDER, for trying the program: the\n"
       "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
       "trees), with one file stamp. A missing FOLDER is made. The same command\n"
       "always writes the same bytes.\n",
-      12,
+      15,
       {{"--large", "",
         "the most persons the format holds, 32767, instead of the\n"
         "several hundred of the standard set",
         set(&large)},
+       {"--persons", "N",
+        "N persons (1 to 32767) of the large set's shape, for\n"
+        "measuring how a cost grows with the family",
+        [&persons](std::string_view v) {
+          const std::optional<int> n = platform::parse_number(v, 1, tools::kLargeSamplePersons);
+          if (n) persons = *n;
+          return n.has_value();
+        },
+        "a number from 1 to 32767"},
        {"--force", "",
         "replace files of those names that are there already; without\n"
         "it vzsample refuses and changes nothing",
@@ -56,6 +69,10 @@ int main(int argc, char** argv) {
       true};
   if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
   if (folder.empty()) return platform::usage_error(kCommand, "no FOLDER given", line.usage);
+  if (large && persons != tools::kSamplePersons) {
+    return platform::usage_error(kCommand, "--large and --persons do not go together", line.usage);
+  }
+  if (large) persons = tools::kLargeSamplePersons;
 
   if (const platform::Status made = platform::create_folders(folder); !made.ok()) {
     platform::print_error(kCommand, "cannot make the folder " + folder + ": " + made.message());
@@ -74,8 +91,7 @@ int main(int argc, char** argv) {
     }
   }
   tools::SampleSummary summary;
-  const platform::Status s = tools::write_sample_family(
-      fs, names, large ? tools::kLargeSamplePersons : tools::kSamplePersons, &summary);
+  const platform::Status s = tools::write_sample_family(fs, names, persons, &summary);
   if (!s.ok()) {
     platform::print_error(kCommand, "cannot write the sample family: " + s.message());
     return platform::kExitFailure;

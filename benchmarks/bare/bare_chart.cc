@@ -1,0 +1,72 @@
+// The least a chart of one tree can cost, as a whole process: reads the
+// NAME, MISC and RELATIVE files, takes the parent-child pairs of the trees
+// (the family links need them), picks tree TREE and lays it out with the
+// chart's own layout, then writes FORM with the chart's own writer in one
+// write. FORM "layout" stops after the layout and writes nothing: the bare
+// layout every form starts from. No common block, no checks of the names,
+// no warnings, no file beside the old one.
+//
+//   bare_chart NAME MISC RELATIVE TREE (layout|txt|svg|json|pdf|png) OUT
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/relative_file.h"
+#include "pdf/pdf_document.h"
+#include "platform/posix_file_system.h"
+#include "tools/lib/descent_chart.h"
+#include "tools/lib/gedcom_descent.h"
+#include "tools/lib/gedcom_export.h"
+
+int main(int argc, char** argv) {
+  if (argc != 7) return 2;
+  const std::string form = argv[5];
+  platform::PosixFileSystem fs;
+  const tools::FamilyNames names{argv[1], argv[2], argv[3]};
+  tools::FamilyFiles family;
+  std::vector<std::string> warnings;
+  std::string error;
+  files::FileStamp stamp;
+  if (tools::load_people(fs, names, &family, &warnings, &error, &stamp) !=
+      tools::FamilyLoad::kLoaded)
+    return 1;
+  files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
+  if (!relative.file) return 1;
+  if (!tools::descent_pairs(relative, &family.descent, &warnings).ok()) family.descent.clear();
+  files::RelativeRecords records;
+  if (!files::read_relative_records(*relative.file, &records).ok()) return 1;
+  tools::ChartRequest request;
+  request.tree = std::atoi(argv[4]);
+  tools::DescentChart chart;
+  if (tools::pick_descent(relative.header, records, family, request, &chart, &error) !=
+      tools::ChartPick::kPicked)
+    return 1;
+  std::string bytes;
+  if (form == "txt") {
+    bytes = tools::descent_register(family, chart, false);
+  } else {
+    const tools::ChartLayout layout = tools::descent_layout(chart);
+    if (form == "layout") return layout.boxes.empty() ? 1 : 0;
+    platform::Status s;
+    if (form == "svg") {
+      bytes = tools::chart_svg(family, chart, layout);
+    } else if (form == "json") {
+      bytes = tools::chart_json(family, chart, layout);
+    } else if (form == "png") {
+      const pdf::Document doc =
+          tools::chart_pages(family, chart, layout, pdf::default_paper(), true);
+      const pdf::Page& page = doc.pages.front();
+      s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
+    } else if (form == "pdf") {
+      s = pdf::render_pdf(tools::chart_pages(family, chart, layout, pdf::default_paper(), false),
+                          &bytes);
+    } else {
+      return 2;
+    }
+    if (!s.ok()) return 1;
+  }
+  std::FILE* f = std::fopen(argv[6], "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+  return std::fclose(f) == 0 ? 0 : 1;
+}
