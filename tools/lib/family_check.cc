@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -242,7 +243,7 @@ class Checker {
     // The other parent of each pair, once for each child, unless the trees
     // give that parent too.
     const FamilyLinks links(f_);
-    std::vector<std::pair<int, int>> judged;  // {child, other parent}
+    std::set<std::pair<int, int>> judged;  // {child, other parent}
     for (const auto& [parent, child] : pairs) {
       const ParentLink link = links.link(parent, child);
       const int other = link.other_parent;
@@ -250,9 +251,7 @@ class Checker {
       if (other <= 0 || other == child ||
           std::find(given.begin(), given.end(), other) != given.end())
         continue;
-      if (std::find(judged.begin(), judged.end(), std::pair{child, other}) != judged.end())
-        continue;
-      judged.emplace_back(child, other);
+      if (!judged.emplace(child, other).second) continue;
       parent_rules(other, child, link.undecided);
     }
     ancestors(pairs);
@@ -266,7 +265,8 @@ class Checker {
     const files::Person& cr = *f_.person[child];
     const DateSpan born = date_span(cr.birth);
     const DateSpan pbirth = date_span(pr.birth);
-    const std::string of = who(child) + ", born " + date_text(cr.birth, files::birth_mark(cr));
+    // The child as the findings name it, made only for a finding.
+    auto of = [&] { return who(child) + ", born " + date_text(cr.birth, files::birth_mark(cr)); };
     const std::string guess =
         undecided ? " (a warning: the dates do not decide which marriage the child is of)" : "";
     auto add = [&](FindingKind kind, bool marked, std::string detail) {
@@ -275,14 +275,14 @@ class Checker {
     if (born.known && pbirth.known &&
         born.latest < years_after(pbirth.earliest, limits_.parent_age)) {
       add(FindingKind::kParentYoung, birth_marked(cr) || birth_marked(pr),
-          of + ": the parent " + who(parent) + ", born " +
+          of() + ": the parent " + who(parent) + ", born " +
               date_text(pr.birth, files::birth_mark(pr)) + ", was younger than " +
               number(limits_.parent_age));
     }
     if (pr.sex == 'F' && born.known && pbirth.known &&
         years_after(pbirth.latest, limits_.mother_age + 1) <= born.earliest) {
       add(FindingKind::kMotherOld, birth_marked(cr) || birth_marked(pr),
-          of + ": the mother " + who(parent) + ", born " +
+          of() + ": the mother " + who(parent) + ", born " +
               date_text(pr.birth, files::birth_mark(pr)) + ", was older than " +
               number(limits_.mother_age));
     }
@@ -290,12 +290,12 @@ class Checker {
     if (pr.sex == 'M' && born.known && pdeath.known &&
         years_after(pdeath.latest, 1) < born.earliest) {
       add(FindingKind::kBornAfterFather, birth_marked(cr) || death_marked(pr),
-          of + ": more than a year after the father " + who(parent) + " died " +
+          of() + ": more than a year after the father " + who(parent) + " died " +
               date_text(pr.death, files::death_mark(pr)));
     }
     if (pr.sex == 'F' && surely_before(pdeath, born)) {
       add(FindingKind::kBornAfterMother, birth_marked(cr) || death_marked(pr),
-          of + ": after the mother " + who(parent) + " died " +
+          of() + ": after the mother " + who(parent) + " died " +
               date_text(pr.death, files::death_mark(pr)));
     }
   }
