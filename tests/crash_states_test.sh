@@ -23,6 +23,13 @@
 set -u
 export LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
+# A sanitizer build's runtime makes system calls of its own, which the
+# counts would take for the writer's and the injected errors would break:
+# the states are explored on the plain build.
+if ldd "$build/vzindex" 2>/dev/null | grep -q 'libasan'; then
+  echo "SKIP - crash states: a sanitizer build (its runtime's own system calls would be counted)"
+  exit 77
+fi
 shift
 only=" $* "
 work=$(mktemp -d)
