@@ -703,13 +703,14 @@ std::string FamilySite::script() {
     status.textContent = "Type a name, a part of one or a year.";
     function run() {
       var bySound = document.querySelector("input[name=by][value=sound]").checked;
-      var words = fold(box.value).split(" ").filter(Boolean), years = [], names = [];
+      // Words of letters and digits: "<b>Anna</b>" is found by "anna" and by "b".
+      var words = fold(box.value).split(/[^\p{L}\p{N}]+/u).filter(Boolean), years = [], names = [];
       words.forEach(function (w) { (/^\d{1,4}$/.test(w) ? years : names).push(w); });
       var wanted = names.map(function (w) { return bySound ? soundCodes(w, data.rules) : [w]; });
       list.textContent = "";
       if (!words.length) { status.textContent = "Type a name, a part of one or a year."; return; }
       var found = data.persons.filter(function (p) {
-        var own = bySound ? p[3].split(" ") : p[2].split(" ");
+        var own = bySound ? p[3].split(" ") : p[2].split(/[^\p{L}\p{N}]+/u);
         var namesOk = wanted.every(function (alternatives) {
           return alternatives.some(function (a) {
             return own.some(function (o) { return bySound ? o === a : o.startsWith(a); });
