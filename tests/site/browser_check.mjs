@@ -114,8 +114,9 @@ try {
   check(zoomed !== before, "the key + zooms the chart", before + " / " + zoomed);
   await page.keyboard.press("0");
   const box = await page.$(".chart a[href='../p/" + expect.box + ".html'] rect");
-  await Promise.all([page.waitForNavigation(), box.click()]);
-  check(page.url() === root + "p/" + expect.box + ".html", "a chart box opens its person", page.url());
+  if (box) await Promise.all([page.waitForNavigation(), box.click()]);
+  check(page.url() === root + "p/" + expect.box + ".html", "a chart box opens its person",
+    box ? page.url() : "no box links to p/" + expect.box + ".html");
 
   // The print style: one person to a page.
   for (const p of [expect.person, expect.box]) {

@@ -38,32 +38,11 @@
 #include "tools/lib/chart_layout.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/family_links.h"
+#include "tools/lib/family_privacy.h"
 #include "tools/lib/gedcom_export.h"
 #include "tools/lib/person_search.h"
 
 namespace tools {
-
-// --- Privacy -------------------------------------------------------------
-//
-// A person is taken as living, and hidden, when no death date is recorded
-// (no year, month or day) and the birth was less than 100 years before the
-// reference date: the NAME file's update date, or today when the file
-// records none. A birth recorded in part counts from its latest day, and a
-// person without a birth year is living too: nothing says otherwise.
-
-// The reference date: `update` when it records a year, else `today`.
-files::DatePair privacy_reference(files::DatePair update, const platform::LocalTime& today);
-
-// Whether `person` is hidden as living on `reference`.
-bool hidden_as_living(const files::Person& person, files::DatePair reference);
-
-// Per person number (index 0 unused): hidden as living.
-std::vector<char> living_persons(const FamilyFiles& family, files::DatePair reference);
-
-// The family as a site or an export shows it with the living hidden: each
-// hidden person named "Living", with no given names, dates or date marks,
-// and the marriages of a hidden spouse without their dates. Links are kept.
-void hide_living(FamilyFiles* family, const std::vector<char>& hidden);
 
 // --- The site ------------------------------------------------------------
 
