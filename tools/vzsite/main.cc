@@ -189,8 +189,9 @@ int main(int argc, char** argv) {
   options.title = o.title;
   options.written = written_date();
   if (o.private_site) {
-    platform::SystemClock clock;
-    const files::DatePair reference = tools::privacy_reference(family.update, clock.now());
+    // Without an update date, the date of writing: the same files and
+    // SOURCE_DATE_EPOCH hide the same persons.
+    const files::DatePair reference = tools::privacy_reference(family.update, options.written);
     options.hidden = tools::living_persons(family, reference);
     tools::hide_living(&family, options.hidden);
   }
