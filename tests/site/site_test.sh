@@ -123,6 +123,32 @@ check "the living are still linked, as \"Living\"" \
   grep -q '<a href="5.html">Living</a>' "$work/private/p/8.html"
 check "a person over 100 is shown" grep -q "Otto" "$work/private/p/9.html"
 
+# The sample under --private, against the rule read straight from its NAME
+# file (living.py): each living person's page says "Living" without dates,
+# the search has no entry for one, and no file holds a full birth date of
+# one; nobody else is hidden.
+# shellcheck disable=SC2046
+"$build/vzsite" $(files "$work/sample") --private -o "$work/sample-private" 2>/dev/null
+python3 "$here/living.py" "$work/sample/NAME.DAT" >"$work/living"
+check "the sample has persons living by the rule" test -s "$work/living"
+wrong=""
+for page in "$work"/sample-private/p/*.html; do
+  p=$(basename "$page" .html)
+  if grep -q "^$p " "$work/living"; then
+    grep -q '<h1>Living</h1>' "$page" && grep -q '<dt>Born</dt><dd>not recorded</dd>' "$page" &&
+      grep -q '<dt>Died</dt><dd>not recorded</dd>' "$page" &&
+      ! grep -q "^,\?\[$p," "$work/sample-private/search.js" || wrong="$wrong $p"
+  elif grep -q '<h1>Living</h1>' "$page"; then
+    wrong="$wrong $p"
+  fi
+done
+check "--private hides exactly the sample's living${wrong:+ (wrong:$wrong)}" test -z "$wrong"
+leaked=""
+while read -r p date; do
+  [ -n "$date" ] && grep -rqF "$date" "$work/sample-private" && leaked="$leaked $p"
+done <"$work/living"
+check "no file of the sample's private site holds a living person's birth date" test -z "$leaked"
+
 # Only a site vzsite wrote is replaced, and only with --force.
 mkdir -p "$work/mine"
 echo keep >"$work/mine/letter.txt"
