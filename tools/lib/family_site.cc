@@ -334,12 +334,15 @@ std::string FamilySite::person_page(int p) const {
     crumbs += "<li aria-current=\"page\">" + html_escaped(name) + "</li>\n</ol></nav>\n";
   }
   std::string m = "<article class=\"person\">\n<h1>" + html_escaped(name) + "</h1>\n";
-  const std::string married = married_surname(family_, p);
+  // A living person's married name would tell the husband's surname.
+  const bool hidden = p < static_cast<int>(options_.hidden.size()) && options_.hidden[p];
+  const std::string married = hidden ? std::string() : married_surname(family_, p);
   if (!married.empty())
-    m +=
-        "<p class=\"married\">Married name: " +
-        html_escaped(name_field(r.given_names_text()) + (r.given_names_text().empty() ? "" : " ")) +
-        html_escaped(married) + "</p>\n";
+    m += "<p class=\"married\">Married name: " +
+         html_escaped(name_field(r.given_names_text()).empty()
+                          ? married
+                          : name_field(r.given_names_text()) + " " + married) +
+         "</p>\n";
   m += "<dl class=\"facts\">\n<dt>Sex</dt><dd>" + sex_words(r.sex) + "</dd>\n";
   m += "<dt>Born</dt><dd>" + date_words(r.birth, files::birth_mark(r)) + "</dd>\n";
   m += "<dt>Died</dt><dd>" + date_words(r.death, files::death_mark(r)) + "</dd>\n";

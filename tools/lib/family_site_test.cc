@@ -64,6 +64,7 @@ FamilyFiles small_family() {
   f.person.resize(4);
   f.person[1] = person("Old", "Adam", {1890, 0}, {}, 1);
   f.person[2] = person("<b>Eve</b>", "Eva & Co", {1960, 101}, {}, 1);
+  f.person[2]->sex = 'F';  // she takes her husband's surname
   f.person[3] = person("Young", "Cain", {1985, 0});
   f.marriage.resize(2);
   f.marriage[1] = files::Marriage{1, {1950, 0}, 2};
@@ -93,7 +94,7 @@ TEST(SitePrivacy, HiddenPersonsLeaveNoNameOrDateOnAnyPage) {
   std::string all = site.home_page() + site.search_index() + site.names_index_page();
   for (int p = 1; p <= 3; ++p) all += site.person_page(p);
   for (const std::string& i : site.initials()) all += site.names_page(i);
-  for (const char* secret : {"1960", "1985", "1950", "Eve", "Cain", "Young"})
+  for (const char* secret : {"1960", "1985", "1950", "Eve", "Cain", "Young", "Married name"})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   // Still linked, as "Living".
   EXPECT_NE(site.person_page(1).find("<a href=\"2.html\">Living</a>"), std::string::npos);
@@ -107,6 +108,7 @@ TEST(SitePages, EveryTextIsEscapedAndTheSearchIndexCannotCloseAScript) {
   const std::vector<SiteTree> trees;
   const FamilySite site(f, trees, options, plain_text());
   const std::string page = site.person_page(2) + site.home_page();
+  EXPECT_NE(page.find("Married name: Eva &amp; Co Old"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("<i>"), std::string::npos);
   EXPECT_NE(page.find("Eva &amp; Co &lt;b&gt;Eve&lt;/b&gt;"), std::string::npos);
