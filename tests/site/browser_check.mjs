@@ -2,7 +2,7 @@
 // puppeteer-core; axe-core for accessibility. Each check prints "ok ..." or
 // "FAIL ..."; the exit status is the number of failures.
 //
-//   node browser_check.mjs SITE EXPECT.json PDF_DIR
+//   [SORTED="SITE:LANG ..."] node browser_check.mjs SITE EXPECT.json PDF_DIR
 //
 // EXPECT.json holds what vzfind says: {"muller": [persons], "maier_dm":
 // [persons], "person": P, "links": {"parents": [...], "spouses": [...],
@@ -39,9 +39,14 @@ try {
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("requestfailed", (r) => errors.push("failed " + r.url()));
   await page.setRequestInterception(true);
+  const sorted = (process.env.SORTED || "").split(" ").filter(Boolean).map((pair) => {
+    const [dir, lang] = pair.split(":");
+    return { root: pathToFileURL(path.resolve(dir)).href + "/", lang };
+  });
+  const allowed = [root, ...sorted.map((s) => s.root)];
   page.on("request", (r) => {
     if (!r.url().startsWith(root) && !r.url().startsWith("data:")) outside.push(r.url());
-    if (r.url().startsWith(root)) r.continue(); else r.abort();
+    if (allowed.some((a) => r.url().startsWith(a))) r.continue(); else r.abort();
   });
   const open = async (rel) => { await page.goto(root + rel, { waitUntil: "load" }); };
   const axe = async (rel) => {
@@ -126,6 +131,17 @@ try {
 
   for (const rel of ["index.html", "p/" + expect.person + ".html", "t/" + expect.tree + ".html", "n/M.html"])
     await axe(rel);
+
+  // The surnames of the home page in the browser's own ICU order of each
+  // language a site was written for (SORTED: "SITE:LANG ...").
+  for (const { root: other, lang } of sorted) {
+    await page.goto(other + "index.html");
+    const names = await page.$$eval("ul.surnames a", (as) => as.map((a) => a.textContent));
+    const collator = new Intl.Collator(lang);
+    const bad = names.findIndex((n, i) => i > 0 && collator.compare(names[i - 1], n) > 0);
+    check(names.length > 1 && bad < 0, "the surnames stand in the order of " + lang,
+      bad < 0 ? names.length + " names" : names[bad - 1] + " before " + names[bad]);
+  }
 
   // Without JavaScript a person page is whole.
   await page.setJavaScriptEnabled(false);

@@ -5,9 +5,11 @@
 # registry (package.json, installed once into the build folder). The small
 # family of site_family.cc is held against vzfind (the Müllers, Maier by
 # sound, a person's parents, spouses and children); the print style gives
-# one page for a person (pdfinfo). Also: the sample's site is the same bytes
-# when written twice, --private leaves no date or name of the living in
-# any file, and a folder vzsite did not write is never replaced.
+# one page for a person (pdfinfo); the sample's surnames stand in the
+# browser's own ICU order of English and Swedish. Also: the sample's site is
+# the same bytes when written twice, --private leaves no date or name of the
+# living in any file (the sample's living read from its NAME file by
+# living.py), and a folder vzsite did not write is never replaced.
 # Usage: site_test.sh <build dir>
 # Exit 77 (skipped) when chromium, node, npm or pdfinfo is missing, or the
 # npm packages cannot be had.
@@ -80,7 +82,12 @@ check "vzfind finds the Müllers and, by sound, Maier's namesakes" \
   test -n "$muller" -a -n "$maier" -a -n "$parents" -a -n "$spouses" -a -n "$children"
 
 mkdir -p "$work/pdf"
-if node "$modules/browser_check.mjs" "$work/site" "$work/expect.json" "$work/pdf"; then
+# shellcheck disable=SC2046
+"$build/vzsite" $(files "$work/sample") -o "$work/sample-en" 2>/dev/null
+# shellcheck disable=SC2046
+"$build/vzsite" $(files "$work/sample") --collate sv -o "$work/sample-sv" 2>/dev/null
+if SORTED="$work/sample-en:en $work/sample-sv:sv" \
+  node "$modules/browser_check.mjs" "$work/site" "$work/expect.json" "$work/pdf"; then
   ok "the site in the browser"
 else
   not_ok "the site in the browser"
