@@ -59,10 +59,10 @@ done
 # a symbol that one of these libraries defines (weak ones aside: the inline
 # functions and templates that any object may carry) found in a program
 # means the program links that library. The commands that only read files
-# (vzdump, vzgedcom, vzchart, vzfind, vzcheck) hold nothing above the files and
+# (vzdump, vzgedcom, vzchart, vzfind, vzcheck, vzsite) hold nothing above the files and
 # no double; the replays of the readers' fuzz targets (test programs, so
 # the doubles are theirs) hold nothing above the files either.
-file_commands=(vzdump vzgedcom vzchart vzfind vzcheck)
+file_commands=(vzdump vzgedcom vzchart vzfind vzcheck vzsite)
 reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
   index_file_fuzz_replay file_dump_fuzz_replay)
 above_files=(forms panel indexgen listing frame)

@@ -450,7 +450,8 @@ std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
 }
 
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
-                      const ChartLayout& layout) {
+                      const ChartLayout& layout,
+                      const std::function<std::string(int person)>& box_link) {
   const std::string w = fixed(layout.width), h = fixed(layout.height);
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -467,6 +468,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
   out += "</g>\n";
   for (const ChartBox& b : layout.boxes) {
     const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    if (box_link) out += "<a href=\"" + xml_escaped(box_link(b.person)) + "\">\n";
     out += "<g class=\"" + std::string(b.spouse ? "spouse" : "person") +
            (b.reference ? " reference" : "") + "\">\n<title>" + xml_escaped(t.title) + "</title>\n";
     out += "<rect x=\"" + fixed(b.x) + "\" y=\"" + fixed(b.y) + "\" width=\"" + fixed(b.width) +
@@ -484,6 +486,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
     text(t.years, 27, kYearsSize, false);
     text(t.note, 39, kNoteSize, false);
     out += "</g>\n";
+    if (box_link) out += "</a>\n";
   }
   out += "</svg>\n";
   return out;

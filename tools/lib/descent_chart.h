@@ -31,6 +31,7 @@
 //                "see No. P"
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,9 +110,11 @@ ChartLayout descent_layout(const DescentChart& chart);
 std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
                        const ChartLayout& layout);
 // The chart as an SVG file (UTF-8): a <text> for each line of a box, a
-// <title> for each box, a viewBox that fits the drawing.
+// <title> for each box, a viewBox that fits the drawing. With `box_link`,
+// each box is a link to the address it gives for the box's person.
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
-                      const ChartLayout& layout);
+                      const ChartLayout& layout,
+                      const std::function<std::string(int person)>& box_link = {});
 
 // The chart's pages: landscape `paper`, the drawing at its size and split
 // into a grid of pages where it is larger, each couple whole on the first

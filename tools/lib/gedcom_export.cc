@@ -232,8 +232,8 @@ void write_header(Lines& out, const GedcomHeader& h) {
   out.line(1, "NAME", "Unknown");
 }
 
-// The surname the listing's substitution gives a wife: her husband's, the
-// spouse of the marriage her own record names. Empty when it does not apply.
+}  // namespace
+
 std::string married_surname(const FamilyFiles& files, int p) {
   const files::Person& person = *files.person[p];
   if (!files::substitution_applies(person)) return {};
@@ -243,6 +243,8 @@ std::string married_surname(const FamilyFiles& files, int p) {
   if (spouse == p || !files.holds(spouse)) return {};
   return name_field(files.person[spouse]->surname_text());
 }
+
+namespace {
 
 void write_person(Lines& out, int p, const files::Person& person, const std::vector<Family>& fams,
                   const std::vector<int>& famc, const std::vector<int>& fams_of, bool undecided,

@@ -154,6 +154,10 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
 platform::Status write_export(platform::FileSystem& fs, std::string_view target,
                               std::string_view text);
 
+// The surname the listing's substitution gives a wife: her husband's, the
+// spouse of the marriage her own record names. Empty when it does not apply.
+std::string married_surname(const FamilyFiles& files, int p);
+
 // A date pair as a GEDCOM date value: "12 MAR 1850", "MAR 1850", "1850", a
 // date phrase "(12 MAR)"; empty when nothing usable is recorded.
 std::string gedcom_date(files::DatePair date);

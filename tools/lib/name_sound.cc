@@ -53,14 +53,6 @@ char soundex_digit(char c) {
   }
 }
 
-// One row of the Daitch-Mokotoff chart: the letter group and its codes at
-// the start of a name, before a vowel, and elsewhere; "|" parts the codes
-// of a group with two sounds.
-struct DmRule {
-  std::string_view group;
-  std::string_view start, before_vowel, other;
-};
-
 // The chart, longest groups first within each first letter (the lookup
 // takes the first match).
 constexpr DmRule kDmRules[] = {
@@ -285,6 +277,10 @@ std::vector<std::string> daitch_mokotoff(std::string_view name) {
     codes.insert(b.code);
   }
   return {codes.begin(), codes.end()};
+}
+
+std::span<const DmRule> daitch_mokotoff_rules() {
+  return kDmRules;
 }
 
 }  // namespace tools

@@ -19,6 +19,7 @@
 //                      a vowel stands between them; zeros fill to six
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,19 @@ namespace tools {
 
 // "R163" for "Robert"; empty when the name has no letter A to Z.
 std::string american_soundex(std::string_view name);
+
+// One row of the Daitch-Mokotoff chart: the letter group and its codes at
+// the start of a name, before a vowel, and elsewhere; "|" parts the codes
+// of a group with two sounds.
+struct DmRule {
+  std::string_view group;
+  std::string_view start, before_vowel, other;
+};
+
+// The chart, longest groups first within each first letter (the lookup
+// takes the first match): for a coder elsewhere (the family site's search
+// in the browser) that must code as this one does.
+std::span<const DmRule> daitch_mokotoff_rules();
 
 // Every Daitch-Mokotoff code of the name, ascending, without repeats
 // ("Peters": 734000, 739400); empty when the name has no letter A to Z.

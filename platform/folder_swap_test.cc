@@ -1,0 +1,112 @@
+#include "platform/folder_swap.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderSwapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/folder_swap_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string at(const std::string& rel) const { return dir_ + "/" + rel; }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string dir_;
+};
+
+TEST_F(FolderSwapTest, FreshFolderBesideTakesTheTargetsPlaceWhole) {
+  // Once into nothing, then over the folder the first run made.
+  for (const std::string content : {"first", "second"}) {
+    std::string fresh;
+    ASSERT_TRUE(make_folder_beside(at("site"), &fresh).ok());
+    EXPECT_EQ(fs::path(fresh).parent_path(), fs::path(dir_));
+    EXPECT_EQ(fs::path(fresh).filename().string().rfind("site.new-", 0), 0u);
+    ASSERT_TRUE(write_new_file(fresh + "/index.html", content).ok());
+    std::string old;
+    ASSERT_TRUE(put_in_place(fresh, at("site"), &old).ok());
+    EXPECT_EQ(read(at("site/index.html")), content);
+    if (content == std::string("first")) {
+      EXPECT_TRUE(old.empty());
+    } else {
+      // The old site whole under the fresh folder's name, for removal.
+      EXPECT_EQ(read(old + "/index.html"), "first");
+      ASSERT_TRUE(remove_tree(old).ok());
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FolderSwapTest, FolderBesideIsReadableByOthersAsTheUmaskAllows) {
+  const mode_t mask = umask(022);
+  std::string fresh;
+  ASSERT_TRUE(make_folder_beside(at("site"), &fresh).ok());
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+TEST_F(FolderSwapTest, NewFileIsNeverWrittenOverAnother) {
+  ASSERT_TRUE(write_new_file(at("a"), "kept").ok());
+  EXPECT_FALSE(write_new_file(at("a"), "other").ok());
+  EXPECT_EQ(read(at("a")), "kept");
+  EXPECT_FALSE(write_new_file(at("no/such/folder/a"), "x").ok());
+}
+
+TEST_F(FolderSwapTest, RemoveTreeRemovesLinksNotWhatTheyName) {
+  fs::create_directories(at("keep"));
+  std::ofstream(at("keep/letter.txt")) << "keep";
+  fs::create_directories(at("old/p/deep"));
+  std::ofstream(at("old/p/deep/1.html")) << "x";
+  fs::create_directory_symlink(at("keep"), at("old/link"));
+  ASSERT_TRUE(remove_tree(at("old")).ok());
+  EXPECT_EQ(path_kind(at("old")), PathKind::kNothing);
+  EXPECT_EQ(read(at("keep/letter.txt")), "keep");
+}
+
+TEST_F(FolderSwapTest, WhatIsAtAPathAndWhatLiesWithinAFolder) {
+  fs::create_directories(at("site/fam"));
+  std::ofstream(at("site/fam/NAME.DAT")) << "x";
+  std::ofstream(at("NAME.DAT")) << "x";
+  fs::create_directory_symlink(at("site/fam"), at("linked"));
+  EXPECT_EQ(path_kind(at("site")), PathKind::kFolder);
+  EXPECT_EQ(path_kind(at("NAME.DAT")), PathKind::kOther);
+  EXPECT_EQ(path_kind(at("linked")), PathKind::kOther);
+  EXPECT_EQ(path_kind(at("none")), PathKind::kNothing);
+  struct Case {
+    std::string path, folder;
+    bool within;
+  };
+  const Case cases[] = {
+      {at("site/fam/NAME.DAT"), at("site"), true},
+      {at("linked/NAME.DAT"), at("site"), true},  // through a link
+      {at("site/../NAME.DAT"), at("site"), false},
+      {at("NAME.DAT"), at("site"), false},
+      {at("site"), at("site"), false},
+      {at("sitex"), at("site"), false},
+      {at("none"), at("site"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lies_within(c.path, c.folder), c.within) << c.path;
+  EXPECT_FALSE(folder_empty(at("site")));
+  fs::create_directory(at("empty"));
+  EXPECT_TRUE(folder_empty(at("empty")));
+}
+
+}  // namespace
+}  // namespace platform
