@@ -113,6 +113,40 @@ std::string Folder::letters_utf8(std::string_view utf8) const {
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
 }
 
+std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) const {
+  *transliterated = false;
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_SUCCESS(status) && nfc) {
+    icu::UnicodeString composed = nfc->normalize(text, status);
+    if (U_SUCCESS(status)) text = composed;
+  }
+  std::string out;
+  auto put = [&](UChar32 c) {
+    if (const auto b = platform::unicode_to_cp437(static_cast<char32_t>(c)); b && *b >= 0x20) {
+      out += static_cast<char>(*b);
+      return true;
+    }
+    return false;
+  };
+  for (int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    if (put(c)) continue;
+    *transliterated = true;
+    icu::UnicodeString one(c);
+    if (impl_->ascii) impl_->ascii->transliterate(one);
+    for (int32_t j = 0; j < one.length();) {
+      const UChar32 d = one.char32At(j);
+      j += U16_LENGTH(d);
+      if (d == c || !put(d)) out += '?';
+    }
+  }
+  return out;
+}
+
 struct Collation::Impl {
   std::unique_ptr<icu::Collator> collator;
 };

@@ -1,0 +1,810 @@
+#include "tools/lib/gedcom_import.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "files/relative_file.h"
+#include "platform/cp437.h"
+#include "tools/lib/csv_field.h"
+#include "tools/lib/family_names.h"
+#include "tools/lib/sample_family.h"
+
+namespace tools {
+
+using namespace files;  // the record layouts the import writes
+
+namespace {
+
+constexpr int kMostPersons = 32767;
+constexpr int kMostMarriages = 32767;
+constexpr int kMostChildren = 255;
+constexpr long kMostRecords = kMostRelativeRecords;
+
+// The export's own notes, which give back what they say.
+constexpr std::string_view kMarkNotePrefix = "Date marked \"";
+constexpr std::string_view kMonthNotePrefix = "Date recorded in the ";
+constexpr std::string_view kSexNotePrefix = "Sex given as \"";
+constexpr std::string_view kUndecidedNotePrefix = "The dates do not tell which marriage";
+constexpr std::string_view kOwnSource = "ZIZUVIVE";
+
+std::string number(long n) {
+  return std::to_string(n);
+}
+
+// The n of "@<letter><n>@", or 0.
+int xref_number(std::string_view xref, char letter) {
+  if (xref.size() < 4 || xref[0] != '@' || xref[1] != letter || xref.back() != '@') return 0;
+  const std::string_view digits = xref.substr(2, xref.size() - 3);
+  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
+  int n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+  return n <= kMostPersons ? n : 0;
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  std::string out;
+  bool blank = false;
+  for (char c : s) {
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// What an item not carried counts as, by its tag.
+std::string kind_of(std::string_view tag) {
+  static const std::array<std::string_view, 21> kEvents = {
+      "ADOP", "BAPM", "BARM", "BASM", "BLES", "BURI", "CENS", "CHR",  "CHRA", "CONF", "CREM",
+      "EMIG", "EVEN", "FCOM", "GRAD", "IMMI", "NATU", "ORDN", "PROB", "RETI", "WILL"};
+  if (tag == "PLAC" || tag == "ADDR") return "places";
+  if (tag == "SOUR") return "sources";
+  if (tag == "NOTE") return "notes";
+  if (tag == "OBJE") return "media";
+  if (tag == "NAME") return "further names";
+  if (std::find(kEvents.begin(), kEvents.end(), tag) != kEvents.end()) return "other events";
+  static const std::array<std::string_view, 18> kFamilyEvents = {
+      "ANUL", "CENS", "DIV",  "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARS",
+      "RESI", "EVEN", "OCCU", "EDUC", "RELI", "TITL", "NATI", "DSCR", "PROP"};
+  if (std::find(kFamilyEvents.begin(), kFamilyEvents.end(), tag) != kFamilyEvents.end())
+    return "other events and facts";
+  return "other";
+}
+
+struct Name {
+  std::string surname;  // UTF-8
+  std::string given;
+};
+
+Name read_name(const GedcomLine& line) {
+  Name n;
+  const std::string& v = line.value;
+  const std::size_t open = v.find('/');
+  std::string rest = v;
+  if (open != std::string::npos) {
+    const std::size_t close = v.find('/', open + 1);
+    const std::size_t end = close == std::string::npos ? v.size() : close;
+    n.surname = trimmed(std::string_view(v).substr(open + 1, end - open - 1));
+    rest = v.substr(0, open) + " " + (close == std::string::npos ? "" : v.substr(close + 1));
+  }
+  if (const GedcomLine* s = line.child("SURN"); n.surname.empty() && s)
+    n.surname = trimmed(s->value);
+  if (const GedcomLine* g = line.child("GIVN")) {
+    n.given = trimmed(g->value);
+  } else {
+    n.given = trimmed(rest);
+  }
+  return n;
+}
+
+bool is_married_name(const GedcomLine& line) {
+  const GedcomLine* type = line.child("TYPE");
+  if (!type) return line.tag == "_MARNM";
+  std::string t = type->value;
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t == "married" || t == "marriedname";
+}
+
+struct PersonIn {
+  const GedcomLine* line = nullptr;
+  Person record;
+  std::string married_surname;  // code page 437, as the file gives it; empty: none
+  bool blocked_given = false;   // "_SUBST N"
+};
+
+struct FamilyIn {
+  const GedcomLine* line = nullptr;
+  int husband = 0, wife = 0;  // person numbers; 0: none
+  bool wife_first = false;    // WIFE written before HUSB
+  bool marriage = false;      // a marriage record of the MISC file
+  int number = 0;             // its MISC number
+  Marriage record;
+  std::vector<int> children;
+};
+
+class Importer {
+ public:
+  Importer(const GedcomDocument& doc, const ImportSettings& settings, ImportResult* out)
+      : doc_(doc), settings_(settings), out_(out) {}
+
+  platform::Status run();
+
+ private:
+  void item(std::string record, std::string tag, std::string what, std::string why,
+            std::string kind) {
+    out_->kinds[kind] += 1;
+    out_->items.push_back(
+        {std::move(record), std::move(tag), std::move(what), std::move(why), std::move(kind)});
+  }
+  void not_carried(const std::string& record, const std::string& tag, std::string why) {
+    item(record, tag, "not carried", std::move(why), kind_of(tag.substr(tag.rfind('.') + 1)));
+  }
+  // The text of a field: code page 437, cut to `width`, each change an item.
+  template <std::size_t N>
+  void set_field(std::array<std::uint8_t, N>& field, const std::string& utf8,
+                 const std::string& record, const std::string& what) {
+    bool changed = false;
+    std::string text = settings_.cp437 ? settings_.cp437(utf8, &changed) : utf8;
+    if (changed)
+      item(record, "NAME", "transliterated",
+           what + " \"" + utf8 + "\" as \"" + platform::cp437_to_utf8(text) + "\"",
+           "names transliterated");
+    if (text.size() > N) {
+      item(record, "NAME", "cut",
+           what + " \"" + platform::cp437_to_utf8(text) + "\" is longer than " + number(N) +
+               " characters",
+           "names cut");
+      text.resize(N);
+    }
+    set_text(field, text);
+  }
+
+  bool read_persons(std::string* error);
+  void read_person(PersonIn& p, int number);
+  void read_date_event(const GedcomLine& indi, const std::string& record,
+                       std::initializer_list<std::string_view> tags, DatePair* date,
+                       std::uint8_t query, std::uint8_t bang, std::uint8_t* marks,
+                       std::vector<const GedcomLine*>* used);
+  bool read_families(std::string* error);
+  void choose_marriage_numbers();
+  bool build_descent(std::string* error);
+  bool lay_out_trees(std::string* error);
+  void write_files();
+
+  int person_of(const std::string& xref) const {
+    const auto it = person_by_xref_.find(xref);
+    return it == person_by_xref_.end() ? 0 : it->second;
+  }
+
+  const GedcomDocument& doc_;
+  const ImportSettings& settings_;
+  ImportResult* out_;
+  bool own_export_ = false;
+  std::vector<PersonIn> persons_;  // [p], index 0 unused
+  std::unordered_map<std::string, int> person_by_xref_;
+  std::vector<FamilyIn> families_;
+  int marriages_ = 0;
+  std::vector<std::vector<int>> children_;  // of each person
+  std::vector<std::vector<int>> parents_;
+  std::vector<std::array<std::uint8_t, relative_layout::kRecordLength>> relative_;
+  int deepest_level_ = 0;
+};
+
+bool Importer::read_persons(std::string* error) {
+  std::vector<const GedcomLine*> indis;
+  for (const GedcomLine& r : doc_.records)
+    if (r.tag == "INDI") indis.push_back(&r);
+  if (indis.empty()) {
+    *error = "the file holds no person (no INDI record)";
+    return false;
+  }
+  if (indis.size() > static_cast<std::size_t>(kMostPersons)) {
+    *error = "the file holds " + number(static_cast<long>(indis.size())) +
+             " persons; the NAME file holds at most " + number(kMostPersons);
+    return false;
+  }
+  // The export's own numbers when every person has one, each once.
+  std::vector<int> numbers;
+  std::vector<char> taken(kMostPersons + 1, 0);
+  int most = 0;
+  for (const GedcomLine* r : indis) {
+    const int n = xref_number(r->xref, 'I');
+    if (n == 0 || taken[n]) {
+      numbers.clear();
+      break;
+    }
+    taken[n] = 1;
+    most = std::max(most, n);
+    numbers.push_back(n);
+  }
+  if (numbers.empty() || most != static_cast<int>(indis.size())) {
+    numbers.clear();
+    for (std::size_t i = 0; i < indis.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+  }
+  persons_.assign(indis.size() + 1, PersonIn{});
+  for (std::size_t i = 0; i < indis.size(); ++i) {
+    const GedcomLine& r = *indis[i];
+    if (!r.xref.empty() && !person_by_xref_.emplace(r.xref, numbers[i]).second)
+      item(r.xref, "INDI", "not linked",
+           "a second record of the same name; links to it go to the first", "links broken");
+    persons_[numbers[i]].line = &r;
+  }
+  for (int p = 1; p < static_cast<int>(persons_.size()); ++p) read_person(persons_[p], p);
+  return true;
+}
+
+void Importer::read_date_event(const GedcomLine& indi, const std::string& record,
+                               std::initializer_list<std::string_view> tags, DatePair* date,
+                               std::uint8_t query, std::uint8_t bang, std::uint8_t* marks,
+                               std::vector<const GedcomLine*>* used) {
+  const std::string_view first = *tags.begin();
+  for (std::string_view tag : tags) {
+    for (const GedcomLine& e : indi.children) {
+      if (e.tag != tag) continue;
+      const GedcomLine* d = e.child("DATE");
+      if (!d) continue;
+      const GedcomDate g = read_gedcom_date(d->value);
+      if (!g.date.recorded()) continue;
+      used->push_back(&e);
+      *date = g.date;
+      const std::string what = std::string(tag) + ".DATE";
+      if (!g.change.empty()) item(record, what, "changed", g.change, "dates changed");
+      if (g.uncertain) *marks |= query;
+      if (tag != first)
+        item(record, std::string(tag), "carried as " + std::string(first),
+             std::string(first) + " not given; the date of " + std::string(tag) + " taken",
+             "events taken for another");
+      for (const GedcomLine& c : e.children) {
+        if (c.tag == "DATE") continue;
+        if (c.tag == "NOTE" && starts_with(c.value, kMarkNotePrefix)) {
+          if (c.value.find("\"?\"") != std::string::npos) *marks |= query;
+          if (c.value.find("\"!\"") != std::string::npos) *marks |= bang;
+          continue;
+        }
+        if (c.tag == "NOTE" && starts_with(c.value, kMonthNotePrefix)) {
+          int y = 0, m = 0, dd = 0;
+          const std::size_t at = c.value.find(" as year ");
+          if (at != std::string::npos &&
+              std::sscanf(c.value.c_str() + at, " as year %d, month %d, day %d", &y, &m, &dd) == 3)
+            *date = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(m * 100 + dd)};
+          continue;
+        }
+        not_carried(record, what.substr(0, what.size() - 5) + "." + c.tag,
+                    "the files hold no " + (c.tag == "PLAC" ? std::string("places")
+                                                            : "more of an event than its date"));
+      }
+      return;
+    }
+  }
+}
+
+void Importer::read_person(PersonIn& p, int number) {
+  using namespace name_layout;
+  const GedcomLine& r = *p.line;
+  const std::string record = r.xref.empty() ? "INDI" : r.xref;
+  Person& rec = p.record;
+  rec.id = static_cast<std::int16_t>(number);
+  rec.sex = ' ';
+  std::vector<const GedcomLine*> used;
+  bool named = false;
+  for (const GedcomLine& c : r.children) {
+    if (c.tag == "NAME" || c.tag == "_MARNM") {
+      if (!named && c.tag == "NAME" && !is_married_name(c)) {
+        const Name n = read_name(c);
+        set_field(rec.surname, n.surname, record, "surname");
+        set_field(rec.given_names, n.given, record, "given names");
+        named = true;
+        for (const GedcomLine& s : c.children)
+          if (s.tag != "GIVN" && s.tag != "SURN" && s.tag != "TYPE")
+            not_carried(record, "NAME." + s.tag, "the files hold a surname and given names only");
+      } else if (is_married_name(c) && p.married_surname.empty()) {
+        bool changed = false;
+        const Name n = c.tag == "_MARNM" ? Name{trimmed(c.value), {}} : read_name(c);
+        p.married_surname = settings_.cp437 ? settings_.cp437(n.surname, &changed) : n.surname;
+        p.married_surname.resize(std::min<std::size_t>(p.married_surname.size(), kSurnameWidth));
+      } else {
+        not_carried(record, "NAME", "a further name \"" + c.value + "\"; the files hold one");
+      }
+      continue;
+    }
+    if (c.tag == "_SUBST") {
+      p.blocked_given = c.value == "N";
+      continue;
+    }
+    if (c.tag == "SEX") {
+      rec.sex = c.value == "M" ? 'M' : c.value == "F" ? 'F' : 'U';
+      continue;
+    }
+    if (c.tag == "REFN") {
+      const GedcomLine* type = c.child("TYPE");
+      int id = 0;
+      const auto [end, ec] = std::from_chars(c.value.data(), c.value.data() + c.value.size(), id);
+      if (type && type->value == "ID number" && ec == std::errc() &&
+          end == c.value.data() + c.value.size() && id >= -32768 && id <= 32767) {
+        rec.id = static_cast<std::int16_t>(id);
+      } else {
+        not_carried(record, "REFN",
+                    "a reference number \"" + c.value +
+                        "\"; the ID number is "
+                        "the person number");
+      }
+      continue;
+    }
+    if (c.tag == "NOTE" && starts_with(c.value, kSexNotePrefix)) {
+      const std::string letter = c.value.substr(kSexNotePrefix.size());
+      bool changed = false;
+      const std::string b = settings_.cp437
+                                ? settings_.cp437(letter.substr(0, letter.find('"')), &changed)
+                                : letter.substr(0, 1);
+      if (b.size() == 1 && !changed) rec.sex = static_cast<std::uint8_t>(b[0]);
+      continue;
+    }
+    if (c.tag == "NOTE" && starts_with(c.value, kUndecidedNotePrefix)) continue;
+    if (c.tag == "FAMS" || c.tag == "FAMC" || c.tag == "BIRT" || c.tag == "DEAT" ||
+        c.tag == "CHR" || c.tag == "BAPM" || c.tag == "BURI" || c.tag == "CREM" ||
+        c.tag == "CHAN" || c.tag == "RIN" || c.tag == "_UID")
+      continue;
+    not_carried(record, c.tag,
+                c.tag == "NOTE"   ? "the files hold no notes"
+                : c.tag == "SOUR" ? "the files hold no sources"
+                                  : "the files hold no such fact");
+  }
+  if (!named) item(record, "NAME", "not given", "the person has no name", "names missing");
+  read_date_event(r, record, {"BIRT", "CHR", "BAPM"}, &rec.birth, kBirthQuery, kBirthBang,
+                  &rec.date_marks, &used);
+  read_date_event(r, record, {"DEAT", "BURI", "CREM"}, &rec.death, kDeathQuery, kDeathBang,
+                  &rec.date_marks, &used);
+  for (const GedcomLine& c : r.children) {
+    if (c.tag != "BIRT" && c.tag != "DEAT" && c.tag != "CHR" && c.tag != "BAPM" &&
+        c.tag != "BURI" && c.tag != "CREM")
+      continue;
+    if (std::find(used.begin(), used.end(), &c) != used.end()) continue;
+    const GedcomLine* d = c.child("DATE");
+    if (!d && c.children.empty()) continue;  // "1 DEAT Y": nothing the files could hold
+    if (d && (c.tag == "BIRT" || c.tag == "DEAT")) {
+      not_carried(record, c.tag + ".DATE",
+                  "the date \"" + d->value + "\" " + read_gedcom_date(d->value).change);
+      continue;
+    }
+    bool mark_only = !d;
+    for (const GedcomLine& s : c.children)
+      if (!(s.tag == "NOTE" && starts_with(s.value, kMarkNotePrefix))) mark_only = false;
+    if (mark_only) continue;
+    not_carried(record, c.tag,
+                (c.tag == "BIRT" || c.tag == "DEAT") ? "an event without a date"
+                                                     : "another event of the person");
+  }
+}
+
+bool Importer::read_families(std::string* error) {
+  std::vector<const GedcomLine*> fams;
+  for (const GedcomLine& r : doc_.records)
+    if (r.tag == "FAM") fams.push_back(&r);
+  std::unordered_map<std::string, int> family_by_xref;
+  for (const GedcomLine* r : fams) {
+    FamilyIn f;
+    f.line = r;
+    const std::string record = r->xref.empty() ? "FAM" : r->xref;
+    bool husband_seen = false;
+    for (const GedcomLine& c : r->children) {
+      if (c.tag == "HUSB" || c.tag == "WIFE") {
+        const int p = person_of(c.value);
+        int& slot = c.tag == "HUSB" ? f.husband : f.wife;
+        if (p == 0) {
+          item(record, c.tag, "not linked", "\"" + c.value + "\" names no person of the file",
+               "links broken");
+        } else if (slot != 0 || (c.tag == "HUSB" ? f.wife : f.husband) == p) {
+          item(record, c.tag, "not carried", "a family holds two spouses", "links broken");
+        } else {
+          slot = p;
+          if (c.tag == "WIFE" && !husband_seen) f.wife_first = true;
+        }
+        if (c.tag == "HUSB") husband_seen = true;
+      } else if (c.tag == "CHIL") {
+        const int p = person_of(c.value);
+        if (p == 0) {
+          item(record, "CHIL", "not linked", "\"" + c.value + "\" names no person of the file",
+               "links broken");
+        } else if (std::find(f.children.begin(), f.children.end(), p) == f.children.end()) {
+          f.children.push_back(p);
+        }
+      } else if (c.tag == "MARR") {
+        if (f.marriage) {
+          not_carried(record, "MARR", "a second marriage event");
+          continue;
+        }
+        f.marriage = true;
+        if (const GedcomLine* d = c.child("DATE")) {
+          const GedcomDate g = read_gedcom_date(d->value);
+          f.record.date = g.date;
+          if (!g.change.empty())
+            item(record, "MARR.DATE", "changed", g.change, "dates changed");
+          else if (g.uncertain)
+            item(record, "MARR.DATE", "changed", "the MISC file has no mark for an uncertain date",
+                 "dates changed");
+        }
+        for (const GedcomLine& s : c.children) {
+          if (s.tag == "DATE") continue;
+          if (s.tag == "NOTE" && starts_with(s.value, kMonthNotePrefix)) {
+            int y = 0, m = 0, dd = 0;
+            const std::size_t at = s.value.find(" as year ");
+            if (at != std::string::npos &&
+                std::sscanf(s.value.c_str() + at, " as year %d, month %d, day %d", &y, &m, &dd) ==
+                    3)
+              f.record.date = {static_cast<std::int16_t>(y),
+                               static_cast<std::int16_t>(m * 100 + dd)};
+            continue;
+          }
+          not_carried(record, "MARR." + s.tag,
+                      s.tag == "PLAC" ? "the files hold no places"
+                                      : "the files hold no more of a marriage than its date");
+        }
+      } else if (c.tag != "CHAN" && c.tag != "RIN" && c.tag != "_UID") {
+        not_carried(record, c.tag, "the files hold no such fact of a family");
+      }
+    }
+    if (f.husband != 0 && f.wife != 0) f.marriage = true;
+    if (f.husband == 0 && f.wife == 0) f.marriage = false;
+    if (!r->xref.empty()) family_by_xref.emplace(r->xref, static_cast<int>(families_.size()));
+    families_.push_back(std::move(f));
+  }
+  // A FAMC of a child that the family's CHIL lines do not name adds it.
+  for (int p = 1; p < static_cast<int>(persons_.size()); ++p) {
+    for (const GedcomLine& c : persons_[p].line->children) {
+      if (c.tag != "FAMC" && c.tag != "FAMS") continue;
+      const auto it = family_by_xref.find(c.value);
+      const std::string record = persons_[p].line->xref;
+      if (it == family_by_xref.end()) {
+        item(record, c.tag, "not linked", "\"" + c.value + "\" names no family of the file",
+             "links broken");
+        continue;
+      }
+      FamilyIn& f = families_[it->second];
+      if (c.tag == "FAMC" && std::find(f.children.begin(), f.children.end(), p) == f.children.end())
+        f.children.push_back(p);
+    }
+  }
+  // Marriage numbers: the export's "@F<m>@" when every marriage has one.
+  std::vector<FamilyIn*> marriages;
+  for (FamilyIn& f : families_)
+    if (f.marriage) marriages.push_back(&f);
+  if (marriages.size() > static_cast<std::size_t>(kMostMarriages)) {
+    *error = "the file holds " + number(static_cast<long>(marriages.size())) +
+             " marriages; the MISC file holds at most " + number(kMostMarriages);
+    return false;
+  }
+  std::vector<char> taken(kMostMarriages + 1, 0);
+  bool own = true;
+  int most = 0;
+  for (FamilyIn* f : marriages) {
+    const int m = xref_number(f->line->xref, 'F');
+    if (m == 0 || taken[m]) {
+      own = false;
+      break;
+    }
+    taken[m] = 1;
+    most = std::max(most, m);
+  }
+  own = own && most == static_cast<int>(marriages.size());
+  int next = 0;
+  for (FamilyIn* f : marriages) {
+    f->number = own ? xref_number(f->line->xref, 'F') : ++next;
+    const int first = f->wife_first ? f->wife : f->husband;
+    const int second = f->wife_first ? f->husband : f->wife;
+    f->record.spouse = static_cast<std::int16_t>(first);
+    f->record.other_spouse = static_cast<std::int16_t>(second);
+  }
+  marriages_ = static_cast<int>(marriages.size());
+  return true;
+}
+
+void Importer::choose_marriage_numbers() {
+  const int persons = static_cast<int>(persons_.size()) - 1;
+  std::vector<std::vector<const FamilyIn*>> of(persons + 1);
+  for (const FamilyIn& f : families_)
+    if (f.marriage)
+      for (int s : {f.husband, f.wife})
+        if (s > 0) of[s].push_back(&f);
+  for (int p = 1; p <= persons; ++p) {
+    PersonIn& person = persons_[p];
+    const FamilyIn* chosen = nullptr;
+    bool married_name_given = false;
+    for (const FamilyIn* f : of[p]) {
+      const int spouse = f->husband == p ? f->wife : f->husband;
+      const bool named =
+          !person.married_surname.empty() && spouse > 0 &&
+          name_field(persons_[spouse].record.surname_text()) == name_field(person.married_surname);
+      if (named && !married_name_given) {
+        chosen = f;
+        married_name_given = true;
+      } else if (!married_name_given && (!chosen || f->number > chosen->number)) {
+        chosen = f;
+      }
+    }
+    Person& rec = person.record;
+    rec.marriage_number = static_cast<std::int16_t>(chosen ? chosen->number : 0);
+    if (own_export_) {
+      rec.substitution_blocked = person.blocked_given;
+    } else {
+      // Another program's file: a wife keeps the surname it gives her, unless
+      // it says she bore her husband's.
+      rec.substitution_blocked = person.blocked_given || !married_name_given;
+    }
+    if (!person.married_surname.empty() && !married_name_given)
+      item(person.line->xref, "NAME", "not carried",
+           "the married name \"" + platform::cp437_to_utf8(person.married_surname) +
+               "\" is no surname of a husband of hers",
+           "further names");
+  }
+}
+
+bool Importer::build_descent(std::string* error) {
+  const int persons = static_cast<int>(persons_.size()) - 1;
+  children_.assign(persons + 1, {});
+  parents_.assign(persons + 1, {});
+  // Whether `a` is an ancestor of `b` (or b itself) through the links kept.
+  std::vector<int> mark(persons + 1, 0);
+  int walk = 0;
+  auto ancestor = [&](int a, int b) {
+    ++walk;
+    std::vector<int> stack = {b};
+    mark[b] = walk;
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      if (v == a) return true;
+      for (int w : parents_[v])
+        if (mark[w] != walk) {
+          mark[w] = walk;
+          stack.push_back(w);
+        }
+    }
+    return false;
+  };
+  for (FamilyIn& f : families_) {
+    const std::string record = f.line->xref.empty() ? "FAM" : f.line->xref;
+    std::vector<int> kept;
+    for (int c : f.children) {
+      bool loop = false;
+      for (int s : {f.husband, f.wife})
+        if (s > 0 && ancestor(c, s)) loop = true;
+      if (loop) {
+        item(record, "CHIL", "not linked",
+             persons_[c].line->xref + " would be his or her own ancestor", "links broken");
+        continue;
+      }
+      if (!parents_[c].empty()) {
+        item(record, "CHIL", "not linked",
+             persons_[c].line->xref + " is a child of another family already; one is kept",
+             "links broken");
+        continue;
+      }
+      for (int s : {f.husband, f.wife})
+        if (s > 0) parents_[c].push_back(s);
+      kept.push_back(c);
+    }
+    f.children = std::move(kept);
+  }
+  // A person's children: each family's in the order of its CHIL lines, the
+  // families' runs merged by person number (the order of the persons in
+  // the file), so that a child whom the export gave to another marriage of
+  // the parent comes back to its place among its brothers and sisters.
+  std::vector<std::vector<const std::vector<int>*>> runs(persons + 1);
+  for (const FamilyIn& f : families_)
+    for (int s : {f.husband, f.wife})
+      if (s > 0 && !f.children.empty()) runs[s].push_back(&f.children);
+  for (int p = 1; p <= persons; ++p) {
+    std::vector<std::size_t> at(runs[p].size(), 0);
+    for (;;) {
+      int best = -1;
+      for (std::size_t r = 0; r < runs[p].size(); ++r)
+        if (at[r] < runs[p][r]->size() &&
+            (best < 0 || (*runs[p][r])[at[r]] < (*runs[p][best])[at[best]]))
+          best = static_cast<int>(r);
+      if (best < 0) break;
+      children_[p].push_back((*runs[p][best])[at[best]++]);
+    }
+  }
+  for (int p = 1; p <= persons; ++p) {
+    if (children_[p].size() > static_cast<std::size_t>(kMostChildren)) {
+      *error = persons_[p].line->xref + " has " + number(static_cast<long>(children_[p].size())) +
+               " children; the RELATIVE file holds at most " + number(kMostChildren) +
+               " for one person";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct TreeEntry {
+  int person = 0;
+  int parent = -1;
+  bool followed = true;
+  int first_child = -1;
+};
+
+bool Importer::lay_out_trees(std::string* error) {
+  const int persons = static_cast<int>(persons_.size()) - 1;
+  std::vector<char> progenitor(persons + 1, 0);
+  for (const FamilyIn& f : families_) {
+    if (f.children.empty()) continue;
+    const bool rooted = (f.husband <= 0 || parents_[f.husband].empty()) &&
+                        (f.wife <= 0 || parents_[f.wife].empty());
+    if (!rooted) continue;
+    const int first = f.husband > 0 ? f.husband : f.wife;
+    if (first > 0) progenitor[first] = 1;
+  }
+  relative_.assign(2, {});
+  std::vector<int> roots;
+  for (int p = 1; p <= persons; ++p)
+    if (progenitor[p]) roots.push_back(p);
+  if (roots.size() + 2 > static_cast<std::size_t>(kMostRecords)) {
+    *error = "the family's trees need more than the " + number(kMostRecords) +
+             " records a RELATIVE file holds";
+    return false;
+  }
+  relative_.resize(2 + roots.size());
+  std::vector<int> followed(persons + 1, 0);
+  for (std::size_t t = 0; t < roots.size(); ++t) {
+    const int tree_mark = static_cast<int>(t) + 1;
+    std::vector<std::vector<TreeEntry>> levels(1);
+    levels[0].push_back({roots[t], -1, true, -1});
+    for (std::size_t j = 0; !levels[j].empty(); ++j) {
+      std::vector<TreeEntry> next;
+      for (std::size_t i = 0; i < levels[j].size(); ++i) {
+        TreeEntry& e = levels[j][i];
+        if (followed[e.person] == tree_mark) {
+          e.followed = false;
+          continue;
+        }
+        followed[e.person] = tree_mark;
+        if (children_[e.person].empty()) continue;
+        e.first_child = static_cast<int>(next.size());
+        for (int c : children_[e.person]) next.push_back({c, static_cast<int>(i), true, -1});
+      }
+      levels.push_back(std::move(next));
+      long needed = static_cast<long>(relative_.size());
+      for (const auto& level : levels) needed += 1 + static_cast<long>(level.size());
+      if (needed > kMostRecords) {
+        *error = "the family's trees need more than the " + number(kMostRecords) +
+                 " records a RELATIVE file holds";
+        return false;
+      }
+    }
+    levels.pop_back();
+    deepest_level_ = std::max(deepest_level_, static_cast<int>(levels.size()) - 1);
+    encode_root(static_cast<std::int16_t>(relative_.size() + 1), relative_[2 + t].data());
+    std::vector<int> header(levels.size());
+    int r = static_cast<int>(relative_.size()) + 1;
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+      header[j] = r;
+      r += 1 + static_cast<int>(levels[j].size());
+    }
+    auto entry_record = [&](std::size_t j, int i) { return header[j] + 1 + i; };
+    std::unordered_map<int, int> followed_at;
+    for (std::size_t j = 0; j < levels.size(); ++j)
+      for (std::size_t i = 0; i < levels[j].size(); ++i)
+        if (levels[j][i].followed)
+          followed_at[levels[j][i].person] = entry_record(j, static_cast<int>(i));
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+      std::array<std::uint8_t, relative_layout::kRecordLength> h{};
+      const bool last = j + 1 == levels.size();
+      encode_block_header(static_cast<std::int16_t>(last ? 0 : header[j + 1]),
+                          static_cast<std::int16_t>(levels[j].size()), h.data());
+      relative_.push_back(h);
+      for (std::size_t i = 0; i < levels[j].size(); ++i) {
+        const TreeEntry& e = levels[j][i];
+        const int parent = j == 0 ? 0 : entry_record(j - 1, e.parent);
+        int first_child = 0;
+        if (!e.followed)
+          first_child = -followed_at[e.person];
+        else if (e.first_child >= 0)
+          first_child = entry_record(j + 1, e.first_child);
+        std::array<std::uint8_t, relative_layout::kRecordLength> rec{};
+        encode_relative_entry(static_cast<std::int16_t>(parent),
+                              static_cast<std::int16_t>(e.person),
+                              static_cast<std::int16_t>(first_child),
+                              static_cast<std::uint8_t>(children_[e.person].size()), rec.data());
+        relative_.push_back(rec);
+      }
+    }
+  }
+  RelativeHeader rh;
+  rh.type = relative_layout::kTypeLetter;
+  rh.marker = relative_layout::kMarkerValue;
+  rh.stamp = settings_.stamp;
+  rh.deepest_level = static_cast<std::int16_t>(deepest_level_);
+  rh.last_tree = static_cast<std::int16_t>(static_cast<int>(roots.size()) - 1);
+  encode_relative_header(rh, relative_[0].data(), relative_[1].data());
+  out_->trees = static_cast<int>(roots.size());
+  return true;
+}
+
+void Importer::write_files() {
+  const int persons = static_cast<int>(persons_.size()) - 1;
+  out_->name.assign(static_cast<std::size_t>(persons + 1) * name_layout::kRecordLength, 0);
+  NameHeader nh;
+  nh.record_count = static_cast<std::int16_t>(persons);
+  nh.stamp = settings_.stamp;
+  nh.update = settings_.update;
+  encode_name_header(nh, out_->name.data());
+  for (int p = 1; p <= persons; ++p)
+    encode_person(persons_[p].record, out_->name.data() + p * name_layout::kRecordLength);
+
+  out_->misc.assign(static_cast<std::size_t>(marriages_ + 1) * misc_layout::kRecordLength, 0);
+  MiscHeader mh;
+  mh.type = misc_layout::kTypeLetter;
+  mh.record_count = static_cast<std::int16_t>(marriages_);
+  mh.stamp = settings_.stamp;
+  mh.update = settings_.update;
+  encode_misc_header(mh, out_->misc.data());
+  for (const FamilyIn& f : families_)
+    if (f.marriage)
+      encode_marriage(f.record, out_->misc.data() + f.number * misc_layout::kRecordLength);
+
+  out_->relative.clear();
+  out_->relative.reserve(relative_.size() * relative_layout::kRecordLength);
+  for (const auto& r : relative_) out_->relative.insert(out_->relative.end(), r.begin(), r.end());
+  out_->persons = persons;
+  out_->marriages = marriages_;
+}
+
+platform::Status Importer::run() {
+  for (const GedcomLine& r : doc_.records) {
+    if (r.tag == "HEAD") {
+      const GedcomLine* sour = r.child("SOUR");
+      own_export_ = sour && sour->value == kOwnSource;
+    } else if (r.tag != "INDI" && r.tag != "FAM" && r.tag != "TRLR" && r.tag != "SUBM" &&
+               r.tag != "SUBN") {
+      const std::string record = r.xref.empty() ? r.tag : r.xref;
+      item(record, r.tag, "not carried", "the files hold no such record",
+           r.tag == "SOUR"   ? "sources"
+           : r.tag == "NOTE" ? "notes"
+           : r.tag == "OBJE" ? "media"
+                             : "other records");
+    }
+  }
+  for (const GedcomProblem& p : doc_.problems)
+    item("line " + number(p.line_number), "", "not read", p.text, "lines not read");
+  std::string error;
+  if (!read_persons(&error) || !read_families(&error)) return platform::Status::Damaged(error);
+  choose_marriage_numbers();
+  if (!build_descent(&error) || !lay_out_trees(&error)) return platform::Status::Damaged(error);
+  write_files();
+  return platform::Status::Ok();
+}
+
+}  // namespace
+
+platform::Status import_family(const GedcomDocument& doc, const ImportSettings& settings,
+                               ImportResult* out) {
+  *out = ImportResult{};
+  return Importer(doc, settings, out).run();
+}
+
+std::string import_report_csv(const ImportResult& result) {
+  std::string text = "record,tag,what,why\r\n";
+  for (const ImportItem& i : result.items)
+    text += csv_field(i.record) + "," + csv_field(i.tag) + "," + csv_field(i.what) + "," +
+            csv_field(i.why) + "\r\n";
+  return text;
+}
+
+}  // namespace tools
