@@ -12,6 +12,7 @@
 #include "files/relative_file.h"
 #include "platform/cp437.h"
 #include "tools/lib/csv_field.h"
+#include "tools/lib/family_links.h"
 #include "tools/lib/family_names.h"
 #include "tools/lib/sample_family.h"
 
@@ -154,7 +155,10 @@ class Importer {
         {std::move(record), std::move(tag), std::move(what), std::move(why), std::move(kind)});
   }
   void not_carried(const std::string& record, const std::string& tag, std::string why) {
-    item(record, tag, "not carried", std::move(why), kind_of(tag.substr(tag.rfind('.') + 1)));
+    const std::size_t dot = tag.rfind('.');
+    std::string kind = kind_of(tag.substr(dot == std::string::npos ? 0 : dot + 1));
+    if (dot != std::string::npos && kind == "other") kind = "details of events and names";
+    item(record, tag, "not carried", std::move(why), std::move(kind));
   }
   // The text of a field: code page 437, cut to `width`, each change an item.
   template <std::size_t N>
@@ -650,6 +654,57 @@ bool Importer::lay_out_trees(std::string* error) {
     if (!rooted) continue;
     const int first = f.husband > 0 ? f.husband : f.wife;
     if (first > 0) progenitor[first] = 1;
+  }
+  // The trees name one parent of each entry; the companions take the other
+  // from the parent's marriages and the dates (family_links.h). Where that
+  // would give a child to another marriage than its own, and the other
+  // spouse is in no tree, that spouse has a tree of his or her own, so that
+  // the trees give both parents.
+  FamilyFiles files;
+  files.person.assign(persons + 1, std::nullopt);
+  for (int p = 1; p <= persons; ++p) files.person[p] = persons_[p].record;
+  files.marriage.assign(marriages_ + 1, std::nullopt);
+  for (const FamilyIn& f : families_)
+    if (f.marriage) files.marriage[f.number] = f.record;
+  auto in_trees = [&](int s) { return s > 0 && (!parents_[s].empty() || progenitor[s]); };
+  for (const FamilyIn& f : families_)
+    for (int c : f.children)
+      for (int s : {f.husband, f.wife})
+        if (in_trees(s)) files.descent.push_back({s, c});
+  const FamilyLinks links(files);
+  for (const FamilyIn& f : families_) {
+    if (!f.marriage || f.husband <= 0 || f.wife <= 0) continue;
+    if (in_trees(f.husband) == in_trees(f.wife)) continue;
+    const int named = in_trees(f.husband) ? f.husband : f.wife;
+    const int other = named == f.husband ? f.wife : f.husband;
+    for (int c : f.children)
+      if (links.link(named, c).marriage != f.number) progenitor[other] = 1;
+  }
+  // What the trees then give each child, checked: a child of a parent alone
+  // whose parent has marriages goes to one of them (the files have no place
+  // for it), and the dates may give a child of a spouse in no tree another
+  // marriage of the other; such a link is reported.
+  files.descent.clear();
+  for (const FamilyIn& f : families_)
+    for (int c : f.children)
+      for (int s : {f.husband, f.wife})
+        if (in_trees(s)) files.descent.push_back({s, c});
+  const FamilyLinks given(files);
+  for (const FamilyIn& f : families_) {
+    for (int c : f.children) {
+      for (int s : {f.husband, f.wife}) {
+        if (!in_trees(s)) continue;
+        const int m = given.link(s, c).marriage;
+        if (m == (f.marriage ? f.number : 0)) continue;
+        item(f.line->xref.empty() ? "FAM" : f.line->xref, "CHIL", "changed",
+             persons_[c].line->xref + " is given to marriage " + number(m) + " of " +
+                 persons_[s].line->xref +
+                 (f.marriage ? ": the dates do not tell the marriages apart"
+                             : ": the files have no place for a child of a married parent alone"),
+             "links changed");
+        break;
+      }
+    }
   }
   relative_.assign(2, {});
   std::vector<int> roots;

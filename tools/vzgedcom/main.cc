@@ -125,23 +125,24 @@ int import(const Options& o) {
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const std::string& out = *outputs[i].name;
     if (out.empty()) continue;
+    const std::string shown = platform::name_proper(out);
     if (fs.same_file(out, o.import)) {
-      platform::print_error(kCommand, out + " is the GEDCOM file read");
+      platform::print_error(kCommand, shown + " is the GEDCOM file read");
       return kExitOutput;
     }
     if (!carrier_read.empty() && fs.same_file(out, carrier_read)) {
-      platform::print_error(kCommand, out + " is the common block read");
+      platform::print_error(kCommand, shown + " is the common block read");
       return kExitOutput;
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (!outputs[j].name->empty() && fs.same_file(out, *outputs[j].name)) {
-        platform::print_error(kCommand, out + " would be both " + std::string(outputs[j].what) +
+        platform::print_error(kCommand, shown + " would be both " + std::string(outputs[j].what) +
                                             " and " + std::string(outputs[i].what));
         return platform::kExitUsage;
       }
     }
     if (!o.force && fs.exists(out)) {
-      platform::print_error(kCommand, out + " is there already (--force replaces it)");
+      platform::print_error(kCommand, shown + " is there already (--force replaces it)");
       return kExitOutput;
     }
   }
@@ -153,8 +154,9 @@ int import(const Options& o) {
         {base::kRelativeFileEntry, &names.relative}};
     for (const auto& [entry, name] : entries) {
       base::store_file_name(&block, entry, *name);
-      if (tools::name_field(block.file_name(entry)) != *name) {
-        platform::print_error(kCommand, *name + ": a common block holds a file name of at most " +
+      if (platform::name_proper(block.file_name(entry)) != platform::name_proper(*name)) {
+        platform::print_error(kCommand, platform::name_proper(*name) +
+                                            ": a common block holds a file name of at most " +
                                             std::to_string(block.file_name(entry).size()) +
                                             " characters");
         return platform::kExitUsage;
