@@ -141,6 +141,9 @@ std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) cons
     for (int32_t j = 0; j < one.length();) {
       const UChar32 d = one.char32At(j);
       j += U16_LENGTH(d);
+      // Modifier letters (the transliteration's ʿ and ʾ) are marks, not
+      // letters of the name.
+      if (d >= 0x02B0 && d <= 0x02FF) continue;
       if (d == c || !put(d)) out += '?';
     }
   }

@@ -40,8 +40,9 @@ class Folder {
   std::string letters_utf8(std::string_view utf8) const;
   // UTF-8 text in code page 437: composed first (NFC), each character the
   // code page has kept, each other one through the Latin-ASCII
-  // transliteration ("Ł" L, "ő" o, "Ж" Zh), and what even that leaves
-  // outside the code page as "?". `transliterated` says whether anything
+  // transliteration ("Ł" L, "ő" o, "Ж" Zh) without the modifier letters
+  // it gives for some scripts, and what even that leaves outside the code
+  // page as "?". `transliterated` says whether anything
   // was not kept as it stood.
   std::string cp437_text(std::string_view utf8, bool* transliterated) const;
 
