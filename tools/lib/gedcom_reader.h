@@ -6,21 +6,36 @@
 //   bytes      a byte order mark (UTF-8, UTF-16 LE or BE) is taken and
 //              dropped; without one the bytes are read as the "1 CHAR" line
 //              of the header declares them (UTF-8, UNICODE, ANSEL, ASCII,
-//              ANSI as Windows-1252); bytes that contradict the declaration
-//              are read as what they are, and `problems` says so
-//   lines      "LEVEL [@XREF@] TAG [VALUE]", ended by CR LF, LF or CR,
-//              leading blanks allowed; CONC and CONT are joined into the
-//              value of the line above them (CONT as a line feed) and are
-//              not children
+//              ANSI as Windows-1252, IBMPC as code page 437; another name
+//              as ANSI, or as UTF-8 when the bytes are that); bytes that
+//              contradict the declaration are read as what they are (valid
+//              UTF-8 as UTF-8, other 8-bit bytes as Windows-1252), and
+//              `problems` says so
+//              (ANSEL's combining marks, written before their letter, come
+//              after it and are composed with it where Unicode has the
+//              precomposed letter); a UTF-16 file without its mark is known
+//              by its zero bytes
+//   lines      "LEVEL [@XREF@] TAG [VALUE]", ended by CR LF, LF or CR (or
+//              LF CR, a blank line between), leading blanks allowed, levels
+//              0 to 99; CONC and CONT are joined into the value of the line
+//              above them (CONT as a line feed) and are not children. An
+//              escaped "@" is undone: every "@@" of a 5.5 or 5.5.1 value,
+//              the leading one of a 7.0 value (the version of the header's
+//              GEDC VERS)
 //   tree       records are the level-0 lines; each line's children are the
 //              lines of the next level below it, up to the next line of its
 //              own level or above. A level that jumps by more than one, or
 //              a line that cannot be read, is a problem and is skipped with
-//              what hangs below it
+//              what hangs below it; user-defined (_TAG) and unknown lines
+//              are kept like any other. The TRLR record is the last: what
+//              follows it is one problem; a file without it (cut short)
+//              gives what was read and a problem
 //
-// Every problem names the line number of the file it was met at.
+// Every problem names the line number of the file it was met at (0 for the
+// character set); past 1000 of them one last problem gives how many more.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +73,14 @@ struct GedcomDocument {
 // (what could not be read is in `problems`); Damaged when it is none (no
 // HEAD record first, or no line that can be read).
 platform::Status read_gedcom(std::string_view bytes, GedcomDocument* out);
+
+// The same, handing each record to `record` as soon as it is complete (the
+// next level-0 line, TRLR or the end of the file) instead of keeping it in
+// `out->records`, which stays empty: a caller that keeps only what it takes
+// from each record holds one record's tree at a time. HEAD comes first.
+using GedcomRecordSink = std::function<void(GedcomLine&&)>;
+platform::Status read_gedcom_records(std::string_view bytes, GedcomDocument* out,
+                                     const GedcomRecordSink& record);
 
 // A GEDCOM date value as the files can hold it.
 struct GedcomDate {
