@@ -124,28 +124,34 @@ bool is_married_name(const GedcomLine& line) {
 }
 
 struct PersonIn {
-  const GedcomLine* line = nullptr;
+  std::string xref;               // "@I12@", or "INDI" for a record without one
+  std::vector<std::string> famc;  // the FAMC pointers, in file order
+  bool id_given = false;
   Person record;
   std::string married_surname;  // code page 437, as the file gives it; empty: none
   bool blocked_given = false;   // "_SUBST N"
 };
 
 struct FamilyIn {
-  const GedcomLine* line = nullptr;
-  int husband = 0, wife = 0;  // person numbers; 0: none
-  bool wife_first = false;    // WIFE written before HUSB
-  bool marriage = false;      // a marriage record of the MISC file
-  int number = 0;             // its MISC number
+  std::string xref;                                          // "@F3@", or "FAM"
+  std::vector<std::pair<std::string, std::string>> members;  // HUSB, WIFE, CHIL: {tag, pointer}
+  int husband = 0, wife = 0;                                 // person numbers; 0: none
+  bool wife_first = false;                                   // WIFE written before HUSB
+  bool marriage = false;                                     // a marriage record of the MISC file
+  int number = 0;                                            // its MISC number
   Marriage record;
   std::vector<int> children;
 };
 
 class Importer {
  public:
-  Importer(const GedcomDocument& doc, const ImportSettings& settings, ImportResult* out)
-      : doc_(doc), settings_(settings), out_(out) {}
+  Importer(const ImportSettings& settings, ImportResult* out) : settings_(settings), out_(out) {}
 
-  platform::Status run();
+  // Each record of the file in turn: what the files hold of it is kept, the
+  // rest reported, and the record itself is not needed after.
+  void take(const GedcomLine& r);
+  // The problems of the reader, then the family from what was taken.
+  platform::Status finish(const std::vector<GedcomProblem>& problems);
 
  private:
   void item(std::string record, std::string tag, std::string what, std::string why,
@@ -180,8 +186,9 @@ class Importer {
     set_text(field, text);
   }
 
-  bool read_persons(std::string* error);
-  void read_person(PersonIn& p, int number);
+  bool number_persons(std::string* error);
+  void read_person(PersonIn& p, const GedcomLine& r);
+  void read_family(FamilyIn& f, const GedcomLine& r);
   void read_date_event(const GedcomLine& indi, const std::string& record,
                        std::initializer_list<std::string_view> tags, DatePair* date,
                        std::uint8_t query, std::uint8_t bang, std::uint8_t* marks,
@@ -197,7 +204,6 @@ class Importer {
     return it == person_by_xref_.end() ? 0 : it->second;
   }
 
-  const GedcomDocument& doc_;
   const ImportSettings& settings_;
   ImportResult* out_;
   bool own_export_ = false;
@@ -211,46 +217,42 @@ class Importer {
   int deepest_level_ = 0;
 };
 
-bool Importer::read_persons(std::string* error) {
-  std::vector<const GedcomLine*> indis;
-  for (const GedcomLine& r : doc_.records)
-    if (r.tag == "INDI") indis.push_back(&r);
-  if (indis.empty()) {
+bool Importer::number_persons(std::string* error) {
+  const std::size_t count = persons_.size() - 1;
+  if (count == 0) {
     *error = "the file holds no person (no INDI record)";
     return false;
   }
-  if (indis.size() > static_cast<std::size_t>(kMostPersons)) {
-    *error = "the file holds " + number(static_cast<long>(indis.size())) +
+  if (count > static_cast<std::size_t>(kMostPersons)) {
+    *error = "the file holds " + number(static_cast<long>(count)) +
              " persons; the NAME file holds at most " + number(kMostPersons);
     return false;
   }
-  // The export's own numbers when every person has one, each once.
+  // The export's own numbers when every person has one, each once, from 1
+  // with none missing; otherwise the order of the file.
   std::vector<int> numbers;
-  std::vector<char> taken(kMostPersons + 1, 0);
-  int most = 0;
-  for (const GedcomLine* r : indis) {
-    const int n = xref_number(r->xref, 'I');
-    if (n == 0 || taken[n]) {
+  std::vector<char> taken(count + 1, 0);
+  for (std::size_t i = 1; i <= count; ++i) {
+    const int n = xref_number(persons_[i].xref, 'I');
+    if (n == 0 || n > static_cast<int>(count) || taken[n]) {
       numbers.clear();
       break;
     }
     taken[n] = 1;
-    most = std::max(most, n);
     numbers.push_back(n);
   }
-  if (numbers.empty() || most != static_cast<int>(indis.size())) {
-    numbers.clear();
-    for (std::size_t i = 0; i < indis.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+  if (!numbers.empty()) {
+    std::vector<PersonIn> ordered(count + 1);
+    for (std::size_t i = 1; i <= count; ++i) ordered[numbers[i - 1]] = std::move(persons_[i]);
+    persons_ = std::move(ordered);
   }
-  persons_.assign(indis.size() + 1, PersonIn{});
-  for (std::size_t i = 0; i < indis.size(); ++i) {
-    const GedcomLine& r = *indis[i];
-    if (!r.xref.empty() && !person_by_xref_.emplace(r.xref, numbers[i]).second)
-      item(r.xref, "INDI", "not linked",
+  for (std::size_t p = 1; p <= count; ++p) {
+    PersonIn& person = persons_[p];
+    if (!person.id_given) person.record.id = static_cast<std::int16_t>(p);
+    if (person.xref != "INDI" && !person_by_xref_.emplace(person.xref, static_cast<int>(p)).second)
+      item(person.xref, "INDI", "not linked",
            "a second record of the same name; links to it go to the first", "links broken");
-    persons_[numbers[i]].line = &r;
   }
-  for (int p = 1; p < static_cast<int>(persons_.size()); ++p) read_person(persons_[p], p);
   return true;
 }
 
@@ -299,12 +301,11 @@ void Importer::read_date_event(const GedcomLine& indi, const std::string& record
   }
 }
 
-void Importer::read_person(PersonIn& p, int number) {
+void Importer::read_person(PersonIn& p, const GedcomLine& r) {
   using namespace name_layout;
-  const GedcomLine& r = *p.line;
-  const std::string record = r.xref.empty() ? "INDI" : r.xref;
+  p.xref = r.xref.empty() ? "INDI" : r.xref;
+  const std::string& record = p.xref;
   Person& rec = p.record;
-  rec.id = static_cast<std::int16_t>(number);
   rec.sex = ' ';
   std::vector<const GedcomLine*> used;
   bool named = false;
@@ -343,6 +344,7 @@ void Importer::read_person(PersonIn& p, int number) {
       if (type && type->value == "ID number" && ec == std::errc() &&
           end == c.value.data() + c.value.size() && id >= -32768 && id <= 32767) {
         rec.id = static_cast<std::int16_t>(id);
+        p.id_given = true;
       } else {
         not_carried(record, "REFN",
                     "a reference number \"" + c.value +
@@ -361,6 +363,7 @@ void Importer::read_person(PersonIn& p, int number) {
       continue;
     }
     if (c.tag == "NOTE" && starts_with(c.value, kUndecidedNotePrefix)) continue;
+    if (c.tag == "FAMC") p.famc.push_back(c.value);
     if (c.tag == "FAMS" || c.tag == "FAMC" || c.tag == "BIRT" || c.tag == "DEAT" ||
         c.tag == "CHR" || c.tag == "BAPM" || c.tag == "BURI" || c.tag == "CREM" ||
         c.tag == "CHAN" || c.tag == "RIN" || c.tag == "_UID")
@@ -383,107 +386,107 @@ void Importer::read_person(PersonIn& p, int number) {
     const GedcomLine* d = c.child("DATE");
     if (!d && c.children.empty()) continue;  // "1 DEAT Y": nothing the files could hold
     if (d && (c.tag == "BIRT" || c.tag == "DEAT")) {
-      not_carried(record, c.tag + ".DATE",
-                  "the date \"" + d->value + "\" " + read_gedcom_date(d->value).change);
+      item(record, c.tag + ".DATE", "not carried",
+           "the date \"" + d->value + "\": " + read_gedcom_date(d->value).change,
+           "dates not carried");
       continue;
     }
     bool mark_only = !d;
     for (const GedcomLine& s : c.children)
       if (!(s.tag == "NOTE" && starts_with(s.value, kMarkNotePrefix))) mark_only = false;
     if (mark_only) continue;
-    not_carried(record, c.tag,
-                (c.tag == "BIRT" || c.tag == "DEAT") ? "an event without a date"
-                                                     : "another event of the person");
+    if (c.tag == "BIRT" || c.tag == "DEAT")
+      item(record, c.tag, "not carried", "an event without a date", "events without a date");
+    else
+      not_carried(record, c.tag, "another event of the person");
+  }
+}
+
+void Importer::read_family(FamilyIn& f, const GedcomLine& r) {
+  f.xref = r.xref.empty() ? "FAM" : r.xref;
+  const std::string& record = f.xref;
+  for (const GedcomLine& c : r.children) {
+    if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
+      f.members.emplace_back(c.tag, c.value);
+    } else if (c.tag == "MARR") {
+      if (f.marriage) {
+        not_carried(record, "MARR", "a second marriage event");
+        continue;
+      }
+      f.marriage = true;
+      if (const GedcomLine* d = c.child("DATE")) {
+        const GedcomDate g = read_gedcom_date(d->value);
+        f.record.date = g.date;
+        if (!g.change.empty())
+          item(record, "MARR.DATE", "changed", g.change, "dates changed");
+        else if (g.uncertain)
+          item(record, "MARR.DATE", "changed", "the MISC file has no mark for an uncertain date",
+               "dates changed");
+      }
+      for (const GedcomLine& s : c.children) {
+        if (s.tag == "DATE") continue;
+        if (s.tag == "NOTE" && starts_with(s.value, kMonthNotePrefix)) {
+          int y = 0, m = 0, dd = 0;
+          const std::size_t at = s.value.find(" as year ");
+          if (at != std::string::npos &&
+              std::sscanf(s.value.c_str() + at, " as year %d, month %d, day %d", &y, &m, &dd) == 3)
+            f.record.date = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(m * 100 + dd)};
+          continue;
+        }
+        not_carried(record, "MARR." + s.tag,
+                    s.tag == "PLAC" ? "the files hold no places"
+                                    : "the files hold no more of a marriage than its date");
+      }
+    } else if (c.tag != "CHAN" && c.tag != "RIN" && c.tag != "_UID") {
+      not_carried(record, c.tag, "the files hold no such fact of a family");
+    }
   }
 }
 
 bool Importer::read_families(std::string* error) {
-  std::vector<const GedcomLine*> fams;
-  for (const GedcomLine& r : doc_.records)
-    if (r.tag == "FAM") fams.push_back(&r);
   std::unordered_map<std::string, int> family_by_xref;
-  for (const GedcomLine* r : fams) {
-    FamilyIn f;
-    f.line = r;
-    const std::string record = r->xref.empty() ? "FAM" : r->xref;
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    FamilyIn& f = families_[i];
+    const std::string& record = f.xref;
     bool husband_seen = false;
-    for (const GedcomLine& c : r->children) {
-      if (c.tag == "HUSB" || c.tag == "WIFE") {
-        const int p = person_of(c.value);
-        int& slot = c.tag == "HUSB" ? f.husband : f.wife;
-        if (p == 0) {
-          item(record, c.tag, "not linked", "\"" + c.value + "\" names no person of the file",
-               "links broken");
-        } else if (slot != 0 || (c.tag == "HUSB" ? f.wife : f.husband) == p) {
-          item(record, c.tag, "not carried", "a family holds two spouses", "links broken");
+    for (const auto& [tag, value] : f.members) {
+      const int p = person_of(value);
+      if (p == 0) {
+        item(record, tag, "not linked", "\"" + value + "\" names no person of the file",
+             "links broken");
+      } else if (tag == "CHIL") {
+        if (std::find(f.children.begin(), f.children.end(), p) == f.children.end())
+          f.children.push_back(p);
+      } else {
+        int& slot = tag == "HUSB" ? f.husband : f.wife;
+        if (slot != 0 || (tag == "HUSB" ? f.wife : f.husband) == p) {
+          item(record, tag, "not carried", "a family holds two spouses", "links broken");
         } else {
           slot = p;
-          if (c.tag == "WIFE" && !husband_seen) f.wife_first = true;
+          if (tag == "WIFE" && !husband_seen) f.wife_first = true;
         }
-        if (c.tag == "HUSB") husband_seen = true;
-      } else if (c.tag == "CHIL") {
-        const int p = person_of(c.value);
-        if (p == 0) {
-          item(record, "CHIL", "not linked", "\"" + c.value + "\" names no person of the file",
-               "links broken");
-        } else if (std::find(f.children.begin(), f.children.end(), p) == f.children.end()) {
-          f.children.push_back(p);
-        }
-      } else if (c.tag == "MARR") {
-        if (f.marriage) {
-          not_carried(record, "MARR", "a second marriage event");
-          continue;
-        }
-        f.marriage = true;
-        if (const GedcomLine* d = c.child("DATE")) {
-          const GedcomDate g = read_gedcom_date(d->value);
-          f.record.date = g.date;
-          if (!g.change.empty())
-            item(record, "MARR.DATE", "changed", g.change, "dates changed");
-          else if (g.uncertain)
-            item(record, "MARR.DATE", "changed", "the MISC file has no mark for an uncertain date",
-                 "dates changed");
-        }
-        for (const GedcomLine& s : c.children) {
-          if (s.tag == "DATE") continue;
-          if (s.tag == "NOTE" && starts_with(s.value, kMonthNotePrefix)) {
-            int y = 0, m = 0, dd = 0;
-            const std::size_t at = s.value.find(" as year ");
-            if (at != std::string::npos &&
-                std::sscanf(s.value.c_str() + at, " as year %d, month %d, day %d", &y, &m, &dd) ==
-                    3)
-              f.record.date = {static_cast<std::int16_t>(y),
-                               static_cast<std::int16_t>(m * 100 + dd)};
-            continue;
-          }
-          not_carried(record, "MARR." + s.tag,
-                      s.tag == "PLAC" ? "the files hold no places"
-                                      : "the files hold no more of a marriage than its date");
-        }
-      } else if (c.tag != "CHAN" && c.tag != "RIN" && c.tag != "_UID") {
-        not_carried(record, c.tag, "the files hold no such fact of a family");
+        if (tag == "HUSB") husband_seen = true;
       }
     }
+    f.members.clear();
     if (f.husband != 0 && f.wife != 0) f.marriage = true;
     if (f.husband == 0 && f.wife == 0) f.marriage = false;
-    if (!r->xref.empty()) family_by_xref.emplace(r->xref, static_cast<int>(families_.size()));
-    families_.push_back(std::move(f));
+    if (f.xref != "FAM") family_by_xref.emplace(f.xref, static_cast<int>(i));
   }
   // A FAMC of a child that the family's CHIL lines do not name adds it.
   for (int p = 1; p < static_cast<int>(persons_.size()); ++p) {
-    for (const GedcomLine& c : persons_[p].line->children) {
-      if (c.tag != "FAMC" && c.tag != "FAMS") continue;
-      const auto it = family_by_xref.find(c.value);
-      const std::string record = persons_[p].line->xref;
+    for (const std::string& famc : persons_[p].famc) {
+      const auto it = family_by_xref.find(famc);
       if (it == family_by_xref.end()) {
-        item(record, c.tag, "not linked", "\"" + c.value + "\" names no family of the file",
+        item(persons_[p].xref, "FAMC", "not linked", "\"" + famc + "\" names no family of the file",
              "links broken");
         continue;
       }
       FamilyIn& f = families_[it->second];
-      if (c.tag == "FAMC" && std::find(f.children.begin(), f.children.end(), p) == f.children.end())
+      if (std::find(f.children.begin(), f.children.end(), p) == f.children.end())
         f.children.push_back(p);
     }
+    persons_[p].famc.clear();
   }
   // Marriage numbers: the export's "@F<m>@" when every marriage has one.
   std::vector<FamilyIn*> marriages;
@@ -498,7 +501,7 @@ bool Importer::read_families(std::string* error) {
   bool own = true;
   int most = 0;
   for (FamilyIn* f : marriages) {
-    const int m = xref_number(f->line->xref, 'F');
+    const int m = xref_number(f->xref, 'F');
     if (m == 0 || taken[m]) {
       own = false;
       break;
@@ -509,7 +512,7 @@ bool Importer::read_families(std::string* error) {
   own = own && most == static_cast<int>(marriages.size());
   int next = 0;
   for (FamilyIn* f : marriages) {
-    f->number = own ? xref_number(f->line->xref, 'F') : ++next;
+    f->number = own ? xref_number(f->xref, 'F') : ++next;
     const int first = f->wife_first ? f->wife : f->husband;
     const int second = f->wife_first ? f->husband : f->wife;
     f->record.spouse = static_cast<std::int16_t>(first);
@@ -552,7 +555,7 @@ void Importer::choose_marriage_numbers() {
       rec.substitution_blocked = person.blocked_given || !married_name_given;
     }
     if (!person.married_surname.empty() && !married_name_given)
-      item(person.line->xref, "NAME", "not carried",
+      item(person.xref, "NAME", "not carried",
            "the married name \"" + platform::cp437_to_utf8(person.married_surname) +
                "\" is no surname of a husband of hers",
            "further names");
@@ -583,20 +586,20 @@ bool Importer::build_descent(std::string* error) {
     return false;
   };
   for (FamilyIn& f : families_) {
-    const std::string record = f.line->xref.empty() ? "FAM" : f.line->xref;
+    const std::string& record = f.xref;
     std::vector<int> kept;
     for (int c : f.children) {
       bool loop = false;
       for (int s : {f.husband, f.wife})
         if (s > 0 && ancestor(c, s)) loop = true;
       if (loop) {
-        item(record, "CHIL", "not linked",
-             persons_[c].line->xref + " would be his or her own ancestor", "links broken");
+        item(record, "CHIL", "not linked", persons_[c].xref + " would be his or her own ancestor",
+             "links broken");
         continue;
       }
       if (!parents_[c].empty()) {
         item(record, "CHIL", "not linked",
-             persons_[c].line->xref + " is a child of another family already; one is kept",
+             persons_[c].xref + " is a child of another family already; one is kept",
              "links broken");
         continue;
       }
@@ -628,7 +631,7 @@ bool Importer::build_descent(std::string* error) {
   }
   for (int p = 1; p <= persons; ++p) {
     if (children_[p].size() > static_cast<std::size_t>(kMostChildren)) {
-      *error = persons_[p].line->xref + " has " + number(static_cast<long>(children_[p].size())) +
+      *error = persons_[p].xref + " has " + number(static_cast<long>(children_[p].size())) +
                " children; the RELATIVE file holds at most " + number(kMostChildren) +
                " for one person";
       return false;
@@ -696,9 +699,8 @@ bool Importer::lay_out_trees(std::string* error) {
         if (!in_trees(s)) continue;
         const int m = given.link(s, c).marriage;
         if (m == (f.marriage ? f.number : 0)) continue;
-        item(f.line->xref.empty() ? "FAM" : f.line->xref, "CHIL", "changed",
-             persons_[c].line->xref + " is given to marriage " + number(m) + " of " +
-                 persons_[s].line->xref +
+        item(f.xref, "CHIL", "changed",
+             persons_[c].xref + " is given to marriage " + number(m) + " of " + persons_[s].xref +
                  (f.marriage ? ": the dates do not tell the marriages apart"
                              : ": the files have no place for a child of a married parent alone"),
              "links changed");
@@ -821,25 +823,37 @@ void Importer::write_files() {
   out_->marriages = marriages_;
 }
 
-platform::Status Importer::run() {
-  for (const GedcomLine& r : doc_.records) {
-    if (r.tag == "HEAD") {
-      const GedcomLine* sour = r.child("SOUR");
-      own_export_ = sour && sour->value == kOwnSource;
-    } else if (r.tag != "INDI" && r.tag != "FAM" && r.tag != "TRLR" && r.tag != "SUBM" &&
-               r.tag != "SUBN") {
-      const std::string record = r.xref.empty() ? r.tag : r.xref;
-      item(record, r.tag, "not carried", "the files hold no such record",
-           r.tag == "SOUR"   ? "sources"
-           : r.tag == "NOTE" ? "notes"
-           : r.tag == "OBJE" ? "media"
-                             : "other records");
+void Importer::take(const GedcomLine& r) {
+  if (r.tag == "HEAD") {
+    const GedcomLine* sour = r.child("SOUR");
+    own_export_ = sour && sour->value == kOwnSource;
+  } else if (r.tag == "INDI") {
+    if (persons_.empty()) persons_.emplace_back();
+    if (persons_.size() <= static_cast<std::size_t>(kMostPersons)) {
+      persons_.emplace_back();
+      read_person(persons_.back(), r);
+    } else {
+      persons_.emplace_back();  // counted for the refusal only
     }
+  } else if (r.tag == "FAM") {
+    families_.emplace_back();
+    read_family(families_.back(), r);
+  } else if (r.tag != "TRLR" && r.tag != "SUBM" && r.tag != "SUBN") {
+    const std::string record = r.xref.empty() ? r.tag : r.xref;
+    item(record, r.tag, "not carried", "the files hold no such record",
+         r.tag == "SOUR"   ? "sources"
+         : r.tag == "NOTE" ? "notes"
+         : r.tag == "OBJE" ? "media"
+                           : "other records");
   }
-  for (const GedcomProblem& p : doc_.problems)
+}
+
+platform::Status Importer::finish(const std::vector<GedcomProblem>& problems) {
+  for (const GedcomProblem& p : problems)
     item("line " + number(p.line_number), "", "not read", p.text, "lines not read");
+  if (persons_.empty()) persons_.emplace_back();
   std::string error;
-  if (!read_persons(&error) || !read_families(&error)) return platform::Status::Damaged(error);
+  if (!number_persons(&error) || !read_families(&error)) return platform::Status::Damaged(error);
   choose_marriage_numbers();
   if (!build_descent(&error) || !lay_out_trees(&error)) return platform::Status::Damaged(error);
   write_files();
@@ -851,7 +865,23 @@ platform::Status Importer::run() {
 platform::Status import_family(const GedcomDocument& doc, const ImportSettings& settings,
                                ImportResult* out) {
   *out = ImportResult{};
-  return Importer(doc, settings, out).run();
+  Importer importer(settings, out);
+  for (const GedcomLine& r : doc.records) importer.take(r);
+  return importer.finish(doc.problems);
+}
+
+platform::Status import_gedcom(std::string_view bytes, const ImportSettings& settings,
+                               ImportResult* out, std::string* unreadable) {
+  *out = ImportResult{};
+  Importer importer(settings, out);
+  GedcomDocument doc;
+  const platform::Status read =
+      read_gedcom_records(bytes, &doc, [&](GedcomLine&& r) { importer.take(r); });
+  if (!read.ok()) {
+    *unreadable = read.message();
+    return read;
+  }
+  return importer.finish(doc.problems);
 }
 
 std::string import_report_csv(const ImportResult& result) {

@@ -96,6 +96,13 @@ struct ImportResult {
 platform::Status import_family(const GedcomDocument& doc, const ImportSettings& settings,
                                ImportResult* out);
 
+// The same straight from the bytes of a GEDCOM file, each record taken as
+// the reader completes it (read_gedcom_records), so that no tree of the
+// whole file is held. A file that is no GEDCOM file is the reader's
+// Damaged status, with its reason also in `unreadable`.
+platform::Status import_gedcom(std::string_view bytes, const ImportSettings& settings,
+                               ImportResult* out, std::string* unreadable);
+
 // The report: a header row and one row per item, "record,tag,what,why".
 std::string import_report_csv(const ImportResult& result);
 

@@ -306,8 +306,8 @@ TEST(GedcomImport, TheReportIsOneCsvRowAnItem) {
   ASSERT_TRUE(i.status.ok());
   EXPECT_EQ(import_report_csv(i.result),
             "record,tag,what,why\r\n"
-            "@S1@,SOUR,not carried,the files hold no such record\r\n"
-            "@a@,NOTE,not carried,the files hold no notes\r\n");
+            "@a@,NOTE,not carried,the files hold no notes\r\n"
+            "@S1@,SOUR,not carried,the files hold no such record\r\n");
   EXPECT_EQ(i.result.kinds.at("sources"), 1);
   EXPECT_EQ(i.result.kinds.at("notes"), 1);
 }

@@ -170,13 +170,6 @@ int import(const Options& o) {
     platform::print_error(kCommand, o.import + ": " + s.message());
     return kExitData;
   }
-  tools::GedcomDocument doc;
-  s = tools::read_gedcom(bytes, &doc);
-  bytes = std::string();
-  if (!s.ok()) {
-    platform::print_error(kCommand, o.import + ": " + s.message());
-    return kExitData;
-  }
   const collation::Folder folder;
   tools::ImportSettings settings;
   settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
@@ -189,7 +182,13 @@ int import(const Options& o) {
       static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month * 100 + now.day),
       static_cast<std::uint16_t>((now.hour * 3600 + now.minute * 60 + now.second) / 2 + 1));
   tools::ImportResult result;
-  s = tools::import_family(doc, settings, &result);
+  std::string unreadable;
+  s = tools::import_gedcom(bytes, settings, &result, &unreadable);
+  bytes = std::string();
+  if (!unreadable.empty()) {
+    platform::print_error(kCommand, o.import + ": " + unreadable);
+    return kExitData;
+  }
   if (!s.ok()) {
     platform::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
     return kExitData;
