@@ -115,6 +115,9 @@ std::string Folder::letters_utf8(std::string_view utf8) const {
 
 std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) const {
   *transliterated = false;
+  // Printable ASCII is the code page's own, as it stands.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(utf8);
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   UErrorCode status = U_ZERO_ERROR;

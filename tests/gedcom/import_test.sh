@@ -86,6 +86,12 @@ mkdir "$dir/empty"
 status=$?
 check "a file that is no GEDCOM file: exit 3, nothing written ($(cat "$dir/err"))" \
   test "$status" = 3 -a -z "$(ls -A "$dir/empty")"
+mkdir "$dir/none"
+(cd "$dir/none" && "$build/vzgedcom" --import ../family.ged --report report.csv \
+  --relative-file missing/RELATIVE.DAT) 2>"$dir/err"
+status=$?
+check "a file that cannot be written: exit 1, and none of the files nor the report is there ($(cat "$dir/err"))" \
+  test "$status" = 1 -a -z "$(ls -A "$dir/none")"
 (cd "$dir/empty" && "$build/vzgedcom" --import ../family.ged --carrier family.blk) 2>/dev/null
 check "--carrier writes a common block naming the three files" \
   test "$("$build/vzcommon" print "$dir/empty/family.blk" | grep -c -E 'NAME.DAT|MISC.DAT|RELATIVE.DAT')" = 3

@@ -16,7 +16,9 @@
 // carry. Of the import: 0 everything carried; 1 a write failure or a
 // refused replace; 2 usage; 3 the GEDCOM file cannot be used, nothing
 // written; 4 written, with what the files cannot hold listed.
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,25 +66,30 @@ std::string base_name(std::string name) {
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// The import's three files, each written beside its name and synced, then
-// renamed in place one after the other: until the first rename nothing has
-// changed, and a failure before it leaves no file of its own behind.
-bool write_three(platform::FileSystem& fs, const tools::FamilyNames& names,
-                 const tools::ImportResult& r) {
+// The import's three files (and the report, when one is asked for), each
+// written beside its name and synced, then renamed in place one after the
+// other: until the first rename nothing has changed, and a failure before
+// it leaves no file of its own behind.
+bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
+                   const tools::ImportResult& r, const std::string& report) {
   struct Out {
     const std::string* name;
     int length;
     const std::vector<std::uint8_t>* bytes;
   };
-  const Out outs[] = {{&names.name, files::name_layout::kRecordLength, &r.name},
-                      {&names.misc, files::misc_layout::kRecordLength, &r.misc},
-                      {&names.relative, files::relative_layout::kRecordLength, &r.relative}};
+  const std::string csv = report.empty() ? std::string() : tools::import_report_csv(r);
+  const std::vector<std::uint8_t> csv_bytes(csv.begin(), csv.end());
+  std::vector<Out> outs = {{&names.name, files::name_layout::kRecordLength, &r.name},
+                           {&names.misc, files::misc_layout::kRecordLength, &r.misc},
+                           {&names.relative, files::relative_layout::kRecordLength, &r.relative}};
+  if (!report.empty()) outs.push_back({&report, 1, &csv_bytes});
   std::vector<std::unique_ptr<platform::TempFile>> temps;
   for (const Out& o : outs) {
     platform::Status s;
     std::unique_ptr<platform::TempFile> t = fs.create_beside(*o.name, o.length, &s);
-    if (t) s = t->write_records(1, o.bytes->data(), static_cast<long>(o.bytes->size()) / o.length);
-    if (s.ok()) s = t->sync();
+    if (t && !o.bytes->empty())
+      s = t->write_records(1, o.bytes->data(), static_cast<long>(o.bytes->size()) / o.length);
+    if (t && s.ok()) s = t->sync();
     if (!s.ok()) {
       platform::print_error(kCommand, tools::file_message(*o.name, s));
       return false;
@@ -93,7 +100,7 @@ bool write_three(platform::FileSystem& fs, const tools::FamilyNames& names,
     const platform::Status s = temps[i]->replace(*outs[i].name);
     if (!s.ok()) {
       platform::print_error(kCommand, tools::file_message(*outs[i].name, s));
-      if (i > 0)
+      if (i > 0 && i < 3)
         platform::print_error(kCommand,
                               "the files written before it carry the new file stamp; "
                               "the others are as they were");
@@ -193,14 +200,7 @@ int import(const Options& o) {
     platform::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
     return kExitData;
   }
-  if (!o.report.empty()) {
-    s = tools::write_export(fs, o.report, tools::import_report_csv(result));
-    if (!s.ok()) {
-      platform::print_error(kCommand, tools::file_message(o.report, s));
-      return kExitOutput;
-    }
-  }
-  if (!write_three(fs, names, result)) return kExitOutput;
+  if (!write_outputs(fs, names, result, o.report)) return kExitOutput;
   if (!o.carrier.empty()) {
     s = platform::write_carrier(fs, o.carrier, base::serialize_common_block(block));
     if (!s.ok()) {
