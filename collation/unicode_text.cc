@@ -47,7 +47,21 @@ std::string tidy(const std::string& s) {
 
 struct Folder::Impl {
   const icu::Normalizer2* nfd = nullptr;
-  std::unique_ptr<icu::Transliterator> ascii;
+  // Made when first needed: ICU takes a while to build it, and a family
+  // whose names are all of the code page never does.
+  mutable std::unique_ptr<icu::Transliterator> ascii;
+  mutable bool ascii_made = false;
+
+  icu::Transliterator* latin_ascii() const {
+    if (!ascii_made) {
+      ascii_made = true;
+      UErrorCode status = U_ZERO_ERROR;
+      ascii.reset(
+          icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+      if (U_FAILURE(status)) ascii.reset();
+    }
+    return ascii.get();
+  }
   mutable std::unordered_map<std::string, std::string> folded;  // by code page 437 text
 
   std::string fold(const icu::UnicodeString& text) const {
@@ -67,7 +81,7 @@ struct Folder::Impl {
   }
 
   std::string letters(icu::UnicodeString text) const {
-    if (ascii) ascii->transliterate(text);
+    if (icu::Transliterator* t = latin_ascii()) t->transliterate(text);
     std::string utf8;
     text.toUTF8String(utf8);
     std::string out;
@@ -83,10 +97,6 @@ Folder::Folder() : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
   impl_->nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) impl_->nfd = nullptr;
-  status = U_ZERO_ERROR;
-  impl_->ascii.reset(
-      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-  if (U_FAILURE(status)) impl_->ascii.reset();
 }
 
 Folder::~Folder() = default;
@@ -140,7 +150,7 @@ std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) cons
     if (put(c)) continue;
     *transliterated = true;
     icu::UnicodeString one(c);
-    if (impl_->ascii) impl_->ascii->transliterate(one);
+    if (icu::Transliterator* t = impl_->latin_ascii()) t->transliterate(one);
     for (int32_t j = 0; j < one.length();) {
       const UChar32 d = one.char32At(j);
       j += U16_LENGTH(d);

@@ -19,6 +19,7 @@
 namespace tools {
 
 using namespace files;  // the record layouts the import writes
+using namespace std::literals;
 
 namespace {
 
@@ -75,11 +76,11 @@ std::string kind_of(std::string_view tag) {
   static const std::array<std::string_view, 21> kEvents = {
       "ADOP", "BAPM", "BARM", "BASM", "BLES", "BURI", "CENS", "CHR",  "CHRA", "CONF", "CREM",
       "EMIG", "EVEN", "FCOM", "GRAD", "IMMI", "NATU", "ORDN", "PROB", "RETI", "WILL"};
-  if (tag == "PLAC" || tag == "ADDR") return "places";
-  if (tag == "SOUR") return "sources";
-  if (tag == "NOTE") return "notes";
-  if (tag == "OBJE") return "media";
-  if (tag == "NAME") return "further names";
+  if (tag == "PLAC"sv || tag == "ADDR"sv) return "places";
+  if (tag == "SOUR"sv) return "sources";
+  if (tag == "NOTE"sv) return "notes";
+  if (tag == "OBJE"sv) return "media";
+  if (tag == "NAME"sv) return "further names";
   if (std::find(kEvents.begin(), kEvents.end(), tag) != kEvents.end()) return "other events";
   static const std::array<std::string_view, 18> kFamilyEvents = {
       "ANUL", "CENS", "DIV",  "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARS",
@@ -117,7 +118,7 @@ Name read_name(const GedcomLine& line) {
 
 bool is_married_name(const GedcomLine& line) {
   const GedcomLine* type = line.child("TYPE");
-  if (!type) return line.tag == "_MARNM";
+  if (!type) return line.tag == "_MARNM"sv;
   std::string t = type->value;
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return t == "married" || t == "marriedname";
@@ -278,13 +279,13 @@ void Importer::read_date_event(const GedcomLine& indi, const std::string& record
              std::string(first) + " not given; the date of " + std::string(tag) + " taken",
              "events taken for another");
       for (const GedcomLine& c : e.children) {
-        if (c.tag == "DATE") continue;
-        if (c.tag == "NOTE" && starts_with(c.value, kMarkNotePrefix)) {
+        if (c.tag == "DATE"sv) continue;
+        if (c.tag == "NOTE"sv && starts_with(c.value, kMarkNotePrefix)) {
           if (c.value.find("\"?\"") != std::string::npos) *marks |= query;
           if (c.value.find("\"!\"") != std::string::npos) *marks |= bang;
           continue;
         }
-        if (c.tag == "NOTE" && starts_with(c.value, kMonthNotePrefix)) {
+        if (c.tag == "NOTE"sv && starts_with(c.value, kMonthNotePrefix)) {
           int y = 0, m = 0, dd = 0;
           const std::size_t at = c.value.find(" as year ");
           if (at != std::string::npos &&
@@ -293,8 +294,8 @@ void Importer::read_date_event(const GedcomLine& indi, const std::string& record
           continue;
         }
         not_carried(record, what.substr(0, what.size() - 5) + "." + c.tag,
-                    "the files hold no " + (c.tag == "PLAC" ? std::string("places")
-                                                            : "more of an event than its date"));
+                    "the files hold no " + (c.tag == "PLAC"sv ? std::string("places")
+                                                              : "more of an event than its date"));
       }
       return;
     }
@@ -310,18 +311,18 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
   std::vector<const GedcomLine*> used;
   bool named = false;
   for (const GedcomLine& c : r.children) {
-    if (c.tag == "NAME" || c.tag == "_MARNM") {
-      if (!named && c.tag == "NAME" && !is_married_name(c)) {
+    if (c.tag == "NAME"sv || c.tag == "_MARNM"sv) {
+      if (!named && c.tag == "NAME"sv && !is_married_name(c)) {
         const Name n = read_name(c);
         set_field(rec.surname, n.surname, record, "surname");
         set_field(rec.given_names, n.given, record, "given names");
         named = true;
         for (const GedcomLine& s : c.children)
-          if (s.tag != "GIVN" && s.tag != "SURN" && s.tag != "TYPE")
+          if (s.tag != "GIVN"sv && s.tag != "SURN"sv && s.tag != "TYPE"sv)
             not_carried(record, "NAME." + s.tag, "the files hold a surname and given names only");
       } else if (is_married_name(c) && p.married_surname.empty()) {
         bool changed = false;
-        const Name n = c.tag == "_MARNM" ? Name{trimmed(c.value), {}} : read_name(c);
+        const Name n = c.tag == "_MARNM"sv ? Name{trimmed(c.value), {}} : read_name(c);
         p.married_surname = settings_.cp437 ? settings_.cp437(n.surname, &changed) : n.surname;
         p.married_surname.resize(std::min<std::size_t>(p.married_surname.size(), kSurnameWidth));
       } else {
@@ -329,15 +330,15 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
       }
       continue;
     }
-    if (c.tag == "_SUBST") {
+    if (c.tag == "_SUBST"sv) {
       p.blocked_given = c.value == "N";
       continue;
     }
-    if (c.tag == "SEX") {
+    if (c.tag == "SEX"sv) {
       rec.sex = c.value == "M" ? 'M' : c.value == "F" ? 'F' : 'U';
       continue;
     }
-    if (c.tag == "REFN") {
+    if (c.tag == "REFN"sv) {
       const GedcomLine* type = c.child("TYPE");
       int id = 0;
       const auto [end, ec] = std::from_chars(c.value.data(), c.value.data() + c.value.size(), id);
@@ -353,7 +354,7 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
       }
       continue;
     }
-    if (c.tag == "NOTE" && starts_with(c.value, kSexNotePrefix)) {
+    if (c.tag == "NOTE"sv && starts_with(c.value, kSexNotePrefix)) {
       const std::string letter = c.value.substr(kSexNotePrefix.size());
       bool changed = false;
       const std::string b = settings_.cp437
@@ -362,16 +363,16 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
       if (b.size() == 1 && !changed) rec.sex = static_cast<std::uint8_t>(b[0]);
       continue;
     }
-    if (c.tag == "NOTE" && starts_with(c.value, kUndecidedNotePrefix)) continue;
-    if (c.tag == "FAMC") p.famc.push_back(c.value);
-    if (c.tag == "FAMS" || c.tag == "FAMC" || c.tag == "BIRT" || c.tag == "DEAT" ||
-        c.tag == "CHR" || c.tag == "BAPM" || c.tag == "BURI" || c.tag == "CREM" ||
-        c.tag == "CHAN" || c.tag == "RIN" || c.tag == "_UID")
+    if (c.tag == "NOTE"sv && starts_with(c.value, kUndecidedNotePrefix)) continue;
+    if (c.tag == "FAMC"sv) p.famc.push_back(c.value);
+    if (c.tag == "FAMS"sv || c.tag == "FAMC"sv || c.tag == "BIRT"sv || c.tag == "DEAT"sv ||
+        c.tag == "CHR"sv || c.tag == "BAPM"sv || c.tag == "BURI"sv || c.tag == "CREM"sv ||
+        c.tag == "CHAN"sv || c.tag == "RIN"sv || c.tag == "_UID"sv)
       continue;
     not_carried(record, c.tag,
-                c.tag == "NOTE"   ? "the files hold no notes"
-                : c.tag == "SOUR" ? "the files hold no sources"
-                                  : "the files hold no such fact");
+                c.tag == "NOTE"sv   ? "the files hold no notes"
+                : c.tag == "SOUR"sv ? "the files hold no sources"
+                                    : "the files hold no such fact");
   }
   if (!named) item(record, "NAME", "not given", "the person has no name", "names missing");
   read_date_event(r, record, {"BIRT", "CHR", "BAPM"}, &rec.birth, kBirthQuery, kBirthBang,
@@ -379,13 +380,13 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
   read_date_event(r, record, {"DEAT", "BURI", "CREM"}, &rec.death, kDeathQuery, kDeathBang,
                   &rec.date_marks, &used);
   for (const GedcomLine& c : r.children) {
-    if (c.tag != "BIRT" && c.tag != "DEAT" && c.tag != "CHR" && c.tag != "BAPM" &&
-        c.tag != "BURI" && c.tag != "CREM")
+    if (c.tag != "BIRT"sv && c.tag != "DEAT"sv && c.tag != "CHR"sv && c.tag != "BAPM"sv &&
+        c.tag != "BURI"sv && c.tag != "CREM"sv)
       continue;
     if (std::find(used.begin(), used.end(), &c) != used.end()) continue;
     const GedcomLine* d = c.child("DATE");
     if (!d && c.children.empty()) continue;  // "1 DEAT Y": nothing the files could hold
-    if (d && (c.tag == "BIRT" || c.tag == "DEAT")) {
+    if (d && (c.tag == "BIRT"sv || c.tag == "DEAT"sv)) {
       item(record, c.tag + ".DATE", "not carried",
            "the date \"" + d->value + "\": " + read_gedcom_date(d->value).change,
            "dates not carried");
@@ -393,9 +394,9 @@ void Importer::read_person(PersonIn& p, const GedcomLine& r) {
     }
     bool mark_only = !d;
     for (const GedcomLine& s : c.children)
-      if (!(s.tag == "NOTE" && starts_with(s.value, kMarkNotePrefix))) mark_only = false;
+      if (!(s.tag == "NOTE"sv && starts_with(s.value, kMarkNotePrefix))) mark_only = false;
     if (mark_only) continue;
-    if (c.tag == "BIRT" || c.tag == "DEAT")
+    if (c.tag == "BIRT"sv || c.tag == "DEAT"sv)
       item(record, c.tag, "not carried", "an event without a date", "events without a date");
     else
       not_carried(record, c.tag, "another event of the person");
@@ -406,9 +407,9 @@ void Importer::read_family(FamilyIn& f, const GedcomLine& r) {
   f.xref = r.xref.empty() ? "FAM" : r.xref;
   const std::string& record = f.xref;
   for (const GedcomLine& c : r.children) {
-    if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
+    if (c.tag == "HUSB"sv || c.tag == "WIFE"sv || c.tag == "CHIL"sv) {
       f.members.emplace_back(c.tag, c.value);
-    } else if (c.tag == "MARR") {
+    } else if (c.tag == "MARR"sv) {
       if (f.marriage) {
         not_carried(record, "MARR", "a second marriage event");
         continue;
@@ -424,8 +425,8 @@ void Importer::read_family(FamilyIn& f, const GedcomLine& r) {
                "dates changed");
       }
       for (const GedcomLine& s : c.children) {
-        if (s.tag == "DATE") continue;
-        if (s.tag == "NOTE" && starts_with(s.value, kMonthNotePrefix)) {
+        if (s.tag == "DATE"sv) continue;
+        if (s.tag == "NOTE"sv && starts_with(s.value, kMonthNotePrefix)) {
           int y = 0, m = 0, dd = 0;
           const std::size_t at = s.value.find(" as year ");
           if (at != std::string::npos &&
@@ -434,10 +435,10 @@ void Importer::read_family(FamilyIn& f, const GedcomLine& r) {
           continue;
         }
         not_carried(record, "MARR." + s.tag,
-                    s.tag == "PLAC" ? "the files hold no places"
-                                    : "the files hold no more of a marriage than its date");
+                    s.tag == "PLAC"sv ? "the files hold no places"
+                                      : "the files hold no more of a marriage than its date");
       }
-    } else if (c.tag != "CHAN" && c.tag != "RIN" && c.tag != "_UID") {
+    } else if (c.tag != "CHAN"sv && c.tag != "RIN"sv && c.tag != "_UID"sv) {
       not_carried(record, c.tag, "the files hold no such fact of a family");
     }
   }
@@ -454,18 +455,18 @@ bool Importer::read_families(std::string* error) {
       if (p == 0) {
         item(record, tag, "not linked", "\"" + value + "\" names no person of the file",
              "links broken");
-      } else if (tag == "CHIL") {
+      } else if (tag == "CHIL"sv) {
         if (std::find(f.children.begin(), f.children.end(), p) == f.children.end())
           f.children.push_back(p);
       } else {
-        int& slot = tag == "HUSB" ? f.husband : f.wife;
-        if (slot != 0 || (tag == "HUSB" ? f.wife : f.husband) == p) {
+        int& slot = tag == "HUSB"sv ? f.husband : f.wife;
+        if (slot != 0 || (tag == "HUSB"sv ? f.wife : f.husband) == p) {
           item(record, tag, "not carried", "a family holds two spouses", "links broken");
         } else {
           slot = p;
-          if (tag == "WIFE" && !husband_seen) f.wife_first = true;
+          if (tag == "WIFE"sv && !husband_seen) f.wife_first = true;
         }
-        if (tag == "HUSB") husband_seen = true;
+        if (tag == "HUSB"sv) husband_seen = true;
       }
     }
     f.members.clear();
@@ -824,10 +825,10 @@ void Importer::write_files() {
 }
 
 void Importer::take(const GedcomLine& r) {
-  if (r.tag == "HEAD") {
+  if (r.tag == "HEAD"sv) {
     const GedcomLine* sour = r.child("SOUR");
     own_export_ = sour && sour->value == kOwnSource;
-  } else if (r.tag == "INDI") {
+  } else if (r.tag == "INDI"sv) {
     if (persons_.empty()) persons_.emplace_back();
     if (persons_.size() <= static_cast<std::size_t>(kMostPersons)) {
       persons_.emplace_back();
@@ -835,16 +836,16 @@ void Importer::take(const GedcomLine& r) {
     } else {
       persons_.emplace_back();  // counted for the refusal only
     }
-  } else if (r.tag == "FAM") {
+  } else if (r.tag == "FAM"sv) {
     families_.emplace_back();
     read_family(families_.back(), r);
-  } else if (r.tag != "TRLR" && r.tag != "SUBM" && r.tag != "SUBN") {
+  } else if (r.tag != "TRLR"sv && r.tag != "SUBM"sv && r.tag != "SUBN"sv) {
     const std::string record = r.xref.empty() ? r.tag : r.xref;
     item(record, r.tag, "not carried", "the files hold no such record",
-         r.tag == "SOUR"   ? "sources"
-         : r.tag == "NOTE" ? "notes"
-         : r.tag == "OBJE" ? "media"
-                           : "other records");
+         r.tag == "SOUR"sv   ? "sources"
+         : r.tag == "NOTE"sv ? "notes"
+         : r.tag == "OBJE"sv ? "media"
+                             : "other records");
   }
 }
 
