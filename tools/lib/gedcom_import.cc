@@ -553,7 +553,9 @@ void Importer::choose_marriage_numbers() {
     } else {
       // Another program's file: a wife keeps the surname it gives her, unless
       // it says she bore her husband's.
-      rec.substitution_blocked = person.blocked_given || !married_name_given;
+      rec.substitution_blocked =
+          person.blocked_given ||
+          (rec.sex == name_layout::kWoman && rec.marriage_number > 0 && !married_name_given);
     }
     if (!person.married_surname.empty() && !married_name_given)
       item(person.xref, "NAME", "not carried",

@@ -144,6 +144,12 @@ TEST(GedcomImport, FamiliesBecomeMarriagesAndTreesLevelByLevel) {
   EXPECT_EQ(i.marriages[1].other_spouse, 3);
   EXPECT_EQ(i.persons[2].marriage_number, 2);
   EXPECT_EQ(i.persons[0].marriage_number, 1);
+  // Another program's file: a wife keeps the surname it gives her; the bit
+  // that says so is set for her alone.
+  EXPECT_TRUE(i.persons[1].substitution_blocked);
+  EXPECT_TRUE(i.persons[4].substitution_blocked);
+  EXPECT_FALSE(i.persons[0].substitution_blocked);
+  EXPECT_FALSE(i.persons[3].substitution_blocked);  // a daughter, not married
   // One tree, the husband's; children in the order of the CHIL lines.
   EXPECT_TRUE(i.walk.ok()) << i.walk.message();
   EXPECT_EQ(i.result.trees, 1);
