@@ -570,11 +570,11 @@ ParsedLine parse_line(std::string_view line) {
 // A value as it stands in the file, its escaped "@" undone: in 5.5 and
 // 5.5.1 every "@@" is one "@"; from 7.0 on only a leading "@@" is.
 std::string unescaped(std::string_view value, bool version7) {
-  std::string out;
-  if (version7) {
+  if (version7 || value.find("@@") == std::string_view::npos) {
     if (value.substr(0, 2) == "@@") value.remove_prefix(1);
     return std::string(value);
   }
+  std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     out += value[i];
@@ -845,10 +845,24 @@ platform::Status read_gedcom_records(std::string_view bytes, GedcomDocument* out
   return platform::Status::Ok();
 }
 
+namespace {
+
+// Gives back what the growth of the line's lists of children left over, so
+// that a whole file's tree holds no more than its lines.
+void shrink(GedcomLine& line) {
+  line.children.shrink_to_fit();
+  for (GedcomLine& c : line.children) shrink(c);
+}
+
+}  // namespace
+
 platform::Status read_gedcom(std::string_view bytes, GedcomDocument* out) {
   std::vector<GedcomLine> records;
-  const platform::Status status = read_gedcom_records(
-      bytes, out, [&](GedcomLine&& record) { records.push_back(std::move(record)); });
+  const platform::Status status = read_gedcom_records(bytes, out, [&](GedcomLine&& record) {
+    shrink(record);
+    records.push_back(std::move(record));
+  });
+  records.shrink_to_fit();
   out->records = std::move(records);
   return status;
 }

@@ -10,11 +10,10 @@
 //              as ANSI, or as UTF-8 when the bytes are that); bytes that
 //              contradict the declaration are read as what they are (valid
 //              UTF-8 as UTF-8, other 8-bit bytes as Windows-1252), and
-//              `problems` says so
-//              (ANSEL's combining marks, written before their letter, come
-//              after it and are composed with it where Unicode has the
-//              precomposed letter); a UTF-16 file without its mark is known
-//              by its zero bytes
+//              `problems` says so. ANSEL's combining marks, written before
+//              their letter, come after it and are composed with it where
+//              Unicode has the precomposed letter. A UTF-16 file without
+//              its mark is known by its zero bytes
 //   lines      "LEVEL [@XREF@] TAG [VALUE]", ended by CR LF, LF or CR (or
 //              LF CR, a blank line between), leading blanks allowed, levels
 //              0 to 99; CONC and CONT are joined into the value of the line
@@ -96,6 +95,16 @@ struct GedcomDate {
   std::string change;
 };
 
+// The exact forms ("12 MAR 1850", "MAR 1850", "1850", and the export's
+// phrases of a date without a year or with a day past its month's end,
+// "(12 MAR)", "(31 FEB 1850)") are carried as they are; the words are read
+// in any case. ABT, EST, CAL, BEF, AFT, TO, FROM and INT give their date,
+// marked uncertain; BET ... AND and FROM ... TO what the two dates have in
+// common (the month, or the year), otherwise the earlier one; a dual year
+// ("1750/51") the later year, marked uncertain. A Julian date is carried as
+// written, with a change saying so. Not carried: any other calendar, a
+// year before the common era or past 32767, a phrase, and what is not a
+// date.
 GedcomDate read_gedcom_date(std::string_view value);
 
 }  // namespace tools

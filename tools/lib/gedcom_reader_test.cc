@@ -103,6 +103,10 @@ TEST(GedcomReader, ReadsEachCharacterSetIntoUtf8) {
        "Jos\xC3\xA9", "byte order mark"},
       {"a character set the reader does not know", family("MACINTOSH", "Jos\xE9"), "ANSI",
        "Jos\xC3\xA9", "MACINTOSH of the header is not one the reader knows: read as ANSI"},
+      {"UTF-8 declared, UTF-16 bytes",
+       utf16(u"0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\u00E9\n0 TRLR\n", true, true),
+       "UTF-16BE", "Jos\xC3\xA9",
+       "declares the character set UTF-8, but the file is UTF-16BE: read as UTF-16BE"},
       {"UNICODE declared, 8-bit bytes", family("UNICODE", "John"), "ASCII", "John",
        "declares the character set UNICODE"},
   };
@@ -208,6 +212,17 @@ TEST(GedcomReader, SkipsLinesItCannotPlaceWithWhatHangsBelowThem) {
     }
     EXPECT_EQ(doc.records.back().tag, "TRLR");
   }
+}
+
+TEST(GedcomReader, ListsAThousandProblemsAndCountsTheRest) {
+  std::string text = "0 HEAD\n";
+  for (int i = 0; i < 2500; ++i) text += "garbage\n";
+  GedcomDocument doc;
+  ASSERT_TRUE(read_gedcom(text + "0 TRLR\n", &doc).ok());
+  ASSERT_EQ(doc.problems.size(), 1001u);
+  EXPECT_EQ(doc.problems[999].line_number, 1001);
+  EXPECT_EQ(doc.problems.back().line_number, 0);
+  EXPECT_EQ(doc.problems.back().text, "1500 more problems not listed");
 }
 
 TEST(GedcomReader, RefusesWhatIsNoGedcomFileAndKeepsWhatACutFileHolds) {
