@@ -10,6 +10,7 @@
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
+#include "tools/lib/family_links.h"
 #include "tools/lib/family_names.h"
 
 namespace tools {
@@ -72,6 +73,7 @@ struct Imported {
   // first-child-sign".
   std::vector<std::string> entries;
   platform::Status walk;
+  FamilyFiles family;  // as the companions read the files back
 
   bool reported(std::string_view record, std::string_view tag, std::string_view what) const {
     for (const ImportItem& i : result.items)
@@ -108,6 +110,14 @@ Imported run(const std::string& text) {
   } walker;
   walker.entries = &out.entries;
   out.walk = files::walk_relative_trees(header, records, walker);
+  std::vector<files::RelativeFamilies> trees;
+  if (files::relative_families(header, records, &trees).ok())
+    for (const files::RelativeFamilies& t : trees)
+      for (const auto& [parent, child] : t.pairs) out.family.descent.push_back({parent, child});
+  out.family.person.assign(1, std::nullopt);
+  for (const files::Person& p : out.persons) out.family.person.push_back(p);
+  out.family.marriage.assign(1, std::nullopt);
+  for (const files::Marriage& m : out.marriages) out.family.marriage.push_back(m);
   return out;
 }
 
@@ -269,6 +279,27 @@ TEST(GedcomImport, APersonMetTwiceInATreeIsNotFollowedAgain) {
   EXPECT_EQ(i.entries,
             (std::vector<std::string>{"0 0 1 2 +", "0 1 3 1 +", "0 1 4 1 +", "0 2 5 1 +",
                                       "0 2 6 1 +", "0 3 7 1 +", "0 3 7 1 -", "0 4 8 0 0"}));
+}
+
+TEST(GedcomImport, TheTreesGiveAChildBackToItsOwnMarriage) {
+  // h married w1 in 1800 and w2 in 1820; c, born 1825, is of the first
+  // marriage, which the dates alone would not say. w1 has no parents: a
+  // tree of her own gives c both parents.
+  const Imported i =
+      run("0 @g@ INDI\n1 NAME /G/\n1 SEX M\n"
+          "0 @h@ INDI\n1 NAME /H/\n1 SEX M\n1 BIRT\n2 DATE 1775\n"
+          "0 @w1@ INDI\n1 NAME /W/\n1 SEX F\n1 BIRT\n2 DATE 1780\n"
+          "0 @w2@ INDI\n1 NAME /V/\n1 SEX F\n1 BIRT\n2 DATE 1790\n"
+          "0 @c@ INDI\n1 NAME /C/\n1 SEX M\n1 BIRT\n2 DATE 1825\n"
+          "0 @F0@ FAM\n1 HUSB @g@\n1 CHIL @h@\n"
+          "0 @F1@ FAM\n1 HUSB @h@\n1 WIFE @w1@\n1 CHIL @c@\n1 MARR\n2 DATE 1800\n"
+          "0 @F2@ FAM\n1 HUSB @h@\n1 WIFE @w2@\n1 MARR\n2 DATE 1820\n");
+  ASSERT_TRUE(i.status.ok()) << i.status.message();
+  EXPECT_TRUE(i.walk.ok());
+  EXPECT_EQ(i.result.trees, 2);
+  const FamilyLinks links(i.family);
+  EXPECT_EQ(links.link(2, 5).marriage, 1);
+  EXPECT_TRUE(i.result.items.empty());
 }
 
 TEST(GedcomImport, WhatTheFilesCannotHoldIsRefused) {
