@@ -588,13 +588,37 @@ bool Importer::build_descent(std::string* error) {
     }
     return false;
   };
+  // Only a link between persons that lie on a loop of descent, or below
+  // one, can close a loop: the others are found by taking away, again and
+  // again, the persons with no parent left (Kahn's order), and need no walk.
+  std::vector<std::vector<int>> below(persons + 1);
+  std::vector<int> parents_left(persons + 1, 0);
+  for (const FamilyIn& f : families_)
+    for (int s : {f.husband, f.wife})
+      if (s > 0)
+        for (int c : f.children) {
+          below[s].push_back(c);
+          ++parents_left[c];
+        }
+  std::vector<char> on_loop(persons + 1, 1);
+  std::vector<int> free_of;
+  for (int p = 1; p <= persons; ++p)
+    if (parents_left[p] == 0) free_of.push_back(p);
+  while (!free_of.empty()) {
+    const int p = free_of.back();
+    free_of.pop_back();
+    on_loop[p] = 0;
+    for (int c : below[p])
+      if (--parents_left[c] == 0) free_of.push_back(c);
+  }
+  below = {};
   for (FamilyIn& f : families_) {
     const std::string& record = f.xref;
     std::vector<int> kept;
     for (int c : f.children) {
       bool loop = false;
       for (int s : {f.husband, f.wife})
-        if (s > 0 && ancestor(c, s)) loop = true;
+        if (s > 0 && on_loop[c] && on_loop[s] && ancestor(c, s)) loop = true;
       if (loop) {
         item(record, "CHIL", "not linked", persons_[c].xref + " would be his or her own ancestor",
              "links broken");
@@ -726,6 +750,9 @@ bool Importer::lay_out_trees(std::string* error) {
     const int tree_mark = static_cast<int>(t) + 1;
     std::vector<std::vector<TreeEntry>> levels(1);
     levels[0].push_back({roots[t], -1, true, -1});
+    // The records the trees take so far: this one's level 0, block header
+    // and entry.
+    long needed = static_cast<long>(relative_.size()) + 2;
     for (std::size_t j = 0; !levels[j].empty(); ++j) {
       std::vector<TreeEntry> next;
       for (std::size_t i = 0; i < levels[j].size(); ++i) {
@@ -739,9 +766,8 @@ bool Importer::lay_out_trees(std::string* error) {
         e.first_child = static_cast<int>(next.size());
         for (int c : children_[e.person]) next.push_back({c, static_cast<int>(i), true, -1});
       }
+      if (!next.empty()) needed += 1 + static_cast<long>(next.size());
       levels.push_back(std::move(next));
-      long needed = static_cast<long>(relative_.size());
-      for (const auto& level : levels) needed += 1 + static_cast<long>(level.size());
       if (needed > kMostRecords) {
         *error = "the family's trees need more than the " + number(kMostRecords) +
                  " records a RELATIVE file holds";
