@@ -44,6 +44,8 @@ int xref_number(std::string_view xref, char letter) {
   if (xref.size() < 4 || xref[0] != '@' || xref[1] != letter || xref.back() != '@') return 0;
   const std::string_view digits = xref.substr(2, xref.size() - 3);
   if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
   int n = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
