@@ -7,20 +7,28 @@
 //   GedcomText      the export written from the files as read, alone
 //   ReadThreeFiles  every record of the three files read once through the
 //                   same readers, and nothing else: the limit
+//   GedcomImport    what vzgedcom --import makes of GedcomText's export: the
+//                   three files' bytes from the GEDCOM text in memory
+//   GedcomRead      the reader's part of it alone: every record of the text
+//                   made and let go
 //
 // The export is one linear pass, so it should take a small multiple of
-// ReadThreeFiles. The sample and its folder are bench_sample.h's.
+// ReadThreeFiles; the import at most twice GedcomText. The sample and its folder are
+// bench_sample.h's.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "benchmarks/bench_sample.h"
+#include "collation/unicode_text.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/gedcom_export.h"
+#include "tools/lib/gedcom_import.h"
+#include "tools/lib/gedcom_reader.h"
 
 namespace {
 
@@ -115,5 +123,48 @@ void BM_ReadThreeFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadThreeFiles)->Unit(benchmark::kMillisecond);
+
+void BM_GedcomImport(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  tools::FamilyFiles family;
+  if (!load(state, fs, &family)) return;
+  std::vector<std::string> w;
+  const std::string text = tools::gedcom_text(family, header(), &w);
+  const collation::Folder folder;
+  tools::ImportSettings settings;
+  settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
+    return folder.cp437_text(utf8, changed);
+  };
+  for (auto _ : state) {
+    tools::ImportResult result;
+    std::string unreadable;
+    const platform::Status s = tools::import_gedcom(text, settings, &result, &unreadable);
+    if (!s.ok()) {
+      state.SkipWithError(s.message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result.name.data());
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_GedcomImport)->Unit(benchmark::kMillisecond);
+
+void BM_GedcomRead(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  tools::FamilyFiles family;
+  if (!load(state, fs, &family)) return;
+  std::vector<std::string> w;
+  const std::string text = tools::gedcom_text(family, header(), &w);
+  for (auto _ : state) {
+    tools::GedcomDocument doc;
+    long records = 0;
+    benchmark::DoNotOptimize(
+        tools::read_gedcom_records(text, &doc, [&](tools::GedcomLine&&) { ++records; }));
+    benchmark::DoNotOptimize(records);
+  }
+}
+BENCHMARK(BM_GedcomRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

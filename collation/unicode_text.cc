@@ -47,7 +47,21 @@ std::string tidy(const std::string& s) {
 
 struct Folder::Impl {
   const icu::Normalizer2* nfd = nullptr;
-  std::unique_ptr<icu::Transliterator> ascii;
+  // Made when first needed: ICU takes a while to build it, and a family
+  // whose names are all of the code page never does.
+  mutable std::unique_ptr<icu::Transliterator> ascii;
+  mutable bool ascii_made = false;
+
+  icu::Transliterator* latin_ascii() const {
+    if (!ascii_made) {
+      ascii_made = true;
+      UErrorCode status = U_ZERO_ERROR;
+      ascii.reset(
+          icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+      if (U_FAILURE(status)) ascii.reset();
+    }
+    return ascii.get();
+  }
   mutable std::unordered_map<std::string, std::string> folded;  // by code page 437 text
 
   std::string fold(const icu::UnicodeString& text) const {
@@ -67,7 +81,7 @@ struct Folder::Impl {
   }
 
   std::string letters(icu::UnicodeString text) const {
-    if (ascii) ascii->transliterate(text);
+    if (icu::Transliterator* t = latin_ascii()) t->transliterate(text);
     std::string utf8;
     text.toUTF8String(utf8);
     std::string out;
@@ -83,10 +97,6 @@ Folder::Folder() : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
   impl_->nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) impl_->nfd = nullptr;
-  status = U_ZERO_ERROR;
-  impl_->ascii.reset(
-      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-  if (U_FAILURE(status)) impl_->ascii.reset();
 }
 
 Folder::~Folder() = default;
@@ -111,6 +121,46 @@ std::string Folder::letters(std::string_view cp437) const {
 std::string Folder::letters_utf8(std::string_view utf8) const {
   return impl_->letters(icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))));
+}
+
+std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) const {
+  *transliterated = false;
+  // Printable ASCII is the code page's own, as it stands.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(utf8);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_SUCCESS(status) && nfc) {
+    icu::UnicodeString composed = nfc->normalize(text, status);
+    if (U_SUCCESS(status)) text = composed;
+  }
+  std::string out;
+  auto put = [&](UChar32 c) {
+    if (const auto b = platform::unicode_to_cp437(static_cast<char32_t>(c)); b && *b >= 0x20) {
+      out += static_cast<char>(*b);
+      return true;
+    }
+    return false;
+  };
+  for (int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    if (put(c)) continue;
+    *transliterated = true;
+    icu::UnicodeString one(c);
+    if (icu::Transliterator* t = impl_->latin_ascii()) t->transliterate(one);
+    for (int32_t j = 0; j < one.length();) {
+      const UChar32 d = one.char32At(j);
+      j += U16_LENGTH(d);
+      // Modifier letters (the transliteration's ʿ and ʾ) are marks, not
+      // letters of the name.
+      if (d >= 0x02B0 && d <= 0x02FF) continue;
+      if (d == c || !put(d)) out += '?';
+    }
+  }
+  return out;
 }
 
 struct Collation::Impl {

@@ -38,6 +38,13 @@ class Folder {
   // The letters A to Z of the text, upper case.
   std::string letters(std::string_view cp437) const;
   std::string letters_utf8(std::string_view utf8) const;
+  // UTF-8 text in code page 437: composed first (NFC), each character the
+  // code page has kept, each other one through the Latin-ASCII
+  // transliteration ("Ł" L, "ő" o, "Ж" Zh) without the modifier letters
+  // it gives for some scripts, and what even that leaves outside the code
+  // page as "?". `transliterated` says whether anything
+  // was not kept as it stood.
+  std::string cp437_text(std::string_view utf8, bool* transliterated) const;
 
  private:
   struct Impl;

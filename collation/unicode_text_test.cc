@@ -34,6 +34,28 @@ TEST(Folder, LettersForTheSoundCodes) {
   EXPECT_EQ(f.letters_utf8("\xC3\x98stergaard"), "OSTERGAARD");
 }
 
+TEST(Folder, Cp437TextKeepsWhatTheCodePageHasAndTransliteratesTheRest) {
+  const Folder f;
+  struct Case {
+    const char* utf8;
+    const char* cp437;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\x81ller", false},                        // ü is in the code page
+      {"Mu\xCC\x88ller", "M\x81ller", false},                       // u and a combining diaeresis
+      {"\xC5\x81ukasz", "Lukasz", true},                            // Ł
+      {"\xD0\x97\xD1\x8B\xD0\xBA\xD0\xBE\xD0\xB2", "Zykov", true},  // Зыков
+      {"\xD8\xB9\xD9\x84\xD9\x8A", "ly", true},  // علي: no modifier letter left
+      {"\xE4\xB8\xAD", "zhong", true},           // 中
+  };
+  for (const Case& c : cases) {
+    bool changed = false;
+    EXPECT_EQ(f.cp437_text(c.utf8, &changed), c.cp437) << c.utf8;
+    EXPECT_EQ(changed, c.changed) << c.utf8;
+  }
+}
+
 // The order of the sort keys is the order of ICU's own comparison, in each
 // language, and a language puts the letters where its readers look for them.
 TEST(Collation, SortKeysOrderAsTheCollatorCompares) {

@@ -444,7 +444,7 @@ cp "$fam/NAME.DAT" "$work/new/NAME.copy"
 gz() { run bash -c "cd '$fam' && '$build/vzgedcom' $*"; }
 gz -o
 expect "vzgedcom -o without a FILE" 2 "" \
-  "vzgedcom: -o needs a FILE"$'\n'"$(sed -n 1,2p <<<"$("$build/vzgedcom" --help)")"$'\n'"Try 'vzgedcom --help' for more."
+  "vzgedcom: -o needs a FILE"$'\n'"$(sed -n 1,4p <<<"$("$build/vzgedcom" --help)")"$'\n'"Try 'vzgedcom --help' for more."
 gz family.ged
 check "vzgedcom takes no stray argument: exit 2" \
   test "$status" = 2 -a "${err%%$'\n'*}" = "vzgedcom: stray argument family.ged"

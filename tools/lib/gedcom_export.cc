@@ -94,6 +94,7 @@ struct Family {
   int husband = 0;
   int wife = 0;
   std::optional<files::DatePair> marriage_date;  // set for a marriage's family
+  bool wife_first = false;                       // the wife is in the record's first spouse field
   std::vector<int> children;
 
   bool has_spouse(int p) const { return p > 0 && (husband == p || wife == p); }
@@ -283,8 +284,11 @@ void write_person(Lines& out, int p, const files::Person& person, const std::vec
 
 void write_family(Lines& out, const Family& f) {
   out.record(f.xref, "FAM");
+  // The spouses in the order of the record's fields, so that an import
+  // gives the record back as it was.
+  if (f.wife_first) out.pointer(1, "WIFE", person_xref(f.wife));
   if (f.husband > 0) out.pointer(1, "HUSB", person_xref(f.husband));
-  if (f.wife > 0) out.pointer(1, "WIFE", person_xref(f.wife));
+  if (f.wife > 0 && !f.wife_first) out.pointer(1, "WIFE", person_xref(f.wife));
   for (int c : f.children) out.pointer(1, "CHIL", person_xref(c));
   if (f.marriage_date) {
     const std::string value = gedcom_date(*f.marriage_date);
@@ -504,6 +508,7 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
     } else if (a_woman && !is_woman(*files.person[b])) {
       f.wife = a;
       f.husband = b;
+      f.wife_first = true;
     } else {
       f.husband = a;
       f.wife = b;

@@ -1,26 +1,45 @@
 // vzgedcom: the persons, marriages and descent of the NAME, MISC and
 // RELATIVE files as one GEDCOM 5.5.1 file (tools/lib/gedcom_export.h), for
-// any other genealogy program.
+// any other genealogy program; and with --import the other way, the three
+// files from a GEDCOM file any genealogy program wrote
+// (tools/lib/gedcom_import.h).
 //
 //   vzgedcom [--common PATH] [--name FILE] [--misc FILE]
 //            [--relative-file FILE] [-o FILE]
+//   vzgedcom --import FILE.ged [--force] [--carrier PATH] [--report FILE]
+//            [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
 //
-// Exit statuses: 0 written; 1 the output could not be written, or it would
-// be one of the files read; 2 bad usage, or a common block that cannot be
-// used; 3 the NAME or MISC file cannot be used; 4 written, with warnings for
-// what the files hold and the export could not carry.
+// Exit statuses of the export: 0 written; 1 the output could not be
+// written, or it would be one of the files read; 2 bad usage, or a common
+// block that cannot be used; 3 the NAME or MISC file cannot be used; 4
+// written, with warnings for what the files hold and the export could not
+// carry. Of the import: 0 everything carried; 1 a write failure or a
+// refused replace; 2 usage; 3 the GEDCOM file cannot be used, nothing
+// written; 4 written, with what the files cannot hold listed.
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/common_block.h"
+#include "collation/unicode_text.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "files/relative_file.h"
+#include "platform/carrier_file.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
+#include "tools/lib/common_block_text.h"
 #include "tools/lib/family_options.h"
 #include "tools/lib/gedcom_export.h"
+#include "tools/lib/gedcom_import.h"
+#include "tools/lib/gedcom_reader.h"
+#include "tools/lib/sample_family.h"
 
 namespace {
 
@@ -34,6 +53,10 @@ constexpr const char* kCommand = "vzgedcom";
 struct Options {
   std::string output;  // empty: standard output
   tools::FamilyOptions files;
+  std::string import;  // the GEDCOM file to import; empty: export
+  std::string carrier;
+  std::string report;
+  bool force = false;
 };
 
 // The last part of a file name, for the export's header.
@@ -41,6 +64,163 @@ std::string base_name(std::string name) {
   name = platform::name_proper(name);
   const std::size_t cut = name.find_last_of("/\\:");
   return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// The import's three files (and the report, when one is asked for), each
+// written beside its name and synced, then renamed in place one after the
+// other: until the first rename nothing has changed, and a failure before
+// it leaves no file of its own behind.
+bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
+                   const tools::ImportResult& r, const std::string& report) {
+  struct Out {
+    const std::string* name;
+    int length;
+    const std::vector<std::uint8_t>* bytes;
+  };
+  const std::string csv = report.empty() ? std::string() : tools::import_report_csv(r);
+  const std::vector<std::uint8_t> csv_bytes(csv.begin(), csv.end());
+  std::vector<Out> outs = {{&names.name, files::name_layout::kRecordLength, &r.name},
+                           {&names.misc, files::misc_layout::kRecordLength, &r.misc},
+                           {&names.relative, files::relative_layout::kRecordLength, &r.relative}};
+  if (!report.empty()) outs.push_back({&report, 1, &csv_bytes});
+  std::vector<std::unique_ptr<platform::TempFile>> temps;
+  for (const Out& o : outs) {
+    platform::Status s;
+    std::unique_ptr<platform::TempFile> t = fs.create_beside(*o.name, o.length, &s);
+    if (t && !o.bytes->empty())
+      s = t->write_records(1, o.bytes->data(), static_cast<long>(o.bytes->size()) / o.length);
+    if (t && s.ok()) s = t->sync();
+    if (!s.ok()) {
+      platform::print_error(kCommand, tools::file_message(*o.name, s));
+      return false;
+    }
+    temps.push_back(std::move(t));
+  }
+  for (std::size_t i = 0; i < temps.size(); ++i) {
+    const platform::Status s = temps[i]->replace(*outs[i].name);
+    if (!s.ok()) {
+      platform::print_error(kCommand, tools::file_message(*outs[i].name, s));
+      if (i > 0 && i < 3)
+        platform::print_error(kCommand,
+                              "the files written before it carry the new file stamp; "
+                              "the others are as they were");
+      return false;
+    }
+  }
+  return true;
+}
+
+int import(const Options& o) {
+  platform::PosixFileSystem fs;
+  tools::FamilyNames names;
+  std::string carrier_read, error;
+  if (!tools::family_names(o.files, &names, &carrier_read, &error,
+                           tools::MissingCarrier::kRefused)) {
+    platform::print_error(kCommand, error);
+    return platform::kExitUsage;
+  }
+  // No output over the GEDCOM file, the carrier read, or another output.
+  struct Named {
+    std::string_view what;
+    const std::string* name;
+  };
+  const Named outputs[] = {{"the NAME file", &names.name},
+                           {"the MISC file", &names.misc},
+                           {"the RELATIVE file", &names.relative},
+                           {"the carrier", &o.carrier},
+                           {"the report", &o.report}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const std::string& out = *outputs[i].name;
+    if (out.empty()) continue;
+    const std::string shown = platform::name_proper(out);
+    if (fs.same_file(out, o.import)) {
+      platform::print_error(kCommand, shown + " is the GEDCOM file read");
+      return kExitOutput;
+    }
+    if (!carrier_read.empty() && fs.same_file(out, carrier_read)) {
+      platform::print_error(kCommand, shown + " is the common block read");
+      return kExitOutput;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!outputs[j].name->empty() && fs.same_file(out, *outputs[j].name)) {
+        platform::print_error(kCommand, shown + " would be both " + std::string(outputs[j].what) +
+                                            " and " + std::string(outputs[i].what));
+        return platform::kExitUsage;
+      }
+    }
+    if (!o.force && fs.exists(out)) {
+      platform::print_error(kCommand, shown + " is there already (--force replaces it)");
+      return kExitOutput;
+    }
+  }
+  base::CommonBlock block = tools::default_common_block();
+  if (!o.carrier.empty()) {
+    const std::pair<int, const std::string*> entries[] = {
+        {base::kNameFileEntry, &names.name},
+        {base::kMiscFileEntry, &names.misc},
+        {base::kRelativeFileEntry, &names.relative}};
+    for (const auto& [entry, name] : entries) {
+      base::store_file_name(&block, entry, *name);
+      if (platform::name_proper(block.file_name(entry)) != platform::name_proper(*name)) {
+        platform::print_error(kCommand, platform::name_proper(*name) +
+                                            ": a common block holds a file name of at most " +
+                                            std::to_string(block.file_name(entry).size()) +
+                                            " characters");
+        return platform::kExitUsage;
+      }
+    }
+  }
+
+  std::string bytes;
+  platform::Status s = platform::read_text_file(o.import, &bytes);
+  if (!s.ok()) {
+    platform::print_error(kCommand, o.import + ": " + s.message());
+    return kExitData;
+  }
+  const collation::Folder folder;
+  tools::ImportSettings settings;
+  settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
+    return folder.cp437_text(utf8, changed);
+  };
+  const platform::LocalTime now = platform::SystemClock().now();
+  settings.update = {static_cast<std::int16_t>(now.year),
+                     static_cast<std::int16_t>(now.month * 100 + now.day)};
+  settings.stamp = files::make_stamp(
+      static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month * 100 + now.day),
+      static_cast<std::uint16_t>((now.hour * 3600 + now.minute * 60 + now.second) / 2 + 1));
+  tools::ImportResult result;
+  std::string unreadable;
+  s = tools::import_gedcom(bytes, settings, &result, &unreadable);
+  bytes = std::string();
+  if (!unreadable.empty()) {
+    platform::print_error(kCommand, o.import + ": " + unreadable);
+    return kExitData;
+  }
+  if (!s.ok()) {
+    platform::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
+    return kExitData;
+  }
+  if (!write_outputs(fs, names, result, o.report)) return kExitOutput;
+  if (!o.carrier.empty()) {
+    s = platform::write_carrier(fs, o.carrier, base::serialize_common_block(block));
+    if (!s.ok()) {
+      platform::print_error(kCommand, o.carrier + ": " + s.message());
+      return kExitOutput;
+    }
+  }
+  std::string summary = std::to_string(result.persons) + " persons, " +
+                        std::to_string(result.marriages) + " marriages, " +
+                        std::to_string(result.trees) + " trees";
+  if (!result.kinds.empty()) {
+    summary += "; not carried or changed:";
+    bool first = true;
+    for (const auto& [kind, count] : result.kinds) {
+      summary += (first ? " " : ", ") + kind + " " + std::to_string(count);
+      first = false;
+    }
+  }
+  platform::print_error(kCommand, summary);
+  return result.items.empty() ? kExitWritten : kExitWarnings;
 }
 
 }  // namespace
@@ -54,26 +234,57 @@ int main(int argc, char** argv) {
   platform::CommandLine line{
       kCommand,
       "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
-      "                [--relative-file FILE] [-o FILE]\n",
+      "                [--relative-file FILE] [-o FILE]\n"
+      "       vzgedcom --import FILE.ged [--force] [--carrier PATH] [--report FILE]\n"
+      "                [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n",
       "Writes the persons of the NAME file, the marriages of the MISC file and the\n"
       "descent of the RELATIVE file as one GEDCOM 5.5.1 file (lineage-linked,\n"
-      "UTF-8, lines ending in CR LF), which other genealogy programs import.\n",
+      "UTF-8, lines ending in CR LF), which other genealogy programs import; with\n"
+      "--import, writes the three files from a GEDCOM file.\n",
       23,
       {{"-o, --output", "FILE",
         "write FILE (written beside it, then renamed over it)\n"
         "instead of standard output",
-        file(&o.output), "a FILE"}},
+        file(&o.output), "a FILE"},
+       {"--import", "FILE",
+        "read the GEDCOM file FILE and write the NAME, MISC\n"
+        "and RELATIVE files from it",
+        file(&o.import), "a FILE"},
+       {"--force", "", "with --import: replace files that are there already",
+        [&o](std::string_view) { return o.force = true; }},
+       {"--carrier", "PATH",
+        "with --import: also write a common block carrier\n"
+        "that names the three files",
+        file(&o.carrier), "a PATH"},
+       {"--report", "FILE",
+        "with --import: one row for each thing not carried\n"
+        "or changed, as CSV",
+        file(&o.report), "a FILE"}},
       "A RELATIVE file that is missing or cannot be used is a warning: the export\n"
       "is written without descent.\n"
       "\n"
-      "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
-      "the files read; 2 a wrong command line, or a common block that is damaged\n"
-      "or cannot be read; 3 the NAME or MISC file cannot be used; 4 written, with\n"
-      "a warning on standard error for each thing the export could not carry.\n"};
+      "Exit status of the export: 0 written; 1 the output could not be written, or\n"
+      "it is one of the files read; 2 a wrong command line, or a common block that\n"
+      "is damaged or cannot be read; 3 the NAME or MISC file cannot be used; 4\n"
+      "written, with a warning on standard error for each thing the export could\n"
+      "not carry.\n"
+      "Of --import: 0 everything carried; 1 a file could not be written or would\n"
+      "be replaced without --force; 2 a wrong command line; 3 the GEDCOM file\n"
+      "cannot be used, nothing written; 4 written, with what the files cannot hold\n"
+      "counted on standard error.\n"};
   for (platform::Option& row :
        tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
     line.options.push_back(row);
   if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (!o.import.empty() && !o.output.empty()) {
+    platform::print_error(kCommand, "--import writes the three files; -o is for the export");
+    return platform::kExitUsage;
+  }
+  if (o.import.empty() && (o.force || !o.carrier.empty() || !o.report.empty())) {
+    platform::print_error(kCommand, "--force, --carrier and --report go with --import");
+    return platform::kExitUsage;
+  }
+  if (!o.import.empty()) return import(o);
 
   // Never over one of the files the export comes from, nor the carrier.
   platform::PosixFileSystem fs;
