@@ -126,6 +126,45 @@ runs "$build/vzcheck"
 status=$?
 check "vzcheck reads it (exit 0 or 1: $status)" test "$status" -le 1
 check "vzindex makes a relative index of it" runs "$build/vzindex" --families --quiet
+# The program itself on it, in an 80x25 tmux pane: F3 makes a sorted index
+# and F4 lists the family to LPT1:, which a variable sends to a file.
+if command -v tmux >/dev/null; then
+  "$build/vzcommon" defaults | sed 's|^file 0 .*|file 0 "LPT1:"|' |
+    "$build/vzcommon" write - "$dir/common.blk"
+  rm -f "$dir/files/INDEX.DAT"
+  export TMUX_TMPDIR="$work"
+  tx() { tmux -L "zzimport$$" -f /dev/null "$@"; }
+  pane_shows() {
+    local i
+    for i in $(seq 400); do
+      tx capture-pane -p -t zz 2>/dev/null | grep -qF -- "$1" && return 0
+      sleep 0.05
+    done
+    tx capture-pane -p -t zz | sed 's/^/  | /'
+    return 1
+  }
+  tx new-session -d -s zz -x 80 -y 25 \
+    "cd '$dir/files' && VORUZAZ_COMMON='$dir/common.blk' VORUZAZ_LPT1='$dir/printer.out' PATH=/usr/bin:/bin TERM=tmux-256color '$build/zizuvive'; echo PROGRAM ENDED; sleep 30"
+  tx set -g escape-time 0
+  tx set -g status off
+  check "the program shows the imported family" pane_shows "Family File INDEX Program"
+  tx send-keys -t zz F3
+  pane_shows "Select:" >/dev/null
+  tx send-keys -t zz 1
+  pane_shows "Substitute" >/dev/null
+  tx send-keys -t zz n
+  check "F3 makes its INDEX file" pane_shows "Process Complete at "
+  tx send-keys -t zz Enter
+  tx send-keys -t zz F4
+  pane_shows "ENTER  (1)SCREEN  (2)PRINTER" >/dev/null
+  tx send-keys -t zz 2
+  check "F4 lists it to the end" pane_shows "END of REPORT..."
+  persons=$(sed -n 's/^vzgedcom: \([0-9]*\) persons.*/\1/p' "$dir/err")
+  listed=$(grep -ac '' "$dir/printer.out")
+  check "the listing holds a line for each of its $persons persons ($listed lines)" \
+    test "$listed" -gt "$persons"
+  tx kill-server 2>/dev/null
+fi
 (cd "$dir/files" && "$build/vzgedcom" -o ../back.ged) 2>/dev/null
 HOME="$dir/home2" gramps -y -i "$dir/back.ged" -e "$dir/back2.ged" >"$dir/import.log" 2>&1
 check "gramps imports the export of the imported files without an error" \
