@@ -56,6 +56,8 @@ trees() {
     check "$what tree $t: the PDF embeds DejaVu Sans" \
       test -n "$(pdffonts "$out.pdf" | awk '$1 ~ /\+DejaVuSans(-Bold)?$/ && $(NF-4) == "yes"')" \
       -a -z "$(pdffonts "$out.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
+    check "$what tree $t: pages that tile, each box on one, each cut line marked, none empty, no text under 5 pt" \
+      python3 "$here/check_pages.py" "$out.pdf" "$out.json" "841.89 x 595.276" 5
     check "$what tree $t: the pages are A4 in landscape, the poster one page" \
       test "$(pdfinfo "$out.pdf" | sed -n 's/^Page size: *//p')" = "841.89 x 595.276 pts (A4)" \
       -a "$(pdfinfo "$out-poster.pdf" | sed -n 's/^Pages: *//p')" = 1
@@ -234,6 +236,74 @@ check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it" 
 (cd "$a" && "$build/vzchart" --tree 1 --paper letter -o "$work/letter.pdf")
 check "--paper letter: Letter in landscape" \
   test "$(pdfinfo "$work/letter.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
+
+# Every paper, lying and upright, as pdfinfo reads it.
+while read -r paper short long; do
+  for turn in landscape portrait; do
+    (cd "$a" && "$build/vzchart" --tree 3 --paper "$paper" --$turn -o "$work/paper.pdf")
+    want="$long x $short"
+    [ $turn = portrait ] && want="$short x $long"
+    check "--paper $paper --$turn: pages of $want points" \
+      test "$(pdfinfo "$work/paper.pdf" | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\) pts.*/\1/p')" = "$want"
+  done
+done <<'PAPERS'
+A4 595.276 841.89
+a3 841.89 1190.55
+A2 1190.55 1683.78
+A1 1683.78 2383.94
+A0 2383.94 3370.39
+Letter 612 792
+legal 612 1008
+Tabloid 792 1224
+PAPERS
+(cd "$a" && "$build/vzchart" --tree 3 --paper B5 -o "$work/b5.pdf") 2>"$work/err"
+check "--paper B5: refused with the sizes there are" \
+  test $? = 2 -a ! -e "$work/b5.pdf" -a "$(head -1 "$work/err" | grep -c 'A4, A3, A2, A1, A0, Letter, Legal or Tabloid')" = 1
+
+# A chart that fits on one page: made larger to fill it, and centred.
+for paper in A4 A3; do
+  (cd "$work/sample" && "$build/vzchart" --tree 3 --paper $paper -o "$work/one-$paper.pdf")
+  check "a small chart on $paper: one page, the drawing centred and filling the page's width or height" \
+    python3 -c '
+import re, sys
+sys.path.insert(0, sys.argv[2])
+import check_pages
+pdf = sys.argv[1]
+info = check_pages.run("pdfinfo", pdf)
+w, h = (float(v) for v in re.search(r"Page size: *([\d.]+) x ([\d.]+)", info).groups())
+boxes, lines = check_pages.shapes(pdf, 1)
+xs = [b[0] for b in boxes] + [b[2] for b in boxes] + [p[0] for l in lines for p in l]
+ys = [b[1] for b in boxes] + [b[3] for b in boxes] + [p[1] for l in lines for p in l]
+across, down = w - 56, h - 56 - 18  # inside the margins, above the foot
+centred = abs((min(xs) + max(xs)) / 2 - w / 2) < 1.5 and abs((min(ys) + max(ys)) / 2 - (28 + down / 2)) < 1.5
+full = max(xs) - min(xs) > 0.95 * across or max(ys) - min(ys) > 0.95 * down
+one = re.search(r"^Pages: *1$", info, re.M) is not None
+print(f"drawn over {min(xs):.0f}..{max(xs):.0f} x {min(ys):.0f}..{max(ys):.0f} of {w:.0f} x {h:.0f}")
+sys.exit(0 if centred and full and one else 1)' "$work/one-$paper.pdf" "$here"
+done
+
+# --fit: as large as N pages allow, never under 5 pt; asked for fewer pages
+# than that, refused with the pages it takes, unless --force.
+(cd "$work/sample" && "$build/vzchart" --tree 0 --paper A0 --fit 3 -o "$work/fit3.pdf" &&
+  "$build/vzchart" --tree 0 -o "$work/fit.json")
+check "--paper A0 --fit 3: at most 3 pages that tile, no text under 5 pt" \
+  test "$(pdfinfo "$work/fit3.pdf" | sed -n 's/^Pages: *//p')" -le 3 -a \
+  -n "$(python3 "$here/check_pages.py" "$work/fit3.pdf" "$work/fit.json" "3370.39 x 2383.94" 5 && echo fine)"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --fit 1 -o "$work/fit1.pdf") 2>"$work/err"
+check "--fit 1 for a chart too large for one readable A4 page: exit 2 with the pages it takes, nothing written" \
+  test $? = 2 -a ! -e "$work/fit1.pdf" -a \
+  -n "$(head -1 "$work/err" | grep -E '^vzchart: the chart takes [0-9]+ pages at the readable size \(text of 5 pt\): more than --fit 1;')"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --fit 1 --force -o "$work/fit1.pdf")
+check "... and with --force one page, its text under 5 pt" \
+  test "$(pdfinfo "$work/fit1.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+  "$(python3 "$here/check_pages.py" "$work/fit1.pdf" "$work/fit.json" "841.89 x 595.276" 5 | grep -c ' set at ')" = 1
+# Eight generations of single children on A4: seven rows fit on a page at
+# full size; the eighth does not take a row of pages alone.
+(cd "$a" && "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.pdf" &&
+  "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.json")
+check "eight generations on A4: one page, the last generation not alone on a second" \
+  test "$(pdfinfo "$work/eight.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+  -n "$(python3 "$here/check_pages.py" "$work/eight.pdf" "$work/eight.json" "841.89 x 595.276" 5 && echo fine)"
 
 # A chart wider than a page: pages in order, each with its place.
 s=$work/sample

@@ -113,14 +113,36 @@ std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout);
 
-// The chart's pages: landscape `paper`, the drawing at its size and split
-// into a grid of pages where it is larger, each couple whole on the first
-// page that holds it, lines cut at the page edges; the pages of the grid
-// that hold no box are left out, and each page's foot gives its place
-// ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
-// size of the drawing (made smaller where it passes 200 inches).
-pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
-                          const ChartLayout& layout, pdf::PageSize paper, bool poster);
+// How the chart's PDF is printed.
+struct ChartPaper {
+  pdf::PageSize sheet = pdf::kA4;  // upright; turned for landscape
+  bool portrait = false;
+  bool poster = false;  // one page the size of the drawing
+  int fit = 0;          // at most this many pages; 0: no bound
+  bool force = false;   // text smaller than kReadableSize allowed
+};
+// The smallest text a chart sets (its third line) without `force`, in
+// points; the drawing's lines are as much thinner as its text is smaller.
+inline constexpr double kReadableSize = 5;
+
+enum class ChartPaged { kDrawn, kTooSmall };
+
+// The chart's pages. On sheets: the drawing at its own size, or larger
+// (up to three times) where it fits on one page, then centred on it; with
+// `fit`, the largest size at which it takes at most that many pages; made
+// a little smaller where the last row of pages would hold a single
+// generation. A drawing larger than a page is cut into pages that tile
+// exactly: each shows its own window of the drawing, the windows butting
+// together; no couple crosses the edge between two pages (the drawing moves
+// apart there), and rows of pages are cut between generations. A line is
+// drawn on every page it passes, and where it leaves a page a mark names
+// the page it goes on to ("→ p. 7"); a page of the grid with nothing
+// on it is left out; each page's foot gives its place ("page 2 of 6: row 1
+// of 2, column 2 of 3"). `poster`: one page the size of the drawing (made
+// smaller where it passes 200 inches). kTooSmall, with `why`, where the
+// text would fall below kReadableSize and `force` is not given.
+ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
+                       const ChartPaper& paper, pdf::Document* doc, std::string* why);
 
 // The chart as a PNG picture: the poster's page (chart_pages with
 // `poster`) at 2 pixels a point (144 per inch), fewer where the picture

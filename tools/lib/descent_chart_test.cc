@@ -249,7 +249,8 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
             ChartPick::kPicked);
   const ChartLayout layout = descent_layout(chart);
-  const pdf::Document doc = chart_pages(f, chart, layout, pdf::kA4, false);
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_GT(doc.pages.size(), 3u);
   std::size_t boxes = 0;
   for (std::size_t n = 0; n < doc.pages.size(); ++n) {
@@ -272,7 +273,8 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
         << foot;
   }
   EXPECT_EQ(boxes, layout.boxes.size());
-  const pdf::Document poster = chart_pages(f, chart, layout, pdf::kA4, true);
+  pdf::Document poster;
+  ASSERT_EQ(chart_pages(f, chart, {pdf::kA4, false, true}, &poster, &why), ChartPaged::kDrawn);
   ASSERT_EQ(poster.pages.size(), 1u);
   EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
 }
@@ -290,7 +292,8 @@ TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
   ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
             ChartPick::kPicked)
       << why;
-  const pdf::Document doc = chart_pages(f, chart, descent_layout(chart), pdf::kA4, false);
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_EQ(doc.pages.size(), 2u);
   const pdf::Page& page = doc.pages[1];
   ASSERT_GE(page.boxes.size(), 3u);  // person 8 and the two spouses first
