@@ -161,13 +161,19 @@ check "--person: the first tree that holds the person, from that person down" \
 (cd "$a" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.json")
 check "--generations 3 draws three rows" \
   test "$(grep -c '"generation": ' "$work/g3.json")" = 3
+(cd "$a" && "$build/vzchart" --tree 4 --generations 3 >"$work/g3.txt" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.svg" &&
+  "$build/vzchart" --tree 4 -o "$work/all.svg" && "$build/vzchart" --tree 4 >"$work/all.txt")
+check "--generations 3: the third generation says its children are not drawn, in the register and the SVG; all drawn, nothing says so" \
+  test "$(grep -c '^    3\.1 .*; 1 child not drawn$' "$work/g3.txt")" = 1 -a "$(grep -c '>↓ 1 child not drawn</text>' "$work/g3.svg")" = 1 \
+  -a "$(cat "$work/all.txt" "$work/all.svg" | grep -c 'not drawn')" = 0
 (cd "$a" && "$build/vzchart" --tree 1 --cp437) >"$work/cp437.txt"
 check "--cp437: the register's accents in code page 437" \
   test "$(LC_ALL=C grep -a -c $'M\x81ller' "$work/cp437.txt")" -gt 0 -a "$(iconv -f CP437 -t UTF-8 "$work/cp437.txt" | cmp - <(cd "$a" && "$build/vzchart" --tree 1) && echo same)" = same
 
 # The PNG picture: the poster's page at 2 pixels a point, each box of the
-# layout where the JSON puts it (its edge dark, its inside light), and the
-# size of pdftoppm's rendering of the poster at 144 dpi.
+# layout where the JSON puts it below the title block (its edge dark, its
+# inside light), and the size of pdftoppm's rendering of the poster at 144
+# dpi.
 for t in 1 2; do
   (cd "$a" && "$build/vzchart" --tree $t -o "$work/pic$t.png" && "$build/vzchart" --tree $t --poster -o "$work/pic$t.pdf" &&
     "$build/vzchart" --tree $t -o "$work/pic$t.json") 2>"$work/err"
@@ -185,8 +191,8 @@ if not png.startswith(b"\x89PNG\r\n\x1a\n") or png[12:16] != b"IHDR":
 w, h, pixels = ppm(subprocess.run(["pngtopnm", sys.argv[1]], capture_output=True, check=True).stdout)
 rw, rh, _ = ppm(open(sys.argv[2], "rb").read())
 bad = [] if abs(w - rw) <= 1 and abs(h - rh) <= 1 else [f"{w}x{h} pixels, the poster at 144 dpi {rw}x{rh}"]
-def grey(x, y):  # a point of the layout, 28 points of margin around it on the poster
-    i = (round((28 + y) * 2) * w + round((28 + x) * 2)) * 3
+def grey(x, y):  # a point of the layout: 28 points of margin, and the title block above
+    i = (round((28 + 62 + y) * 2) * w + round((28 + x) * 2)) * 3
     return sum(pixels[i:i + 3]) / 3
 for b in json.load(open(sys.argv[3]))["boxes"]:
     edge = min(grey(b["x"] + b["width"] / 2 + d, b["y"]) for d in range(-3, 4))  # dashed or not
@@ -230,9 +236,10 @@ check "given names after a double blank: in the register, the JSON, the SVG and 
 # The same bytes for the same files under the same SOURCE_DATE_EPOCH.
 (cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&
   sleep 1.1 && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r2.pdf")
-check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it" \
+check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it, on the page and in its data" \
   test "$(cmp "$work/r1.pdf" "$work/r2.pdf" && echo same)" = same \
-  -a "$(pdfinfo -isodates "$work/r1.pdf" | sed -n 's/^CreationDate: *//p')" = 2023-11-14T22:13:20Z
+  -a "$(pdfinfo -isodates "$work/r1.pdf" | sed -n 's/^CreationDate: *//p')" = 2023-11-14T22:13:20Z \
+  -a "$(pdftotext -layout "$work/r1.pdf" - | sed -n 2p | sed 's/^ *//')" = "NAME.DAT, updated 25 Dec 2026; printed 14 Nov 2023"
 (cd "$a" && "$build/vzchart" --tree 1 --paper letter -o "$work/letter.pdf")
 check "--paper letter: Letter in landscape" \
   test "$(pdfinfo "$work/letter.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
@@ -275,8 +282,11 @@ boxes, lines = check_pages.shapes(pdf, 1)
 xs = [b[0] for b in boxes] + [b[2] for b in boxes] + [p[0] for l in lines for p in l]
 ys = [b[1] for b in boxes] + [b[3] for b in boxes] + [p[1] for l in lines for p in l]
 across, down = w - 56, h - 56 - 18  # inside the margins, above the foot
-centred = abs((min(xs) + max(xs)) / 2 - w / 2) < 1.5 and abs((min(ys) + max(ys)) / 2 - (28 + down / 2)) < 1.5
-full = max(xs) - min(xs) > 0.95 * across or max(ys) - min(ys) > 0.95 * down
+# The title block stands above the drawing, 62 points high: the two
+# together centred, the drawing filling the width or the height left.
+title = min(wd[1] for wd in check_pages.words(pdf)[0])
+centred = abs((min(xs) + max(xs)) / 2 - w / 2) < 1.5 and abs((title - 28) - (28 + down - max(ys))) < 24
+full = max(xs) - min(xs) > 0.95 * across or max(ys) - min(ys) > 0.95 * (down - 62)
 one = re.search(r"^Pages: *1$", info, re.M) is not None
 print(f"drawn over {min(xs):.0f}..{max(xs):.0f} x {min(ys):.0f}..{max(ys):.0f} of {w:.0f} x {h:.0f}")
 sys.exit(0 if centred and full and one else 1)' "$work/one-$paper.pdf" "$here"
@@ -297,13 +307,23 @@ check "--fit 1 for a chart too large for one readable A4 page: exit 2 with the p
 check "... and with --force one page, its text under 5 pt" \
   test "$(pdfinfo "$work/fit1.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
   "$(python3 "$here/check_pages.py" "$work/fit1.pdf" "$work/fit.json" "841.89 x 595.276" 5 | grep -c ' set at ')" = 1
-# Eight generations of single children on A4: seven rows fit on a page at
-# full size; the eighth does not take a row of pages alone.
+# Eight generations of single children on A4: at full size seven rows would
+# fit on the first row of pages and leave the eighth alone on the next;
+# the chart is made smaller so that the last row of pages holds two.
 (cd "$a" && "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.pdf" &&
   "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.json")
-check "eight generations on A4: one page, the last generation not alone on a second" \
-  test "$(pdfinfo "$work/eight.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
-  -n "$(python3 "$here/check_pages.py" "$work/eight.pdf" "$work/eight.json" "841.89 x 595.276" 5 && echo fine)"
+check "eight generations on A4: the last generation not alone on the last row of pages" \
+  python3 -c '
+import json, sys
+sys.path.insert(0, sys.argv[3])
+import check_pages
+names = {b["name"] for b in json.load(open(sys.argv[2]))["boxes"]}
+last = check_pages.words(sys.argv[1])[-1]
+boxes = [l for l in check_pages.text_lines(last) if l[4] in names]
+print(f"{len(boxes)} boxes on the last page")
+sys.exit(0 if len(boxes) >= 2 else 1)' "$work/eight.pdf" "$work/eight.json" "$here"
+check "... and those pages tile, each cut line marked" \
+  python3 "$here/check_pages.py" "$work/eight.pdf" "$work/eight.json" "841.89 x 595.276" 5
 
 # A chart wider than a page: pages in order, each with its place.
 s=$work/sample

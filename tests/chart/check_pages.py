@@ -12,6 +12,10 @@ words and their places, pdftocairo -svg each page's boxes and lines.
   - every box of the layout is on exactly one page: as many boxes drawn as
     the layout has, and each name on as many boxes as the layout gives it;
   - no text is smaller than SMALLEST;
+  - page 1 starts with the title block and alone holds the legend (its
+    three small boxes are no boxes of the chart);
+  - a reference ("see No. 146, p. 12") names the page whose box shows
+    "No. 146";
   - a line that ends in the open (at neither a box nor another line) has a
     continuation mark beside its end ("-> p. 7") naming another page of the
     document.
@@ -123,6 +127,10 @@ def main():
     ends = []  # per page: the loose line ends
     for i in range(1, n + 1):
         boxes, lines = shapes(pdf, i)
+        legend = [b for b in boxes if i == 1 and abs(b[2] - b[0] - 16) < 0.1 and abs(b[3] - b[1] - 9) < 0.1]
+        if i == 1 and len(legend) != 3:
+            fault(f"page 1 has {len(legend)} boxes of the legend, not 3")
+        boxes = [b for b in boxes if b not in legend]
         boxes_drawn += len(boxes)
         if not boxes and not lines:
             fault(f"page {i} holds no box and no line")
@@ -150,6 +158,26 @@ def main():
     for name, count in want.items():
         if drawn.get(name, 0) != count:
             fault(f"{name!r} is on the pages {drawn.get(name, 0)} times, in the layout {count}")
+    # Page 1: the title block, and the legend there only.
+    title = text_lines(pages[0])
+    if not title or not re.fullmatch(r"Descendants of .* \(No\. \d+\), tree \d+", title[0][4]):
+        fault(f"page 1 does not start with the title block: {title[:1]}")
+    for i in range(2, n + 1):
+        if any(l[4] == "a descendant" for l in text_lines(pages[i - 1])):
+            fault(f"page {i} repeats the legend")
+    # A reference names the page of the full box, which shows "No. P".
+    for i in range(1, n + 1):
+        for line in text_lines(pages[i - 1]):
+            m = re.fullmatch(r"see No\. (\d+)(?:, p\. (\d+))?", line[4])
+            if not m:
+                continue
+            if n > 1 and not m[2]:
+                fault(f"page {i}: {line[4]!r} names no page")
+                continue
+            on = int(m[2]) if m[2] else i
+            there = [l[4] for l in text_lines(pages[on - 1]) if on <= n]
+            if not any(t == f"No. {m[1]}" or t.endswith(f" No. {m[1]}") for t in there):
+                fault(f"page {i}: {line[4]!r}, but page {on} has no full box of No. {m[1]}")
     # The marks: an arrow, "p." and a page number on one line.
     for i in range(1, n + 1):
         marks = []

@@ -273,7 +273,7 @@ std::vector<double> cut_columns(std::vector<double>* left, const std::vector<dou
       if (l[i] + width[i] > s + across / 2 && l[i] < end && width[i] <= across - m.sibling_gap)
         near.push_back({l[i], l[i] + width[i]});
     }
-    if (right + m.margin <= end + 1e-6) break;
+    if (right <= end + 1e-6) break;  // the margin may pass the page's edge
     // The places to end the column: its end, or just left of a unit.
     places.assign(1, end);
     for (const auto& [a, b] : near)

@@ -199,7 +199,8 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
     ASSERT_FALSE(l.columns.empty());
     EXPECT_EQ(l.columns.front(), 0);
     for (std::size_t k = 0; k < l.columns.size(); ++k) {
-      const double end = k + 1 < l.columns.size() ? l.columns[k + 1] : l.width;
+      // The last column's margin may pass its page's edge.
+      const double end = k + 1 < l.columns.size() ? l.columns[k + 1] : l.width - m.margin;
       EXPECT_LE(end - l.columns[k], m.page_across + kNear) << "column " << k;
       if (k + 1 < l.columns.size()) {
         EXPECT_GE(end - l.columns[k], m.page_across / 2 - kNear);

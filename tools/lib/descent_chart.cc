@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 #include <utility>
 
+#include "base/format.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "platform/cp437.h"
@@ -302,6 +304,8 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
     }
     if (request.generations == 0 || generation < request.generations)
       for (int c : children[e]) queue.push_back({c, u});
+    else
+      out.beyond.push_back({u, static_cast<int>(children[e].size())});
   }
   const std::size_t units = out.units.units.size();
   out.marriages.assign(units, {});
@@ -377,6 +381,12 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   return ChartPick::kPicked;
 }
 
+int children_not_drawn(const DescentChart& chart, int unit) {
+  const auto it =
+      std::lower_bound(chart.beyond.begin(), chart.beyond.end(), std::pair<int, int>{unit, 0});
+  return it != chart.beyond.end() && it->first == unit ? it->second : 0;
+}
+
 BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int unit, int spouse) {
   const ChartUnit& u = chart.units.units[unit];
   const bool is_spouse = spouse != kPersonBox;
@@ -399,6 +409,12 @@ BoxTexts box_texts(const FamilyFiles& family, const DescentChart& chart, int uni
     if (chart.shown_again[person_slot(p)]) t.note += "  No. " + number(p);
   } else if (chart.shown_again[person_slot(p)]) {
     t.note = "No. " + number(p);
+  }
+  if (!is_spouse) {
+    const int more = children_not_drawn(chart, unit);
+    if (more > 0)
+      t.note += (t.note.empty() ? "" : "  ") + std::string("\u2193 ") + number(more) +
+                (more == 1 ? " child" : " children") + " not drawn";
   }
   t.title = "No. " + number(p) + ": " + t.name;
   const std::string dates = full_dates(family, p);
@@ -467,8 +483,13 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
   out += "</g>\n";
   for (const ChartBox& b : layout.boxes) {
     const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    // A reference is a link to the full box of its person.
+    const std::string id = "p" + number(b.person);
+    if (b.reference) out += "<a href=\"#" + id + "\">\n";
     out += "<g class=\"" + std::string(b.spouse ? "spouse" : "person") +
-           (b.reference ? " reference" : "") + "\">\n<title>" + xml_escaped(t.title) + "</title>\n";
+           (b.reference ? " reference" : "") + "\"" +
+           (!b.reference && chart.shown_again[person_slot(b.person)] ? " id=\"" + id + "\"" : "") +
+           ">\n<title>" + xml_escaped(t.title) + "</title>\n";
     out += "<rect x=\"" + fixed(b.x) + "\" y=\"" + fixed(b.y) + "\" width=\"" + fixed(b.width) +
            "\" height=\"" + fixed(b.height) + "\" fill=\"" + (b.spouse ? "#eeeeee" : "white") +
            "\" stroke=\"#333\" stroke-width=\"0.8\"" +
@@ -483,7 +504,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
     text(t.name, 14, kNameSize, true);
     text(t.years, 27, kYearsSize, false);
     text(t.note, 39, kNoteSize, false);
-    out += "</g>\n";
+    out += b.reference ? "</g>\n</a>\n" : "</g>\n";
   }
   out += "</svg>\n";
   return out;
@@ -492,8 +513,10 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
 namespace {
 
 constexpr double kPageMargin = 28, kFoot = 18, kMostPoster = 14400;  // 200 inches
-constexpr double kMostScale = 3;  // a small chart on a large page
-constexpr double kMarkSize = 5;   // the continuation marks
+constexpr double kMostScale = 3;    // a small chart on a large page
+constexpr double kMarkSize = 5;     // the continuation marks
+constexpr double kTitleBlock = 62;  // points: the title, its source and the legend
+constexpr pdf::PageSize kLegendBox{16, 9};
 
 // The windows of one axis: window k is [start[k], start[k + 1]), the last
 // up to `end`.
@@ -511,14 +534,15 @@ struct Axis {
 // The rows of pages: each window holds whole generations, cut in the gap
 // between two rows, a little above the line over a remarried person's
 // spouses.
-Axis row_windows(const ChartLayout& layout, const ChartMetrics& m, double down) {
+Axis row_windows(const ChartLayout& layout, const ChartMetrics& m, double down, double band) {
   Axis a;
   a.start.push_back(0);
   a.end = layout.height;
   const double row = m.box_height + m.row_gap;
-  const int rows = static_cast<int>(std::lround((layout.height - 2 * m.margin + m.row_gap) / row));
+  const int rows =
+      static_cast<int>(std::lround((layout.height - band - 2 * m.margin + m.row_gap) / row));
   for (int g = 1; g < rows; ++g) {
-    const double top = m.margin + g * row;
+    const double top = band + m.margin + g * row;
     const double bottom = top + m.box_height;
     const double cut = top - m.over_rise - std::min(3.0, m.row_gap / 4);
     const double end = g + 1 == rows ? layout.height : bottom;
@@ -531,7 +555,8 @@ struct Grid {
   ChartLayout layout;
   Axis cols, rows;
   double scale = 1;
-  int pages = 0;  // that hold something
+  double band = 0;  // the title block above the drawing, in the drawing's units
+  int pages = 0;    // that hold something
   std::vector<char> used;
 };
 
@@ -541,17 +566,31 @@ ChartLayout layout_for(const DescentChart& chart, double across) {
   return lay_out_chart(chart.units, m);
 }
 
-// The drawing at `scale` on pages of `across` by `down` points.
+// The drawing below the title block.
+void lower(ChartLayout* layout, double band) {
+  for (ChartBox& b : layout->boxes) b.y += band;
+  for (ChartLine& l : layout->lines) {
+    l.y1 += band;
+    l.y2 += band;
+  }
+  layout->height += band;
+}
+
+// The drawing at `scale` on pages of `across` by `down` points, under the
+// title block.
 Grid grid_at(const DescentChart& chart, double scale, double across, double down) {
   Grid g;
   g.scale = scale;
+  g.band = kTitleBlock / scale;
   g.layout = layout_for(chart, across / scale);
+  lower(&g.layout, g.band);
   g.cols.start = g.layout.columns;
   g.cols.end = g.layout.width;
-  g.rows = row_windows(g.layout, chart_metrics(), down / scale);
+  g.rows = row_windows(g.layout, chart_metrics(), down / scale, g.band);
   const std::size_t ncols = g.cols.start.size();
   g.used.assign(ncols * g.rows.start.size(), 0);
   auto use = [&](int r, int c) { g.used[static_cast<std::size_t>(r) * ncols + c] = 1; };
+  use(0, 0);  // the title block
   for (const ChartBox& b : g.layout.boxes) use(g.rows.at(b.y), g.cols.at(b.x));
   // A line marks every window its inside passes.
   for (const ChartLine& l : g.layout.lines) {
@@ -571,7 +610,7 @@ int last_page_row_generations(const Grid& g, const ChartMetrics& m) {
   const double row = m.box_height + m.row_gap;
   const double from = g.rows.start.back();
   int n = 0;
-  for (double top = m.margin; top < g.layout.height; top += row) n += top >= from;
+  for (double top = g.band + m.margin; top < g.layout.height; top += row) n += top >= from;
   return n;
 }
 
@@ -579,11 +618,78 @@ std::string page_mark(const char* arrow, int page) {
   return std::string(arrow) + " p. " + number(page);
 }
 
+// "14 Mar 1993", as the listing writes a date.
+std::string day_text(int year, int month_day) {
+  std::string text =
+      base::date_text(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month_day));
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The title block at (x, y), the top left of the drawing on page 1: whose
+// descendants, the NAME file and its update, the day of printing, and the
+// legend of the boxes and marks.
+void title_block(const FamilyFiles& family, const DescentChart& chart, const ChartPaper& paper,
+                 bool paged, double x, double y, pdf::PageSize page, pdf::Page* p) {
+  const double room = page.width - kPageMargin - x;
+  p->texts.push_back({x, y + 13, 12, pdf::Font::kSansBold,
+                      "Descendants of " + person_name(family, chart.first_person) + " (No. " +
+                          number(chart.first_person) + "), tree " + number(chart.tree),
+                      room});
+  std::string source = paper.name_file;
+  source.erase(source.find_last_not_of(' ') + 1);  // the common block pads its names
+  if (family.update.recorded())
+    source += ", updated " + day_text(family.update.year, family.update.month_day);
+  if (paper.printed) {
+    const std::time_t t = static_cast<std::time_t>(*paper.printed);
+    std::tm tm{};
+    if (const std::tm* utc = std::gmtime(&t)) tm = *utc;
+    source += (source.empty() ? "printed " : "; printed ") +
+              day_text(tm.tm_year + 1900, (tm.tm_mon + 1) * 100 + tm.tm_mday);
+  }
+  if (!source.empty()) p->texts.push_back({x, y + 26, 8, pdf::Font::kSans, source, room});
+  // The kinds of boxes, each beside a small one of its kind.
+  constexpr double kSize = 7;
+  double at = x;
+  const struct {
+    double fill;
+    bool dashed;
+    std::string what;
+  } kinds[] = {
+      {1.0, false, "a descendant"},
+      {0.93, false, "a spouse, with the year of the marriage (m.)"},
+      {1.0, true, std::string("drawn in full elsewhere: see No. P") + (paged ? ", p. N" : "")}};
+  for (const auto& k : kinds) {
+    p->boxes.push_back({at, y + 32, kLegendBox.width, kLegendBox.height, k.dashed, k.fill});
+    at += kLegendBox.width + 4;
+    p->texts.push_back({at, y + 39.5, kSize, pdf::Font::kSans, k.what, 0});
+    at += estimated_width(k.what, kSize) + 14;
+  }
+  std::string marks =
+      "No. P: the person number, shown where the person is drawn again.  "
+      "? ! @ after a year: the date's marks in the NAME file (@ both).";
+  if (paged) marks += "  \u2192 p. N: the line goes on on page N.";
+  p->texts.push_back({x, y + 52, kSize, pdf::Font::kSans, marks, room});
+}
+
 }  // namespace
 
-ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
+ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& drawn,
                        const ChartPaper& paper, pdf::Document* out, std::string* why) {
   const ChartMetrics m = chart_metrics();
+  // A reference box names the page of the full box: room for it.
+  DescentChart chart = drawn;
+  for (std::size_t u = 0; u < chart.units.units.size(); ++u) {
+    ChartUnit& unit = chart.units.units[u];
+    auto widen = [&](double* width, int spouse) {
+      const BoxTexts t = box_texts(family, chart, static_cast<int>(u), spouse);
+      *width = std::max(*width, estimated_width(t.note + ", p. 9999", kNoteSize) + 12);
+    };
+    if (unit.reference) widen(&unit.width, kPersonBox);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      if (unit.spouses[k].reference) widen(&unit.spouses[k].width, static_cast<int>(k));
+  }
   pdf::Document& doc = *out;
   doc = {};
   doc.title = "Descendants of " + person_name(family, chart.first_person);
@@ -602,8 +708,10 @@ ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
   if (paper.poster) {
     g.layout = layout_for(chart, 0);
     g.scale = std::min({1.0, (kMostPoster - 2 * kPageMargin) / g.layout.width,
-                        (kMostPoster - 2 * kPageMargin - kFoot) / g.layout.height});
+                        (kMostPoster - 2 * kPageMargin - kFoot - kTitleBlock) / g.layout.height});
     if (g.scale < least) return too_small(g.scale, "a poster of 200 inches");
+    g.band = kTitleBlock / g.scale;
+    lower(&g.layout, g.band);
     page = {g.layout.width * g.scale + 2 * kPageMargin,
             g.layout.height * g.scale + 2 * kPageMargin + kFoot};
     g.cols = {{0}, g.layout.width};
@@ -617,7 +725,7 @@ ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
     const double across = page.width - 2 * kPageMargin,
                  down = page.height - 2 * kPageMargin - kFoot;
     const ChartLayout whole = layout_for(chart, 0);
-    const double one_page = std::min(across / whole.width, down / whole.height);
+    const double one_page = std::min(across / whole.width, (down - kTitleBlock) / whole.height);
     double scale = 1;
     if (paper.fit > 0) {
       // The largest scale at which the pages are few enough: bisected, as
@@ -656,7 +764,8 @@ ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
       // A window of k generations: from just above its first row's line
       // over the spouses (or the top margin) to its last row's foot (or
       // the bottom margin).
-      const double s = down / (per_page * row - m.row_gap + 2 * m.margin + m.over_rise + 3);
+      const double s =
+          (down - kTitleBlock) / (per_page * row - m.row_gap + 2 * m.margin + m.over_rise + 3);
       if (s >= least && s < g.scale) {
         Grid smaller = grid_at(chart, s, across, down);
         if (smaller.rows.start.size() <= fewer && (paper.fit == 0 || smaller.pages <= paper.fit))
@@ -679,19 +788,26 @@ ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
   };
   // One page: the drawing centred on it.
   double ox = kPageMargin, oy = kPageMargin;
-  if (ncols == 1 && nrows == 1 && !paper.poster) {
+  if (pages == 1 && !paper.poster) {
     ox += (page.width - 2 * kPageMargin - g.layout.width * scale) / 2;
     oy += (page.height - 2 * kPageMargin - kFoot - g.layout.height * scale) / 2;
   }
   auto px = [&](std::size_t c, double x) { return ox + (x - g.cols.start[c]) * scale; };
   auto py = [&](std::size_t r, double y) { return oy + (y - g.rows.start[r]) * scale; };
+  // The page of each person's full box.
+  std::vector<int> full_page(kPersonSlots, 0);
+  for (const ChartBox& b : g.layout.boxes)
+    if (!b.reference)
+      full_page[person_slot(b.person)] = number_of[g.rows.at(b.y) * ncols + g.cols.at(b.x)];
   for (const ChartBox& b : g.layout.boxes) {
     const int c = g.cols.at(b.x), r = g.rows.at(b.y);
     pdf::Page& p = *page_of(r, c);
     const double x = px(c, b.x), y = py(r, b.y);
     p.boxes.push_back(
         {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
-    const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    if (b.reference && pages > 1 && full_page[person_slot(b.person)] > 0)
+      t.note += ", p. " + number(full_page[person_slot(b.person)]);
     const double inner = (b.width - 12) * scale;
     auto text = [&](const std::string& s, double dy, double size, pdf::Font font) {
       if (!s.empty())
@@ -753,6 +869,7 @@ ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
       }
     }
   }
+  title_block(family, chart, paper, pages > 1, ox + m.margin * scale, oy, page, &doc.pages[0]);
   // Each page's foot: the title and the page's place.
   const std::string total = number(pages);
   for (std::size_t r = 0; r < nrows; ++r) {
@@ -818,6 +935,8 @@ std::string descent_register(const FamilyFiles& family, const DescentChart& char
                        (undecided ? "* " : " ") + person_name(family, unit.person) + " [" +
                        number(unit.person) + "]";
     line += unit.reference ? " (again: in full at its first place)" : dates(unit.person);
+    if (const int more = children_not_drawn(chart, u))
+      line += "; " + number(more) + (more == 1 ? " child" : " children") + " not drawn";
     out += line + "\n";
     for (auto s = unit.spouses.size(); s-- > 0;) stack.push_back({u, static_cast<int>(s)});
     push(unit.children);

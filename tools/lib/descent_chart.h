@@ -28,7 +28,8 @@
 //                tools/lib/family_names.h takes them), the years of birth and death with
 //                their date marks ("1850?–1910"), "m. 1875" for a spouse;
 //                a person drawn again somewhere shows "No. P", a reference
-//                "see No. P"
+//                "see No. P"; a person of the last generation drawn whose
+//                children --generations leaves out, "↓ 3 children not drawn"
 #pragma once
 
 #include <optional>
@@ -72,7 +73,13 @@ struct DescentChart {
   // Per person number (person_slot): a reference to it is drawn.
   std::vector<char> shown_again;
   int generations = 0;  // the rows drawn
+  // (unit, children): the units of the last generation drawn whose entries
+  // have children the --generations bound leaves out, by unit.
+  std::vector<std::pair<int, int>> beyond;
 };
+
+// The children of `unit` that the generations drawn leave out.
+int children_not_drawn(const DescentChart& chart, int unit);
 
 enum class ChartPick {
   kPicked,
@@ -109,7 +116,9 @@ ChartLayout descent_layout(const DescentChart& chart);
 std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
                        const ChartLayout& layout);
 // The chart as an SVG file (UTF-8): a <text> for each line of a box, a
-// <title> for each box, a viewBox that fits the drawing.
+// <title> for each box, a viewBox that fits the drawing. The full box of a
+// person drawn again has the id "p" and the person number ("p146"), and
+// each reference to it is a link there (<a href="#p146">).
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout);
 
@@ -120,6 +129,10 @@ struct ChartPaper {
   bool poster = false;  // one page the size of the drawing
   int fit = 0;          // at most this many pages; 0: no bound
   bool force = false;   // text smaller than kReadableSize allowed
+  // For the title block: the NAME file as named, and the time of printing
+  // (seconds since 1970, UTC).
+  std::string name_file;
+  std::optional<long long> printed;
 };
 // The smallest text a chart sets (its third line) without `force`, in
 // points; the drawing's lines are as much thinner as its text is smaller.
@@ -138,9 +151,14 @@ enum class ChartPaged { kDrawn, kTooSmall };
 // drawn on every page it passes, and where it leaves a page a mark names
 // the page it goes on to ("→ p. 7"); a page of the grid with nothing
 // on it is left out; each page's foot gives its place ("page 2 of 6: row 1
-// of 2, column 2 of 3"). `poster`: one page the size of the drawing (made
+// of 2, column 2 of 3"). Page 1 holds, above the drawing, a title block:
+// whose descendants, the NAME file and its update, the day of printing and
+// a legend of the boxes and marks. A reference box names the page of the
+// full box ("see No. 146, p. 12"). `poster`: one page the size of the drawing (made
 // smaller where it passes 200 inches). kTooSmall, with `why`, where the
 // text would fall below kReadableSize and `force` is not given.
+// Page 1 holds, besides the chart's boxes, the legend's small boxes.
+inline constexpr std::size_t kLegendBoxes = 3;
 ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
                        const ChartPaper& paper, pdf::Document* doc, std::string* why);
 

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tools::chart_pages(family, chart, {}, &doc, &why);
   std::size_t drawn = 0;
   for (const pdf::Page& p : doc.pages) drawn += p.boxes.size();
-  fuzz::check(drawn == layout.boxes.size(), "a box on no page or on two");
+  fuzz::check(drawn == layout.boxes.size() + tools::kLegendBoxes, "a box on no page or on two");
   fuzz::check(static_cast<long>(doc.pages.size()) <= std::max(1L, boxes), "pages out of proportion",
               static_cast<long>(doc.pages.size()), boxes);
   return 0;

@@ -272,20 +272,23 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
         std::string::npos)
         << foot;
   }
-  EXPECT_EQ(boxes, layout.boxes.size());
+  EXPECT_EQ(boxes, layout.boxes.size() + kLegendBoxes);
   pdf::Document poster;
-  ASSERT_EQ(chart_pages(f, chart, {pdf::kA4, false, true}, &poster, &why), ChartPaged::kDrawn);
+  ChartPaper one;
+  one.poster = true;
+  ASSERT_EQ(chart_pages(f, chart, one, &poster, &why), ChartPaged::kDrawn);
   ASSERT_EQ(poster.pages.size(), 1u);
-  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
+  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size() + kLegendBoxes);
 }
 
 TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
-  // Twelve generations of single children on A4 pages: the eighth, person
-  // 8, married twice, stands at the top of the second row of pages.
+  // Twelve generations of single children on A4 pages, under the title
+  // block: the seventh, person 7, married twice, stands at the top of the
+  // second row of pages.
   Tree chain = {{{0, 1}}};
   for (int p = 2; p <= 12; ++p) chain.push_back({{0, p}});
   const Relative r = relative_of({chain});
-  FamilyFiles f = family_of(14, {{8, 13}, {8, 14}});
+  FamilyFiles f = family_of(14, {{7, 13}, {7, 14}});
   f.marriage[2]->date = {1850, 0};
   DescentChart chart;
   std::string why;
@@ -296,7 +299,7 @@ TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
   ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_EQ(doc.pages.size(), 2u);
   const pdf::Page& page = doc.pages[1];
-  ASSERT_GE(page.boxes.size(), 3u);  // person 8 and the two spouses first
+  ASSERT_GE(page.boxes.size(), 3u);  // person 7 and the two spouses first
   const pdf::Box& person = page.boxes[0];
   const pdf::Box& later = page.boxes[2];
   bool over = false;

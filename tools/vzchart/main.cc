@@ -14,6 +14,7 @@
 // or RELATIVE file cannot be used, or the tree breaks the layout; 4 written,
 // with warnings for records the files announce and do not hold.
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -239,11 +240,17 @@ int main(int argc, char** argv) {
     } else if (form == Form::kPng) {
       // A picture of any size: its pixels are bounded, not its text.
       pdf::Document doc;
-      tools::chart_pages(family, chart, {pdf::default_paper(), false, true, 0, true}, &doc, &error);
+      tools::ChartPaper poster;
+      poster.poster = poster.force = true;
+      poster.name_file = names.name;
+      tools::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
       s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
+      o.sheet.name_file = names.name;
+      o.sheet.printed = platform::source_date_epoch();
+      if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
       pdf::Document doc;
       if (tools::chart_pages(family, chart, o.sheet, &doc, &error) == tools::ChartPaged::kTooSmall)
         return usage(error);
