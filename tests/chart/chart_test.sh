@@ -158,6 +158,18 @@ sys.exit(0 if c["generations"] == 10 and len(mids) == 10 and max(mids) - min(mid
 (cd "$a" && "$build/vzchart" --person 36) >"$work/p36.txt"
 check "--person: the first tree that holds the person, from that person down" \
   test "$(head -1 "$work/p36.txt" | grep -c 'tree 2, 3 generations')" = 1 -a "$(sed -n 3p "$work/p36.txt" | cut -c1-4)" = "1.1 "
+# --person for a spouse who married in (person 87, wife of 64, in no tree):
+# the tree of the spouse, from the spouse down, and a note saying so; a
+# person in two trees: the first drawn, and a note naming both.
+(cd "$work/sample" && "$build/vzchart" --person 87 --generations 2 >"$work/p87.txt") 2>"$work/err"
+check "--person for a spouse who married in: drawn with the spouse, the note says so" \
+  test $? = 0 -a "$(head -1 "$work/p87.txt")" = "Descendants of Hartmann, Sven [64], tree 4, 2 generations" \
+  -a "$(grep -c '^    + Svensson, Renée \[87\]' "$work/p87.txt")" = 1 \
+  -a "$(cat "$work/err")" = "vzchart: person 87 is in no tree; drawn with the spouse, person 64, in tree 4"
+(cd "$work/sample" && "$build/vzchart" --person 408 >"$work/p408.txt") 2>"$work/err"
+check "--person in two trees: the first drawn, the note names both" \
+  test $? = 0 -a "$(head -1 "$work/p408.txt" | grep -c ', tree 0, ')" = 1 \
+  -a "$(cat "$work/err")" = "vzchart: person 408 is in trees 0 and 2; tree 0 is drawn (--tree N draws another)"
 (cd "$a" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.json")
 check "--generations 3 draws three rows" \
   test "$(grep -c '"generation": ' "$work/g3.json")" = 3

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -37,13 +38,18 @@ class TreePicker final : public files::RelativeWalker {
   int tree() const { return tree_; }
   const std::vector<Entry>& entries() const { return picked_; }
   long first_entry() const { return first_entry_; }
+  // With --person: the later trees that hold the person too.
+  const std::vector<int>& other_trees() const { return other_trees_; }
 
   void tree(int, long, int) override {
     entries_.clear();
     orphan_.clear();
   }
   void entry(const files::RelativeEntry& e) override {
-    if (!done_) entries_.push_back({e.record, e.parent, e.level, e.fields->person});
+    if (!done_)
+      entries_.push_back({e.record, e.parent, e.level, e.fields->person});
+    else if (request_.person && e.fields->person == *request_.person)
+      again_ = true;
   }
   void departure(const files::RelativeDeparture& d) override {
     if (d.kind == files::RelativeDepartureKind::kParentNotAbove && orphan_.empty())
@@ -58,7 +64,12 @@ class TreePicker final : public files::RelativeWalker {
 
  private:
   void consider(int t, const std::string& fault) {
-    if (done_) return;
+    if (done_) {
+      if (again_ && t != tree_ && (other_trees_.empty() || other_trees_.back() != t))
+        other_trees_.push_back(t);
+      again_ = false;
+      return;
+    }
     long first = 0;
     if (request_.tree) {
       if (t != *request_.tree) return;
@@ -80,6 +91,8 @@ class TreePicker final : public files::RelativeWalker {
 
   const ChartRequest& request_;
   std::vector<Entry> entries_, picked_;
+  std::vector<int> other_trees_;
+  bool again_ = false;  // the person is in the tree being walked, after the one picked
   std::string orphan_, reason_;
   bool done_ = false;
   int tree_ = 0;
@@ -241,8 +254,33 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
            number(family.persons());
     return ChartPick::kUsage;
   }
-  TreePicker picker(request);
-  const platform::Status walked = files::walk_relative_trees(header, records, picker);
+  auto first = std::make_unique<TreePicker>(request);
+  platform::Status walked = files::walk_relative_trees(header, records, *first);
+  // A spouse who married in: the tree of the first of its spouses (in the
+  // order of the marriages) that one holds, from that spouse down.
+  std::vector<ChartRequest> through;
+  std::unique_ptr<TreePicker> by_spouse;
+  int married_in = 0;
+  if (!first->done() && request.person) {
+    const FamilyLinks links(family);
+    const std::vector<int>& ms = links.marriages_of(*request.person);
+    through.reserve(ms.size());
+    for (int m : ms) {
+      const int spouse = files::spouse_of(*family.marriage[m], *request.person);
+      if (spouse == *request.person || !family.holds(spouse)) continue;
+      through.push_back(request);
+      through.back().person = spouse;
+      auto p = std::make_unique<TreePicker>(through.back());
+      const platform::Status w = files::walk_relative_trees(header, records, *p);
+      if (p->done()) {
+        by_spouse = std::move(p);
+        walked = w;
+        married_in = *request.person;
+        break;
+      }
+    }
+  }
+  const TreePicker& picker = by_spouse ? *by_spouse : *first;
   if (!picker.done()) {
     if (!walked.ok() && request.tree) {
       *why = walked.message();
@@ -279,6 +317,8 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   // children in file order, before they go to their marriages.
   DescentChart out;
   out.tree = picker.tree();
+  out.married_in = married_in;
+  out.other_trees = picker.other_trees();
   out.first_person = starts.empty() ? 0 : entries[starts.front()].person;
   out.shown_again.assign(kPersonSlots, 0);
   std::vector<std::vector<int>> kids;      // per unit

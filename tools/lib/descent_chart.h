@@ -6,7 +6,9 @@
 //   the tree     --tree N: tree N, from its level-0 entries (the progenitor
 //                first); --person P: the first tree (in tree order) that
 //                holds P, from P's first entry in it (level by level, file
-//                order) down. G generations deep (the first person's is
+//                order) down; for a P who married in (in no tree), the same
+//                for the first of P's spouses, in the order of the
+//                marriages, that a tree holds. G generations deep (the first person's is
 //                generation 1), or all
 //   a unit       an entry of the tree and its children by their parent
 //                links; beside it the other person of each of its
@@ -73,6 +75,11 @@ struct DescentChart {
   // Per person number (person_slot): a reference to it is drawn.
   std::vector<char> shown_again;
   int generations = 0;  // the rows drawn
+  // With --person: the person asked for where it married into the tree (the
+  // chart is drawn from its spouse, first_person), else 0; and the later
+  // trees that hold the person drawn from too.
+  int married_in = 0;
+  std::vector<int> other_trees;
   // (unit, children): the units of the last generation drawn whose entries
   // have children the --generations bound leaves out, by unit.
   std::vector<std::pair<int, int>> beyond;

@@ -204,6 +204,16 @@ TEST(DescentChart, APersonIsDrawnFromItsFirstEntryInTheFirstTreeThatHoldsIt) {
   EXPECT_EQ(chart.first_person, 3);
   ASSERT_EQ(chart.units.units.size(), 2u);  // 3 and, with two generations, 5
   EXPECT_EQ(chart.units.units[1].person, 5);
+  EXPECT_EQ(chart.other_trees, std::vector<int>{1});  // 3 is in tree 1 too
+  EXPECT_EQ(chart.married_in, 0);
+  // Person 2 married person 1 and is in no tree: tree 0 from person 1.
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 2, 0}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 0);
+  EXPECT_EQ(chart.first_person, 1);
+  EXPECT_EQ(chart.married_in, 2);
+  ASSERT_FALSE(chart.units.units[0].spouses.empty());
+  EXPECT_EQ(chart.units.units[0].spouses[0].person, 2);
   ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 8, 0}, &chart, &why),
             ChartPick::kPicked);
   EXPECT_EQ(chart.tree, 1);
@@ -222,14 +232,16 @@ TEST(DescentChart, WhatDoesNotExistIsNamedAndABrokenTreeRefused) {
   const std::vector<Case> cases = {
       {{2, std::nullopt, 0}, ChartPick::kUsage, "no tree 2: the RELATIVE file holds trees 0 to 1"},
       {{std::nullopt, 9, 0}, ChartPick::kUsage, "no person 9: the NAME file holds persons 1 to 8"},
-      {{std::nullopt, 2, 0},
-       ChartPick::kUsage,
-       "person 2 is in none of the trees 0 to 1 of the RELATIVE file"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pick_descent(r.header, r.records, f, c.request, &chart, &why), c.pick);
     EXPECT_EQ(why, c.why);
   }
+  // In no tree and married to no one in a tree: in none.
+  const FamilyFiles lone = family_of(9, kMarriages);
+  EXPECT_EQ(pick_descent(r.header, r.records, lone, {std::nullopt, 9, 0}, &chart, &why),
+            ChartPick::kUsage);
+  EXPECT_EQ(why, "person 9 is in none of the trees 0 to 1 of the RELATIVE file");
   // Tree 1's level 0 is a header record: that tree is refused, tree 0 not.
   r.records[4].level0_header = 1;
   EXPECT_EQ(pick_descent(r.header, r.records, f, {1, std::nullopt, 0}, &chart, &why),

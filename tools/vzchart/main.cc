@@ -4,9 +4,8 @@
 // (tools/lib/descent_chart.h).
 //
 //   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
-//           (--tree N | --person P) [--generations G] [--paper SIZE]
-//           [--landscape | --portrait] [--fit N] [--force] [--poster]
-//           [--cp437] [-o FILE]
+//           (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]
+//           [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]
 //
 // Exit statuses: 0 written; 1 the output could not be written, or it would
 // be one of the files read; 2 bad usage (a tree or person that does not
@@ -106,9 +105,8 @@ int main(int argc, char** argv) {
   platform::CommandLine line{
       kCommand,
       "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-      "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
-      "               [--landscape | --portrait] [--fit N] [--force] [--poster]\n"
-      "               [--cp437] [-o FILE]\n",
+      "               (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]\n"
+      "               [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]\n",
       "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
       "a row, each person in a box with the name and the years of birth and death,\n"
       "the spouse of each marriage beside in the order of the dates, lines from\n"
@@ -228,6 +226,24 @@ int main(int argc, char** argv) {
       return kExitData;
   }
   for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  // Which tree --person drew, where it could be another.
+  if (o.request.person) {
+    const int p = chart.first_person;  // the spouse, for one who married in
+    if (chart.married_in)
+      platform::print_error(kCommand, "person " + std::to_string(*o.request.person) +
+                                          " is in no tree; drawn with the spouse, person " +
+                                          std::to_string(p) + ", in tree " +
+                                          std::to_string(chart.tree));
+    if (!chart.other_trees.empty()) {
+      std::string trees = std::to_string(chart.tree);
+      for (std::size_t i = 0; i < chart.other_trees.size(); ++i)
+        trees += (i + 1 == chart.other_trees.size() ? " and " : ", ") +
+                 std::to_string(chart.other_trees[i]);
+      platform::print_error(kCommand, "person " + std::to_string(p) + " is in trees " + trees +
+                                          "; tree " + std::to_string(chart.tree) +
+                                          " is drawn (--tree N draws another)");
+    }
+  }
 
   std::string bytes;
   if (form == Form::kRegister) {
