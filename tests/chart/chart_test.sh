@@ -126,6 +126,15 @@ check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "
 "$build/vzdump" "$work/large/MISC.DAT" >"$work/large-misc.dump"
 check "... with every marriage of its persons" \
   python3 "$here/check_marriages.py" "$work/large-name.dump" "$work/large-misc.dump" "$out.json"
+# On A0 sheets for the wall: asked for one, vzchart says how many it takes
+# at the readable size; on that many, as large as they allow, the pages tile.
+(cd "$work/large" && "$build/vzchart" --tree "$big" --paper A0 --fit 1 -o "$out-a0.pdf") 2>"$work/err"
+sheets=$(sed -n 's/^vzchart: the chart takes \([0-9]*\) pages at the readable size.*/\1/p' "$work/err")
+(cd "$work/large" && "$build/vzchart" --tree "$big" --paper A0 --fit "${sheets:-1}" -o "$out-a0.pdf" &&
+  "$build/vzchart" --tree "$big" --paper A0 --fit "$((${sheets:-1} - 1))" -o "$out-a0-fewer.pdf") 2>/dev/null
+check "... on the fewest A0 sheets at the readable size ($sheets): that many, tiling, no text under 5 pt; one fewer refused" \
+  test -n "$sheets" -a "$(pdfinfo "$out-a0.pdf" | sed -n 's/^Pages: *//p')" = "$sheets" -a ! -e "$out-a0-fewer.pdf" \
+  -a -n "$(python3 "$here/check_pages.py" "$out-a0.pdf" "$out.json" "3370.39 x 2383.94" 5 && echo fine)"
 
 a=$work/awkward
 # The awkward trees, as the layout must draw them.
