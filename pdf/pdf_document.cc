@@ -107,14 +107,15 @@ struct ContextDeleter {
 };
 
 void draw(cairo_t* cr, const Page& page) {
-  cairo_set_line_width(cr, 0.8);
+  cairo_set_line_width(cr, page.line_width);
   for (const Box& b : page.boxes) {
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_set_source_rgb(cr, b.fill, b.fill, b.fill);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     if (b.dashed) {
-      const double dash[] = {3.0, 2.0};
+      const double k = page.line_width / 0.8;  // the dashes as long as the line is wide
+      const double dash[] = {3.0 * k, 2.0 * k};
       cairo_set_dash(cr, dash, 2, 0);
     }
     cairo_stroke(cr);
@@ -146,6 +147,18 @@ std::optional<PageSize> paper_named(std::string_view name) {
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "a4") return kA4;
   if (lower == "letter") return kLetter;
+  return std::nullopt;
+}
+
+std::optional<PageSize> sheet_named(std::string_view name) {
+  for (const NamedPaper& p : kSheets) {
+    if (p.name.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(name[i])) ==
+             std::tolower(static_cast<unsigned char>(p.name[i]));
+    if (same) return p.size;
+  }
   return std::nullopt;
 }
 

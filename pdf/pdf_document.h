@@ -28,6 +28,24 @@ struct PageSize {
 inline constexpr PageSize kA4{595.276, 841.890};
 inline constexpr PageSize kLetter{612.0, 792.0};
 
+// The sheets a chart is printed on, upright: ISO A0 to A4 (841 x 1189 mm
+// halved in turn, as the standard rounds them), US Letter, Legal
+// (8.5 x 14 in) and Tabloid (11 x 17 in).
+struct NamedPaper {
+  std::string_view name;
+  PageSize size;
+};
+inline constexpr NamedPaper kSheets[] = {
+    {"A4", kA4},
+    {"A3", {841.890, 1190.551}},
+    {"A2", {1190.551, 1683.780}},
+    {"A1", {1683.780, 2383.937}},
+    {"A0", {2383.937, 3370.394}},
+    {"Letter", kLetter},
+    {"Legal", {612.0, 1008.0}},
+    {"Tabloid", {792.0, 1224.0}},
+};
+
 enum class Font { kSans, kSansBold, kMono };
 
 struct Text {
@@ -54,6 +72,7 @@ struct Page {
   std::vector<Box> boxes;
   std::vector<Line> lines;
   std::vector<Text> texts;
+  double line_width = 0.8;  // of the boxes' edges and the lines
 };
 
 struct Document {
@@ -66,6 +85,8 @@ struct Document {
 
 // "a4" or "letter", in any case; nothing for another name.
 std::optional<PageSize> paper_named(std::string_view name);
+// One of kSheets by its name, in any case; nothing for another name.
+std::optional<PageSize> sheet_named(std::string_view name);
 // The locale's paper (LC_ALL, LC_PAPER, LANG): Letter when it is Letter's
 // size (216 x 279 mm), otherwise, and without a locale's paper, A4.
 PageSize default_paper();

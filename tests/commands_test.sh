@@ -490,7 +490,8 @@ vc
 expect "vzchart without a tree" 2 "" "vzchart: name one tree: --tree N or --person P$chart_usage"
 vc --tree 0 --person 1
 expect "vzchart with a tree and a person" 2 "" "vzchart: name one tree: --tree N or --person P$chart_usage"
-for wrong in "--tree x" "--tree -1" "--person 0" "--generations 0" "--paper A3 -o c.pdf"; do
+for wrong in "--tree x" "--tree -1" "--person 0" "--generations 0" "--paper B5 -o c.pdf" "--fit 0 -o c.pdf" \
+  "--fit 2 -o c.svg" "--poster --fit 2 -o c.pdf"; do
   vc $wrong
   check "vzchart $wrong: exit 2 with the reason" \
     test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" != "$err" -a "${err#vzchart: }" != "$err"

@@ -14,6 +14,7 @@
 
 #include "files/relative_file.h"
 #include "pdf/pdf_document.h"
+#include "platform/document_environment.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/gedcom_descent.h"
@@ -54,13 +55,23 @@ int main(int argc, char** argv) {
     } else if (form == "json") {
       bytes = tools::chart_json(family, chart, layout);
     } else if (form == "png") {
-      const pdf::Document doc =
-          tools::chart_pages(family, chart, layout, pdf::default_paper(), true);
+      pdf::Document doc;
+      tools::ChartPaper poster;
+      poster.poster = poster.force = true;
+      poster.name_file = names.name;
+      tools::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
       s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
     } else if (form == "pdf") {
-      s = pdf::render_pdf(tools::chart_pages(family, chart, layout, pdf::default_paper(), false),
-                          &bytes);
+      pdf::Document doc;
+      tools::ChartPaper sheet;
+      sheet.sheet = pdf::default_paper();
+      sheet.name_file = names.name;
+      sheet.printed = platform::source_date_epoch();
+      if (tools::chart_pages(family, chart, sheet, &doc, &error) != tools::ChartPaged::kDrawn)
+        return 1;
+      doc.created = platform::source_date_epoch();
+      s = pdf::render_pdf(doc, &bytes);
     } else {
       return 2;
     }

@@ -56,6 +56,8 @@ trees() {
     check "$what tree $t: the PDF embeds DejaVu Sans" \
       test -n "$(pdffonts "$out.pdf" | awk '$1 ~ /\+DejaVuSans(-Bold)?$/ && $(NF-4) == "yes"')" \
       -a -z "$(pdffonts "$out.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
+    check "$what tree $t: pages that tile, each box on one, each cut line marked, none empty, no text under 5 pt" \
+      python3 "$here/check_pages.py" "$out.pdf" "$out.json" "841.89 x 595.276" 5
     check "$what tree $t: the pages are A4 in landscape, the poster one page" \
       test "$(pdfinfo "$out.pdf" | sed -n 's/^Page size: *//p')" = "841.89 x 595.276 pts (A4)" \
       -a "$(pdfinfo "$out-poster.pdf" | sed -n 's/^Pages: *//p')" = 1
@@ -124,6 +126,15 @@ check "... and the chart holds the tree" python3 "$here/check_chart.py" "$big" "
 "$build/vzdump" "$work/large/MISC.DAT" >"$work/large-misc.dump"
 check "... with every marriage of its persons" \
   python3 "$here/check_marriages.py" "$work/large-name.dump" "$work/large-misc.dump" "$out.json"
+# On A0 sheets for the wall: asked for one, vzchart says how many it takes
+# at the readable size; on that many, as large as they allow, the pages tile.
+(cd "$work/large" && "$build/vzchart" --tree "$big" --paper A0 --fit 1 -o "$out-a0.pdf") 2>"$work/err"
+sheets=$(sed -n 's/^vzchart: the chart takes \([0-9]*\) pages at the readable size.*/\1/p' "$work/err")
+(cd "$work/large" && "$build/vzchart" --tree "$big" --paper A0 --fit "${sheets:-1}" -o "$out-a0.pdf" &&
+  "$build/vzchart" --tree "$big" --paper A0 --fit "$((${sheets:-1} - 1))" -o "$out-a0-fewer.pdf") 2>/dev/null
+check "... on the fewest A0 sheets at the readable size ($sheets): that many, tiling, no text under 5 pt; one fewer refused" \
+  test -n "$sheets" -a "$(pdfinfo "$out-a0.pdf" | sed -n 's/^Pages: *//p')" = "$sheets" -a ! -e "$out-a0-fewer.pdf" \
+  -a -n "$(python3 "$here/check_pages.py" "$out-a0.pdf" "$out.json" "3370.39 x 2383.94" 5 && echo fine)"
 
 a=$work/awkward
 # The awkward trees, as the layout must draw them.
@@ -156,16 +167,34 @@ sys.exit(0 if c["generations"] == 10 and len(mids) == 10 and max(mids) - min(mid
 (cd "$a" && "$build/vzchart" --person 36) >"$work/p36.txt"
 check "--person: the first tree that holds the person, from that person down" \
   test "$(head -1 "$work/p36.txt" | grep -c 'tree 2, 3 generations')" = 1 -a "$(sed -n 3p "$work/p36.txt" | cut -c1-4)" = "1.1 "
+# --person for a spouse who married in (person 87, wife of 64, in no tree):
+# the tree of the spouse, from the spouse down, and a note saying so; a
+# person in two trees: the first drawn, and a note naming both.
+(cd "$work/sample" && "$build/vzchart" --person 87 --generations 2 >"$work/p87.txt") 2>"$work/err"
+check "--person for a spouse who married in: drawn with the spouse, the note says so" \
+  test $? = 0 -a "$(head -1 "$work/p87.txt")" = "Descendants of Hartmann, Sven [64], tree 4, 2 generations" \
+  -a "$(grep -c '^    + Svensson, Renée \[87\]' "$work/p87.txt")" = 1 \
+  -a "$(cat "$work/err")" = "vzchart: person 87 is in no tree; drawn with the spouse, person 64, in tree 4"
+(cd "$work/sample" && "$build/vzchart" --person 408 >"$work/p408.txt") 2>"$work/err"
+check "--person in two trees: the first drawn, the note names both" \
+  test $? = 0 -a "$(head -1 "$work/p408.txt" | grep -c ', tree 0, ')" = 1 \
+  -a "$(cat "$work/err")" = "vzchart: person 408 is in trees 0 and 2; tree 0 is drawn (--tree N draws another)"
 (cd "$a" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.json")
 check "--generations 3 draws three rows" \
   test "$(grep -c '"generation": ' "$work/g3.json")" = 3
+(cd "$a" && "$build/vzchart" --tree 4 --generations 3 >"$work/g3.txt" && "$build/vzchart" --tree 4 --generations 3 -o "$work/g3.svg" &&
+  "$build/vzchart" --tree 4 -o "$work/all.svg" && "$build/vzchart" --tree 4 >"$work/all.txt")
+check "--generations 3: the third generation says its children are not drawn, in the register and the SVG; all drawn, nothing says so" \
+  test "$(grep -c '^    3\.1 .*; 1 child not drawn$' "$work/g3.txt")" = 1 -a "$(grep -c '>↓ 1 child not drawn</text>' "$work/g3.svg")" = 1 \
+  -a "$(cat "$work/all.txt" "$work/all.svg" | grep -c 'not drawn')" = 0
 (cd "$a" && "$build/vzchart" --tree 1 --cp437) >"$work/cp437.txt"
 check "--cp437: the register's accents in code page 437" \
   test "$(LC_ALL=C grep -a -c $'M\x81ller' "$work/cp437.txt")" -gt 0 -a "$(iconv -f CP437 -t UTF-8 "$work/cp437.txt" | cmp - <(cd "$a" && "$build/vzchart" --tree 1) && echo same)" = same
 
 # The PNG picture: the poster's page at 2 pixels a point, each box of the
-# layout where the JSON puts it (its edge dark, its inside light), and the
-# size of pdftoppm's rendering of the poster at 144 dpi.
+# layout where the JSON puts it below the title block (its edge dark, its
+# inside light), and the size of pdftoppm's rendering of the poster at 144
+# dpi.
 for t in 1 2; do
   (cd "$a" && "$build/vzchart" --tree $t -o "$work/pic$t.png" && "$build/vzchart" --tree $t --poster -o "$work/pic$t.pdf" &&
     "$build/vzchart" --tree $t -o "$work/pic$t.json") 2>"$work/err"
@@ -183,8 +212,8 @@ if not png.startswith(b"\x89PNG\r\n\x1a\n") or png[12:16] != b"IHDR":
 w, h, pixels = ppm(subprocess.run(["pngtopnm", sys.argv[1]], capture_output=True, check=True).stdout)
 rw, rh, _ = ppm(open(sys.argv[2], "rb").read())
 bad = [] if abs(w - rw) <= 1 and abs(h - rh) <= 1 else [f"{w}x{h} pixels, the poster at 144 dpi {rw}x{rh}"]
-def grey(x, y):  # a point of the layout, 28 points of margin around it on the poster
-    i = (round((28 + y) * 2) * w + round((28 + x) * 2)) * 3
+def grey(x, y):  # a point of the layout: 28 points of margin, and the title block above
+    i = (round((28 + 62 + y) * 2) * w + round((28 + x) * 2)) * 3
     return sum(pixels[i:i + 3]) / 3
 for b in json.load(open(sys.argv[3]))["boxes"]:
     edge = min(grey(b["x"] + b["width"] / 2 + d, b["y"]) for d in range(-3, 4))  # dashed or not
@@ -228,12 +257,94 @@ check "given names after a double blank: in the register, the JSON, the SVG and 
 # The same bytes for the same files under the same SOURCE_DATE_EPOCH.
 (cd "$a" && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r1.pdf" &&
   sleep 1.1 && SOURCE_DATE_EPOCH=1700000000 "$build/vzchart" --tree 2 -o "$work/r2.pdf")
-check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it" \
+check "the PDF is the same bytes under the same SOURCE_DATE_EPOCH, dated by it, on the page and in its data" \
   test "$(cmp "$work/r1.pdf" "$work/r2.pdf" && echo same)" = same \
-  -a "$(pdfinfo -isodates "$work/r1.pdf" | sed -n 's/^CreationDate: *//p')" = 2023-11-14T22:13:20Z
+  -a "$(pdfinfo -isodates "$work/r1.pdf" | sed -n 's/^CreationDate: *//p')" = 2023-11-14T22:13:20Z \
+  -a "$(pdftotext -layout "$work/r1.pdf" - | sed -n 2p | sed 's/^ *//')" = "NAME.DAT, updated 25 Dec 2026; printed 14 Nov 2023"
 (cd "$a" && "$build/vzchart" --tree 1 --paper letter -o "$work/letter.pdf")
 check "--paper letter: Letter in landscape" \
   test "$(pdfinfo "$work/letter.pdf" | sed -n 's/^Page size: *//p')" = "792 x 612 pts (letter)"
+
+# Every paper, lying and upright, as pdfinfo reads it.
+while read -r paper short long; do
+  for turn in landscape portrait; do
+    (cd "$a" && "$build/vzchart" --tree 3 --paper "$paper" --$turn -o "$work/paper.pdf")
+    want="$long x $short"
+    [ $turn = portrait ] && want="$short x $long"
+    check "--paper $paper --$turn: pages of $want points" \
+      test "$(pdfinfo "$work/paper.pdf" | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\) pts.*/\1/p')" = "$want"
+  done
+done <<'PAPERS'
+A4 595.276 841.89
+a3 841.89 1190.55
+A2 1190.55 1683.78
+A1 1683.78 2383.94
+A0 2383.94 3370.39
+Letter 612 792
+legal 612 1008
+Tabloid 792 1224
+PAPERS
+(cd "$a" && "$build/vzchart" --tree 3 --paper B5 -o "$work/b5.pdf") 2>"$work/err"
+check "--paper B5: refused with the sizes there are" \
+  test $? = 2 -a ! -e "$work/b5.pdf" -a "$(head -1 "$work/err" | grep -c 'A4, A3, A2, A1, A0, Letter, Legal or Tabloid')" = 1
+
+# A chart that fits on one page: made larger to fill it, and centred.
+for paper in A4 A3; do
+  (cd "$work/sample" && "$build/vzchart" --tree 3 --paper $paper -o "$work/one-$paper.pdf")
+  check "a small chart on $paper: one page, the drawing centred and filling the page's width or height" \
+    python3 -c '
+import re, sys
+sys.path.insert(0, sys.argv[2])
+import check_pages
+pdf = sys.argv[1]
+info = check_pages.run("pdfinfo", pdf)
+w, h = (float(v) for v in re.search(r"Page size: *([\d.]+) x ([\d.]+)", info).groups())
+boxes, lines = check_pages.shapes(pdf, 1)
+xs = [b[0] for b in boxes] + [b[2] for b in boxes] + [p[0] for l in lines for p in l]
+ys = [b[1] for b in boxes] + [b[3] for b in boxes] + [p[1] for l in lines for p in l]
+across, down = w - 56, h - 56 - 18  # inside the margins, above the foot
+# The title block stands above the drawing, 62 points high: the two
+# together centred, the drawing filling the width or the height left.
+title = min(wd[1] for wd in check_pages.words(pdf)[0])
+centred = abs((min(xs) + max(xs)) / 2 - w / 2) < 1.5 and abs((title - 28) - (28 + down - max(ys))) < 24
+full = max(xs) - min(xs) > 0.95 * across or max(ys) - min(ys) > 0.95 * (down - 62)
+one = re.search(r"^Pages: *1$", info, re.M) is not None
+print(f"drawn over {min(xs):.0f}..{max(xs):.0f} x {min(ys):.0f}..{max(ys):.0f} of {w:.0f} x {h:.0f}")
+sys.exit(0 if centred and full and one else 1)' "$work/one-$paper.pdf" "$here"
+done
+
+# --fit: as large as N pages allow, never under 5 pt; asked for fewer pages
+# than that, refused with the pages it takes, unless --force.
+(cd "$work/sample" && "$build/vzchart" --tree 0 --paper A0 --fit 3 -o "$work/fit3.pdf" &&
+  "$build/vzchart" --tree 0 -o "$work/fit.json")
+check "--paper A0 --fit 3: at most 3 pages that tile, no text under 5 pt" \
+  test "$(pdfinfo "$work/fit3.pdf" | sed -n 's/^Pages: *//p')" -le 3 -a \
+  -n "$(python3 "$here/check_pages.py" "$work/fit3.pdf" "$work/fit.json" "3370.39 x 2383.94" 5 && echo fine)"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --fit 1 -o "$work/fit1.pdf") 2>"$work/err"
+check "--fit 1 for a chart too large for one readable A4 page: exit 2 with the pages it takes, nothing written" \
+  test $? = 2 -a ! -e "$work/fit1.pdf" -a \
+  -n "$(head -1 "$work/err" | grep -E '^vzchart: the chart takes [0-9]+ pages at the readable size \(text of 5 pt\): more than --fit 1;')"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --fit 1 --force -o "$work/fit1.pdf")
+check "... and with --force one page, its text under 5 pt" \
+  test "$(pdfinfo "$work/fit1.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+  "$(python3 "$here/check_pages.py" "$work/fit1.pdf" "$work/fit.json" "841.89 x 595.276" 5 | grep -c ' set at ')" = 1
+# Eight generations of single children on A4: at full size seven rows would
+# fit on the first row of pages and leave the eighth alone on the next;
+# the chart is made smaller so that the last row of pages holds two.
+(cd "$a" && "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.pdf" &&
+  "$build/vzchart" --tree 4 --generations 8 -o "$work/eight.json")
+check "eight generations on A4: the last generation not alone on the last row of pages" \
+  python3 -c '
+import json, sys
+sys.path.insert(0, sys.argv[3])
+import check_pages
+names = {b["name"] for b in json.load(open(sys.argv[2]))["boxes"]}
+last = check_pages.words(sys.argv[1])[-1]
+boxes = [l for l in check_pages.text_lines(last) if l[4] in names]
+print(f"{len(boxes)} boxes on the last page")
+sys.exit(0 if len(boxes) >= 2 else 1)' "$work/eight.pdf" "$work/eight.json" "$here"
+check "... and those pages tile, each cut line marked" \
+  python3 "$here/check_pages.py" "$work/eight.pdf" "$work/eight.json" "841.89 x 595.276" 5
 
 # A chart wider than a page: pages in order, each with its place.
 s=$work/sample

@@ -135,6 +135,23 @@ def main():
         if b["name"] not in texts:
             fault(f"the SVG box of person {b['person']} does not show {b['name']!r}")
 
+    # Each reference a link to the full box of its person.
+    by_id = {g.get("id"): g for g in groups if g.get("id")}
+    linked = 0
+    for a in root.iter(SVG + "a"):
+        g = a.find(SVG + "g")
+        target = by_id.get(a.get("href", "").lstrip("#"))
+        if g is None or "reference" not in g.get("class", ""):
+            fault(f"the SVG link to {a.get('href')} holds no reference box")
+            continue
+        linked += 1
+        title = g.find(SVG + "title").text
+        if target is None or "reference" in target.get("class", "") or \
+                not target.find(SVG + "title").text.startswith(title.split(":")[0] + ":"):
+            fault(f"the SVG reference {title.split(';')[0]!r} links to {a.get('href')!r}, no full box of it")
+    if linked != sum(b["reference"] for b in boxes):
+        fault(f"{linked} of the SVG's {sum(b['reference'] for b in boxes)} references are links")
+
     # The PDF on pages: every name once in full, accents and all; no two
     # words overlap on a page.
     for which, html in (("pages", pages_html), ("poster", poster_html)):

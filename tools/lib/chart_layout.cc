@@ -255,6 +255,52 @@ std::vector<int> bar_heights(const std::vector<Family>& families) {
   return best;
 }
 
+// The starts of the columns of pages, moving the units (their left edges
+// in `left`, node 0 not drawn) where no edge is free.
+std::vector<double> cut_columns(std::vector<double>* left, const std::vector<double>& width,
+                                const ChartMetrics& m) {
+  std::vector<double>& l = *left;
+  const double across = m.page_across;
+  std::vector<double> starts = {0};
+  std::vector<std::pair<double, double>> near;  // the units met by a column's end
+  std::vector<double> places;
+  while (true) {
+    const double s = starts.back(), end = s + across;
+    double right = 0;
+    near.clear();
+    for (std::size_t i = 1; i < l.size(); ++i) {
+      right = std::max(right, l[i] + width[i]);
+      if (l[i] + width[i] > s + across / 2 && l[i] < end && width[i] <= across - m.sibling_gap)
+        near.push_back({l[i], l[i] + width[i]});
+    }
+    if (right <= end + 1e-6) break;  // the margin may pass the page's edge
+    // The places to end the column: its end, or just left of a unit.
+    places.assign(1, end);
+    for (const auto& [a, b] : near)
+      if (a - m.sibling_gap / 2 > s + across / 2) places.push_back(a - m.sibling_gap / 2);
+    // A move shorter than the column, by half a gap at least: the drawing
+    // left to cut shrinks with each column, and the cutting ends.
+    double best = end, least = std::numeric_limits<double>::max(), push_of_best = 0;
+    for (double x : places) {
+      double push = 0;  // for each unit the edge crosses, to its start
+      for (const auto& [a, b] : near)
+        if (a < x && b > x) push = std::max(push, x - a + m.sibling_gap / 2);
+      if (push > x - s - m.sibling_gap / 2) continue;
+      const double waste = (end - x) + push;
+      if (waste < least - 1e-9 || (waste < least + 1e-9 && x > best)) {
+        least = waste;
+        best = x;
+        push_of_best = push;
+      }
+    }
+    if (push_of_best > 0)
+      for (std::size_t i = 1; i < l.size(); ++i)
+        if (l[i] + width[i] > best) l[i] += push_of_best;
+    starts.push_back(best);
+  }
+  return starts;
+}
+
 }  // namespace
 
 ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
@@ -308,8 +354,14 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
   for (std::size_t i = 1; i < nodes.size(); ++i) {
     node_of[nodes[i].unit] = static_cast<int>(i);
     left_of[i] = nodes[i].x + dx - nodes[i].left;
-    person_centre[i] = left_of[i] + tree.units[nodes[i].unit].width / 2;
   }
+  if (m.page_across > 0) {
+    std::vector<double> widths(nodes.size(), 0);
+    for (std::size_t i = 1; i < nodes.size(); ++i) widths[i] = shapes[i].width;
+    out.columns = cut_columns(&left_of, widths, m);
+  }
+  for (std::size_t i = 1; i < nodes.size(); ++i)
+    person_centre[i] = left_of[i] + tree.units[nodes[i].unit].width / 2;
   // Each node's families with their bars: the boxes, the lines between a
   // person and the spouses and the lines down from the families' points
   // first, node by node; then the bars and the lines down to the children.

@@ -34,6 +34,18 @@
 //               lines cross as few of the others as can be. Every line is
 //               horizontal or vertical, and runs in a gap: none crosses a box
 //
+//   pages       with page_across, the edges between columns of pages are
+//               put where no unit crosses them: the edge of a column goes
+//               at most page_across from its start and at least half of it,
+//               at the place that wastes the least width; where every place
+//               crosses a unit, all that lies right of the edge moves right
+//               by the same distance, just enough that each unit it crossed
+//               starts on the next column (a unit wider than a page less a
+//               sibling gap is cut). A uniform move keeps the order of every
+//               row, so the families' bars keep apart; a bar that reaches
+//               over the edge grows by the distance. Each move is shorter
+//               than its column by half a gap at least, so the cutting ends
+//
 // The work is linear in the number of units, and nothing recurses, so a
 // tree of 32767 generations of single children is laid out as well as a
 // wide one.
@@ -76,6 +88,9 @@ struct ChartMetrics {
   double spouse_gap = 12;   // between a person's box and the spouse's
   double margin = 10;       // around the drawing
   double over_rise = 6;     // the line to a later spouse runs this far above the row
+  // Above 0: the drawing is cut into columns of pages at most this wide
+  // (see `columns`); 0 leaves it whole.
+  double page_across = 0;
 };
 
 struct ChartBox {
@@ -97,6 +112,10 @@ struct ChartLayout {
                                 // then its spouses' left to right
   std::vector<ChartLine> lines;
   double width = 0, height = 0;  // the drawing, margins included
+  // With metrics.page_across: where each column of pages starts, from 0 (the
+  // last ends at `width`). No unit crosses the edge between two columns
+  // unless it is wider than a page less a sibling gap.
+  std::vector<double> columns;
 };
 
 // Lays out `tree`. Units that no root reaches are left out; a unit reached

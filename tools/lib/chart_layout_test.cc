@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -144,8 +145,11 @@ bool has_line(const ChartLayout& l, double x1, double y1, double x2, double y2) 
   return false;
 }
 
+// With m.page_across, a parent is not centred over its children where the
+// drawing moved apart between them.
 void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
   const ChartLayout l = lay_out_chart(t, m);
+  const bool centred = m.page_across == 0;
   // Every unit once, each of its spouses once beside it, left to right.
   std::vector<int> seen(t.units.size(), 0);
   std::map<int, const ChartBox*> person_box;
@@ -174,6 +178,46 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
   }
   for (const ChartLine& line : l.lines) {
     EXPECT_GE(std::min(line.y1, line.y2), 0);  // above the first row, in the margin
+  }
+  // Two lines along the same height in a gap (the bars of two families)
+  // never share a stretch: each family's bar is its own.
+  std::map<long, std::vector<std::pair<double, double>>> along;
+  for (const ChartLine& line : l.lines)
+    if (std::abs(line.y1 - line.y2) < kNear && std::abs(line.x1 - line.x2) > kNear)
+      along[std::lround(line.y1 * 1000)].push_back(std::minmax(line.x1, line.x2));
+  for (auto& [y, spans] : along) {
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t k = 1; k < spans.size(); ++k)
+      EXPECT_GE(spans[k].first, spans[k - 1].second - kNear)
+          << "two lines along y " << y / 1000.0 << " share " << spans[k].first << " to "
+          << std::min(spans[k].second, spans[k - 1].second);
+  }
+  // Pages: columns from 0, each at most page_across wide and, but the
+  // last, at least half of it; no unit crosses the edge between two unless
+  // it is as wide as a page less a gap.
+  if (!centred) {
+    ASSERT_FALSE(l.columns.empty());
+    EXPECT_EQ(l.columns.front(), 0);
+    for (std::size_t k = 0; k < l.columns.size(); ++k) {
+      // The last column's margin may pass its page's edge.
+      const double end = k + 1 < l.columns.size() ? l.columns[k + 1] : l.width - m.margin;
+      EXPECT_LE(end - l.columns[k], m.page_across + kNear) << "column " << k;
+      if (k + 1 < l.columns.size()) {
+        EXPECT_GE(end - l.columns[k], m.page_across / 2 - kNear);
+      }
+    }
+    std::map<int, std::pair<double, double>> unit_x;
+    for (const ChartBox& b : l.boxes) {
+      auto [it, fresh] = unit_x.insert({b.unit, {b.x, b.x + b.width}});
+      it->second = {std::min(it->second.first, b.x), std::max(it->second.second, b.x + b.width)};
+    }
+    for (const auto& [u, x] : unit_x)
+      for (double edge :
+           x.second - x.first <= m.page_across - m.sibling_gap ? l.columns : std::vector<double>{})
+        EXPECT_FALSE(x.first < edge - kNear && x.second > edge + kNear)
+            << "the unit of person " << t.units[u].person << " crosses the page edge " << edge;
+  } else {
+    EXPECT_TRUE(l.columns.empty());
   }
   // Children one row below, their parent centred over the first and last.
   const std::map<int, double> a = anchors(l, t);
@@ -229,7 +273,9 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
     const std::vector<int> kids = unit.all_children();
     if (kids.empty()) continue;
     for (int k : kids) EXPECT_EQ(generation[k], generation[u] + 1);
-    EXPECT_NEAR(a.at(u), (a.at(kids.front()) + a.at(kids.back())) / 2, kNear);
+    if (centred) {
+      EXPECT_NEAR(a.at(u), (a.at(kids.front()) + a.at(kids.back())) / 2, kNear);
+    }
     for (std::size_t k = 1; k < kids.size(); ++k) EXPECT_LT(a.at(kids[k - 1]), a.at(kids[k]));
   }
 }
@@ -300,6 +346,21 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
   for (const auto& [what, roots] : remarried) {
     SCOPED_TRACE(what);
     expect_invariants(remarried_tree(roots), m);
+  }
+  // Cut into columns of pages of several widths, from one narrower than
+  // many units on.
+  for (double across : {100.0, 240.0, 333.0, 500.0, 1000.0}) {
+    ChartMetrics paged = m;
+    paged.page_across = across;
+    SCOPED_TRACE("pages " + std::to_string(across) + " wide");
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.what);
+      expect_invariants(tree_of(c.roots), paged);
+    }
+    for (const auto& [what, roots] : remarried) {
+      SCOPED_TRACE(what);
+      expect_invariants(remarried_tree(roots), paged);
+    }
   }
 }
 

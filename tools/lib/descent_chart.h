@@ -6,7 +6,9 @@
 //   the tree     --tree N: tree N, from its level-0 entries (the progenitor
 //                first); --person P: the first tree (in tree order) that
 //                holds P, from P's first entry in it (level by level, file
-//                order) down. G generations deep (the first person's is
+//                order) down; for a P who married in (in no tree), the same
+//                for the first of P's spouses, in the order of the
+//                marriages, that a tree holds. G generations deep (the first person's is
 //                generation 1), or all
 //   a unit       an entry of the tree and its children by their parent
 //                links; beside it the other person of each of its
@@ -28,7 +30,8 @@
 //                tools/lib/family_names.h takes them), the years of birth and death with
 //                their date marks ("1850?–1910"), "m. 1875" for a spouse;
 //                a person drawn again somewhere shows "No. P", a reference
-//                "see No. P"
+//                "see No. P"; a person of the last generation drawn whose
+//                children --generations leaves out, "↓ 3 children not drawn"
 #pragma once
 
 #include <functional>
@@ -73,7 +76,18 @@ struct DescentChart {
   // Per person number (person_slot): a reference to it is drawn.
   std::vector<char> shown_again;
   int generations = 0;  // the rows drawn
+  // With --person: the person asked for where it married into the tree (the
+  // chart is drawn from its spouse, first_person), else 0; and the later
+  // trees that hold the person drawn from too.
+  int married_in = 0;
+  std::vector<int> other_trees;
+  // (unit, children): the units of the last generation drawn whose entries
+  // have children the --generations bound leaves out, by unit.
+  std::vector<std::pair<int, int>> beyond;
 };
+
+// The children of `unit` that the generations drawn leave out.
+int children_not_drawn(const DescentChart& chart, int unit);
 
 enum class ChartPick {
   kPicked,
@@ -110,20 +124,53 @@ ChartLayout descent_layout(const DescentChart& chart);
 std::string chart_json(const FamilyFiles& family, const DescentChart& chart,
                        const ChartLayout& layout);
 // The chart as an SVG file (UTF-8): a <text> for each line of a box, a
-// <title> for each box, a viewBox that fits the drawing. With `box_link`,
-// each box is a link to the address it gives for the box's person.
+// <title> for each box, a viewBox that fits the drawing. The full box of a
+// person drawn again has the id "p" and the person number ("p146"), and
+// each reference to it is a link there (<a href="#p146">). With `box_link`,
+// each box is instead a link to the address it gives for the box's person.
 std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout,
                       const std::function<std::string(int person)>& box_link = {});
 
-// The chart's pages: landscape `paper`, the drawing at its size and split
-// into a grid of pages where it is larger, each couple whole on the first
-// page that holds it, lines cut at the page edges; the pages of the grid
-// that hold no box are left out, and each page's foot gives its place
-// ("page 2 of 6: row 1 of 2, column 2 of 3"). `poster`: one page the
-// size of the drawing (made smaller where it passes 200 inches).
-pdf::Document chart_pages(const FamilyFiles& family, const DescentChart& chart,
-                          const ChartLayout& layout, pdf::PageSize paper, bool poster);
+// How the chart's PDF is printed.
+struct ChartPaper {
+  pdf::PageSize sheet = pdf::kA4;  // upright; turned for landscape
+  bool portrait = false;
+  bool poster = false;  // one page the size of the drawing
+  int fit = 0;          // at most this many pages; 0: no bound
+  bool force = false;   // text smaller than kReadableSize allowed
+  // For the title block: the NAME file as named, and the time of printing
+  // (seconds since 1970, UTC).
+  std::string name_file;
+  std::optional<long long> printed;
+};
+// The smallest text a chart sets (its third line) without `force`, in
+// points; the drawing's lines are as much thinner as its text is smaller.
+inline constexpr double kReadableSize = 5;
+
+enum class ChartPaged { kDrawn, kTooSmall };
+
+// The chart's pages. On sheets: the drawing at its own size, or larger
+// (up to three times) where it fits on one page, then centred on it; with
+// `fit`, the largest size at which it takes at most that many pages; made
+// a little smaller where the last row of pages would hold a single
+// generation. A drawing larger than a page is cut into pages that tile
+// exactly: each shows its own window of the drawing, the windows butting
+// together; no couple crosses the edge between two pages (the drawing moves
+// apart there), and rows of pages are cut between generations. A line is
+// drawn on every page it passes, and where it leaves a page a mark names
+// the page it goes on to ("→ p. 7"); a page of the grid with nothing
+// on it is left out; each page's foot gives its place ("page 2 of 6: row 1
+// of 2, column 2 of 3"). Page 1 holds, above the drawing, a title block:
+// whose descendants, the NAME file and its update, the day of printing and
+// a legend of the boxes and marks. A reference box names the page of the
+// full box ("see No. 146, p. 12"). `poster`: one page the size of the drawing (made
+// smaller where it passes 200 inches). kTooSmall, with `why`, where the
+// text would fall below kReadableSize and `force` is not given.
+// Page 1 holds, besides the chart's boxes, the legend's small boxes.
+inline constexpr std::size_t kLegendBoxes = 3;
+ChartPaged chart_pages(const FamilyFiles& family, const DescentChart& chart,
+                       const ChartPaper& paper, pdf::Document* doc, std::string* why);
 
 // The chart as a PNG picture: the poster's page (chart_pages with
 // `poster`) at 2 pixels a point (144 per inch), fewer where the picture

@@ -91,10 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string* s : {&svg, &json, &text})
     fuzz::check(static_cast<long>(s->size()) <= 2048 + 2048 * boxes, "a form out of proportion",
                 static_cast<long>(s->size()), boxes);
-  const pdf::Document doc = tools::chart_pages(family, chart, layout, pdf::kA4, false);
+  pdf::Document doc;
+  tools::chart_pages(family, chart, {}, &doc, &why);
   std::size_t drawn = 0;
   for (const pdf::Page& p : doc.pages) drawn += p.boxes.size();
-  fuzz::check(drawn == layout.boxes.size(), "a box on no page or on two");
+  fuzz::check(drawn == layout.boxes.size() + tools::kLegendBoxes, "a box on no page or on two");
   fuzz::check(static_cast<long>(doc.pages.size()) <= std::max(1L, boxes), "pages out of proportion",
               static_cast<long>(doc.pages.size()), boxes);
   return 0;

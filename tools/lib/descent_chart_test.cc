@@ -204,6 +204,16 @@ TEST(DescentChart, APersonIsDrawnFromItsFirstEntryInTheFirstTreeThatHoldsIt) {
   EXPECT_EQ(chart.first_person, 3);
   ASSERT_EQ(chart.units.units.size(), 2u);  // 3 and, with two generations, 5
   EXPECT_EQ(chart.units.units[1].person, 5);
+  EXPECT_EQ(chart.other_trees, std::vector<int>{1});  // 3 is in tree 1 too
+  EXPECT_EQ(chart.married_in, 0);
+  // Person 2 married person 1 and is in no tree: tree 0 from person 1.
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 2, 0}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 0);
+  EXPECT_EQ(chart.first_person, 1);
+  EXPECT_EQ(chart.married_in, 2);
+  ASSERT_FALSE(chart.units.units[0].spouses.empty());
+  EXPECT_EQ(chart.units.units[0].spouses[0].person, 2);
   ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 8, 0}, &chart, &why),
             ChartPick::kPicked);
   EXPECT_EQ(chart.tree, 1);
@@ -222,14 +232,16 @@ TEST(DescentChart, WhatDoesNotExistIsNamedAndABrokenTreeRefused) {
   const std::vector<Case> cases = {
       {{2, std::nullopt, 0}, ChartPick::kUsage, "no tree 2: the RELATIVE file holds trees 0 to 1"},
       {{std::nullopt, 9, 0}, ChartPick::kUsage, "no person 9: the NAME file holds persons 1 to 8"},
-      {{std::nullopt, 2, 0},
-       ChartPick::kUsage,
-       "person 2 is in none of the trees 0 to 1 of the RELATIVE file"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pick_descent(r.header, r.records, f, c.request, &chart, &why), c.pick);
     EXPECT_EQ(why, c.why);
   }
+  // In no tree and married to no one in a tree: in none.
+  const FamilyFiles lone = family_of(9, kMarriages);
+  EXPECT_EQ(pick_descent(r.header, r.records, lone, {std::nullopt, 9, 0}, &chart, &why),
+            ChartPick::kUsage);
+  EXPECT_EQ(why, "person 9 is in none of the trees 0 to 1 of the RELATIVE file");
   // Tree 1's level 0 is a header record: that tree is refused, tree 0 not.
   r.records[4].level0_header = 1;
   EXPECT_EQ(pick_descent(r.header, r.records, f, {1, std::nullopt, 0}, &chart, &why),
@@ -249,7 +261,8 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
             ChartPick::kPicked);
   const ChartLayout layout = descent_layout(chart);
-  const pdf::Document doc = chart_pages(f, chart, layout, pdf::kA4, false);
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_GT(doc.pages.size(), 3u);
   std::size_t boxes = 0;
   for (std::size_t n = 0; n < doc.pages.size(); ++n) {
@@ -271,29 +284,34 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
         std::string::npos)
         << foot;
   }
-  EXPECT_EQ(boxes, layout.boxes.size());
-  const pdf::Document poster = chart_pages(f, chart, layout, pdf::kA4, true);
+  EXPECT_EQ(boxes, layout.boxes.size() + kLegendBoxes);
+  pdf::Document poster;
+  ChartPaper one;
+  one.poster = true;
+  ASSERT_EQ(chart_pages(f, chart, one, &poster, &why), ChartPaged::kDrawn);
   ASSERT_EQ(poster.pages.size(), 1u);
-  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size());
+  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size() + kLegendBoxes);
 }
 
 TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
-  // Twelve generations of single children on A4 pages: the eighth, person
-  // 8, married twice, stands at the top of the second row of pages.
+  // Twelve generations of single children on A4 pages, under the title
+  // block: the seventh, person 7, married twice, stands at the top of the
+  // second row of pages.
   Tree chain = {{{0, 1}}};
   for (int p = 2; p <= 12; ++p) chain.push_back({{0, p}});
   const Relative r = relative_of({chain});
-  FamilyFiles f = family_of(14, {{8, 13}, {8, 14}});
+  FamilyFiles f = family_of(14, {{7, 13}, {7, 14}});
   f.marriage[2]->date = {1850, 0};
   DescentChart chart;
   std::string why;
   ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
             ChartPick::kPicked)
       << why;
-  const pdf::Document doc = chart_pages(f, chart, descent_layout(chart), pdf::kA4, false);
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_EQ(doc.pages.size(), 2u);
   const pdf::Page& page = doc.pages[1];
-  ASSERT_GE(page.boxes.size(), 3u);  // person 8 and the two spouses first
+  ASSERT_GE(page.boxes.size(), 3u);  // person 7 and the two spouses first
   const pdf::Box& person = page.boxes[0];
   const pdf::Box& later = page.boxes[2];
   bool over = false;

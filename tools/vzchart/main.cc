@@ -4,8 +4,8 @@
 // (tools/lib/descent_chart.h).
 //
 //   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
-//           (--tree N | --person P) [--generations G] [--paper SIZE]
-//           [--poster] [--cp437] [-o FILE]
+//           (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]
+//           [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]
 //
 // Exit statuses: 0 written; 1 the output could not be written, or it would
 // be one of the files read; 2 bad usage (a tree or person that does not
@@ -13,6 +13,7 @@
 // or RELATIVE file cannot be used, or the tree breaks the layout; 4 written,
 // with warnings for records the files announce and do not hold.
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +81,8 @@ struct Options {
   tools::FamilyOptions files;
   tools::ChartRequest request;
   std::optional<pdf::PageSize> paper;
-  bool poster = false;
+  tools::ChartPaper sheet;
+  bool turned = false;  // --portrait or --landscape given
   bool cp437 = false;
 };
 
@@ -103,8 +105,8 @@ int main(int argc, char** argv) {
   platform::CommandLine line{
       kCommand,
       "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-      "               (--tree N | --person P) [--generations G] [--paper SIZE]\n"
-      "               [--poster] [--cp437] [-o FILE]\n",
+      "               (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]\n"
+      "               [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]\n",
       "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
       "a row, each person in a box with the name and the years of birth and death,\n"
       "the spouse of each marriage beside in the order of the dates, lines from\n"
@@ -125,18 +127,29 @@ int main(int argc, char** argv) {
         "register goes to standard output",
         file(&o.output), "a FILE"},
        {"--paper", "SIZE",
-        "the PDF's pages, A4 or Letter (default: the locale's\n"
-        "paper (LC_PAPER), else A4), in landscape",
-        [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
-        "A4 or Letter"},
-       {"--poster", "", "the PDF on one page the size of the chart", set(&o.poster)},
+        "the PDF's pages: A4, A3, A2, A1, A0, Letter, Legal\n"
+        "or Tabloid (default: the locale's paper (LC_PAPER),\n"
+        "else A4)",
+        [&o](std::string_view v) { return (o.paper = pdf::sheet_named(v)).has_value(); },
+        "A4, A3, A2, A1, A0, Letter, Legal or Tabloid"},
+       {"--landscape", "", "the pages lying (the default)",
+        [&o](std::string_view) { return o.turned = true; }},
+       {"--portrait", "", "the pages upright",
+        [&o](std::string_view) { return o.turned = o.sheet.portrait = true; }},
+       {"--fit", "N",
+        "the PDF on at most N pages, as large as they allow;\n"
+        "refused where the text would be under 5 pt",
+        number(&o.sheet.fit, 1), "a number of pages from 1 to 32767"},
+       {"--force", "", "draw text smaller than 5 pt where it must be", set(&o.sheet.force)},
+       {"--poster", "", "the PDF on one page the size of the chart", set(&o.sheet.poster)},
        {"--cp437", "", "the register in code page 437 instead of UTF-8", set(&o.cp437)}},
       "SOURCE_DATE_EPOCH, when set, is the PDF's creation date, so that the same\n"
       "files give the same bytes.\n"
       "\n"
       "Exit status: 0 written; 1 the output could not be written, or it is one of\n"
       "the files read; 2 a wrong command line (a tree or person that does not\n"
-      "exist included), or a common block that is damaged or cannot be read; 3\n"
+      "exist included, and a PDF whose text would fall below 5 pt without\n"
+      "--force), or a common block that is damaged or cannot be read; 3\n"
       "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
       "layout; 4 written, with a warning on standard error for each run of\n"
       "records that a file announces and does not hold.\n"};
@@ -161,8 +174,17 @@ int main(int argc, char** argv) {
     return usage(o.output + ": the chart is not written as ." + *ending_of(o.output) +
                  "; the forms are " + kFormList);
   const Form form = *asked;
-  if ((o.poster || o.paper) && form != Form::kPdf)
-    return usage(std::string(o.poster ? "--poster" : "--paper") + " goes with a .pdf output");
+  const char* pdf_only = o.sheet.poster  ? "--poster"
+                         : o.paper       ? "--paper"
+                         : o.turned      ? (o.sheet.portrait ? "--portrait" : "--landscape")
+                         : o.sheet.fit   ? "--fit"
+                         : o.sheet.force ? "--force"
+                                         : nullptr;
+  if (pdf_only != nullptr && form != Form::kPdf)
+    return usage(std::string(pdf_only) + " goes with a .pdf output");
+  if (o.sheet.poster && (o.sheet.fit || o.turned))
+    return usage(std::string(o.sheet.fit ? "--fit" : "--portrait and --landscape") +
+                 " go with pages, not with --poster");
   if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
 
   tools::FamilyFiles family;
@@ -204,24 +226,50 @@ int main(int argc, char** argv) {
       return kExitData;
   }
   for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  // Which tree --person drew, where it could be another.
+  if (o.request.person) {
+    const int p = chart.first_person;  // the spouse, for one who married in
+    if (chart.married_in)
+      platform::print_error(kCommand, "person " + std::to_string(*o.request.person) +
+                                          " is in no tree; drawn with the spouse, person " +
+                                          std::to_string(p) + ", in tree " +
+                                          std::to_string(chart.tree));
+    if (!chart.other_trees.empty()) {
+      std::string trees = std::to_string(chart.tree);
+      for (std::size_t i = 0; i < chart.other_trees.size(); ++i)
+        trees += (i + 1 == chart.other_trees.size() ? " and " : ", ") +
+                 std::to_string(chart.other_trees[i]);
+      platform::print_error(kCommand, "person " + std::to_string(p) + " is in trees " + trees +
+                                          "; tree " + std::to_string(chart.tree) +
+                                          " is drawn (--tree N draws another)");
+    }
+  }
 
   std::string bytes;
   if (form == Form::kRegister) {
     bytes = tools::descent_register(family, chart, o.cp437);
   } else {
-    const tools::ChartLayout layout = tools::descent_layout(chart);
     if (form == Form::kSvg) {
-      bytes = tools::chart_svg(family, chart, layout);
+      bytes = tools::chart_svg(family, chart, tools::descent_layout(chart));
     } else if (form == Form::kJson) {
-      bytes = tools::chart_json(family, chart, layout);
+      bytes = tools::chart_json(family, chart, tools::descent_layout(chart));
     } else if (form == Form::kPng) {
-      const pdf::Document doc =
-          tools::chart_pages(family, chart, layout, pdf::default_paper(), true);
+      // A picture of any size: its pixels are bounded, not its text.
+      pdf::Document doc;
+      tools::ChartPaper poster;
+      poster.poster = poster.force = true;
+      poster.name_file = names.name;
+      tools::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
       s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
     } else {
-      pdf::Document doc = tools::chart_pages(family, chart, layout,
-                                             o.paper ? *o.paper : pdf::default_paper(), o.poster);
+      o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
+      o.sheet.name_file = names.name;
+      o.sheet.printed = platform::source_date_epoch();
+      if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
+      pdf::Document doc;
+      if (tools::chart_pages(family, chart, o.sheet, &doc, &error) == tools::ChartPaged::kTooSmall)
+        return usage(error);
       doc.created = platform::source_date_epoch();
       s = pdf::render_pdf(doc, &bytes);
     }
