@@ -139,4 +139,21 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+char32_t cp437_capital(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - (U'a' - U'A');
+  switch (c) {
+    case U'\u00e7':  // ç Ç
+    case U'\u00fc':  // ü Ü
+    case U'\u00e9':  // é É
+    case U'\u00e4':  // ä Ä
+    case U'\u00e5':  // å Å
+    case U'\u00e6':  // æ Æ
+    case U'\u00f6':  // ö Ö
+    case U'\u00f1':  // ñ Ñ
+      return c - 0x20;
+    default:
+      return c;
+  }
+}
+
 }  // namespace platform

@@ -40,4 +40,9 @@ Utf8Char decode_utf8(std::string_view s);
 // (standard error, test output).
 std::string cp437_to_utf8(std::string_view bytes);
 
+// The capital of a letter that code page 437 holds in both cases: a to z,
+// and the pairs beyond ASCII (ç Ç, ü Ü, é É, ä Ä, å Å, æ Æ, ö Ö, ñ Ñ); any other
+// character (â, whose capital the code page lacks) is itself.
+char32_t cp437_capital(char32_t c);
+
 }  // namespace platform
