@@ -56,6 +56,27 @@ TEST(Cp437, TextAsUtf8) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("\0A", 2)), " A");
 }
 
+// Text that may hold code page 437 bytes: UTF-8 stays as it is, any other
+// text has its bytes beyond ASCII as their characters, and what comes out
+// reads back as itself.
+TEST(Cp437, TextThatMayHoldTheCodePageAsUtf8) {
+  const struct {
+    std::string_view text, utf8;
+  } cases[] = {
+      {"NAME.DAT", "NAME.DAT"},
+      {"M\x81LLER.DAT: no such file", "M\u00fcLLER.DAT: no such file"},
+      {"M\u00fcller.DAT", "M\u00fcller.DAT"},
+      {"\u0141\u00f3d\u017a\u20ac", "\u0141\u00f3d\u017a\u20ac"},
+      {"\u00fc\x81", "\u251c\u255d\u00fc"},  // not UTF-8 as a whole: every byte its character
+      {"\xc3", "\u251c"},                    // a UTF-8 character cut short
+      {std::string_view("\x01\0\x7f", 3), std::string_view("\x01\0\x7f", 3)},  // ASCII as it is
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_as_utf8(c.text), c.utf8) << c.text;
+    EXPECT_EQ(text_as_utf8(c.utf8), c.utf8) << c.utf8;
+  }
+}
+
 // A letter's capital is one only where the code page holds both cases, so
 // that a name typed in either matches the other.
 TEST(Cp437, CapitalsOfTheLettersTheCodePageHasInBothCases) {

@@ -646,35 +646,8 @@ Status write_error(std::string_view name, int err) {
   return Status::IoError(shown + ": " + errno_text(err));
 }
 
-namespace {
-
-// Whether `text` is well-formed UTF-8 with a character beyond ASCII.
-bool beyond_ascii_utf8(std::string_view text) {
-  bool beyond = false;
-  while (!text.empty()) {
-    const Utf8Char u = decode_utf8(text);
-    if (u.kind != Utf8Char::Kind::kChar) return false;
-    beyond = beyond || u.code >= 0x80;
-    text.remove_prefix(u.length);
-  }
-  return beyond;
-}
-
-}  // namespace
-
 std::string name_as_utf8(std::string_view name) {
-  if (beyond_ascii_utf8(name)) return std::string(name);
-  std::string out;
-  out.reserve(name.size());
-  for (const char c : name) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      append_utf8(out, cp437_to_unicode(byte));
-    }
-  }
-  return out;
+  return text_as_utf8(name);
 }
 
 std::string name_in_capitals(std::string_view name) {

@@ -99,13 +99,13 @@ std::string resolve_file(std::string_view name, Match match, bool for_create);
 // A name as the system writes names (code page 437 from the common block
 // and the form, UTF-8 from a command line) as this system's path text,
 // UTF-8: the one place the two meet, which resolve_path() and resolve_file()
-// apply. A name that is well-formed UTF-8 with a character beyond ASCII is
-// taken as it stands, so that a name given on a command line keeps every
-// character, one the code page lacks included; in any other name each byte
-// beyond ASCII is its code page 437 character ("M\x9aLLER.DAT" is
-// "MÜLLER.DAT"). ASCII is left as it is. The text it gives is its own
-// image, so that a name typed in the form and the same name given on a
-// command line reach one file.
+// apply (text_as_utf8): a name that is well-formed UTF-8 with a character
+// beyond ASCII is taken as it stands, so that a name given on a command
+// line keeps every character, one the code page lacks included; in any
+// other name each byte beyond ASCII is its code page 437 character
+// ("M\x9aLLER.DAT" is "MÜLLER.DAT"). ASCII is left as it is. The text
+// it gives is its own image, so that a name typed in the form and the same
+// name given on a command line reach one file.
 std::string name_as_utf8(std::string_view name);
 
 // name_as_utf8(name) with every letter that code page 437 holds in both
