@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cp437.h"
+
 #ifndef ZIZUVIVE_VERSION
 #error "the build defines ZIZUVIVE_VERSION from the project's version"
 #endif
@@ -45,8 +47,9 @@ std::optional<int> answer_help_or_version(int argc, char** argv, std::string_vie
 }
 
 void print_error(std::string_view command, std::string_view message) {
+  const std::string shown = text_as_utf8(message);
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
-               static_cast<int>(message.size()), message.data());
+               static_cast<int>(shown.size()), shown.data());
 }
 
 int usage_error(std::string_view command, std::string_view what, std::string_view usage) {

@@ -39,7 +39,9 @@ std::string version_text(std::string_view command);
 std::optional<int> answer_help_or_version(int argc, char** argv, std::string_view command,
                                           std::string_view help);
 
-// Prints "<command>: <message>" on standard error.
+// Prints "<command>: <message>" on standard error, in UTF-8: a message
+// that holds a name as the system writes it, in code page 437 (from the
+// common block), shows it as its characters (text_as_utf8).
 void print_error(std::string_view command, std::string_view message);
 // A wrong command line: prints "<command>: <what>" (when `what` is not
 // empty), then `usage` and "Try '<command> --help' for more." on standard

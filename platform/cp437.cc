@@ -139,4 +139,52 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// Whether `text` is well-formed UTF-8 with a character beyond ASCII.
+bool beyond_ascii_utf8(std::string_view text) {
+  bool beyond = false;
+  while (!text.empty()) {
+    const Utf8Char u = decode_utf8(text);
+    if (u.kind != Utf8Char::Kind::kChar) return false;
+    beyond = beyond || u.code >= 0x80;
+    text.remove_prefix(u.length);
+  }
+  return beyond;
+}
+
+}  // namespace
+
+std::string text_as_utf8(std::string_view text) {
+  if (beyond_ascii_utf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+    } else {
+      append_utf8(out, cp437_to_unicode(byte));
+    }
+  }
+  return out;
+}
+
+char32_t cp437_capital(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - (U'a' - U'A');
+  switch (c) {
+    case U'\u00e7':  // ç Ç
+    case U'\u00fc':  // ü Ü
+    case U'\u00e9':  // é É
+    case U'\u00e4':  // ä Ä
+    case U'\u00e5':  // å Å
+    case U'\u00e6':  // æ Æ
+    case U'\u00f6':  // ö Ö
+    case U'\u00f1':  // ñ Ñ
+      return c - 0x20;
+    default:
+      return c;
+  }
+}
+
 }  // namespace platform

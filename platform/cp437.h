@@ -40,4 +40,15 @@ Utf8Char decode_utf8(std::string_view s);
 // (standard error, test output).
 std::string cp437_to_utf8(std::string_view bytes);
 
+// Text that may hold code page 437 bytes as UTF-8: text that is
+// well-formed UTF-8 with a character beyond ASCII as it stands, and in any
+// other each byte beyond ASCII as its code page 437 character (ASCII, the
+// codes below 32 included, is left as it is). Its result is its own image.
+std::string text_as_utf8(std::string_view text);
+
+// The capital of a letter that code page 437 holds in both cases: a to z,
+// and the pairs beyond ASCII (ç Ç, ü Ü, é É, ä Ä, å Å, æ Æ, ö Ö, ñ Ñ); any other
+// character (â, whose capital the code page lacks) is itself.
+char32_t cp437_capital(char32_t c);
+
 }  // namespace platform

@@ -56,5 +56,45 @@ TEST(Cp437, TextAsUtf8) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("\0A", 2)), " A");
 }
 
+// Text that may hold code page 437 bytes: UTF-8 stays as it is, any other
+// text has its bytes beyond ASCII as their characters, and what comes out
+// reads back as itself.
+TEST(Cp437, TextThatMayHoldTheCodePageAsUtf8) {
+  const struct {
+    std::string_view text, utf8;
+  } cases[] = {
+      {"NAME.DAT", "NAME.DAT"},
+      {"M\x81LLER.DAT: no such file", "M\u00fcLLER.DAT: no such file"},
+      {"M\u00fcller.DAT", "M\u00fcller.DAT"},
+      {"\u0141\u00f3d\u017a\u20ac", "\u0141\u00f3d\u017a\u20ac"},
+      {"\u00fc\x81", "\u251c\u255d\u00fc"},  // not UTF-8 as a whole: every byte its character
+      {"\xc3", "\u251c"},                    // a UTF-8 character cut short
+      {std::string_view("\x01\0\x7f", 3), std::string_view("\x01\0\x7f", 3)},  // ASCII as it is
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_as_utf8(c.text), c.utf8) << c.text;
+    EXPECT_EQ(text_as_utf8(c.utf8), c.utf8) << c.utf8;
+  }
+}
+
+// A letter's capital is one only where the code page holds both cases, so
+// that a name typed in either matches the other.
+TEST(Cp437, CapitalsOfTheLettersTheCodePageHasInBothCases) {
+  const std::u32string small =
+      U"abcdefghijklmnopqrstuvwxyz\u00e7\u00fc\u00e9\u00e4\u00e5\u00e6\u00f6\u00f1";
+  const std::u32string capital =
+      U"ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00c7\u00dc\u00c9\u00c4\u00c5\u00c6\u00d6\u00d1";
+  for (std::size_t i = 0; i < small.size(); ++i) {
+    EXPECT_EQ(cp437_capital(small[i]), capital[i]) << "U+" << std::hex << std::uint32_t{small[i]};
+  }
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = cp437_to_unicode(static_cast<std::uint8_t>(b));
+    if (small.find(c) != std::u32string::npos) continue;
+    EXPECT_EQ(cp437_capital(c), c) << "byte " << b;
+  }
+  for (char32_t c : {U'\u00e2', U'\u00ff', U'\u00df', U'\u0142', U'\u20ac'})
+    EXPECT_EQ(cp437_capital(c), c);
+}
+
 }  // namespace
 }  // namespace platform

@@ -334,6 +334,49 @@ TYPED_TEST(FileSystemContract, AnExactNameIsCreatedBesideANamesakeInAnotherCase)
   EXPECT_FALSE(this->files().same_file("cousin.ged", "Cousin.GED", Match::kExact));
 }
 
+// A name the system writes in code page 437 (the form, the common block) is
+// the file of that name in UTF-8, and every spelling of it that differs only
+// in the case of a letter the code page has in both cases reaches it, in
+// either character set. A name given exactly is made as given, a character
+// the code page lacks included.
+TYPED_TEST(FileSystemContract, ANameBeyondAsciiIsOneFileInTheCodePageAndInUtf8) {
+  Status st;
+  {
+    auto made = this->files().open("M\x9aLLER.DAT", 1, Access::kReadWrite, &st);
+    ASSERT_TRUE(made) << st.message();
+    const std::uint8_t rec[] = {5};
+    ASSERT_TRUE(made->write(1, rec).ok());
+  }
+  EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"M\u00dcLLER.DAT"}));
+  struct Case {
+    const char* name;
+    bool reaches;
+  } cases[] = {
+      {"M\x9aLLER.DAT", true},    {"m\x81ller.dat  ", true},   {"M\u00dcLLER.DAT", true},
+      {"M\u00fcller.DAT", true},  {"./m\u00fcller.dat", true}, {"MULLER.DAT", false},
+      {"M\x96LLER.DAT", false},  // \u00fb, no case of \u00fc
+      {"M\u00fbLLER.DAT", false}, {"MUELLER.DAT", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(this->files().exists(c.name), c.reaches) << c.name;
+    EXPECT_EQ(this->files().same_file(c.name, "M\x9aLLER.DAT"), c.reaches) << c.name;
+    auto opened = this->files().open(c.name, 1, Access::kReadOnly, &st);
+    EXPECT_EQ(opened != nullptr, c.reaches) << c.name;
+  }
+  for (const char* exact : {"M\u00fcller.DAT", "\u0141\u00f3d\u017a\u20ac.DAT"}) {
+    EXPECT_FALSE(this->files().same_file(exact, "M\x9aLLER.DAT", Match::kExact)) << exact;
+    auto out = this->files().create_beside(exact, 1, &st, Match::kExact);
+    ASSERT_TRUE(out) << st.message();
+    const std::uint8_t rec[] = {6};
+    ASSERT_TRUE(out->write(1, rec).ok());
+    ASSERT_TRUE(out->replace(exact).ok()) << exact;
+    EXPECT_EQ(this->world_.get(exact), (Bytes{6})) << exact;
+  }
+  EXPECT_EQ(this->world_.listing(), (std::vector<std::string>{"M\u00dcLLER.DAT", "M\u00fcLLER.DAT",
+                                                              "\u0141\u00f3D\u017a\u20ac.DAT"}));
+  EXPECT_EQ(this->world_.get("M\x81LLER.DAT"), (Bytes{5}));
+}
+
 TYPED_TEST(FileSystemContract, NewIndexReplacesTheOldOneWhateverItsCase) {
   this->world_.put("index.dat", {0xAA, 0xAA, 0xAA});
   Status st;

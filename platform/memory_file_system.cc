@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/posix_file_system.h"
+
 namespace platform {
 
 struct MemoryFileSystem::State {
@@ -46,7 +48,7 @@ std::string upper(std::string text) {
 // the part before it away. Empty when the name names no file.
 std::string resolved(std::string_view name) {
   if (!names_a_file(name)) return {};
-  std::string rest = name_proper(name);
+  std::string rest = name_as_utf8(name_proper(name));
   std::string drive;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     drive = upper(rest.substr(0, 2));
@@ -74,7 +76,7 @@ std::string resolved(std::string_view name) {
 // How the written names and the scratch files are kept: resolved, in
 // capitals.
 std::string key(std::string_view name) {
-  return upper(resolved(name));
+  return name_in_capitals(resolved(name));
 }
 
 using Files = std::map<std::string, std::shared_ptr<MemoryFileSystem::File>>;
@@ -86,9 +88,9 @@ Files::iterator find_file(Files& files, std::string_view name, Match match) {
   if (at.empty()) return files.end();
   auto it = files.find(at);
   if (it != files.end() || match == Match::kExact) return it;
-  const std::string wanted = upper(at);
+  const std::string wanted = name_in_capitals(at);
   for (it = files.begin(); it != files.end(); ++it) {
-    if (upper(it->first) == wanted) return it;
+    if (name_in_capitals(it->first) == wanted) return it;
   }
   return files.end();
 }

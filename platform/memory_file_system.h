@@ -30,8 +30,9 @@ class MemoryFileSystem : public FileSystem {
 
   // Names are resolved as on the disk with no drive variables and no links
   // (the drive, ".", ".." and doubled separators taken away, a backslash a
-  // separator, a folder's name no file), and existing files are found
-  // without regard to case, as the real file system finds them; put() then
+  // separator, a folder's name no file, the text as name_as_utf8() reads
+  // it), and existing files are found without regard to case, as the real
+  // file system finds them (name_in_capitals()); put() then
   // replaces a fixture under another case of its name. Files are kept under
   // their names as given, so that an output created under exactly its name
   // stands beside a namesake in another case.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/cleanup.h"
+#include "platform/cp437.h"
 
 namespace platform {
 
@@ -50,11 +51,7 @@ char upper(char c) {
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
+  return name_in_capitals(a) == name_in_capitals(b);
 }
 
 std::string join(const std::string& dir, std::string_view name) {
@@ -74,9 +71,10 @@ bool present(const std::string& path) {
 std::string find_ignoring_case(const std::string& dir, std::string_view name) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
+  const std::string wanted = name_in_capitals(name);
   std::vector<std::string> matches;
   while (const dirent* e = readdir(d)) {
-    if (same_ignoring_case(e->d_name, name)) matches.emplace_back(e->d_name);
+    if (name_in_capitals(e->d_name) == wanted) matches.emplace_back(e->d_name);
   }
   closedir(d);
   if (matches.empty()) return {};
@@ -648,6 +646,23 @@ Status write_error(std::string_view name, int err) {
   return Status::IoError(shown + ": " + errno_text(err));
 }
 
+std::string name_as_utf8(std::string_view name) {
+  return text_as_utf8(name);
+}
+
+std::string name_in_capitals(std::string_view name) {
+  const std::string utf8 = name_as_utf8(name);
+  std::string_view text = utf8;
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Char u = decode_utf8(text);
+    append_utf8(out, cp437_capital(u.code));
+    text.remove_prefix(u.length);
+  }
+  return out;
+}
+
 namespace {
 
 // resolve_path() and resolve_file(): the drive, the separators, then each
@@ -668,6 +683,7 @@ std::string walk(std::string_view name, Match match, bool for_create) {
     std::replace(rest.begin(), rest.end(), '\\', '/');
     if (rest[0] == '/') dir = "/";
   }
+  rest = name_as_utf8(rest);
 
   // Each component: as given when that is there, otherwise the entry that
   // matches it without regard to case.

@@ -7,9 +7,14 @@
 //   backslash     a directory separator, as a slash is
 //   otherwise     a path relative to the current directory (or absolute)
 //
+// A name is turned into the path text of this system, UTF-8, by
+// name_as_utf8(): its letters beyond ASCII are code page 437 bytes when it
+// comes from the form or the common block, and UTF-8 as they stand when it
+// comes from a command line.
 // An existing file is found by its name as given or, failing that, by a
-// case-insensitive match in its directory, one path component at a time,
-// since names typed into the form become capitals. A file that is created
+// case-insensitive match in its directory (a to z and the code page's
+// letters beyond ASCII that it has in both cases, ü and Ü), one path
+// component at a time, since names typed into the form become capitals. A file that is created
 // gets the name as given (its directories are found as for an existing file).
 // An output named on a command line (Match::kExact) is found, created and
 // replaced by its name exactly as given, every part.
@@ -90,6 +95,23 @@ std::string resolve_path(std::string_view name, bool for_create);
 // file (names_a_file), so that what no open reaches no guard needs to
 // compare, and what an open reaches the guard compares.
 std::string resolve_file(std::string_view name, Match match, bool for_create);
+
+// A name as the system writes names (code page 437 from the common block
+// and the form, UTF-8 from a command line) as this system's path text,
+// UTF-8: the one place the two meet, which resolve_path() and resolve_file()
+// apply (text_as_utf8): a name that is well-formed UTF-8 with a character
+// beyond ASCII is taken as it stands, so that a name given on a command
+// line keeps every character, one the code page lacks included; in any
+// other name each byte beyond ASCII is its code page 437 character
+// ("M\x9aLLER.DAT" is "MÜLLER.DAT"). ASCII is left as it is. The text
+// it gives is its own image, so that a name typed in the form and the same
+// name given on a command line reach one file.
+std::string name_as_utf8(std::string_view name);
+
+// name_as_utf8(name) with every letter that code page 437 holds in both
+// cases as its capital (cp437_capital): two names are one without regard
+// to case when these are equal.
+std::string name_in_capitals(std::string_view name);
 
 // Makes the folder that `name` stands for (resolved as for an existing
 // file), with every folder above it that is missing, readable and writable

@@ -94,6 +94,9 @@ TEST_F(PosixFileSystemTest, ResolvesNamesAsTheSystemWritesThem) {
   fs::create_directory(dir_ / "data");
   write(dir_ / "data" / "name.dat", {1});
   write(dir_ / "misc.dat", {1});
+  fs::create_directory(dir_ / "F\u00e4lle");
+  write(dir_ / "F\u00e4lle" / "M\u00fcller.dat", {1});
+  write(dir_ / "B\x94HM.DAT", {1});  // a name as an earlier run left it, not UTF-8
   setenv("VORUZAZ_DRIVE_B", (dir_ / "drive_b").c_str(), 1);
   setenv("VORUZAZ_DRIVE_D", "", 1);  // empty: the current directory
   const std::string b = (dir_ / "drive_b").string();
@@ -115,6 +118,16 @@ TEST_F(PosixFileSystemTest, ResolvesNamesAsTheSystemWritesThem) {
       {"/abs/path", true, "/abs/path"},
       {"\\abs\\path", true, "/abs/path"},
       {"NONE.DAT", false, "NONE.DAT"},  // nothing matches: the name as given
+      // Beyond ASCII, the code page's bytes are their characters in UTF-8,
+      // and a name in UTF-8 stays as it is.
+      {"M\x9aLLER.DAT", true, "M\u00dcLLER.DAT"},
+      {"M\u00fcller.DAT", true, "M\u00fcller.DAT"},
+      {"\u20ac\x81.DAT", true, "\u0393\u00e9\u00bc\u00fc.DAT"},  // not UTF-8 as a whole
+      {"F\x8eLLE\\M\x9aLLER.DAT", false, "F\u00e4lle/M\u00fcller.dat"},
+      {"F\u00c4LLE/M\u00dcLLER.DAT", false, "F\u00e4lle/M\u00fcller.dat"},
+      {"F\x8eLLE\\NEU.DAT", true, "F\u00e4lle/NEU.DAT"},
+      {"b\x99hm.dat", false, "B\x94HM.DAT"},
+      {"\u0141\u00f3d\u017a\u20ac.DAT", true, "\u0141\u00f3d\u017a\u20ac.DAT"},
       {"   ", false, ""},
       {"", true, ""},
   };

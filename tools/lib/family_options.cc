@@ -59,10 +59,14 @@ bool family_names(const FamilyOptions& options, FamilyNames* names, std::string*
                   std::string* error, MissingCarrier missing) {
   base::CommonBlock common = default_common_block();
   if (!load_carrier(options.common, missing, &common, carrier, error)) return false;
-  names->name = options.name ? *options.name : common.file_name(base::kNameFileEntry);
-  names->misc = options.misc ? *options.misc : common.file_name(base::kMiscFileEntry);
-  names->relative =
-      options.relative ? *options.relative : common.file_name(base::kRelativeFileEntry);
+  // The carrier's names are code page 437; these commands work in the
+  // UTF-8 of their command lines and messages, which reaches the same files.
+  const auto carried = [&common](int entry) {
+    return platform::name_as_utf8(common.file_name(entry));
+  };
+  names->name = options.name ? *options.name : carried(base::kNameFileEntry);
+  names->misc = options.misc ? *options.misc : carried(base::kMiscFileEntry);
+  names->relative = options.relative ? *options.relative : carried(base::kRelativeFileEntry);
   return true;
 }
 

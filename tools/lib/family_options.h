@@ -47,7 +47,10 @@ bool load_carrier(const std::optional<std::string>& common, MissingCarrier missi
                   base::CommonBlock* block, std::string* carrier, std::string* error);
 
 // The three file names, and the carrier's path in `carrier`; false with the
-// reason in `error` when the carrier cannot be used.
+// reason in `error` when the carrier cannot be used. A name from the carrier
+// is given in UTF-8 (platform::name_as_utf8), as a name on the command line
+// is, so that messages show it readably; either reaches the file the
+// program reaches under the carrier's name.
 bool family_names(const FamilyOptions& options, FamilyNames* names, std::string* carrier,
                   std::string* error, MissingCarrier missing = MissingCarrier::kUsualNames);
 
