@@ -113,7 +113,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  panel::StatusFiles open;
+  files::StatusFiles open;
   result.status = panel::status_refresh(form, c.files, c.key_pressed, &open);
   result.refreshed = true;
   // The INDEX file has gone or become unreadable since the last refresh: it

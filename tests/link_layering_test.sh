@@ -7,7 +7,8 @@
 # folder's library is in it). The test doubles' library counts as above
 # every folder library: no product code may use a double. And a command
 # that only reads files (vzdump, and vzgedcom where it is built) holds
-# nothing of a library above the files: no form engine, no screen part.
+# nothing of a library above the files: no form engine, no screen part;
+# vzlist, which lists without a screen, links no form engine.
 # Usage: link_layering_test.sh <build dir>
 set -u
 build=${1:?usage: link_layering_test.sh <build dir>}
@@ -101,9 +102,15 @@ if [ -f "$build/vzindex" ]; then
 else
   not_ok "command $build/vzindex is there"
 fi
-# ... and the check sees a link where there is one: vzlist holds the form
-# engine.
+# vzlist judges the files and lists them without a screen: nothing of the
+# form engine, the status panel or the frame.
+for l in forms panel frame platform_doubles; do strong "$l"; done | sort -u >"$work/screen"
 if [ -f "$build/vzlist" ]; then
-  check "the check finds the form engine in vzlist" test -n "$(held vzlist "$work/above")"
+  holds_none vzlist "$work/screen" "form engine, panel or frame"
+else
+  not_ok "command $build/vzlist is there"
 fi
+# ... and the check sees a link where there is one: the program holds the
+# form engine.
+check "the check finds the form engine in zizuvive" test -n "$(held zizuvive "$work/screen")"
 finish "link layering"
