@@ -2,11 +2,13 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- files <- forms <- panel <- indexgen, listing <- frame <- tools <- benchmarks
+#   platform <- base <- files <- forms, listing <- panel <- indexgen, listform
+#            <- frame <- tools <- benchmarks
 #
-# indexgen and listing stand side by side and include neither each other;
-# so do files, pdf (the PDF pages, which know cairo and no data file) and
-# collation (ICU, for the commands that name it).
+# listing (the listing's engine, over the files alone) stands beside forms;
+# indexgen and listform (the F4 command on the form) side by side, and
+# include neither each other; so do files, pdf (the PDF pages, which know
+# cairo and no data file) and collation (ICU, for the commands that name it).
 # Tests sit on top: a test file (*_test.cc, or a header with "test" in its
 # name) may also include the tools library. So may a fuzz target (*_fuzz.cc,
 # never part of a folder's library): it is test code that drives its folder's
@@ -22,9 +24,9 @@ rank() {
     platform) echo 0 ;;
     base) echo 1 ;;
     files | pdf | collation) echo 2 ;;
-    forms) echo 3 ;;
+    forms | listing) echo 3 ;;
     panel) echo 4 ;;
-    indexgen | listing) echo 5 ;;
+    indexgen | listform) echo 5 ;;
     frame) echo 6 ;;
     tools) echo 7 ;;
     benchmarks) echo 8 ;;

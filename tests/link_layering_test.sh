@@ -15,7 +15,8 @@ build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
+libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 panel:4 indexgen:5
+  listform:5 frame:6 tools:7 platform_doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -66,7 +67,7 @@ done
 file_commands=(vzdump vzgedcom vzchart vzfind vzcheck)
 reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
   index_file_fuzz_replay file_dump_fuzz_replay)
-above_files=(forms panel indexgen listing frame)
+above_files=(forms panel indexgen listing listform frame)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
 for l in "${above_files[@]}"; do strong "$l"; done | sort -u >"$work/above"
 (cat "$work/above" && strong platform_doubles) | sort -u >"$work/above_or_doubles"
@@ -96,7 +97,7 @@ for target in "${reader_fuzz[@]}"; do
 done
 # vzindex runs index creation with a dialog of its own: it holds index
 # creation but nothing of the form engine, the status panel or the listing.
-for l in forms panel listing frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
+for l in forms panel listing listform frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
 if [ -f "$build/vzindex" ]; then
   holds_none vzindex "$work/form" "form engine, panel or listing"
 else
@@ -104,7 +105,7 @@ else
 fi
 # vzlist judges the files and lists them without a screen: nothing of the
 # form engine, the status panel or the frame.
-for l in forms panel frame platform_doubles; do strong "$l"; done | sort -u >"$work/screen"
+for l in forms panel listform frame platform_doubles; do strong "$l"; done | sort -u >"$work/screen"
 if [ -f "$build/vzlist" ]; then
   holds_none vzlist "$work/screen" "form engine, panel or frame"
 else

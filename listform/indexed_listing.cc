@@ -1,13 +1,13 @@
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 
 #include <array>
 #include <string>
 
 #include "base/common_block.h"
 #include "forms/message_line.h"
-#include "listing/listing_messages.h"
-#include "listing/output_choice.h"
-#include "listing/report_scrollback.h"
+#include "listform/listing_messages.h"
+#include "listform/output_choice.h"
+#include "listform/report_scrollback.h"
 #include "panel/open_report.h"
 
 namespace listing {

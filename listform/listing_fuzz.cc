@@ -24,7 +24,7 @@
 #include "files/name_file.h"
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 #include "listing/report_run.h"
 #include "platform/memory_file_system.h"
 #include "platform/memory_output.h"

@@ -1,4 +1,4 @@
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 
 #include <gtest/gtest.h>
 
