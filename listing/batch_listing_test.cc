@@ -4,8 +4,8 @@
 
 #include "base/format.h"
 #include "base/index_settings.h"
+#include "doubles/memory_output.h"
 #include "listing/listing_test_util.h"
-#include "platform/memory_output.h"
 
 namespace listing {
 namespace {

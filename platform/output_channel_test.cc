@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_output.h"
 #include "platform/cleanup.h"
-#include "platform/memory_output.h"
 #include "platform/output_posix.h"
 #include "platform/screen.h"
 
