@@ -16,14 +16,14 @@
 
 #include "base/test_block.h"
 #include "benchmarks/bench_sample.h"
+#include "doubles/fixed_memory_budget.h"
+#include "doubles/test_console.h"
 #include "files/name_file.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/sort_keys.h"
-#include "platform/fixed_memory_budget.h"
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
-#include "platform/test_console.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "doubles/memory_file_system.h"
 #include "files/index_file.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 
 namespace {
 

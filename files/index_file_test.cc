@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/fixed_clock.h"
 #include "files/test_fixtures.h"
-#include "platform/fixed_clock.h"
 
 namespace files {
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "doubles/fault_file_system.h"
 #include "files/test_fixtures.h"
-#include "platform/fault_file_system.h"
 
 namespace files {
 namespace {

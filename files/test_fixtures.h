@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
-#include "platform/memory_file_system.h"
 
 namespace files::testing {
 

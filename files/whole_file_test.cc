@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_file_system.h"
-#include "platform/memory_file_system.h"
+#include "doubles/fault_file_system.h"
+#include "doubles/memory_file_system.h"
 
 namespace files {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/test_block.h"
+#include "doubles/test_console.h"
 #include "platform/keys.h"
-#include "platform/test_console.h"
 
 namespace forms {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/test_block.h"
-#include "platform/test_console.h"
+#include "doubles/test_console.h"
 
 namespace forms {
 namespace {

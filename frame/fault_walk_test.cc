@@ -45,12 +45,12 @@
 #include <tuple>
 #include <vector>
 
+#include "doubles/fault_file_system.h"
 #include "files/index_file.h"
 #include "frame/frame_test_util.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "panel/open_report.h"
-#include "platform/fault_file_system.h"
 #include "platform/posix_file_system.h"
 #include "tools/lib/sample_family.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_memory_budget.h"
+#include "doubles/memory_file_system.h"
+#include "doubles/memory_output.h"
+#include "doubles/test_console.h"
 #include "files/test_fixtures.h"
 #include "frame/program.h"
-#include "platform/fixed_clock.h"
-#include "platform/fixed_memory_budget.h"
-#include "platform/memory_file_system.h"
-#include "platform/memory_output.h"
-#include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
 
 namespace frame::testing {

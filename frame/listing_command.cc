@@ -1,6 +1,6 @@
 #include "frame/commands.h"
 #include "frame/startup.h"
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 
 namespace frame {
 

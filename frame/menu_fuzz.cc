@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_memory_budget.h"
 #include "files/index_file.h"
 #include "frame/frame_test_util.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/fixed_clock.h"
-#include "platform/fixed_memory_budget.h"
 #include "tools/lib/sample_family.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "platform/keys.h"
-#include "platform/memory_file_system.h"
 
 namespace fuzz {
 

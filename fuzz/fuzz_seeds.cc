@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "doubles/memory_file_system.h"
 #include "files/index_file.h"
 #include "files/name_file.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/sample_family.h"
 

@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_memory_budget.h"
 #include "files/index_file.h"
 #include "fuzz/fuzz_input.h"
 #include "indexgen/create_index.h"
 #include "indexgen/sort_keys.h"
 #include "indexgen/test_fixture.h"
-#include "platform/fixed_clock.h"
-#include "platform/fixed_memory_budget.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
+#include "doubles/test_console.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
-#include "platform/memory_file_system.h"
-#include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/sample_family.h"
 

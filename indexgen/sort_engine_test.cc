@@ -8,9 +8,9 @@
 
 #include <ostream>
 
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_memory_budget.h"
 #include "indexgen/test_fixture.h"
-#include "platform/fixed_clock.h"
-#include "platform/fixed_memory_budget.h"
 
 namespace indexgen {
 namespace {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "base/index_settings.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_memory_budget.h"
+#include "doubles/memory_file_system.h"
+#include "doubles/test_console.h"
 #include "indexgen/context.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
-#include "platform/fixed_clock.h"
-#include "platform/fixed_memory_budget.h"
 #include "platform/memory_budget.h"
-#include "platform/memory_file_system.h"
-#include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/sample_family.h"
 

@@ -93,25 +93,33 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
   return result;
 }
 
-std::optional<BatchRefusal> batch_refusal(const panel::StatusRefresh& status,
-                                          const BatchNames& names, const std::string& index_failure,
-                                          bool partial) {
+std::optional<BatchRefusal> batch_refusal(const files::FileStatus& status, const BatchNames& names,
+                                          const BatchNames& why, bool partial) {
   if (status.judgement.usable(partial)) return std::nullopt;
-  if (!status.name_ok) return BatchRefusal{true, names.name + ": no usable NAME file"};
-  if (!status.misc_ok) return BatchRefusal{true, names.misc + ": no usable MISC file"};
+  // The reason in brackets, without the file's name where it starts with
+  // it: the name leads the line already.
+  const auto because = [](const std::string& name, std::string reason) {
+    if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
+    return reason.empty() ? std::string() : " (" + reason + ")";
+  };
+  if (!status.name_ok)
+    return BatchRefusal{true, names.name + ": no usable NAME file" + because(names.name, why.name)};
+  if (!status.misc_ok)
+    return BatchRefusal{true, names.misc + ": no usable MISC file" + because(names.misc, why.misc)};
   if (status.name.update.year == 0)
-    return BatchRefusal{true, "the NAME file has no update date: no index can be used"};
+    return BatchRefusal{true,
+                        names.name + ": the NAME file has no update date: no index can be used"};
   if (!status.index_read)
-    return BatchRefusal{false, names.index + ": no usable INDEX file (" + index_failure + ")"};
-  if (status.index.record_count != status.name.record_count) {
-    return BatchRefusal{false, names.index + ": " + std::to_string(status.index.record_count) +
-                                   " entries for " + std::to_string(status.name.record_count) +
-                                   " persons; --partial lists them"};
-  }
-  return BatchRefusal{false, ""};
+    return BatchRefusal{false,
+                        names.index + ": no usable INDEX file" + because(names.index, why.index)};
+  if (status.judgement.fit == files::IndexFit::kOtherNameFile)
+    return BatchRefusal{false, names.index + ": the index of another NAME file than " + names.name};
+  return BatchRefusal{false, names.index + ": " + std::to_string(status.index.record_count) +
+                                 " entries for " + std::to_string(status.name.record_count) +
+                                 " persons; --partial lists them"};
 }
 
-std::string batch_title(const std::string& name_file, const panel::StatusRefresh& status) {
+std::string batch_title(const std::string& name_file, const files::FileStatus& status) {
   std::string date = base::date_text(status.name.update.year, status.name.update.month_day);
   date.erase(0, date.find_first_not_of(' '));
   date.erase(date.find_last_not_of(' ') + 1);

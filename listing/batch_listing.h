@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_status.h"
 #include "listing/report_data.h"
-#include "panel/status_panel.h"
 #include "platform/output_channel.h"
 #include "platform/status.h"
 
@@ -50,12 +50,12 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
                                 const BatchListing& how,
                                 const std::function<void(const ListedPerson&)>& left_out = {});
 
-// Why the files the status refresh judged cannot be listed, without
+// Why the files that read_file_status judged cannot be listed, without
 // --partial for a partial index: the NAME or MISC file (`data`), or the
-// INDEX file, with the reason to tell ("" when the judgement says no more).
-// The names are those of the common block as the user wrote them;
-// `index_failure` is why the INDEX file could not be read. Nothing when the
-// index can be listed.
+// INDEX file, with the reason to tell: the first file that stands in the
+// way, named, and what is wrong with it. The names are those of the common
+// block as the user wrote them; `why` holds why each open failed (the
+// statuses' messages). Nothing when the index can be listed.
 struct BatchRefusal {
   bool data = false;
   std::string text;
@@ -63,12 +63,11 @@ struct BatchRefusal {
 struct BatchNames {
   std::string name, misc, index;
 };
-std::optional<BatchRefusal> batch_refusal(const panel::StatusRefresh& status,
-                                          const BatchNames& names, const std::string& index_failure,
-                                          bool partial);
+std::optional<BatchRefusal> batch_refusal(const files::FileStatus& status, const BatchNames& names,
+                                          const BatchNames& why, bool partial);
 
 // The title line of the listing's PDF: the NAME file, its update date, the
 // index kind and its keys, and wives filed under their husbands' surnames.
-std::string batch_title(const std::string& name_file, const panel::StatusRefresh& status);
+std::string batch_title(const std::string& name_file, const files::FileStatus& status);
 
 }  // namespace listing

@@ -4,8 +4,8 @@
 
 #include "base/format.h"
 #include "base/index_settings.h"
+#include "doubles/memory_output.h"
 #include "listing/listing_test_util.h"
-#include "platform/memory_output.h"
 
 namespace listing {
 namespace {
@@ -80,8 +80,8 @@ TEST(BatchListing, APrintJobIsNamedOnceClosed) {
 
 // The status of a NAME file of 3 persons updated 1994-03-07 with its MISC
 // file, and an INDEX file of `entries` entries that fits it or not.
-panel::StatusRefresh status_of(panel::IndexFit fit, int entries) {
-  panel::StatusRefresh s;
+files::FileStatus status_of(files::IndexFit fit, int entries) {
+  files::FileStatus s;
   s.judgement = {fit, true};
   s.name_ok = s.misc_ok = s.index_read = true;
   s.name.record_count = 3;
@@ -92,17 +92,18 @@ panel::StatusRefresh status_of(panel::IndexFit fit, int entries) {
 
 TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
   const BatchNames names{"NAME.DAT", "MISC.DAT", "INDEX.DAT"};
-  using panel::IndexFit;
-  panel::StatusRefresh no_name = status_of(IndexFit::kNone, 3);
+  const BatchNames why{"not a NAME file", "MISC.DAT: another NAME file's", "no such file"};
+  using files::IndexFit;
+  files::FileStatus no_name = status_of(IndexFit::kNone, 3);
   no_name.name_ok = false;
-  panel::StatusRefresh no_misc = status_of(IndexFit::kFits, 3);
+  files::FileStatus no_misc = status_of(IndexFit::kFits, 3);
   no_misc.misc_ok = no_misc.judgement.misc_ok = false;
-  panel::StatusRefresh undated = status_of(IndexFit::kNone, 3);
+  files::FileStatus undated = status_of(IndexFit::kNone, 3);
   undated.name.update = {};
-  panel::StatusRefresh unread = status_of(IndexFit::kNone, 0);
+  files::FileStatus unread = status_of(IndexFit::kNone, 0);
   unread.index_read = false;
   const struct {
-    panel::StatusRefresh status;
+    files::FileStatus status;
     bool partial;
     std::optional<bool> data;  // nothing: listed
     std::string text;
@@ -111,14 +112,15 @@ TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
       {status_of(IndexFit::kPartial, 2), true, std::nullopt, ""},
       {status_of(IndexFit::kPartial, 2), false, false,
        "INDEX.DAT: 2 entries for 3 persons; --partial lists them"},
-      {status_of(IndexFit::kOtherNameFile, 3), true, false, ""},
-      {no_name, true, true, "NAME.DAT: no usable NAME file"},
-      {no_misc, true, true, "MISC.DAT: no usable MISC file"},
-      {undated, true, true, "the NAME file has no update date: no index can be used"},
+      {status_of(IndexFit::kOtherNameFile, 3), true, false,
+       "INDEX.DAT: the index of another NAME file than NAME.DAT"},
+      {no_name, true, true, "NAME.DAT: no usable NAME file (not a NAME file)"},
+      {no_misc, true, true, "MISC.DAT: no usable MISC file (another NAME file's)"},
+      {undated, true, true, "NAME.DAT: the NAME file has no update date: no index can be used"},
       {unread, true, false, "INDEX.DAT: no usable INDEX file (no such file)"},
   };
   for (const auto& c : cases) {
-    const std::optional<BatchRefusal> r = batch_refusal(c.status, names, "no such file", c.partial);
+    const std::optional<BatchRefusal> r = batch_refusal(c.status, names, why, c.partial);
     ASSERT_EQ(r.has_value(), c.data.has_value()) << c.text;
     if (!r) continue;
     EXPECT_EQ(r->data, *c.data) << c.text;
@@ -127,7 +129,7 @@ TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
 }
 
 TEST(BatchTitle, NamesTheFileItsDateAndTheIndex) {
-  panel::StatusRefresh s = status_of(panel::IndexFit::kFits, 3);
+  files::FileStatus s = status_of(files::IndexFit::kFits, 3);
   EXPECT_EQ(
       batch_title("NAME.DAT", s), "NAME.DAT, updated " + [] {
         std::string d = base::date_text(1994, 307);

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "files/index_file.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/test_fixtures.h"
 #include "listing/report_data.h"
-#include "platform/memory_file_system.h"
 
 namespace listing::testing {
 

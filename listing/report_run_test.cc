@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_output.h"
 #include "listing/listing_test_util.h"
-#include "platform/memory_output.h"
 
 namespace listing {
 namespace {

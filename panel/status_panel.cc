@@ -30,60 +30,36 @@ void write_values(forms::FormEngine& form, files::DatePair date, std::int16_t co
 
 }  // namespace
 
-IndexJudgement judge_index(const files::NameHeader& name, const files::MiscHeader* misc,
-                           const files::IndexHeader* index) {
-  IndexJudgement j;
-  j.misc_ok = misc != nullptr;
-  if (index == nullptr || name.update.year == 0) {
-    j.fit = IndexFit::kNone;
-  } else if (!(index->stamp == name.stamp)) {
-    j.fit = IndexFit::kOtherNameFile;
-  } else if (index->record_count != name.record_count) {
-    j.fit = IndexFit::kPartial;
-  } else {
-    j.fit = IndexFit::kFits;
-  }
-  return j;
-}
-
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
-                             StatusFiles* open_files) {
+                             files::StatusFiles* open_files) {
   const base::CommonBlock& common = form.common();
+  files::StatusFiles opened;
   StatusRefresh r;
-  StatusFiles opened;
+  static_cast<files::FileStatus&>(r) = files::read_file_status(
+      fs,
+      {common.file_name(base::kNameFileEntry), common.file_name(base::kMiscFileEntry),
+       common.file_name(base::kIndexFileEntry)},
+      &opened);
   form.restart(forms::kStatusFirstItem, forms::kStatusItems);
 
-  const std::string& name_file = common.file_name(base::kNameFileEntry);
-  opened.name = files::open_name_file(fs, name_file);
-  report_open_failure(form, DataFileKind::kName, opened.name.failure, name_file, key_pressed);
-  r.name_ok = opened.name.status.ok();
-  r.name = opened.name.header;
+  report_open_failure(form, DataFileKind::kName, opened.name.failure,
+                      common.file_name(base::kNameFileEntry), key_pressed);
   write_values(form, r.name.update, r.name.record_count);
-
-  const std::string& misc_file = common.file_name(base::kMiscFileEntry);
-  opened.misc = files::open_misc_file(fs, misc_file, r.name.stamp);
-  report_open_failure(form, DataFileKind::kMisc, opened.misc.failure, misc_file, key_pressed);
-  r.misc_ok = opened.misc.status.ok();
-  r.misc = opened.misc.header;
+  report_open_failure(form, DataFileKind::kMisc, opened.misc.failure,
+                      common.file_name(base::kMiscFileEntry), key_pressed);
   write_values(form, r.misc.update, r.misc.record_count);
-
-  opened.index = files::read_index_header(fs, common.file_name(base::kIndexFileEntry));
-  r.index_read = opened.index.status.ok();
-  r.index = opened.index.header;
   write_values(form, r.index.creation, r.index.record_count);
 
   form.set_slot(base::kSlotNormal);
-  r.judgement =
-      judge_index(r.name, r.misc_ok ? &r.misc : nullptr, r.index_read ? &r.index : nullptr);
   bool partial_accepted = false;
-  if (r.judgement.fit == IndexFit::kOtherNameFile) {
+  if (r.judgement.fit == files::IndexFit::kOtherNameFile) {
     forms::show_message(form, kMismatchColumn, kMismatchText, kMismatchLastColumn);
     forms::wait_any_key(form);
-  } else if (r.judgement.fit == IndexFit::kPartial) {
+  } else if (r.judgement.fit == files::IndexFit::kPartial) {
     forms::show_message(form, kPartialColumn, kPartialText, kPartialLastColumn);
     partial_accepted = !forms::wait_any_key(form).is_char(platform::chr::kEsc);
   }
-  if (r.judgement.fit != IndexFit::kNone) forms::clear_message_line(form);
+  if (r.judgement.fit != files::IndexFit::kNone) forms::clear_message_line(form);
   r.index_usable = r.judgement.usable(partial_accepted);
 
   if (open_files) *open_files = std::move(opened);

@@ -15,61 +15,17 @@
 //                                        Esc refuses the index
 #pragma once
 
-#include "files/index_file.h"
-#include "files/misc_file.h"
-#include "files/name_file.h"
+#include "files/file_status.h"
 #include "forms/form_engine.h"
 #include "platform/file_system.h"
 
 namespace panel {
 
-// How an INDEX file fits the NAME file, judged over the three headers.
-enum class IndexFit {
-  kNone,           // no INDEX header was read, or the NAME file has no update date
-  kOtherNameFile,  // its file stamp is not the NAME file's
-  kPartial,        // the stamps agree, the record counts do not
-  kFits,           // stamps and record counts agree
-};
-
-struct IndexJudgement {
-  IndexFit fit = IndexFit::kNone;
-  bool misc_ok = false;  // the MISC file was opened and fits the NAME file
-
-  // Whether the index may be used; a partial one only when that was
-  // accepted (the main form asks, vzlist has --partial).
-  bool usable(bool partial_accepted) const {
-    return misc_ok && (fit == IndexFit::kFits || (fit == IndexFit::kPartial && partial_accepted));
-  }
-};
-
-// The judgement on the headers of the NAME file, the MISC file (null when
-// it was not opened sound) and the INDEX file (null when none was read).
-IndexJudgement judge_index(const files::NameHeader& name, const files::MiscHeader* misc,
-                           const files::IndexHeader* index);
-
-// What one refresh found. Every value is 0 (dates blank) for a file that
-// could not be opened or was not valid.
-struct StatusRefresh {
-  // The judgement, and whether the index may be used: it fits, or it is
-  // partial and the user accepted it with a key other than Esc.
-  IndexJudgement judgement;
+// What one refresh found (files/file_status.h), and whether the index may
+// be used: it fits, or it is partial and the user accepted it with a key
+// other than Esc.
+struct StatusRefresh : files::FileStatus {
   bool index_usable = false;
-  files::NameHeader name;
-  bool misc_ok = false;
-  files::MiscHeader misc;
-  // The INDEX header (creation date, record count, key list, substitution
-  // flag), valid when index_read.
-  files::IndexHeader index;
-  bool name_ok = false;
-  bool index_read = false;
-};
-
-// The files as the refresh's readers left them open, for a caller (the
-// listing) that reads on from them.
-struct StatusFiles {
-  files::NameFile name;
-  files::MiscFile misc;
-  files::IndexFile index;
 };
 
 // Runs the status refresh: opens the NAME, MISC and INDEX files named in the
@@ -80,6 +36,6 @@ struct StatusFiles {
 // and MISC opens report a file they cannot open. The files are closed on return unless `open_files`
 // is given, which then receives them.
 StatusRefresh status_refresh(forms::FormEngine& form, platform::FileSystem& fs, bool key_pressed,
-                             StatusFiles* open_files = nullptr);
+                             files::StatusFiles* open_files = nullptr);
 
 }  // namespace panel

@@ -9,14 +9,14 @@
 
 #include "base/common_block.h"
 #include "base/test_block.h"
+#include "doubles/memory_file_system.h"
+#include "doubles/test_console.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "files/test_fixtures.h"
 #include "forms/form_engine.h"
 #include "panel/open_report.h"
-#include "platform/memory_file_system.h"
-#include "platform/test_console.h"
 
 namespace panel::testing {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/fault_file_system.h"
+#include "doubles/fault_file_system.h"
 #include "platform/posix_file_system.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // The system clock: today's date and the time of day. SystemClock reads the
 // local time; a clock that tests set is among the test doubles
-// (platform/fixed_clock.h).
+// (doubles/fixed_clock.h).
 #pragma once
 
 namespace platform {

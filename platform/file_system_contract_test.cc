@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "doubles/memory_file_system.h"
 #include "platform/posix_file_system.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/test_console.h"
+#include "doubles/test_console.h"
 
 namespace platform {
 namespace {

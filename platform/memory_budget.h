@@ -5,7 +5,7 @@
 // SystemMemoryBudget is the real one: what ZIZUVIVE_SORT_MEMORY says when it
 // is set to a whole number of bytes, otherwise what the system reports as
 // available. One of a set size, for tests, that can also be made to run out,
-// is among the test doubles (platform/fixed_memory_budget.h).
+// is among the test doubles (doubles/fixed_memory_budget.h).
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,11 +16,10 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "doubles/memory_output.h"
 #include "platform/cleanup.h"
-#include "platform/memory_output.h"
 #include "platform/output_posix.h"
 #include "platform/screen.h"
 
@@ -491,34 +491,41 @@ TEST_F(OutputTest, CommandThatDoesNotEndIsStoppedNotWaitedFor) {
 // it to stop (SIGTERM) and, when that is ignored, ends it (SIGKILL); either
 // way the command does not outlive the program.
 TEST_F(OutputTest, CleanUpOfAFatalSignalStopsTheCommand) {
-  make_script("drops",
-              "#!/bin/sh\ntrap 'echo dropped > said; exit 3' TERM\n"
-              "while :; do sleep 0.02; done\n");
-  make_script("deaf", "#!/bin/sh\ntrap '' TERM\nexec sleep 600\n");
+  // Each command says its number through the FIFO "ready" once its trap is
+  // set; the test reads it before the clean-up runs.
+  const std::string ready = path("ready");
+  make_script("drops", "#!/bin/sh\ntrap 'echo dropped > said; exit 3' TERM\necho $$ > " + ready +
+                           "\nwhile :; do sleep 0.02; done\n");
+  make_script("deaf", "#!/bin/sh\ntrap '' TERM\necho $$ > " + ready + "\nexec sleep 600\n");
   const struct {
     std::string command;
     std::string said;  // what the command wrote before it ended
+    bool killed;       // it ignored SIGTERM and was ended, not reaped
   } cases[] = {
-      {"|" + path("drops"), "dropped\n"},
-      {"|" + path("deaf"), ""},
+      {"|" + path("drops"), "dropped\n", false},
+      {"|" + path("deaf"), "", true},
   };
   for (const auto& c : cases) {
+    ASSERT_EQ(mkfifo(ready.c_str(), 0600), 0);
     env_ = {{"VORUZAZ_LPT1", c.command}};
     PosixOutputOpener opener(screen_, lookup());
     auto out = open(opener, "LPT1:");
     ASSERT_TRUE(out) << c.command;
     ASSERT_TRUE(out->write("an unfinished job").ok());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the trap is set
+    const pid_t pid = std::stoi(read(ready));  // the trap is set
     run_cleanups();
     // The clean-up reaps a command that ended on SIGTERM; one it had to kill
     // the program's own end would reap.
-    for (int i = 0; i < 100 && !no_children(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (c.killed) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid) << c.command;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.command;
     }
     EXPECT_TRUE(no_children()) << c.command;
     EXPECT_EQ(read(dir_ / "said"), c.said) << c.command;
     out.reset();
     fs::remove(dir_ / "said");
+    fs::remove(ready);
   }
 }
 

@@ -387,6 +387,22 @@ done
 run bash -c "cd '$work/new/family' && '$build/vzlist' --csv" 
 check "vzlist --csv: a married person's row names the spouse by number and name" \
   bash -c "tr -d '\r' <'$work/out' | awk -F, 'NR > 1 && \$13 != \"\" && \$14 != \"\" { found = 1 } END { exit !found }'"
+# Files that cannot be listed: the first that stands in the way is named
+# once, with what is wrong with it, and nothing is written.
+"$build/vzsample" --persons 30 "$work/other" >/dev/null
+(cd "$work/other" && "$build/vzindex" --quiet)
+while IFS='|' read -r args want_status want_err; do
+  run bash -c "cd '$work/new/family' && '$build/vzlist' $args"
+  expect "vzlist $args: refused" "$want_status" "" "$want_err"
+done <<EOF
+--name MISSING.DAT|3|vzlist: MISSING.DAT: no usable NAME file (no such file)
+--misc MISSING.DAT|3|vzlist: MISSING.DAT: no usable MISC file (no such file)
+--misc $work/other/MISC.DAT|3|vzlist: $work/other/MISC.DAT: no usable MISC file (file stamp differs from the NAME file's)
+--misc NAME.DAT|3|vzlist: NAME.DAT: no usable MISC file (type letter is not "M")
+--index MISSING.DAT|4|vzlist: MISSING.DAT: no usable INDEX file (no such file)
+--index NAME.DAT|4|vzlist: NAME.DAT: no usable INDEX file (type letter is not "X")
+--index $work/other/INDEX.DAT|4|vzlist: $work/other/INDEX.DAT: the index of another NAME file than NAME.DAT
+EOF
 # A NAME file cut short: what can be listed is, and the exit status says
 # that entries were left out.
 mkdir "$work/short"

@@ -2,13 +2,17 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- files <- forms <- panel <- indexgen, listing <- frame <- tools <- benchmarks
+#   platform <- base <- files <- forms, listing <- panel <- indexgen, listform
+#            <- frame <- tools <- doubles <- benchmarks
 #
-# indexgen and listing stand side by side and include neither each other;
-# so do files, pdf (the PDF pages, which know cairo and no data file) and
-# collation (ICU, for the commands that name it).
-# Tests sit on top: a test file (*_test.cc, or a header with "test" in its
-# name) may also include the tools library. So may a fuzz target (*_fuzz.cc,
+# listing (the listing's engine, over the files alone) stands beside forms;
+# indexgen and listform (the F4 command on the form) side by side, and
+# include neither each other; so do files, pdf (the PDF pages, which know
+# cairo and no data file) and collation (ICU, for the commands that name it).
+# The test doubles (doubles/) stand above every product folder: no product
+# code includes one. Tests sit on top: a test file (*_test.cc, or a header
+# with "test" in its name) may also include the tools library and the
+# doubles. So may a fuzz target (*_fuzz.cc,
 # never part of a folder's library): it is test code that drives its folder's
 # reader with the sample family and the test doubles. Usage: layering_test.sh
 # <root>. The files are those scripts/source-files lists, so no git checkout
@@ -22,12 +26,13 @@ rank() {
     platform) echo 0 ;;
     base) echo 1 ;;
     files | pdf | collation) echo 2 ;;
-    forms) echo 3 ;;
+    forms | listing) echo 3 ;;
     panel) echo 4 ;;
-    indexgen | listing) echo 5 ;;
+    indexgen | listform) echo 5 ;;
     frame) echo 6 ;;
     tools) echo 7 ;;
-    benchmarks) echo 8 ;;
+    doubles) echo 8 ;;
+    benchmarks) echo 9 ;;
     *) echo -1 ;;
   esac
 }
@@ -44,7 +49,7 @@ while IFS= read -r file; do
     [ "$to" = "$from" ] && continue
     to_rank=$(rank "$to")
     [ "$to_rank" -lt 0 ] && continue
-    if [ "$is_test" = 1 ] && [ "$to" = tools ]; then continue; fi
+    if [ "$is_test" = 1 ] && { [ "$to" = tools ] || [ "$to" = doubles ]; }; then continue; fi
     if [ "$to_rank" -ge "$from_rank" ]; then
       echo "upward include: $file includes $target"
       failures=$((failures + 1))

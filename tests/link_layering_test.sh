@@ -7,14 +7,16 @@
 # folder's library is in it). The test doubles' library counts as above
 # every folder library: no product code may use a double. And a command
 # that only reads files (vzdump, and vzgedcom where it is built) holds
-# nothing of a library above the files: no form engine, no screen part.
+# nothing of a library above the files: no form engine, no screen part;
+# vzlist, which lists without a screen, links no form engine.
 # Usage: link_layering_test.sh <build dir>
 set -u
 build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 panel:4 indexgen:5 listing:5 frame:6 tools:7 platform_doubles:8)
+libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 panel:4 indexgen:5
+  listform:5 frame:6 tools:7 doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -65,10 +67,10 @@ done
 file_commands=(vzdump vzgedcom vzchart vzfind vzcheck vzsite)
 reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
   index_file_fuzz_replay file_dump_fuzz_replay)
-above_files=(forms panel indexgen listing frame)
+above_files=(forms panel indexgen listing listform frame)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
 for l in "${above_files[@]}"; do strong "$l"; done | sort -u >"$work/above"
-(cat "$work/above" && strong platform_doubles) | sort -u >"$work/above_or_doubles"
+(cat "$work/above" && strong doubles) | sort -u >"$work/above_or_doubles"
 if [ ! -s "$work/above" ]; then not_ok "the libraries above the files define symbols"; fi
 # held <program> <symbol list>: what of the list the program defines.
 held() { nm --defined-only "$build/$1" | awk 'NF == 3 { print $3 }' | sort -u | comm -12 - "$2"; }
@@ -95,15 +97,21 @@ for target in "${reader_fuzz[@]}"; do
 done
 # vzindex runs index creation with a dialog of its own: it holds index
 # creation but nothing of the form engine, the status panel or the listing.
-for l in forms panel listing frame platform_doubles; do strong "$l"; done | sort -u >"$work/form"
+for l in forms panel listing listform frame doubles; do strong "$l"; done | sort -u >"$work/form"
 if [ -f "$build/vzindex" ]; then
   holds_none vzindex "$work/form" "form engine, panel or listing"
 else
   not_ok "command $build/vzindex is there"
 fi
-# ... and the check sees a link where there is one: vzlist holds the form
-# engine.
+# vzlist judges the files and lists them without a screen: nothing of the
+# form engine, the status panel or the frame.
+for l in forms panel listform frame doubles; do strong "$l"; done | sort -u >"$work/screen"
 if [ -f "$build/vzlist" ]; then
-  check "the check finds the form engine in vzlist" test -n "$(held vzlist "$work/above")"
+  holds_none vzlist "$work/screen" "form engine, panel or frame"
+else
+  not_ok "command $build/vzlist is there"
 fi
+# ... and the check sees a link where there is one: the program holds the
+# form engine.
+check "the check finds the form engine in zizuvive" test -n "$(held zizuvive "$work/screen")"
 finish "link layering"

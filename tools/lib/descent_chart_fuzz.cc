@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/descent_chart.h"
 #include "tools/lib/gedcom_descent.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/family_check.h"
 #include "tools/lib/gedcom_export.h"
 #include "tools/lib/person_search.h"

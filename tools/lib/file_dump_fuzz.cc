@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include "doubles/memory_file_system.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/file_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/gedcom_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

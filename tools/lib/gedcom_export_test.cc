@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "doubles/memory_file_system.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
-#include "platform/memory_file_system.h"
 #include "tools/lib/sample_family.h"
 
 namespace tools {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "doubles/memory_file_system.h"
 #include "tools/lib/gedcom_export.h"
 #include "tools/lib/sample_family.h"
 

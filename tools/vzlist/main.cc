@@ -35,16 +35,14 @@
 
 #include "base/common_block.h"
 #include "base/format.h"
+#include "files/file_status.h"
 #include "files/index_file.h"
 #include "files/output_guard.h"
-#include "forms/form_engine.h"
 #include "listing/batch_listing.h"
 #include "listing/report_data.h"
 #include "listing/report_run.h"
-#include "panel/status_panel.h"
 #include "pdf/text_pages.h"
 #include "platform/command_line.h"
-#include "platform/console.h"
 #include "platform/document_environment.h"
 #include "platform/output_cups.h"
 #include "platform/output_posix.h"
@@ -52,7 +50,6 @@
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/family_options.h"
-#include "tools/lib/headless_console.h"
 
 namespace {
 
@@ -76,20 +73,6 @@ struct Options {
 constexpr const char* kCommand = "vzlist";
 // -o cups:QUEUE prints on that queue of the print spooler.
 constexpr std::string_view kSpoolerPrefix = "cups:";
-
-// The console of the status refresh: its messages are kept, and every wait
-// for a key is answered with a blank (the verdict on a partial index is
-// vzlist's own, from --partial).
-class Headless final : public tools::HeadlessConsole {
- public:
-  std::vector<std::string> messages;
-
- private:
-  platform::Key answer(const std::string& message) override {
-    messages.push_back(message);
-    return platform::Key::Char(' ');
-  }
-};
 
 // Standard output as an output channel.
 class StandardOutput final : public platform::OutputChannel {
@@ -124,7 +107,7 @@ class PageStream final : public platform::OutputChannel {
 // to the print spooler, get it as a PDF print job, named in `job`; any other
 // device gets its bytes as they are.
 platform::Status write_pdf(const PageStream& report, const Options& o,
-                           const base::CommonBlock& common, const panel::StatusRefresh& status,
+                           const base::CommonBlock& common, const files::FileStatus& status,
                            platform::PosixOutputOpener& opener, std::string* job) {
   const std::string title =
       listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
@@ -279,21 +262,21 @@ int main(int argc, char** argv) {
   if (o.page_width) page_width = std::min(*o.page_width, base::kMaxPageWidth);
   if (o.page_length) page_length = *o.page_length;
 
-  // The same checks as before F4's report, with the same verdict.
+  // The same judgement as before F4's report, worded for the command line.
   platform::PosixFileSystem fs;
-  Headless console;
-  forms::FormEngine form(console, common);
-  panel::StatusFiles open;
-  const panel::StatusRefresh status = panel::status_refresh(form, fs, true, &open);
-  for (const std::string& m : console.messages)
-    if (!m.empty()) std::fprintf(stderr, "vzlist: %s\n", m.c_str());
-  const std::string index_name = platform::name_proper(common.file_name(base::kIndexFileEntry));
+  files::StatusFiles open;
+  const files::FileStatus status = files::read_file_status(
+      fs,
+      {common.file_name(base::kNameFileEntry), common.file_name(base::kMiscFileEntry),
+       common.file_name(base::kIndexFileEntry)},
+      &open);
   const listing::BatchNames names{platform::name_proper(common.file_name(base::kNameFileEntry)),
                                   platform::name_proper(common.file_name(base::kMiscFileEntry)),
-                                  index_name};
-  if (const auto refused =
-          listing::batch_refusal(status, names, open.index.status.message(), o.partial)) {
-    if (!refused->text.empty()) std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
+                                  platform::name_proper(common.file_name(base::kIndexFileEntry))};
+  const listing::BatchNames why{open.name.status.message(), open.misc.status.message(),
+                                open.index.status.message()};
+  if (const auto refused = listing::batch_refusal(status, names, why, o.partial)) {
+    std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
     return refused->data ? kExitData : kExitIndex;
   }
   platform::Status s;

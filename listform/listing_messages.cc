@@ -1,4 +1,4 @@
-#include "listing/listing_messages.h"
+#include "listform/listing_messages.h"
 
 #include <algorithm>
 #include <string>

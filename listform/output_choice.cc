@@ -1,8 +1,8 @@
-#include "listing/output_choice.h"
+#include "listform/output_choice.h"
 
 #include "base/common_block.h"
 #include "forms/message_line.h"
-#include "listing/listing_messages.h"
+#include "listform/listing_messages.h"
 #include "platform/keys.h"
 
 namespace listing {

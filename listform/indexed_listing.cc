@@ -1,13 +1,13 @@
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 
 #include <array>
 #include <string>
 
 #include "base/common_block.h"
 #include "forms/message_line.h"
-#include "listing/listing_messages.h"
-#include "listing/output_choice.h"
-#include "listing/report_scrollback.h"
+#include "listform/listing_messages.h"
+#include "listform/output_choice.h"
+#include "listform/report_scrollback.h"
 #include "panel/open_report.h"
 
 namespace listing {
@@ -113,7 +113,7 @@ ListingResult list_in_index_order(const ListingContext& c) {
     return result;
   }
 
-  panel::StatusFiles open;
+  files::StatusFiles open;
   result.status = panel::status_refresh(form, c.files, c.key_pressed, &open);
   result.refreshed = true;
   // The INDEX file has gone or become unreadable since the last refresh: it

@@ -1,4 +1,4 @@
-#include "platform/fixed_memory_budget.h"
+#include "doubles/fixed_memory_budget.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/test_console.h"
+#include "doubles/test_console.h"
 
 #include <gtest/gtest.h>
 

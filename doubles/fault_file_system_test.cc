@@ -1,11 +1,11 @@
-#include "platform/fault_file_system.h"
+#include "doubles/fault_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "platform/memory_file_system.h"
-#include "platform/memory_output.h"
+#include "doubles/memory_file_system.h"
+#include "doubles/memory_output.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/memory_output.h"
+#include "doubles/memory_output.h"
 
 #include "platform/file_system.h"
 

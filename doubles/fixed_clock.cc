@@ -1,4 +1,4 @@
-#include "platform/fixed_clock.h"
+#include "doubles/fixed_clock.h"
 
 namespace platform {
 

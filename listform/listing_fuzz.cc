@@ -19,16 +19,16 @@
 #include <cstdint>
 #include <string>
 
+#include "doubles/memory_file_system.h"
+#include "doubles/memory_output.h"
+#include "doubles/test_console.h"
 #include "files/index_file.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 #include "listing/report_run.h"
-#include "platform/memory_file_system.h"
-#include "platform/memory_output.h"
-#include "platform/test_console.h"
 #include "tools/lib/common_block_text.h"
 
 namespace {

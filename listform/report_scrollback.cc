@@ -1,4 +1,4 @@
-#include "listing/report_scrollback.h"
+#include "listform/report_scrollback.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "listing/indexed_listing.h"
+#include "listform/indexed_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/test_block.h"
+#include "doubles/memory_output.h"
+#include "doubles/test_console.h"
 #include "listing/listing_test_util.h"
-#include "platform/memory_output.h"
 #include "platform/output_posix.h"
-#include "platform/test_console.h"
 
 namespace listing {
 namespace {
