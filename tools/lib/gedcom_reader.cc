@@ -686,6 +686,9 @@ class TreeBuilder {
       return;
     }
     GedcomLine* above = open_.back();
+    // A record has several lines below it, a line below it few: room for
+    // them at once rather than growth one at a time.
+    if (above->children.empty()) above->children.reserve(p.level == 1 ? 12 : 2);
     above->children.emplace_back();
     fill(&above->children.back(), p, line_number);
     open_.push_back(&above->children.back());

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/common_block.h"
@@ -192,8 +193,7 @@ int import(const Options& o) {
       static_cast<std::uint16_t>((now.hour * 3600 + now.minute * 60 + now.second) / 2 + 1));
   tools::ImportResult result;
   std::string unreadable;
-  s = tools::import_gedcom(bytes, settings, &result, &unreadable);
-  bytes = std::string();
+  s = tools::import_gedcom(std::move(bytes), settings, &result, &unreadable);
   if (!unreadable.empty()) {
     platform::print_error(kCommand, o.import + ": " + unreadable);
     return kExitData;
