@@ -11,15 +11,21 @@
 //                   three files' bytes from the GEDCOM text in memory
 //   GedcomRead      the reader's part of it alone: every record of the text
 //                   made and let go
+//   ImportVsExport  GedcomImport and GedcomExport one after the other in
+//                   each of 21 iterations: "ratio" is the median over the
+//                   pairs of the import's time over the export's, so that
+//                   it holds while the machine's speed drifts
 //
 // The export is one linear pass, so it should take a small multiple of
-// ReadThreeFiles; the import at most twice GedcomText. The sample and its folder are
-// bench_sample.h's.
+// ReadThreeFiles; the import at most twice the export (ImportVsExport's
+// ratio). The sample and its folder are bench_sample.h's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_process.h"
 #include "benchmarks/bench_sample.h"
 #include "collation/unicode_text.h"
 #include "files/misc_file.h"
@@ -166,5 +172,50 @@ void BM_GedcomRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GedcomRead)->Unit(benchmark::kMillisecond);
+
+void BM_ImportVsExport(benchmark::State& state) {
+  if (!sample_there(state)) return;
+  platform::PosixFileSystem fs;
+  tools::FamilyFiles family;
+  if (!load(state, fs, &family)) return;
+  std::vector<std::string> w;
+  const std::string text = tools::gedcom_text(family, header(), &w);
+  const collation::Folder folder;
+  tools::ImportSettings settings;
+  settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
+    return folder.cp437_text(utf8, changed);
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::vector<double> ratios, imports, exports;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    tools::ImportResult result;
+    std::string unreadable;
+    const platform::Status s = tools::import_gedcom(text, settings, &result, &unreadable);
+    benchmark::DoNotOptimize(result.name.data());
+    const Clock::time_point imported = Clock::now();
+    tools::FamilyFiles again;
+    if (!s.ok() || !load(state, fs, &again)) {
+      state.SkipWithError(s.ok() ? "the sample's files do not load" : s.message().c_str());
+      return;
+    }
+    std::vector<std::string> warnings;
+    const platform::Status written =
+        tools::write_export(fs, kExport, tools::gedcom_text(again, header(), &warnings));
+    const Clock::time_point exported = Clock::now();
+    if (!written.ok()) {
+      state.SkipWithError(written.message().c_str());
+      return;
+    }
+    imports.push_back(seconds(imported - start));
+    exports.push_back(seconds(exported - imported));
+    ratios.push_back(imports.back() / exports.back());
+  }
+  state.counters["ratio"] = bench::median(ratios);
+  state.counters["import_ms"] = bench::median(imports) * 1000;
+  state.counters["export_ms"] = bench::median(exports) * 1000;
+}
+BENCHMARK(BM_ImportVsExport)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace

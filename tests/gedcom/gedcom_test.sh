@@ -126,6 +126,22 @@ check "standard output gets the same export" \
 check "the export names its file in the header" \
   grep -aqx $'1 FILE family.ged\r' "$work/sample/family.ged"
 
+# --private: the living by the rule read straight from the NAME file
+# (tests/site/living.py) are "Living" without a date, and gramps imports it.
+(cd "$work/sample" && "$build/vzgedcom" --private -o "$work/private.ged")
+check "--private: exit status 0" test $? = 0
+python3 "$here/../site/living.py" "$work/sample/NAME.DAT" >"$work/living"
+leaked=""
+while read -r p date; do
+  [ -n "$date" ] && grep -aq "^[0-9] DATE $date"$'\r'"\$" "$work/private.ged" && leaked="$leaked $p"
+done <"$work/living"
+check "--private: no birth date of a living person is in the export${leaked:+ (of$leaked)}" \
+  test -z "$leaked"
+check "--private: the living are Living without dates, everyone else and every link as without it" \
+  python3 "$here/check_private.py" "$work/private.ged" "$work/sample/family.ged" "$work/living"
+check "--private: the Perl GEDCOM module finds the export valid" "$here/validate.pl" "$work/private.ged"
+check "--private: gramps imports it without an error" import "$work/private.ged" "$work/private-back"
+
 # Without a RELATIVE file: persons and marriages, no descent, and a warning.
 mkdir "$work/no-trees"
 cp "$work/sample/NAME.DAT" "$work/sample/MISC.DAT" "$work/no-trees/"

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "tools/lib/family_dates.h"
 #include "tools/lib/family_links.h"
+#include "tools/lib/family_privacy.h"
 #include "tools/lib/gedcom_descent.h"
 
 namespace tools {
@@ -463,18 +464,30 @@ platform::Status write_export(platform::FileSystem& fs, std::string_view target,
 }
 
 std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
-                        std::vector<std::string>* warnings) {
+                        std::vector<std::string>* warnings, const std::vector<char>& hidden) {
   const int persons = files.persons();
   auto warn = [&](std::string s) { warnings->push_back(std::move(s)); };
+  const auto is_hidden = [&](int p) {
+    return p >= 1 && p < static_cast<int>(hidden.size()) && hidden[p];
+  };
+  // What is written of persons and marriages; the links are decided from
+  // `files` itself.
+  FamilyFiles shown_copy;
+  if (!hidden.empty()) {
+    shown_copy.person = files.person;
+    shown_copy.marriage = files.marriage;
+    hide_living(&shown_copy, hidden);
+  }
+  const FamilyFiles& shown = hidden.empty() ? files : shown_copy;
 
   for (int p = 1; p <= persons; ++p) {
-    if (!files.person[p]) continue;
-    warn_month(warnings, "person " + number(p) + ", birth", files.person[p]->birth);
-    warn_month(warnings, "person " + number(p) + ", death", files.person[p]->death);
+    if (!shown.person[p]) continue;
+    warn_month(warnings, "person " + number(p) + ", birth", shown.person[p]->birth);
+    warn_month(warnings, "person " + number(p) + ", death", shown.person[p]->death);
   }
-  for (std::size_t m = 1; m < files.marriage.size(); ++m)
-    if (files.marriage[m])
-      warn_month(warnings, "marriage " + number(static_cast<long>(m)), files.marriage[m]->date);
+  for (std::size_t m = 1; m < shown.marriage.size(); ++m)
+    if (shown.marriage[m])
+      warn_month(warnings, "marriage " + number(static_cast<long>(m)), shown.marriage[m]->date);
 
   // Marriages: one family for each record that names a person held.
   std::vector<Family> fams;
@@ -501,7 +514,7 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
     if (a == 0) continue;
     Family f;
     f.xref = "@F" + number(static_cast<long>(m)) + "@";
-    f.marriage_date = rec.date;
+    f.marriage_date = shown.marriage[m]->date;
     const bool a_woman = is_woman(*files.person[a]);
     if (b == 0) {
       (a_woman ? f.wife : f.husband) = a;
@@ -654,10 +667,15 @@ std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
   Lines out;
   out.reserve(static_cast<std::size_t>(persons) * 200 + 512);
   write_header(out, header);
-  for (int p = 1; p <= persons; ++p)
-    if (files.person[p])
-      write_person(out, p, *files.person[p], fams, famc[p], fams_of[p], note_undecided[p],
-                   married_surname(files, p));
+  for (int p = 1; p <= persons; ++p) {
+    if (!files.person[p]) continue;
+    std::string married = married_surname(files, p);
+    if (!married.empty() && !hidden.empty() &&
+        (is_hidden(p) ||
+         is_hidden(files::spouse_of(*files.marriage[files.person[p]->marriage_number], p))))
+      married.clear();
+    write_person(out, p, *shown.person[p], fams, famc[p], fams_of[p], note_undecided[p], married);
+  }
   for (std::size_t f = 0; f < marriage_families; ++f) write_family(out, fams[f]);
   for (int f : lone_written) write_family(out, fams[f]);
   out.line(0, "TRLR");

@@ -144,8 +144,16 @@ struct GedcomHeader {
 // The whole export. What cannot be exported as the files give it (a spouse
 // or a tree person who names nobody, a link left out) adds one line to
 // `warnings`.
+//
+// `hidden` (per person number, as living_persons gives it; empty: nobody)
+// names the persons written as living are shown to others: named "Living",
+// without given names, dates, date marks or a married name, and the
+// marriages of a hidden spouse without their dates (hide_living). A wife
+// whose husband is hidden has no married name either: it would be his
+// surname. Links, sexes and ID numbers are written as without it, the
+// families decided from the dates the files record.
 std::string gedcom_text(const FamilyFiles& files, const GedcomHeader& header,
-                        std::vector<std::string>* warnings);
+                        std::vector<std::string>* warnings, const std::vector<char>& hidden = {});
 
 // Writes `text` as the file `target`: beside it under a temporary name, then
 // renamed over it, so that a failure leaves the old file as it was. `target`

@@ -151,13 +151,13 @@ struct Export {
   std::vector<std::string> warnings;
 };
 
-Export run(const FamilyFiles& f) {
+Export run(const FamilyFiles& f, const std::vector<char>& hidden = {}) {
   Export e;
   GedcomHeader h;
   h.file = "family.ged";
   h.date = {2026, 12, 25, 9, 5, 7};
   h.version = "1.0.0";
-  e.text = gedcom_text(f, h, &e.warnings);
+  e.text = gedcom_text(f, h, &e.warnings, hidden);
   e.parsed = parse(e.text);
   expect_links_sound(e.parsed);
   return e;
@@ -350,6 +350,52 @@ TEST(GedcomText, ARemarriedParentsChildrenGoToTheMarriageOfTheirBirth) {
                                      "parent's NAME record names"});
   EXPECT_TRUE(p.values("@I6@", "NOTE").empty());
   EXPECT_TRUE(e.warnings.empty());
+}
+
+// The living hidden: their marriages lose their dates in the export, but the
+// children still go to the marriage of their birth, and a wife loses the
+// married name that would be her hidden husband's surname.
+TEST(GedcomText, TheHiddenAreLivingWithoutDatesAndKeepTheirLinks) {
+  FamilyFiles f;
+  f.person.resize(8);
+  f.person[1] = person("Berg", "Jon", 'M', 2);
+  f.person[1]->birth = {1750, 0};
+  f.person[2] = person("Holm", "Ada", 'F', 1);
+  f.person[2]->death = {1794, 0};
+  f.person[3] = person("Lund", "Eva", 'F', 2);
+  f.person[3]->birth = {1764, 0};
+  f.person[3]->date_marks = files::name_layout::kBirthQuery;
+  f.person[4] = person("Berg", "Kid", 'M');
+  f.person[4]->birth = {1775, 0};
+  f.person[5] = person("Berg", "Kid", 'M');
+  f.person[5]->birth = {1797, 0};
+  f.marriage.resize(3);
+  f.marriage[1] = marriage(1, 2, {1774, 1026});
+  f.marriage[2] = marriage(3, 1, {1795, 800});
+  f.descent = {{1, 4}, {1, 5}};
+  const Export plain = run(f);
+  ASSERT_EQ(plain.parsed.values("@I3@", "NAME").size(), 2u);  // her married name
+
+  for (const std::vector<char>& hidden :
+       {std::vector<char>{0, 1, 0, 0, 0, 0, 0, 0}, std::vector<char>{0, 1, 0, 1, 0, 0, 0, 0}}) {
+    const Export e = run(f, hidden);
+    const Parsed& p = e.parsed;
+    EXPECT_EQ(p.values("@I1@", "NAME"), std::vector<std::string>{"/Living/"});
+    EXPECT_TRUE(p.values("@I1@", "BIRT").empty());
+    EXPECT_EQ(p.values("@I1@", "FAMS"), plain.parsed.values("@I1@", "FAMS"));
+    EXPECT_EQ(p.values("@I3@", "NAME").size(), 1u) << hidden[3];
+    EXPECT_EQ(p.values("@F1@", "MARR"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(p.values("@F2@", "MARR"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(p.values("@F1@", "CHIL"), std::vector<std::string>{"@I4@"});
+    EXPECT_EQ(p.values("@F2@", "CHIL"), std::vector<std::string>{"@I5@"});
+    EXPECT_EQ(p.values("@I4@", "BIRT"), plain.parsed.values("@I4@", "BIRT"));
+    EXPECT_TRUE(p.values("@I5@", "NOTE").empty());
+    EXPECT_TRUE(e.warnings.empty());
+  }
+  const Export both = run(f, {0, 1, 0, 1, 0, 0, 0, 0});
+  EXPECT_EQ(both.parsed.values("@I3@", "NAME"), std::vector<std::string>{"/Living/"});
+  EXPECT_TRUE(both.parsed.values("@I3@", "BIRT").empty());
+  EXPECT_EQ(both.text.find("1764"), std::string::npos);
 }
 
 TEST(GedcomText, AChildOfTwoParentsWhoDisagreeHasOneFamily) {

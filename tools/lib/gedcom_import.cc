@@ -244,10 +244,14 @@ bool Importer::number_persons(std::string* error) {
     taken[n] = 1;
     numbers.push_back(n);
   }
-  if (!numbers.empty()) {
-    std::vector<PersonIn> ordered(count + 1);
-    for (std::size_t i = 1; i <= count; ++i) ordered[numbers[i - 1]] = std::move(persons_[i]);
-    persons_ = std::move(ordered);
+  // Each person to its number, in place (by cycles of the permutation):
+  // a second list of all persons would double what they hold.
+  for (std::size_t i = 1; i <= count && !numbers.empty(); ++i) {
+    while (numbers[i - 1] != static_cast<int>(i)) {
+      const int n = numbers[i - 1];
+      std::swap(persons_[i], persons_[n]);
+      std::swap(numbers[i - 1], numbers[n - 1]);
+    }
   }
   for (std::size_t p = 1; p <= count; ++p) {
     PersonIn& person = persons_[p];
@@ -901,18 +905,37 @@ platform::Status import_family(const GedcomDocument& doc, const ImportSettings& 
   return importer.finish(doc.problems);
 }
 
-platform::Status import_gedcom(std::string_view bytes, const ImportSettings& settings,
-                               ImportResult* out, std::string* unreadable) {
+namespace {
+
+// The import of `bytes`; `owned`, when given, holds them and is emptied
+// once they are read.
+platform::Status import_bytes(std::string_view bytes, std::string* owned,
+                              const ImportSettings& settings, ImportResult* out,
+                              std::string* unreadable) {
   *out = ImportResult{};
   Importer importer(settings, out);
   GedcomDocument doc;
   const platform::Status read =
       read_gedcom_records(bytes, &doc, [&](GedcomLine&& r) { importer.take(r); });
+  if (owned) std::string().swap(*owned);
   if (!read.ok()) {
     *unreadable = read.message();
     return read;
   }
   return importer.finish(doc.problems);
+}
+
+}  // namespace
+
+platform::Status import_gedcom(std::string_view bytes, const ImportSettings& settings,
+                               ImportResult* out, std::string* unreadable) {
+  return import_bytes(bytes, nullptr, settings, out, unreadable);
+}
+
+platform::Status import_gedcom(std::string&& bytes, const ImportSettings& settings,
+                               ImportResult* out, std::string* unreadable) {
+  std::string owned = std::move(bytes);
+  return import_bytes(owned, &owned, settings, out, unreadable);
 }
 
 std::string import_report_csv(const ImportResult& result) {

@@ -102,6 +102,10 @@ platform::Status import_family(const GedcomDocument& doc, const ImportSettings& 
 // Damaged status, with its reason also in `unreadable`.
 platform::Status import_gedcom(std::string_view bytes, const ImportSettings& settings,
                                ImportResult* out, std::string* unreadable);
+// The same, the bytes taken over: they are let go once read, before the
+// three files are made, so that the file and the files are not held at once.
+platform::Status import_gedcom(std::string&& bytes, const ImportSettings& settings,
+                               ImportResult* out, std::string* unreadable);
 
 // The report: a header row and one row per item, "record,tag,what,why".
 std::string import_report_csv(const ImportResult& result);

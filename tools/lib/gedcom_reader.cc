@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,15 @@ struct Utf8Scan {
 Utf8Scan scan_utf8(std::string_view s) {
   Utf8Scan scan;
   for (std::size_t i = 0; i < s.size();) {
+    // Runs of ASCII, the bulk of any file, eight bytes at a time.
+    while (s.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (word & 0x8080808080808080u) break;
+      i += 8;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == s.size()) break;
     const std::size_t n = utf8_length(s, i);
     if (static_cast<unsigned char>(s[i]) >= 0x80) scan.high = true;
     if (n == 0) {
@@ -475,9 +485,10 @@ class LineSplitter {
   explicit LineSplitter(std::string_view text) : text_(text) {}
   bool next(std::string_view* line) {
     if (at_ >= text_.size()) return false;
-    const std::size_t end = text_.find_first_of("\r\n", at_);
+    std::size_t end = at_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
     ++number_;
-    if (end == std::string_view::npos) {
+    if (end == text_.size()) {
       *line = text_.substr(at_);
       at_ = text_.size();
       return true;
@@ -675,6 +686,9 @@ class TreeBuilder {
       return;
     }
     GedcomLine* above = open_.back();
+    // A record has several lines below it, a line below it few: room for
+    // them at once rather than growth one at a time.
+    if (above->children.empty()) above->children.reserve(p.level == 1 ? 12 : 2);
     above->children.emplace_back();
     fill(&above->children.back(), p, line_number);
     open_.push_back(&above->children.back());
@@ -1050,6 +1064,40 @@ std::string carried_as(std::string_view value, files::DatePair date) {
   return std::string(value) + " carried as " + gedcom_date(date) + ", marked uncertain";
 }
 
+// The forms the export writes and most programs too: "12 MAR 1850",
+// "MAR 1850", "1850", in capitals with one blank between the words, a day
+// of 1 to 31 and a year of 1 to the last. Read without the general parse,
+// to the same date; false for anything else, which that parse reads.
+bool read_plain_date(std::string_view value, files::DatePair* out) {
+  std::array<std::string_view, 3> w;
+  std::size_t n = 0;
+  for (std::size_t at = 0;;) {
+    if (n == w.size()) return false;
+    const std::size_t blank = value.find(' ', at);
+    w[n++] = value.substr(at, blank == std::string_view::npos ? blank : blank - at);
+    if (w[n - 1].empty()) return false;
+    if (blank == std::string_view::npos) break;
+    at = blank + 1;
+  }
+  const std::string_view year_word = w[n - 1];
+  if (year_word.size() > 5) return false;
+  const long year = digits(year_word);
+  if (year < 1 || year > kLastYear) return false;
+  int month = 0;
+  long day = 0;
+  if (n >= 2) {
+    month = month_number(w[n - 2]);
+    if (month == 0) return false;
+  }
+  if (n == 3) {
+    if (w[0].size() > 2) return false;
+    day = digits(w[0]);
+    if (day < 1 || day > 31) return false;
+  }
+  *out = {static_cast<std::int16_t>(year), static_cast<std::int16_t>(month * 100 + day)};
+  return true;
+}
+
 }  // namespace
 
 GedcomDate read_gedcom_date(std::string_view value) {
@@ -1057,6 +1105,7 @@ GedcomDate read_gedcom_date(std::string_view value) {
   while (!value.empty() && is_blank(value.front())) value.remove_prefix(1);
   while (!value.empty() && is_blank(value.back())) value.remove_suffix(1);
   if (value.empty()) return out;
+  if (read_plain_date(value, &out.date)) return out;
   if (value.front() == '(') {
     if (value.back() == ')' && read_export_phrase(value.substr(1, value.size() - 2), &out.date))
       return out;

@@ -5,7 +5,7 @@
 // (tools/lib/gedcom_import.h).
 //
 //   vzgedcom [--common PATH] [--name FILE] [--misc FILE]
-//            [--relative-file FILE] [-o FILE]
+//            [--relative-file FILE] [--private] [-o FILE]
 //   vzgedcom --import FILE.ged [--force] [--carrier PATH] [--report FILE]
 //            [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
 //
@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/common_block.h"
@@ -36,6 +37,7 @@
 #include "platform/standard_streams.h"
 #include "tools/lib/common_block_text.h"
 #include "tools/lib/family_options.h"
+#include "tools/lib/family_privacy.h"
 #include "tools/lib/gedcom_export.h"
 #include "tools/lib/gedcom_import.h"
 #include "tools/lib/gedcom_reader.h"
@@ -57,6 +59,7 @@ struct Options {
   std::string carrier;
   std::string report;
   bool force = false;
+  bool private_export = false;
 };
 
 // The last part of a file name, for the export's header.
@@ -190,8 +193,7 @@ int import(const Options& o) {
       static_cast<std::uint16_t>((now.hour * 3600 + now.minute * 60 + now.second) / 2 + 1));
   tools::ImportResult result;
   std::string unreadable;
-  s = tools::import_gedcom(bytes, settings, &result, &unreadable);
-  bytes = std::string();
+  s = tools::import_gedcom(std::move(bytes), settings, &result, &unreadable);
   if (!unreadable.empty()) {
     platform::print_error(kCommand, o.import + ": " + unreadable);
     return kExitData;
@@ -234,7 +236,7 @@ int main(int argc, char** argv) {
   platform::CommandLine line{
       kCommand,
       "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
-      "                [--relative-file FILE] [-o FILE]\n"
+      "                [--relative-file FILE] [--private] [-o FILE]\n"
       "       vzgedcom --import FILE.ged [--force] [--carrier PATH] [--report FILE]\n"
       "                [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n",
       "Writes the persons of the NAME file, the marriages of the MISC file and the\n"
@@ -246,6 +248,10 @@ int main(int argc, char** argv) {
         "write FILE (written beside it, then renamed over it)\n"
         "instead of standard output",
         file(&o.output), "a FILE"},
+       {"--private", "",
+        "hide the living as vzsite --private does: named\n"
+        "\"Living\", without dates; links kept",
+        [&o](std::string_view) { return o.private_export = true; }},
        {"--import", "FILE",
         "read the GEDCOM file FILE and write the NAME, MISC\n"
         "and RELATIVE files from it",
@@ -280,6 +286,10 @@ int main(int argc, char** argv) {
     platform::print_error(kCommand, "--import writes the three files; -o is for the export");
     return platform::kExitUsage;
   }
+  if (!o.import.empty() && o.private_export) {
+    platform::print_error(kCommand, "--private is for the export");
+    return platform::kExitUsage;
+  }
   if (o.import.empty() && (o.force || !o.carrier.empty() || !o.report.empty())) {
     platform::print_error(kCommand, "--force, --carrier and --report go with --import");
     return platform::kExitUsage;
@@ -304,7 +314,10 @@ int main(int argc, char** argv) {
   header.file = o.output.empty() ? stem.substr(0, stem.rfind('.')) + ".ged" : base_name(o.output);
   header.date = platform::SystemClock().now();
   header.version = std::string(platform::project_version());
-  const std::string text = tools::gedcom_text(family, header, &warnings);
+  std::vector<char> hidden;
+  if (o.private_export)
+    hidden = tools::living_persons(family, tools::privacy_reference(family.update, header.date));
+  const std::string text = tools::gedcom_text(family, header, &warnings, hidden);
   for (const std::string& w : warnings) platform::print_error(kCommand, w);
 
   if (!tools::write_output(kCommand, fs, o.output, text)) return kExitOutput;
