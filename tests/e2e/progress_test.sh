@@ -4,6 +4,7 @@
 # it is gone when the run ends. Usage: progress_test.sh <build dir>
 . "$(dirname "$0")/common.sh"
 sock="zzprogress$$"
+runs=0
 
 mkdir -p "$work/large"
 "$build/vzsample" --large "$work/large" >/dev/null || not_ok "large sample family written"
@@ -15,6 +16,10 @@ run() {
   local columns=$1
   shift
   t kill-server 2>/dev/null
+  # A server of its own for each run, as a new session asked of a server
+  # that is still going away can find it gone.
+  runs=$((runs + 1))
+  sock="zzprogress$$-$runs"
   : >"$work/out"
   rm -f "$work/go"
   # The run waits until the recording of the pane has begun.

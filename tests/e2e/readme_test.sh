@@ -31,7 +31,9 @@
 # run and is listed as such. A mark of an unknown kind fails.
 # Usage: readme_test.sh <build dir>
 . "$(dirname "$0")/common.sh"
-sock="zzreadme$$"
+sock_base="zzreadme$$"
+sock=$sock_base
+runs=0
 readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 
 # fresh: a new scratch, the source folder holding only the build, HOME a
@@ -180,6 +182,10 @@ for n in $(cd "$work/blocks" && ls -- *.sh | sed 's/\.sh$//' | sort -n); do
     fresh
     for pass in first second; do
       t kill-server 2>/dev/null
+      # A server of its own for each run: a new session asked of a server
+      # that is still going away can find it gone.
+      runs=$((runs + 1))
+      sock="$sock_base-$runs"
       t new-session -d -s zz -x 80 -y 25 \
         "cd '$work/src' && env -i HOME='$work/home' PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color bash -e '$sh'; echo BLOCK ENDED \$?; sleep 30"
       t set -g escape-time 0
