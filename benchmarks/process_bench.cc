@@ -14,11 +14,17 @@
 //                         what writing the form costs over the layout
 //   VzfindVsBareRead      vzfind muller / bare_read
 //   VzcheckVsBareRead     vzcheck / bare_read
+//   ImportVsBareGedcom    vzgedcom --import of the sample's export /
+//                         bare_gedcom of the same file
+//   VzsiteVsBareSite      vzsite over its previous site / bare_site writing
+//                         the same folders and files of the same sizes
 //
 // The bare programs are benchmarks/bare/'s; the commands are those of the
 // build the benchmarks were built in.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,5 +159,47 @@ void VzcheckVsBareRead(benchmark::State& state) {
   pairs(state, {{program("vzcheck")}, {}, {0, 1}}, kBareRead);
 }
 BENCHMARK(VzcheckVsBareRead)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void ImportVsBareGedcom(benchmark::State& state) {
+  if (!sample(state)) return;
+  if (run({program("vzgedcom"), "-o", "IMPORT.GED"}, {}) < 0) {
+    state.SkipWithError("no GEDCOM file to import");
+    return;
+  }
+  // Into files of their own: the sample's stay as the other pairs read them.
+  pairs(state,
+        {{program("vzgedcom"), "--import", "IMPORT.GED", "--force", "--name", "IN.DAT", "--misc",
+          "IM.DAT", "--relative-file", "IR.DAT"},
+         {}},
+        {{program("bare_gedcom"), "IMPORT.GED"}, {}});
+}
+BENCHMARK(ImportVsBareGedcom)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The folders and files of the site in `folder`, as bare_site reads them.
+bool write_manifest(const std::string& folder, const std::string& manifest) {
+  namespace fs = std::filesystem;
+  std::ofstream out(manifest);
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = fs::relative(it->path(), folder).string();
+    if (it->is_directory())
+      out << "d " << path << '\n';
+    else
+      out << "f " << it->file_size() << ' ' << path << '\n';
+  }
+  return !ec && static_cast<bool>(out);
+}
+
+void VzsiteVsBareSite(benchmark::State& state) {
+  bench::SampleFolder* folder = sample(state);
+  if (!folder) return;
+  const Command site = {{program("vzsite"), "--quiet", "--force", "-o", "SITE"}, {}};
+  if (run(site) < 0 || !write_manifest((folder->folder / "SITE").string(), "SITE.LIST")) {
+    state.SkipWithError("no site to measure");
+    return;
+  }
+  pairs(state, site, {{program("bare_site"), "SITE.LIST", "BARE.SITE"}, {}});
+}
+BENCHMARK(VzsiteVsBareSite)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

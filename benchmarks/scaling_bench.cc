@@ -207,7 +207,7 @@ bench::Command vzindex(const std::vector<std::string>& options,
   return {argv, env};
 }
 
-// One line a command. The import and the website join as rows of their own.
+// One line a command.
 const Row kRows[] = {
     {"F3 sorted, in memory",
      [](const Sized&) {
@@ -232,6 +232,20 @@ const Row kRows[] = {
     {"vzgedcom export",
      [](const Sized&) {
        return bench::Command{{bench::program("vzgedcom"), "-o", "EXPORT.GED"}, {}};
+     }},
+    {"vzgedcom --import",
+     [](const Sized&) {
+       // Into files of their own, so that the sample stays as the other rows read it.
+       return bench::Command{{bench::program("vzgedcom"), "--import", "IMPORT.GED", "--force",
+                              "--name", "IN.DAT", "--misc", "IM.DAT", "--relative-file", "IR.DAT"},
+                             {}};
+     },
+     [](const Sized&) {
+       return bench::Command{{bench::program("vzgedcom"), "-o", "IMPORT.GED"}, {}};
+     }},
+    {"vzsite",
+     [](const Sized&) {
+       return bench::Command{{bench::program("vzsite"), "--quiet", "--force", "-o", "SITE"}, {}};
      }},
     {"vzchart, biggest tree (.svg)",
      [](const Sized& s) {

@@ -5,12 +5,16 @@
 #include <ftw.h>
 #include <linux/fs.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace platform {
@@ -23,11 +27,168 @@ Status errno_status(std::string_view what) {
   return e == ENOSPC || e == EDQUOT ? Status::NoSpace(text) : Status::IoError(text);
 }
 
+// The name of a folder beside a target: the target's name, the mark, a
+// random part and a check of the two, so that a name no user would choose
+// tells the folder as one this code made for that target.
+constexpr std::string_view kBesideMark = ".new-";
+constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kRandomLength = 8;
+constexpr std::size_t kCheckLength = 4;
+
+std::string beside_check(std::string_view base, std::string_view random) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  const auto mix = [&h](std::string_view bytes) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  };
+  mix(base);
+  mix(std::string_view("\0", 1));
+  mix(random);
+  std::string out(kCheckLength, '0');
+  for (char& c : out) {
+    c = kDigits[h % kDigits.size()];
+    h /= kDigits.size();
+  }
+  return out;
+}
+
+std::string beside_random() {
+  unsigned char bytes[kRandomLength];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      // No random source: the time and the process number still differ
+      // between runs, and mkdir refuses a name that is taken.
+      std::uint64_t v = static_cast<std::uint64_t>(std::time(nullptr)) * 2654435761u ^
+                        static_cast<std::uint64_t>(getpid()) << 20 ^ got;
+      for (std::size_t i = got; i < sizeof bytes; ++i, v = v * 6364136223846793005ull + 1)
+        bytes[i] = static_cast<unsigned char>(v >> 33);
+      break;
+    }
+  }
+  std::string out;
+  for (unsigned char b : bytes) out += kDigits[b % kDigits.size()];
+  return out;
+}
+
+// The last component of `path`, and the folder before it ("." for none).
+void split_path(std::string_view path, std::string* dir, std::string* base) {
+  std::string t(path);
+  while (t.size() > 1 && t.back() == '/') t.pop_back();
+  const std::size_t slash = t.rfind('/');
+  if (slash == std::string::npos) {
+    *dir = ".";
+    *base = t;
+  } else {
+    *dir = slash == 0 ? "/" : t.substr(0, slash);
+    *base = t.substr(slash + 1);
+  }
+}
+
+// Whether the open folder `fd` holds only empty folders.
+bool only_empty_folders(int fd) {
+  const int copy = dup(fd);
+  if (copy < 0) return false;
+  DIR* d = fdopendir(copy);
+  if (!d) {
+    close(copy);
+    return false;
+  }
+  rewinddir(d);
+  bool only = true;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    struct stat st;
+    if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_nlink > 2) {
+      only = false;
+      break;
+    }
+    const int sub = openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* s = sub < 0 ? nullptr : fdopendir(sub);
+    if (!s) {
+      if (sub >= 0) close(sub);
+      only = false;
+      break;
+    }
+    while (const dirent* f = readdir(s)) {
+      const std::string_view m = f->d_name;
+      if (m != "." && m != "..") only = false;
+    }
+    closedir(s);
+    if (!only) break;
+  }
+  closedir(d);
+  return only;
+}
+
 int remove_entry(const char* path, const struct stat*, int kind, struct FTW*) {
   return kind == FTW_DP ? rmdir(path) : unlink(path);
 }
 
 }  // namespace
+
+HeldFolders::~HeldFolders() {
+  for (int fd : fds_) close(fd);
+}
+
+bool HeldFolders::hold(std::string_view path) {
+  const std::string p(path);
+  const int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat open_st, named_st;
+  // Still there under the name, and not taken by another run's clean-up
+  // between the open and the lock.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &open_st) != 0 || open_st.st_nlink == 0 ||
+      lstat(p.c_str(), &named_st) != 0 || open_st.st_dev != named_st.st_dev ||
+      open_st.st_ino != named_st.st_ino) {
+    close(fd);
+    return false;
+  }
+  fds_.push_back(fd);
+  return true;
+}
+
+bool is_folder_beside_of(std::string_view entry, std::string_view base) {
+  const std::size_t suffix = kBesideMark.size() + kRandomLength + kCheckLength;
+  if (entry.size() != base.size() + suffix || entry.substr(0, base.size()) != base ||
+      entry.substr(base.size(), kBesideMark.size()) != kBesideMark)
+    return false;
+  const std::string_view random = entry.substr(base.size() + kBesideMark.size(), kRandomLength);
+  for (char c : random) {
+    if (kDigits.find(c) == std::string_view::npos) return false;
+  }
+  return entry.substr(entry.size() - kCheckLength) == beside_check(base, random);
+}
+
+void remove_leftovers_beside(std::string_view target, std::string_view marker) {
+  std::string dir, base;
+  split_path(target, &dir, &base);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> found;
+  while (const dirent* e = readdir(d)) {
+    if (is_folder_beside_of(e->d_name, base)) found.emplace_back(e->d_name);
+  }
+  closedir(d);
+  const std::string m(marker);
+  for (const std::string& entry : found) {
+    const std::string at = dir == "/" ? "/" + entry : dir + "/" + entry;
+    HeldFolders held;
+    if (!held.hold(at)) continue;  // a live run's, or gone, or no folder
+    const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    const bool ours =
+        (fstatat(fd, m.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ||
+        only_empty_folders(fd);
+    close(fd);
+    if (ours) static_cast<void>(remove_tree(at));
+  }
+}
 
 PathKind path_kind(std::string_view path) {
   struct stat st;
@@ -64,24 +225,30 @@ bool folder_empty(std::string_view path) {
   return empty;
 }
 
-Status make_folder_beside(std::string_view target, std::string* made) {
-  std::string t(target);
-  while (t.size() > 1 && t.back() == '/') t.pop_back();
-  std::vector<char> name(t.begin(), t.end());
-  const std::string_view tail = ".new-XXXXXX";
-  name.insert(name.end(), tail.begin(), tail.end());
-  name.push_back('\0');
-  if (!mkdtemp(name.data())) return errno_status(t);
-  // mkdtemp makes it for its owner alone; a site is read by others too.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (chmod(name.data(), 0777 & ~mask) != 0) {
-    Status s = errno_status(name.data());
-    rmdir(name.data());
-    return s;
+Status make_folder_beside(std::string_view target, std::string* made, HeldFolders* held) {
+  std::string dir, base;
+  split_path(target, &dir, &base);
+  std::string prefix(target);
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  prefix += kBesideMark;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string random = beside_random();
+    const std::string name = prefix + random + beside_check(base, random);
+    if (mkdir(name.c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return errno_status(name);
+    }
+    // Another run's clean-up may take an empty folder before the lock:
+    // then another name is tried.
+    if (!held->hold(name)) {
+      rmdir(name.c_str());
+      continue;
+    }
+    *made = name;
+    return Status::Ok();
   }
-  *made = name.data();
-  return Status::Ok();
+  errno = EEXIST;
+  return errno_status(std::string(target));
 }
 
 Status make_folder(std::string_view path) {
@@ -120,13 +287,16 @@ Status sync_file_system(std::string_view path) {
   return s;
 }
 
-Status put_in_place(std::string_view fresh, std::string_view target, std::string* old) {
+Status put_in_place(std::string_view fresh, std::string_view target, std::string* old,
+                    HeldFolders* held) {
   const std::string f(fresh), t(target);
   old->clear();
   if (path_kind(t) == PathKind::kNothing) {
     if (rename(f.c_str(), t.c_str()) != 0) return errno_status(t);
     return Status::Ok();
   }
+  // The old folder held before it moves under a name a clean-up looks at.
+  static_cast<void>(held->hold(t));
   if (renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_EXCHANGE) == 0) {
     *old = f;
     return Status::Ok();
@@ -134,7 +304,7 @@ Status put_in_place(std::string_view fresh, std::string_view target, std::string
   if (errno != EINVAL && errno != ENOSYS) return errno_status(t);
   // No exchange here: the old folder aside first, then the new one in.
   std::string aside;
-  Status s = make_folder_beside(t, &aside);
+  Status s = make_folder_beside(t, &aside, held);
   if (!s.ok()) return s;
   if (rename(t.c_str(), aside.c_str()) != 0) {
     s = errno_status(t);

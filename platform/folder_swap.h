@@ -4,7 +4,8 @@
 // or the new one, never a mixture.
 //
 //   make_folder_beside   a new, empty folder in the target's parent
-//                        ("<target>.new-XXXXXX"), for this run alone
+//                        ("<target>.new-" a random part and a check that
+//                        the two give), held by this run (HeldFolders)
 //   write_new_file       a file that must not exist yet, written whole
 //   put_in_place         the fresh folder under the target's name: a plain
 //                        rename when nothing is there; otherwise the two
@@ -14,10 +15,17 @@
 //                        old folder is first renamed aside
 //   remove_tree          a folder and all it holds (links are removed,
 //                        never followed)
+//   remove_leftovers_beside
+//                        the folders a killed run left beside the target:
+//                        only a name make_folder_beside made for it, a real
+//                        folder that no live run holds, holding the marker
+//                        file that its writer names (or only empty folders:
+//                        a run killed before it wrote a file)
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -35,8 +43,33 @@ bool lies_within(std::string_view path, std::string_view folder);
 // Whether the folder `path` holds nothing.
 bool folder_empty(std::string_view path);
 
-// Creates the folder beside `target`; its path in `*made`.
-Status make_folder_beside(std::string_view target, std::string* made);
+// The folders a run holds: each one open and flock'ed until the holder
+// ends, so that another run's clean-up passes it over. The lock is on the
+// folder itself and goes with it when it is renamed, and adds no file.
+class HeldFolders {
+ public:
+  HeldFolders() = default;
+  HeldFolders(const HeldFolders&) = delete;
+  HeldFolders& operator=(const HeldFolders&) = delete;
+  ~HeldFolders();
+  // Whether the folder `path` (no link) is now held by this run.
+  bool hold(std::string_view path);
+
+ private:
+  std::vector<int> fds_;
+};
+
+// Creates the folder beside `target`; its path in `*made`. It is held in
+// `*held` from before it has a name another run could take.
+Status make_folder_beside(std::string_view target, std::string* made, HeldFolders* held);
+
+// Whether `entry` is a name make_folder_beside makes for the target whose
+// last component is `base`: a user's "site.new-2024" is none.
+bool is_folder_beside_of(std::string_view entry, std::string_view base);
+
+// Removes what killed runs left beside `target` (see above); what cannot
+// be removed stays.
+void remove_leftovers_beside(std::string_view target, std::string_view marker);
 
 // Creates the folder `path`, which must not exist.
 Status make_folder(std::string_view path);
@@ -48,8 +81,10 @@ Status write_new_file(std::string_view path, std::string_view bytes);
 Status sync_file_system(std::string_view path);
 
 // Puts `fresh` in the place of `target` (see above). `*old` is the path
-// that now holds the folder that was `target`, empty when there was none.
-Status put_in_place(std::string_view fresh, std::string_view target, std::string* old);
+// that now holds the folder that was `target`, empty when there was none;
+// that folder is held in `*held` before it is moved.
+Status put_in_place(std::string_view fresh, std::string_view target, std::string* old,
+                    HeldFolders* held);
 
 Status remove_tree(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,12 +35,13 @@ TEST_F(FolderSwapTest, FreshFolderBesideTakesTheTargetsPlaceWhole) {
   // Once into nothing, then over the folder the first run made.
   for (const std::string content : {"first", "second"}) {
     std::string fresh;
-    ASSERT_TRUE(make_folder_beside(at("site"), &fresh).ok());
+    HeldFolders held;
+    ASSERT_TRUE(make_folder_beside(at("site"), &fresh, &held).ok());
     EXPECT_EQ(fs::path(fresh).parent_path(), fs::path(dir_));
     EXPECT_EQ(fs::path(fresh).filename().string().rfind("site.new-", 0), 0u);
     ASSERT_TRUE(write_new_file(fresh + "/index.html", content).ok());
     std::string old;
-    ASSERT_TRUE(put_in_place(fresh, at("site"), &old).ok());
+    ASSERT_TRUE(put_in_place(fresh, at("site"), &old, &held).ok());
     EXPECT_EQ(read(at("site/index.html")), content);
     if (content == std::string("first")) {
       EXPECT_TRUE(old.empty());
@@ -55,11 +57,68 @@ TEST_F(FolderSwapTest, FreshFolderBesideTakesTheTargetsPlaceWhole) {
 TEST_F(FolderSwapTest, FolderBesideIsReadableByOthersAsTheUmaskAllows) {
   const mode_t mask = umask(022);
   std::string fresh;
-  ASSERT_TRUE(make_folder_beside(at("site"), &fresh).ok());
+  HeldFolders held;
+  ASSERT_TRUE(make_folder_beside(at("site"), &fresh, &held).ok());
   umask(mask);
   struct stat st;
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+TEST_F(FolderSwapTest, LeftoversAreRemovedOnlyWhenProvedAKilledRunsOwn) {
+  // A folder made beside the site by a run that is gone: its lock went
+  // with it.
+  const auto left_by_killed_run = [&] {
+    HeldFolders gone;
+    std::string made;
+    EXPECT_TRUE(make_folder_beside(at("site"), &made, &gone).ok());
+    return made;
+  };
+  struct Case {
+    const char* what;
+    std::string path;
+    bool removed;
+  };
+  std::vector<Case> cases;
+  const std::string marked = left_by_killed_run();
+  std::ofstream(marked + "/.vzsite") << "site";
+  fs::create_directories(marked + "/p");
+  std::ofstream(marked + "/p/1.html") << "page";
+  cases.push_back({"a killed run's site", marked, true});
+  const std::string bare = left_by_killed_run();
+  fs::create_directories(bare + "/p");
+  fs::create_directories(bare + "/t");
+  cases.push_back({"killed before its first file", bare, true});
+  const std::string unmarked = left_by_killed_run();
+  std::ofstream(unmarked + "/letter.txt") << "mine";
+  cases.push_back({"no marker", unmarked, false});
+  HeldFolders live;
+  std::string living;
+  ASSERT_TRUE(make_folder_beside(at("site"), &living, &live).ok());
+  std::ofstream(living + "/.vzsite") << "site";
+  cases.push_back({"a live run's", living, false});
+  fs::create_directories(at("site.new-20240101"));
+  std::ofstream(at("site.new-20240101/.vzsite")) << "site";
+  cases.push_back({"a user's name", at("site.new-20240101"), false});
+  const std::string other = left_by_killed_run();
+  std::ofstream(other + "/.vzsite") << "site";
+  const std::string linked = left_by_killed_run();
+  fs::remove(linked);
+  fs::create_directory_symlink(other, linked);
+  // The link is no folder of a run's; what it names is removed as itself.
+  cases.push_back({"a link", linked, false});
+  std::string elsewhere;
+  {
+    HeldFolders gone;
+    ASSERT_TRUE(make_folder_beside(at("other"), &elsewhere, &gone).ok());
+  }
+  std::ofstream(elsewhere + "/.vzsite") << "site";
+  cases.push_back({"another target's", elsewhere, false});
+
+  remove_leftovers_beside(at("site"), ".vzsite");
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.removed) << c.what;
+  EXPECT_FALSE(fs::exists(other)) << "a killed run's, though a link names it";
 }
 
 TEST_F(FolderSwapTest, NewFileIsNeverWrittenOverAnother) {

@@ -48,14 +48,20 @@ fi
 unset VORUZAZ_COMMON
 export SOURCE_DATE_EPOCH=1700000000 # the PDFs of two runs are the same bytes
 
-# The writers: a name, the output file (in the run's folder, which is the
+# The writers: a name, the output (in the run's folder, which is the
 # current folder and drive C:), the command that writes it there, the lines
 # (a sed address) in which two clean runs may differ, such as the time of the
-# export, the family: the sample, or "large" where only the large one takes
-# the writer through its every step (the sort's work file), and the exit
+# export, or of binary files "bytes FIRST-LAST" (counted from 1) such as
+# the file stamp of an import, the family: the sample, or "large" where only
+# the large one takes the writer through its every step (the sort's work
+# file), or "gedcom" (the sample with its GEDCOM file), and the exit
 # status of an output written with a warning (a file that could not be read
 # is left out of it, as the writer's manual page says). Adding a writer is
-# adding a row.
+# adding a row. The output is a file; or "DIR/MARKER", a folder written
+# whole, whose previous one is a folder holding the marker file its writer
+# knows its own by (compared as a whole tree); or several files in the
+# order the writer renames them into place, of which a run cut short
+# leaves the first ones new and the others old, each whole.
 writers=(
   "INDEX|INDEX.DAT|vzindex --quiet --keys surname,given --no-substitute|||"
   "INDEX-sorted-on-disk|INDEX.DAT|env ZIZUVIVE_SORT_MEMORY=200000 vzindex --quiet --no-substitute||large|"
@@ -69,17 +75,20 @@ writers=(
   "JSON|TREE.JSON|vzchart --tree 1 -o TREE.JSON|||4"
   "register|TREE.TXT|vzchart --tree 1 -o TREE.TXT|||4"
   "carrier|COMMON.BLK|vzcommon write $work/settings.txt COMMON.BLK|||"
+  "website|SITE/.vzsite|vzsite --quiet --force -o SITE|||4"
+  "import|NAME.DAT MISC.DAT RELATIVE.DAT|vzgedcom --import FAMILY.GED --force|bytes 3-11|gedcom|"
 )
 
 # The calls a kill is sent on: every one that makes, writes, flushes, names
 # or removes a file, and the opens and closes around them.
-kill_calls="openat write pwrite64 fsync fdatasync ftruncate fallocate fchmod flock rename renameat
-  renameat2 unlink unlinkat close"
+kill_calls="openat write pwrite64 fsync fdatasync syncfs ftruncate fallocate fchmod flock mkdir
+  rename renameat renameat2 unlink unlinkat rmdir close"
 # The calls a failure is sent on, and the failures.
-fail_calls="openat read pread64 write pwrite64 fsync fdatasync fallocate rename renameat renameat2"
+fail_calls="openat read pread64 write pwrite64 fsync fdatasync syncfs fallocate mkdir rename renameat
+  renameat2"
 failures_sent="ENOSPC EIO EXDEV"
 # Those of them that only the output's writing makes.
-write_calls="pwrite64 fsync fdatasync fallocate rename renameat renameat2"
+write_calls="pwrite64 fsync fdatasync syncfs fallocate rename renameat renameat2"
 # How many N of each kind are tried: all of them up to this many, otherwise
 # this many spread from the first to the last.
 kill_spread=10
@@ -93,6 +102,10 @@ for family in small large; do
   (cd "$work/$family" && VORUZAZ_DRIVE_C=$work/$family "$build/vzindex" --quiet) ||
     not_ok "vzindex writes the INDEX file of the listings"
 done
+# The import's GEDCOM file, beside the files it replaces.
+cp -r "$work/small" "$work/gedcom"
+(cd "$work/gedcom" && VORUZAZ_DRIVE_C=$work/gedcom "$build/vzgedcom" -o FAMILY.GED) ||
+  not_ok "vzgedcom writes the GEDCOM file of the import"
 # A font configuration that finds no font.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
   "$work/font-cache" >"$work/no-fonts.conf"
@@ -105,6 +118,15 @@ spread() {
     seq 1 "$c"
   else
     for i in $(seq 0 $((k - 1))); do echo $((1 + i * (c - 1) / (k - 1))); done | sort -nu
+  fi
+}
+
+# same <a> <b>: the same file, or folders holding the same files.
+same() {
+  if [ -d "$1" ] && [ ! -L "$1" ]; then
+    [ -d "$2" ] && diff -r -q --no-dereference "$1" "$2" >/dev/null 2>&1
+  else
+    [ -f "$1" ] && cmp -s "$1" "$2"
   fi
 }
 
@@ -129,16 +151,40 @@ explore() {
     esac
   done
   local tried=0 bad=0 calls="" total=0
+  # The output's parts: the files, or the folder and its marker.
+  local -a outs
+  local marker=""
+  read -r -a outs <<<"$out"
+  case $out in */*)
+    marker=${out#*/}
+    outs=("${out%%/*}")
+    ;;
+  esac
+  out=${outs[0]}
 
-  # A folder with the family and the previous output, which is no output
-  # of the writer.
+  # previous <path> <name>: the previous output, which is no output of the
+  # writer: a file, or a folder of its writer's with a page.
+  previous() {
+    rm -rf "$1"
+    if [ -n "$marker" ]; then
+      mkdir -p "$1/p"
+      printf 'the previous %s of the user\n' "$2" >"$1/$marker"
+      printf 'the previous %s of the user\n' "$2" >"$1/index.html"
+      printf 'the previous page of the user\n' >"$1/p/1.html"
+    else
+      printf 'the previous %s of the user\n' "$2" >"$1"
+    fi
+  }
+  # A folder with the family and the previous output.
   fresh() {
     rm -rf "$run"
     cp -r "$template" "$run"
-    printf 'the previous %s of the user\n' "$out" >"$run/$out"
+    local o
+    for o in "${outs[@]}"; do previous "$run/$o" "$o"; done
   }
   fresh
-  printf 'the previous %s of the user\n' "$out" >"$work/$name.old"
+  local o
+  for o in "${outs[@]}"; do previous "$work/$name.old.$o" "$o"; done
   local names
   names=$(ls -A "$run")
 
@@ -152,8 +198,10 @@ explore() {
     not_ok "$name: a clean run writes $out ($(head -c 300 "$work/$name.err"))"
     return
   fi
-  cp "$run/$out" "$work/$name.new"
-  cmp -s "$work/$name.new" "$work/$name.old" && not_ok "$name: the new $out is another file"
+  for o in "${outs[@]}"; do
+    cp -r "$run/$o" "$work/$name.new.$o"
+    same "$work/$name.new.$o" "$work/$name.old.$o" && not_ok "$name: the new $o is another output"
+  done
   # count <call>: how many times the clean run made it.
   count() { sed -E 's/^[0-9]+ +//' "$work/$name.trace" | grep -c "^$1("; }
 
@@ -161,18 +209,45 @@ explore() {
     not_ok "$name: $1"
     bad=$((bad + 1))
   }
-  # is_new: the output is the new one whole (but for the lines that vary).
-  is_new() {
+  # is_new_part <name>: that part is the new one whole (but for the lines
+  # that vary); is_old_part <name>: the previous one whole.
+  is_new_part() {
     if [ -z "$varies" ]; then
-      cmp -s "$run/$out" "$work/$name.new"
+      same "$run/$1" "$work/$name.new.$1"
+    elif [[ $varies == bytes\ * ]]; then
+      local range=${varies#bytes }
+      [ -f "$run/$1" ] && [ "$(stat -c %s "$run/$1")" = "$(stat -c %s "$work/$name.new.$1")" ] &&
+        cmp -l "$run/$1" "$work/$name.new.$1" |
+        awk -v lo="${range%-*}" -v hi="${range#*-}" '$1 < lo || $1 > hi { bad = 1 } END { exit bad }'
     else
-      [ -f "$run/$out" ] && cmp -s <(sed "${varies}d" "$run/$out") <(sed "${varies}d" "$work/$name.new")
+      [ -f "$run/$1" ] && cmp -s <(sed "${varies}d" "$run/$1") <(sed "${varies}d" "$work/$name.new.$1")
     fi
   }
-  # holds <what>: the output is the previous one or the new one whole.
+  is_old_part() { same "$run/$1" "$work/$name.old.$1"; }
+  # is_new: the whole output is the new one; is_old: the previous one.
+  is_new() {
+    local o
+    for o in "${outs[@]}"; do is_new_part "$o" || return 1; done
+  }
+  is_old() {
+    local o
+    for o in "${outs[@]}"; do is_old_part "$o" || return 1; done
+  }
+  # holds <what>: the output is the previous one or the new one whole; of
+  # several files, the first ones new and the others old.
   holds() {
-    cmp -s "$run/$out" "$work/$name.old" || is_new ||
-      { bad_state "$1: $out is neither the previous file nor the new one"; return 1; }
+    local o old=0
+    for o in "${outs[@]}"; do
+      if [ "$old" = 0 ] && is_new_part "$o"; then
+        continue
+      elif is_old_part "$o"; then
+        old=1
+      else
+        bad_state "$1: $o is neither the previous one nor the new one$([ "$old" = 1 ] &&
+          echo ", or new after an old one")"
+        return 1
+      fi
+    done
   }
   # tidy <what>: nothing beside the output; otherwise one clean run writes
   # the new one and removes what was left.
@@ -211,7 +286,7 @@ explore() {
       is_new || bad_state "$what: exit status 0 without the new $out ($(head -c 200 "$err"))"
     elif [ ! -s "$err" ]; then
       bad_state "$what: exit status $status without a message"
-    elif [ "$status" = "$warned" ] && [ -f "$run/$out" ] && ! cmp -s "$run/$out" "$work/$name.old"; then
+    elif [ "$status" = "$warned" ] && [ -e "$run/$out" ] && ! is_old; then
       : # written with a warning: a whole file, since only a whole one is put in place
     else
       holds "$what" || return
@@ -234,8 +309,8 @@ explore() {
         failed "$errno at $call #$n" "$status" "$work/err"
         # A failure of the output's own writing names the output.
         case " $write_calls " in *" $call "*)
-          [ "$status" = 0 ] || grep -qF "$out" "$work/err" ||
-            bad_state "$errno at $call #$n: the message does not name $out ($(head -c 200 "$work/err"))"
+          [ "$status" = 0 ] || grep -qF -e "$(printf '%s\n' "${outs[@]}")" "$work/err" ||
+            bad_state "$errno at $call #$n: the message does not name ${outs[*]} ($(head -c 200 "$work/err"))"
           ;;
         esac
       done

@@ -208,7 +208,8 @@ int main(int argc, char** argv) {
   const tools::FamilySite site(family, trees, options, text);
 
   std::string fresh;
-  s = platform::make_folder_beside(o.output, &fresh);
+  platform::HeldFolders held;
+  s = platform::make_folder_beside(o.output, &fresh, &held);
   if (!s.ok()) return failed("", s.message());
   tools::ProgressBar bar(tools::ProgressBar::standard_error());
   const bool show = !o.quiet && platform::standard_error_is_terminal();
@@ -224,12 +225,14 @@ int main(int argc, char** argv) {
   if (s.ok()) s = platform::sync_file_system(fresh);
   if (!s.ok()) return failed(fresh, s.message());
   std::string old;
-  s = platform::put_in_place(fresh, o.output, &old);
+  s = platform::put_in_place(fresh, o.output, &old, &held);
   if (!s.ok()) return failed(fresh, s.message());
   if (!old.empty()) {
     s = platform::remove_tree(old);
     if (!s.ok())
       platform::print_error(kCommand, "the old site is left in " + old + ": " + s.message());
   }
+  // What killed runs left beside the site, now that it holds the new one.
+  platform::remove_leftovers_beside(o.output, tools::kSiteMarker);
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }
