@@ -185,18 +185,16 @@ refused_input "settings without their first line" "vzcommon: standard input: $no
 : >"$work/empty.txt"
 refused_input "an empty settings file" "vzcommon: $work/empty.txt: $notes" \
   "$build/vzcommon" write "$work/empty.txt" "$work/mine.blk"
+"$build/vzcommon" defaults >"$work/defaults.txt"
 if strace -o /dev/null true 2>/dev/null; then
   # LeakSanitizer cannot run under a tracer: the sanitizer build's leak check
   # is left out of the traced runs.
-  # The read of standard input fails with EIO (a disk or terminal gone bad).
-  "$build/vzcommon" defaults >"$work/defaults.txt"
-  strace -o "$work/reads" -e trace=read "$build/vzcommon" write - "$work/probe.blk" \
-    <"$work/defaults.txt" >/dev/null 2>&1
-  first=$(grep -n '^read(0,' "$work/reads" | head -1 | cut -d: -f1)
+  # The read of standard input fails with EIO (a disk or terminal gone bad):
+  # the first read of the file standard input is, whatever else is read.
   refused_input "a read of standard input failing with EIO" \
     "vzcommon: cannot read standard input: Input/output error" \
-    env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=read \
-    -e inject="read:error=EIO:when=$first" \
+    env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P "$work/defaults.txt" -e trace=read \
+    -e inject="read:error=EIO:when=1" \
     "$build/vzcommon" write - "$work/mine.blk" <"$work/defaults.txt"
   # The new carrier cannot be given the old one's mode: nothing is replaced.
   refused_input "the old mode not given to the new carrier" \
