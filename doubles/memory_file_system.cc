@@ -272,6 +272,10 @@ MemoryFileSystem::Bytes MemoryFileSystem::get(std::string_view name) const {
   return it == state_->files.end() ? Bytes{} : it->second->bytes;
 }
 
+std::string MemoryFileSystem::listed_name(std::string_view name) {
+  return upper(resolved(name));
+}
+
 std::vector<std::string> MemoryFileSystem::names() const {
   std::vector<std::string> out;
   for (const auto& [name, file] : state_->files) out.push_back(upper(name));

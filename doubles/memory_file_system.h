@@ -42,6 +42,9 @@ class MemoryFileSystem : public FileSystem {
   Bytes get(std::string_view name) const;
   // Every file's name (the name proper in capitals), in order.
   std::vector<std::string> names() const;
+  // The name names() lists a file of `name` under: resolved as every open
+  // here resolves it (its drive, separators and code page), in capitals.
+  static std::string listed_name(std::string_view name);
   // The bytes of the newest scratch file made for `name` that is still
   // open (empty when there is none), and how many are open.
   Bytes scratch(std::string_view name) const;

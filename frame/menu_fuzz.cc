@@ -11,7 +11,6 @@
 // and RELATIVE files are never written (unless the keys named one of them
 // as the INDEX file, which F3 then replaces, as asked); and a block handed
 // on at F9 is one the next program can read.
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -60,11 +59,6 @@ bool is_data_file(const std::string& name) {
   return name == "NAME.DAT" || name == "MISC.DAT" || name == "RELATIVE.DAT";
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The memory files, with the name of every INDEX file the program set out
 // to write (the target of each new file made beside one).
 class Files : public platform::FileSystem {
@@ -85,7 +79,7 @@ class Files : public platform::FileSystem {
   std::unique_ptr<platform::TempFile> create_beside(std::string_view target, int record_length,
                                                     platform::Status* status,
                                                     platform::Match match) override {
-    index_targets.insert(upper(platform::name_proper(target)));
+    index_targets.insert(platform::MemoryFileSystem::listed_name(target));
     return fs_.create_beside(target, record_length, status, match);
   }
   using platform::FileSystem::same_file;
