@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "tools/lib/family_links.h"
 #include "tools/lib/family_names.h"
+#include "tools/lib/markup_text.h"
 
 namespace tools {
 
@@ -169,29 +170,6 @@ std::string fixed(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", v);
   return text;
-}
-
-std::string xml_escaped(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string json_escaped(std::string_view s) {
@@ -514,7 +492,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
       "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-  out += "<title>Descendants of " + xml_escaped(person_name(family, chart.first_person)) +
+  out += "<title>Descendants of " + markup_escaped(person_name(family, chart.first_person)) +
          " (tree " + number(chart.tree) + ")</title>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   out += "<g stroke=\"#333\" stroke-width=\"0.8\" fill=\"none\">\n";
@@ -529,13 +507,13 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
     // otherwise a reference is a link to the full box of its person.
     const bool linked = box_link || b.reference;
     if (box_link)
-      out += "<a href=\"" + xml_escaped(box_link(b.person)) + "\">\n";
+      out += "<a href=\"" + markup_escaped(box_link(b.person)) + "\">\n";
     else if (b.reference)
       out += "<a href=\"#" + id + "\">\n";
     out += "<g class=\"" + std::string(b.spouse ? "spouse" : "person") +
            (b.reference ? " reference" : "") + "\"" +
            (!b.reference && chart.shown_again[person_slot(b.person)] ? " id=\"" + id + "\"" : "") +
-           ">\n<title>" + xml_escaped(t.title) + "</title>\n";
+           ">\n<title>" + markup_escaped(t.title) + "</title>\n";
     out += "<rect x=\"" + fixed(b.x) + "\" y=\"" + fixed(b.y) + "\" width=\"" + fixed(b.width) +
            "\" height=\"" + fixed(b.height) + "\" fill=\"" + (b.spouse ? "#eeeeee" : "white") +
            "\" stroke=\"#333\" stroke-width=\"0.8\"" +
@@ -544,7 +522,7 @@ std::string chart_svg(const FamilyFiles& family, const DescentChart& chart,
     auto text = [&](const std::string& s, double dy, double size, bool bold) {
       if (s.empty()) return;
       out += "<text x=\"" + fixed(x) + "\" y=\"" + fixed(b.y + dy) + "\" font-size=\"" +
-             fixed(size) + (bold ? "\" font-weight=\"bold" : "") + "\">" + xml_escaped(s) +
+             fixed(size) + (bold ? "\" font-weight=\"bold" : "") + "\">" + markup_escaped(s) +
              "</text>\n";
     };
     text(t.name, 14, kNameSize, true);

@@ -10,6 +10,7 @@
 #include "tools/lib/family_check.h"
 #include "tools/lib/family_links.h"
 #include "tools/lib/family_names.h"
+#include "tools/lib/markup_text.h"
 #include "tools/lib/name_sound.h"
 
 namespace tools {
@@ -23,30 +24,6 @@ std::string number(long n) {
 }  // namespace
 
 // --- Texts ---------------------------------------------------------------
-
-std::string html_escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 namespace {
 
@@ -74,7 +51,7 @@ std::string sex_words(std::uint8_t sex) {
   if (sex == 'F') return "female";
   if (sex == 'M') return "male";
   if (sex == ' ' || sex == 0) return "not recorded";
-  return "recorded as \"" + html_escaped(std::string(1, static_cast<char>(sex))) + "\"";
+  return "recorded as \"" + markup_escaped(std::string(1, static_cast<char>(sex))) + "\"";
 }
 
 // A date with its mark in words: "12 MAR 1850 (marked “?” in the records)".
@@ -88,7 +65,7 @@ std::string date_words(files::DatePair date, std::uint8_t mark) {
   else if (mark != ' ' && mark != 0)
     words = "marked both \xE2\x80\x9C?\xE2\x80\x9D and \xE2\x80\x9C!\xE2\x80\x9D in the records";
   if (text.empty()) return words.empty() ? "not recorded" : "not recorded (" + words + ")";
-  return html_escaped(text) + (words.empty() ? "" : " (" + words + ")");
+  return markup_escaped(text) + (words.empty() ? "" : " (" + words + ")");
 }
 
 std::string year_of(files::DatePair d) {
@@ -103,13 +80,13 @@ std::string page(std::string_view title, std::string_view body_class, int depth,
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  out += html_escaped(title);
+  out += markup_escaped(title);
   out += "</title>\n<link rel=\"stylesheet\" href=\"" + up + "style.css\">\n";
   if (search_scripts) out += "<script src=\"" + up + "search.js\" defer></script>\n";
   out += "<script src=\"" + up + "site.js\" defer></script>\n</head>\n<body class=\"";
   out += body_class;
   out += "\">\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n<header>\n";
-  out += "<p class=\"site\"><a href=\"" + up + "index.html\">" + html_escaped(site_title) +
+  out += "<p class=\"site\"><a href=\"" + up + "index.html\">" + markup_escaped(site_title) +
          "</a></p>\n<nav aria-label=\"Site\"><ul><li><a href=\"" + up +
          "index.html\">Home</a></li><li><a href=\"" + up +
          "index.html#search\">Search</a></li><li><a href=\"" + up +
@@ -254,20 +231,20 @@ std::string FamilySite::life_years(int p) const {
 }
 
 std::string FamilySite::person_link(int p, std::string_view from) const {
-  if (!family_.holds(p)) return html_escaped(display_name(p));
+  if (!family_.holds(p)) return markup_escaped(display_name(p));
   const std::string up = from == "p" ? "" : from.empty() ? "p/" : "../p/";
-  return "<a href=\"" + up + number(p) + ".html\">" + html_escaped(display_name(p)) + "</a>" +
-         html_escaped(life_years(p));
+  return "<a href=\"" + up + number(p) + ".html\">" + markup_escaped(display_name(p)) + "</a>" +
+         markup_escaped(life_years(p));
 }
 
 std::string FamilySite::home_page() const {
-  std::string m = "<h1>" + html_escaped(options_.title) + "</h1>\n";
+  std::string m = "<h1>" + markup_escaped(options_.title) + "</h1>\n";
   const files::DatePair update = family_.update;
   int persons = 0, marriages = 0;
   for (int p = 1; p <= family_.persons(); ++p) persons += family_.holds(p);
   for (const auto& mar : family_.marriage) marriages += mar.has_value();
   m += "<p class=\"updated\">The family's files were last updated on " +
-       (update.recorded() ? html_escaped(date_text(update, ' '))
+       (update.recorded() ? markup_escaped(date_text(update, ' '))
                           : std::string("a date not recorded")) +
        "; this site was written on " + number(options_.written.year) + "-" +
        (options_.written.month < 10 ? "0" : "") + number(options_.written.month) + "-" +
@@ -310,7 +287,7 @@ std::string FamilySite::home_page() const {
   m += "<section aria-labelledby=\"surnames-heading\">\n"
        "<h2 id=\"surnames-heading\">Surnames</h2>\n<ul class=\"surnames\">\n";
   for (const Surname& s : surnames_) {
-    m += "<li><a href=\"n/" + s.initial + ".html\">" + html_escaped(s.text) + "</a> " +
+    m += "<li><a href=\"n/" + s.initial + ".html\">" + markup_escaped(s.text) + "</a> " +
          number(s.count) + "</li>\n";
   }
   m += "</ul>\n</section>\n";
@@ -331,17 +308,17 @@ std::string FamilySite::person_page(int p) const {
              number(chart.tree) + ".html\">Tree " + number(chart.tree) + "</a></li>\n";
     for (auto it = up.rbegin(); it != up.rend(); ++it)
       crumbs += "<li>" + person_link(chart.units.units[*it].person, "p") + "</li>\n";
-    crumbs += "<li aria-current=\"page\">" + html_escaped(name) + "</li>\n</ol></nav>\n";
+    crumbs += "<li aria-current=\"page\">" + markup_escaped(name) + "</li>\n</ol></nav>\n";
   }
-  std::string m = "<article class=\"person\">\n<h1>" + html_escaped(name) + "</h1>\n";
+  std::string m = "<article class=\"person\">\n<h1>" + markup_escaped(name) + "</h1>\n";
   // A living person's married name would tell the husband's surname.
   const bool hidden = p < static_cast<int>(options_.hidden.size()) && options_.hidden[p];
   const std::string married = hidden ? std::string() : married_surname(family_, p);
   if (!married.empty())
     m += "<p class=\"married\">Married name: " +
-         html_escaped(name_field(r.given_names_text()).empty()
-                          ? married
-                          : name_field(r.given_names_text()) + " " + married) +
+         markup_escaped(name_field(r.given_names_text()).empty()
+                            ? married
+                            : name_field(r.given_names_text()) + " " + married) +
          "</p>\n";
   m += "<dl class=\"facts\">\n<dt>Sex</dt><dd>" + sex_words(r.sex) + "</dd>\n";
   m += "<dt>Born</dt><dd>" + date_words(r.birth, files::birth_mark(r)) + "</dd>\n";
@@ -360,7 +337,7 @@ std::string FamilySite::person_page(int p) const {
     for (const int q : parents) m += "<li>" + person_link(q, "p") + "</li>\n";
     for (const OtherParent& o : others) {
       m += "<li>" + person_link(o.person, "p") + " (inferred: the spouse in marriage " +
-           number(o.marriage) + " of " + html_escaped(display_name(o.parent)) +
+           number(o.marriage) + " of " + markup_escaped(display_name(o.parent)) +
            (o.undecided ? "; the dates do not decide which marriage" : "") + ")</li>\n";
     }
     m += "</ul>\n";
@@ -388,7 +365,7 @@ std::string FamilySite::person_page(int p) const {
     const files::Marriage& mar = *family_.marriage[mi];
     const int spouse = files::spouse_of(mar, p);
     m += "<h3>Marriage " + number(mi);
-    if (mar.date.recorded()) m += ", " + html_escaped(date_text(mar.date, ' '));
+    if (mar.date.recorded()) m += ", " + markup_escaped(date_text(mar.date, ' '));
     m += "</h3>\n<p>Spouse: " +
          (spouse > 0 && spouse != p ? person_link(spouse, "p") : std::string("not recorded")) +
          "</p>\n";
@@ -436,7 +413,7 @@ std::string FamilySite::tree_page(int index) const {
     return "../p/" + std::to_string(person) + ".html";
   });
   if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
-  std::string m = "<h1>" + html_escaped(title) + "</h1>\n";
+  std::string m = "<h1>" + markup_escaped(title) + "</h1>\n";
   m += "<p>Progenitor: " + person_link(t.chart.first_person, "p") + "; " + number(t.size) +
        " persons in " + number(t.chart.generations) + " generations.</p>\n";
   m += "<section aria-labelledby=\"chart-heading\">\n<h2 id=\"chart-heading\">Chart</h2>\n"
@@ -450,7 +427,7 @@ std::string FamilySite::tree_page(int index) const {
        number(t.chart.tree) + "\">\n" + svg + "</div>\n</section>\n";
   m += "<section aria-labelledby=\"register-heading\">\n"
        "<h2 id=\"register-heading\">Register</h2>\n<pre class=\"register\">" +
-       html_escaped(descent_register(family_, t.chart, false)) + "</pre>\n</section>\n";
+       markup_escaped(descent_register(family_, t.chart, false)) + "</pre>\n</section>\n";
   return page(title + " \xE2\x80\x93 " + options_.title, "tree-page", 1, options_.title, "", m,
               false);
 }
@@ -470,7 +447,7 @@ std::string FamilySite::names_index_page() const {
 std::string FamilySite::names_page(const std::string& initial) const {
   const auto it = std::find(initials_.begin(), initials_.end(), initial);
   const std::string label = initial == "other" ? "Other initials" : initial;
-  std::string m = "<h1>Names: " + html_escaped(label) + "</h1>\n";
+  std::string m = "<h1>Names: " + markup_escaped(label) + "</h1>\n";
   m += "<nav aria-label=\"Initials\" class=\"initials\"><ul>\n";
   for (const std::string& i : initials_)
     m += "<li><a href=\"" + i + ".html\"" + (i == initial ? " aria-current=\"page\"" : "") + ">" +
@@ -481,8 +458,8 @@ std::string FamilySite::names_page(const std::string& initial) const {
       const files::Person& r = *family_.person[e.person];
       std::string shown = person_name_surname_first(r);
       if (shown.empty()) shown = display_name(e.person);
-      m += "<li><a href=\"../p/" + number(e.person) + ".html\">" + html_escaped(shown) + "</a>" +
-           html_escaped(life_years(e.person)) + "</li>\n";
+      m += "<li><a href=\"../p/" + number(e.person) + ".html\">" + markup_escaped(shown) + "</a>" +
+           markup_escaped(life_years(e.person)) + "</li>\n";
     }
   }
   m += "</ul>\n";

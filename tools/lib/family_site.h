@@ -129,7 +129,4 @@ class FamilySite {
   std::vector<std::string> folded_, sounds_;  // per person, for the search index
 };
 
-// "&amp;", "&lt;", "&gt;", "&quot;" for the characters of markup.
-std::string html_escaped(std::string_view text);
-
 }  // namespace tools
