@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/scratch_name.h"
+
 namespace platform {
 
 namespace {
@@ -31,46 +33,12 @@ Status errno_status(std::string_view what) {
 // random part and a check of the two, so that a name no user would choose
 // tells the folder as one this code made for that target.
 constexpr std::string_view kBesideMark = ".new-";
-constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr std::size_t kRandomLength = 8;
-constexpr std::size_t kCheckLength = 4;
+constexpr std::size_t kRandomLength = kScratchRandomLength;
+constexpr std::size_t kCheckLength = kScratchCheckLength;
 
+// The check of such a name: of the target's name and the random part.
 std::string beside_check(std::string_view base, std::string_view random) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  const auto mix = [&h](std::string_view bytes) {
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  };
-  mix(base);
-  mix(std::string_view("\0", 1));
-  mix(random);
-  std::string out(kCheckLength, '0');
-  for (char& c : out) {
-    c = kDigits[h % kDigits.size()];
-    h /= kDigits.size();
-  }
-  return out;
-}
-
-std::string beside_random() {
-  unsigned char bytes[kRandomLength];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (errno != EINTR) {
-      // No random source: the time and the process number still differ
-      // between runs, and mkdir refuses a name that is taken.
-      std::uint64_t v = static_cast<std::uint64_t>(std::time(nullptr)) * 2654435761u ^
-                        static_cast<std::uint64_t>(getpid()) << 20 ^ got;
-      for (std::size_t i = got; i < sizeof bytes; ++i, v = v * 6364136223846793005ull + 1)
-        bytes[i] = static_cast<unsigned char>(v >> 33);
-      break;
-    }
-  }
-  std::string out;
-  for (unsigned char b : bytes) out += kDigits[b % kDigits.size()];
-  return out;
+  return scratch_check(base, std::string_view("\0", 1), random);
 }
 
 // The last component of `path`, and the folder before it ("." for none).
@@ -159,7 +127,7 @@ bool is_folder_beside_of(std::string_view entry, std::string_view base) {
     return false;
   const std::string_view random = entry.substr(base.size() + kBesideMark.size(), kRandomLength);
   for (char c : random) {
-    if (kDigits.find(c) == std::string_view::npos) return false;
+    if (kScratchDigits.find(c) == std::string_view::npos) return false;
   }
   return entry.substr(entry.size() - kCheckLength) == beside_check(base, random);
 }
@@ -232,7 +200,7 @@ Status make_folder_beside(std::string_view target, std::string* made, HeldFolder
   while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
   prefix += kBesideMark;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string random = beside_random();
+    const std::string random = scratch_random();
     const std::string name = prefix + random + beside_check(base, random);
     if (mkdir(name.c_str(), 0777) != 0) {
       if (errno == EEXIST) continue;

@@ -19,6 +19,7 @@
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
+#include "platform/scratch_name.h"
 
 namespace platform {
 
@@ -34,10 +35,9 @@ constexpr int kMaxLinks = 40;
 // letters and digits: "INDEX.DAT~zizuvive-k3f9qx2m7d4a". A name that ends
 // so, and whose check holds, is one this program made.
 constexpr std::string_view kTempMark = "~zizuvive-";
-constexpr std::size_t kRandomLength = 8;
-constexpr std::size_t kCheckLength = 4;
+constexpr std::size_t kRandomLength = kScratchRandomLength;
+constexpr std::size_t kCheckLength = kScratchCheckLength;
 constexpr std::size_t kSuffixLength = kTempMark.size() + kRandomLength + kCheckLength;
-constexpr std::string_view kTempDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 // A new file made for a path of this system as it stands (the carrier): as
 // any file the user creates, less the umask.
 constexpr mode_t kNewPathFileMode = 0666;
@@ -405,45 +405,6 @@ class PosixTempFile : public PosixRecords<TempFile> {
   long map_bytes_ = 0;
 };
 
-// The random part of a temporary file's name, different for each call and
-// each process.
-std::string random_part() {
-  static std::atomic<unsigned long> counter{0};
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  unsigned long v = (static_cast<unsigned long>(getpid()) * 2654435761UL) ^
-                    (static_cast<unsigned long>(ts.tv_nsec) * 0xBF58476D1CE4E5B9UL) ^
-                    (static_cast<unsigned long>(ts.tv_sec) << 20) ^
-                    ((counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15UL);
-  std::string out(kRandomLength, '0');
-  for (char& c : out) {
-    c = kTempDigits[v % kTempDigits.size()];
-    v /= kTempDigits.size();
-  }
-  return out;
-}
-
-// The check of a temporary file's name: of the target's whole name and the
-// random part (FNV-1a), so that a cut name still belongs to one target.
-std::string name_check(std::string_view base, std::string_view random) {
-  std::uint64_t h = 0xCBF29CE484222325ULL;
-  auto mix = [&h](std::string_view bytes) {
-    for (char c : bytes) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 0x100000001B3ULL;
-    }
-  };
-  mix(base);
-  mix(kTempMark);
-  mix(random);
-  std::string out(kCheckLength, '0');
-  for (char& c : out) {
-    c = kTempDigits[h % kTempDigits.size()];
-    h /= kTempDigits.size();
-  }
-  return out;
-}
-
 // The longest name the folder `dir` ("" for the current one) takes.
 std::size_t longest_name(const std::string& dir) {
   const long n = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
@@ -460,9 +421,9 @@ std::string temporary_name(std::string_view base, std::size_t longest) {
   while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
     --keep;
   if (keep == 0) return {};
-  const std::string random = random_part();
+  const std::string random = scratch_random();
   return std::string(base.substr(0, keep)) + std::string(kTempMark) + random +
-         name_check(base, random);
+         scratch_check(base, kTempMark, random);
 }
 
 // The temporary file on an open descriptor of `path`, guarded by a clean-up
@@ -505,9 +466,9 @@ bool is_temporary_of(std::string_view entry, std::string_view base) {
     return false;
   const std::string_view random = entry.substr(cut + kTempMark.size(), kRandomLength);
   for (char c : random) {
-    if (kTempDigits.find(c) == std::string_view::npos) return false;
+    if (kScratchDigits.find(c) == std::string_view::npos) return false;
   }
-  return entry.substr(entry.size() - kCheckLength) == name_check(base, random);
+  return entry.substr(entry.size() - kCheckLength) == scratch_check(base, kTempMark, random);
 }
 
 // Removes the temporary files of `path` in its folder that a run left
