@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::TestConsole console;
-  const base::CommonBlock block = tools::default_common_block();
+  const base::CommonBlock block = base::default_common_block();
   forms::FormEngine form(console, block);
   platform::MemoryFileSystem fs;
   platform::FixedClock clock{platform::LocalTime{1999, 7, 4, 13, 5, 9}};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/common_block_text.h"
 #include "base/index_settings.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/fixed_memory_budget.h"
@@ -20,8 +21,7 @@
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "platform/memory_budget.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace indexgen::testing {
 
@@ -52,14 +52,14 @@ inline int i16(const Bytes& b, std::size_t at) {
 }
 
 struct Env {
-  explicit Env(int persons = tools::kSamplePersons, long memory_bytes = 1L << 30)
+  explicit Env(int persons = sample::kSamplePersons, long memory_bytes = 1L << 30)
       : memory(memory_bytes) {
-    tools::SampleSummary summary;
-    ok = tools::write_sample_family(fs, tools::sample_names(""), persons, &summary).ok();
+    sample::SampleSummary summary;
+    ok = sample::write_sample_family(fs, sample::sample_names(""), persons, &summary).ok();
     n = summary.persons;
   }
   platform::TestConsole console;
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
   platform::FixedClock clock{platform::LocalTime{1999, 7, 4, 13, 5, 9}};
@@ -70,10 +70,10 @@ struct Env {
   Context context() { return Context{form, fs, clock, memory}; }
   CreateRequest request(const base::IndexSettings& settings) {
     CreateRequest r;
-    r.name_file = tools::kSampleNameFile;
-    r.misc_file = tools::kSampleMiscFile;
+    r.name_file = sample::kSampleNameFile;
+    r.misc_file = sample::kSampleMiscFile;
     r.index_file = kIndexName;
-    r.relative_file = tools::kSampleRelativeFile;
+    r.relative_file = sample::kSampleRelativeFile;
     r.settings = settings;
     return r;
   }
@@ -232,8 +232,8 @@ inline std::vector<int> reference_order(const std::vector<SortKey>& keys, int m)
 // The order of all persons of the sample in `env` by the reference.
 inline std::vector<int> reference_index(Env& env, const base::KeyList& list, bool substitution,
                                         int m) {
-  const Bytes name = env.fs.get(tools::kSampleNameFile);
-  const Bytes misc = env.fs.get(tools::kSampleMiscFile);
+  const Bytes name = env.fs.get(sample::kSampleNameFile);
+  const Bytes misc = env.fs.get(sample::kSampleMiscFile);
   std::vector<SortKey> keys(env.n + 1);
   for (int p = 1; p <= env.n; ++p) keys[p] = reference_key(name, misc, p, list, substitution);
   return reference_order(keys, m);
