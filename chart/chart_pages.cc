@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/format.h"
+#include "chart/chart_index.h"
 #include "chart/chart_text.h"
 #include "chart/descent_chart.h"
 #include "family/family_dates.h"
@@ -184,6 +185,10 @@ void title_block(const family::FamilyFiles& family, const DescentChart& chart,
       "? ! @ after a year: the date's marks in the NAME file (@ both).";
   if (paged) marks += "  \u2192 p. N: the line goes on on page N.";
   p->texts.push_back({x, y + 52, kSize, pdf::Font::kSans, marks, room});
+  // The mark of a child whose marriage the dates cannot tell, where one is
+  // drawn.
+  if (shows_undecided(chart))
+    p->texts.push_back({x, y + 60, kSize, pdf::Font::kSans, std::string(undecided_legend()), room});
 }
 
 }  // namespace
@@ -383,8 +388,17 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
     }
   }
   title_block(family, chart, paper, pages > 1, ox + m.margin * scale, oy, page, &doc.pages[0]);
+  // A chart of several pages ends with the index of names: each person at
+  // the page of the full box.
+  std::vector<pdf::Page> index;
+  if (pages > 1) {
+    std::vector<IndexedPerson> persons;
+    for (const ChartBox& b : g.layout.boxes)
+      if (!b.reference) persons.push_back({b.person, full_page[person_slot(b.person)]});
+    index = index_pages(family, std::move(persons), page, kPageMargin, kFoot, paper);
+  }
   // Each page's foot: the title and the page's place.
-  const std::string total = number(pages);
+  const std::string total = number(pages + static_cast<long>(index.size()));
   for (std::size_t r = 0; r < nrows; ++r) {
     for (std::size_t c = 0; c < ncols; ++c) {
       const int n = number_of[r * ncols + c];
@@ -396,6 +410,14 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
       doc.pages[n - 1].texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8,
                                         pdf::Font::kSans, foot, page.width - 2 * kPageMargin});
     }
+  }
+  for (pdf::Page& p : index) {
+    const std::string foot = doc.title + " (tree " + number(chart.tree) + ") \u2013 page " +
+                             number(static_cast<long>(doc.pages.size()) + 1) + " of " + total +
+                             ": index of names";
+    p.texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8, pdf::Font::kSans, foot,
+                       page.width - 2 * kPageMargin});
+    doc.pages.push_back(std::move(p));
   }
   return ChartPaged::kDrawn;
 }

@@ -1,25 +1,58 @@
 // The chart as a register: the descendants as an indented text.
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <memory>
 #include <string>
-#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
-#include "base/format.h"
 #include "chart/chart_text.h"
 #include "chart/descent_chart.h"
 #include "family/family_dates.h"
-#include "family/family_links.h"
-#include "family/family_names.h"
-#include "family/markup_text.h"
-#include "files/misc_file.h"
-#include "files/name_file.h"
-#include "platform/cp437.h"
 
 namespace chart {
+
+namespace {
+
+// One line of the register: a unit's person (spouse kPersonBox) or its
+// spouse k.
+struct RegisterLine {
+  int unit = 0;
+  int spouse = kPersonBox;
+};
+
+// The lines in the order they are printed, depth first: a person, the
+// children of the person alone, then each spouse and the children of that
+// marriage.
+std::vector<RegisterLine> register_order(const DescentChart& chart) {
+  std::vector<RegisterLine> out;
+  std::vector<RegisterLine> stack;
+  auto push = [&](const std::vector<int>& kids) {
+    for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, kPersonBox});
+  };
+  push(chart.units.roots);
+  while (!stack.empty()) {
+    const RegisterLine line = stack.back();
+    stack.pop_back();
+    out.push_back(line);
+    const ChartUnit& unit = chart.units.units[line.unit];
+    if (line.spouse != kPersonBox) {
+      push(unit.spouses[line.spouse].children);
+      continue;
+    }
+    for (auto s = unit.spouses.size(); s-- > 0;) stack.push_back({line.unit, static_cast<int>(s)});
+    push(unit.children);
+  }
+  return out;
+}
+
+// "91, ID 1091": the person number and the family's own ID number (the
+// number alone for a person the NAME file does not hold).
+std::string person_numbers(const family::FamilyFiles& family, int p) {
+  std::string text = number(p);
+  if (family.holds(p)) text += ", ID " + number(family.person[p]->id);
+  return text;
+}
+
+}  // namespace
 
 std::string descent_register(const family::FamilyFiles& family, const DescentChart& chart,
                              bool cp437) {
@@ -27,49 +60,50 @@ std::string descent_register(const family::FamilyFiles& family, const DescentCha
                     number(chart.first_person) + "], tree " + number(chart.tree) + ", " +
                     number(chart.generations) +
                     (chart.generations == 1 ? " generation" : " generations") + "\n\n";
-  auto dates = [&](int p) {
-    const std::string d = full_dates(family, p);
-    return d.empty() ? std::string() : ", " + d;
-  };
-  // Depth first: a person, the children of the person alone, then each
-  // spouse and the children of that marriage. (unit, -1) is a person's
-  // line, (unit, k) the line of its spouse k.
-  std::vector<std::pair<int, int>> stack;
-  for (auto r = chart.units.roots.rbegin(); r != chart.units.roots.rend(); ++r)
-    stack.push_back({*r, kPersonBox});
-  bool marked = false;
-  while (!stack.empty()) {
-    const auto [u, k] = stack.back();
-    stack.pop_back();
+  // Each descendant's line is numbered by its generation and its place in
+  // that generation, in the order of the register ("3.7"), so that no two
+  // lines share a number. A person is given in full (dates) on the first
+  // of its lines; every later line points back there.
+  std::vector<int> placed(static_cast<std::size_t>(chart.generations) + 2, 0);
+  std::vector<std::string> entry(chart.units.units.size());
+  std::unordered_map<int, std::string> first_at;  // person: where it is in full
+  bool marked = false, undecided = false;
+  for (const RegisterLine& line : register_order(chart)) {
+    const int u = line.unit;
     const ChartUnit& unit = chart.units.units[u];
     const std::string indent(2 * (chart.generation[u] - 1), ' ');
-    auto push = [&](const std::vector<int>& kids) {
-      for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, kPersonBox});
-    };
-    if (k != kPersonBox) {
-      const ChartSpouse& sp = unit.spouses[k];
-      const std::string when = family::gedcom_date(marriage_date(family, chart, u, k));
-      std::string spouse =
-          indent + "    + " + drawn_name(family, sp.person) + " [" + number(sp.person) + "]";
-      spouse += sp.reference ? " (again: in full at its first place)" : dates(sp.person);
-      spouse += when.empty() ? "; married" : "; married " + when;
-      out += spouse + "\n";
-      push(sp.children);
-      continue;
+    const bool is_spouse = line.spouse != kPersonBox;
+    const int p = is_spouse ? unit.spouses[line.spouse].person : unit.person;
+    std::string text;
+    if (is_spouse) {
+      text = indent + "    + ";
+    } else {
+      const int g = chart.generation[u];
+      entry[u] = number(g) + "." + number(++placed[g]);
+      const bool mark = chart.undecided[u] != 0;
+      undecided = undecided || mark;
+      text = indent + entry[u] + (mark ? "* " : " ");
     }
-    const bool undecided = chart.undecided[u] != 0;
-    marked = marked || undecided;
-    std::string line = indent + number(chart.generation[u]) + "." + number(chart.place[u]) +
-                       (undecided ? "* " : " ") + drawn_name(family, unit.person) + " [" +
-                       number(unit.person) + "]";
-    line += unit.reference ? " (again: in full at its first place)" : dates(unit.person);
-    if (const int more = children_not_drawn(chart, u))
-      line += "; " + number(more) + (more == 1 ? " child" : " children") + " not drawn";
-    out += line + "\n";
-    for (auto s = unit.spouses.size(); s-- > 0;) stack.push_back({u, static_cast<int>(s)});
-    push(unit.children);
+    text += drawn_name(family, p) + " [" + person_numbers(family, p) + "]";
+    const auto [at, first] = first_at.try_emplace(p);
+    if (first) {
+      at->second = is_spouse ? "the spouse of " + entry[u] : entry[u];
+      const std::string dates = full_dates(family, p, &marked);
+      if (!dates.empty()) text += ", " + dates;
+    } else {
+      text += " (again: see " + at->second + ")";
+    }
+    if (is_spouse) {
+      const std::string when = marriage_text(marriage_date(family, chart, u, line.spouse));
+      text += when.empty() ? "; married" : "; married " + when;
+    } else if (const int more = children_not_drawn(chart, u)) {
+      text += "; " + number(more) + (more == 1 ? " child" : " children") + " not drawn";
+    }
+    out += text + "\n";
   }
-  if (marked)
+  // The marks at the foot, each explained once where it is shown.
+  if (marked) out += "\n" + std::string(family::date_marks_note());
+  if (undecided)
     out +=
         "\n* The dates cannot tell which marriage of the parent the child is of: the child\n"
         "  stands under the marriage the parent's NAME record names, or under the parent\n"

@@ -24,7 +24,16 @@ namespace chart {
 std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout,
                       const std::function<std::string(int person)>& box_link) {
-  const std::string w = fixed(layout.width), h = fixed(layout.height);
+  // Below the drawing, where the chart shows the mark of a child whose
+  // marriage the dates cannot tell, a line that says what it means.
+  const bool legend = shows_undecided(chart);
+  const ChartMetrics m = chart_metrics();
+  constexpr double kLegendSize = 8, kLegendLine = 14;
+  const double width =
+      legend
+          ? std::max(layout.width, estimated_width(undecided_legend(), kLegendSize) + 2 * m.margin)
+          : layout.width;
+  const std::string w = fixed(width), h = fixed(layout.height + (legend ? kLegendLine : 0));
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -69,6 +78,10 @@ std::string chart_svg(const family::FamilyFiles& family, const DescentChart& cha
     out += "</g>\n";
     if (linked) out += "</a>\n";
   }
+  if (legend)
+    out += "<text class=\"legend\" x=\"" + fixed(m.margin) + "\" y=\"" +
+           fixed(layout.height + kLegendLine - 4) + "\" font-size=\"" + fixed(kLegendSize) + "\">" +
+           family::markup_escaped(undecided_legend()) + "</text>\n";
   out += "</svg>\n";
   return out;
 }

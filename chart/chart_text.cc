@@ -58,15 +58,33 @@ std::string years(const family::FamilyFiles& f, int p) {
   return born + "\u2013" + died;
 }
 
-std::string full_dates(const family::FamilyFiles& f, int p) {
+std::string full_dates(const family::FamilyFiles& f, int p, bool* marked) {
   if (!f.holds(p)) return {};
   const files::Person& person = *f.person[p];
   std::string text;
-  const std::string born = with_mark(family::gedcom_date(person.birth), files::birth_mark(person));
-  const std::string died = with_mark(family::gedcom_date(person.death), files::death_mark(person));
-  if (!born.empty()) text = "b. " + born;
-  if (!died.empty()) text += (text.empty() ? "d. " : ", d. ") + died;
+  auto add = [&](const char* what, files::DatePair date, std::uint8_t mark) {
+    if (!date.recorded()) return;
+    text += (text.empty() ? "" : ", ") + std::string(what) + family::date_text(date, mark);
+    if (marked != nullptr && mark != ' ' && mark != 0) *marked = true;
+  };
+  add("b. ", person.birth, files::birth_mark(person));
+  add("d. ", person.death, files::death_mark(person));
   return text;
+}
+
+std::string marriage_text(files::DatePair date) {
+  return date.recorded() ? family::date_text(date, ' ') : std::string();
+}
+
+std::string_view undecided_legend() {
+  return "*: the dates cannot tell which marriage of the parent the child is of; the child "
+         "stands under the one the parent's NAME record names.";
+}
+
+bool shows_undecided(const DescentChart& chart) {
+  for (const char u : chart.undecided)
+    if (u != 0) return true;
+  return false;
 }
 
 files::DatePair marriage_date(const family::FamilyFiles& f, const DescentChart& chart, int unit,

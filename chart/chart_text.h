@@ -26,8 +26,22 @@ std::string drawn_name(const family::FamilyFiles& f, int p);
 // "1850?–1910", "1850–", "–1910", or empty.
 std::string years(const family::FamilyFiles& f, int p);
 
-// "b. 12 MAR 1850?, d. 1910", or empty.
-std::string full_dates(const family::FamilyFiles& f, int p);
+// "b. 12 MAR 1850?, d. 1910", or empty: each date recorded in the date text
+// of the companions (family::date_text), with its mark. `marked`, when
+// given, is set where a mark is shown.
+std::string full_dates(const family::FamilyFiles& f, int p, bool* marked = nullptr);
+
+// The date of a marriage in the same text ("12 MAR 1850"), or empty when
+// none is recorded.
+std::string marriage_text(files::DatePair date);
+
+// The mark of a child whose marriage the dates cannot tell (family/family_links.h),
+// in the register after its number ("2.4*") and in its box before the third
+// line; and what it means, in one line for the legends of the drawings.
+inline constexpr std::string_view kUndecidedMark = "*";
+std::string_view undecided_legend();
+// Whether the chart shows that mark.
+bool shows_undecided(const DescentChart& chart);
 
 // The date of the marriage of the unit's person with its spouse `k`.
 files::DatePair marriage_date(const family::FamilyFiles& f, const DescentChart& chart, int unit,

@@ -325,12 +325,15 @@ BoxTexts box_texts(const family::FamilyFiles& family, const DescentChart& chart,
     if (more > 0)
       t.note += (t.note.empty() ? "" : "  ") + std::string("\u2193 ") + number(more) +
                 (more == 1 ? " child" : " children") + " not drawn";
+    // The register's mark of a child whose marriage the dates cannot tell.
+    if (chart.undecided[unit])
+      t.note = std::string(kUndecidedMark) + (t.note.empty() ? "" : " ") + t.note;
   }
   t.title = "No. " + number(p) + ": " + t.name;
   const std::string dates = full_dates(family, p);
   if (!dates.empty()) t.title += "; " + dates;
   if (is_spouse) {
-    const std::string when = family::gedcom_date(date);
+    const std::string when = marriage_text(date);
     t.title += "; married No. " + number(u.person) + (when.empty() ? "" : " " + when);
   }
   if (reference) t.title += "; drawn in full elsewhere";

@@ -37,6 +37,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_layout.h"
@@ -144,6 +145,10 @@ struct ChartPaper {
   // (seconds since 1970, UTC).
   std::string name_file;
   std::optional<long long> printed;
+  // The order of the index of names that ends a chart of several pages: a
+  // name field (code page 437) as a key whose bytes compare in reading
+  // order (the caller's collation); without one, the fields' own bytes.
+  std::function<std::string(std::string_view cp437)> sort_key;
 };
 // The smallest text a chart sets (its third line) without `force`, in
 // points; the drawing's lines are as much thinner as its text is smaller.
@@ -165,7 +170,8 @@ enum class ChartPaged { kDrawn, kTooSmall };
 // of 2, column 2 of 3"). Page 1 holds, above the drawing, a title block:
 // whose descendants, the NAME file and its update, the day of printing and
 // a legend of the boxes and marks. A reference box names the page of the
-// full box ("see No. 146, p. 12"). `poster`: one page the size of the drawing (made
+// full box ("see No. 146, p. 12"). A chart of several pages ends with an
+// index of names (chart/chart_index.h). `poster`: one page the size of the drawing (made
 // smaller where it passes 200 inches). kTooSmall, with `why`, where the
 // text would fall below kReadableSize and `force` is not given.
 // Page 1 holds, besides the chart's boxes, the legend's small boxes.
@@ -178,9 +184,14 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& ch
 // would pass 16000 pixels on a side or 24 million in all.
 double png_pixels_per_point(pdf::PageSize poster);
 
-// The register: one line per person, indented by generation, with its
-// generation and place ("2.3"), its person number and dates, and each
-// spouse on a line of its own marked "+". UTF-8, or code page 437.
+// The register: one line per person, indented by generation, numbered by
+// its generation and its place in that generation through the register
+// ("3.7", no number twice), with its person and ID numbers and its dates
+// (family::date_text), and each spouse on a line of its own marked "+". A
+// person is in full at its first line; each later one points back there
+// ("(again: see 4.1)"). The marks of the dates shown, and the "*" of a child
+// whose marriage the dates cannot tell, are explained at the foot. UTF-8,
+// or code page 437.
 std::string descent_register(const family::FamilyFiles& family, const DescentChart& chart,
                              bool cp437);
 

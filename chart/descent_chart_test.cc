@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "chart/chart_text.h"
+#include "family/family_dates.h"
+#include "family/markup_text.h"
 
 namespace chart {
 namespace {
@@ -79,6 +85,7 @@ family::FamilyFiles family_of(int n, const std::vector<std::pair<int, int>>& mar
     const std::string name = "P" + std::to_string(p);
     for (std::size_t i = 0; i < name.size(); ++i) person.surname[i] = name[i];
     person.birth = {static_cast<std::int16_t>(1800 + p), 0};
+    person.id = static_cast<std::int16_t>(1000 + p);
     f.person[p] = person;
   }
   f.marriage.resize(marriages.size() + 1);
@@ -118,12 +125,21 @@ TEST(DescentChart, EachPersonIsDrawnInFullOnceAndAgainAsAReference) {
   // The cousins are each other's spouse as references; the child repeated.
   EXPECT_EQ(again, (std::map<int, int>{{5, 1}, {6, 1}, {7, 1}}));
   EXPECT_EQ(chart.generations, 4);
-  const std::string text = descent_register(f, chart, false);
-  EXPECT_NE(text.find("1.1 P1 [1], b. 1801\n    + P2 [2], b. 1802; married 1830\n  2.1 P3 [3]"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("      4.1 P7 [7] (again: in full at its first place)\n"), std::string::npos)
-      << text;
+  // The register: each line numbered once; a person in full at its first
+  // line, later lines pointing back there, the cousin 6 first met as the
+  // spouse of 5.
+  EXPECT_EQ(descent_register(f, chart, false),
+            "Descendants of P1 [1], tree 0, 4 generations\n\n"
+            "1.1 P1 [1, ID 1001], b. 1801\n"
+            "    + P2 [2, ID 1002], b. 1802; married 1830\n"
+            "  2.1 P3 [3, ID 1003], b. 1803\n"
+            "    3.1 P5 [5, ID 1005], b. 1805\n"
+            "        + P6 [6, ID 1006], b. 1806; married 1830\n"
+            "      4.1 P7 [7, ID 1007], b. 1807\n"
+            "  2.2 P4 [4, ID 1004], b. 1804\n"
+            "    3.2 P6 [6, ID 1006] (again: see the spouse of 3.1)\n"
+            "        + P5 [5, ID 1005] (again: see 3.1); married 1830\n"
+            "      4.2 P7 [7, ID 1007] (again: see 4.1)\n");
   const BoxTexts t = box_texts(f, chart, 0, 0);
   EXPECT_EQ(t.name, "P2");
   EXPECT_EQ(t.note, "m. 1830");
@@ -170,14 +186,14 @@ TEST(DescentChart, EveryMarriageIsDrawnWithItsOwnChildren) {
   EXPECT_EQ(box_texts(f, chart, 0, 1).note, "m. 1840");
   EXPECT_EQ(descent_register(f, chart, false),
             "Descendants of P1 [1], tree 0, 2 generations\n\n"
-            "1.1 P1 [1], b. 1801\n"
-            "    + P2 [2], b. 1802; married 1820\n"
-            "  2.1 P3 [3], b. 1825\n"
-            "  2.2 P4 [4], b. 1830\n"
-            "    + P9 [9], b. 1809; married 1840\n"
-            "  2.3 P5 [5], b. 1845\n"
-            "  2.4* P6 [6]\n"
-            "    + P10 [10], b. 1810; married 1860\n"
+            "1.1 P1 [1, ID 1001], b. 1801\n"
+            "    + P2 [2, ID 1002], b. 1802; married 1820\n"
+            "  2.1 P3 [3, ID 1003], b. 1825\n"
+            "  2.2 P4 [4, ID 1004], b. 1830\n"
+            "    + P9 [9, ID 1009], b. 1809; married 1840\n"
+            "  2.3 P5 [5, ID 1005], b. 1845\n"
+            "  2.4* P6 [6, ID 1006]\n"
+            "    + P10 [10, ID 1010], b. 1810; married 1860\n"
             "\n* The dates cannot tell which marriage of the parent the child is of: the child\n"
             "  stands under the marriage the parent's NAME record names, or under the parent\n"
             "  alone when that is none of the parent's marriages.\n");
@@ -264,8 +280,11 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   pdf::Document doc;
   ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
   ASSERT_GT(doc.pages.size(), 3u);
+  // The chart's pages, then the index of names (IndexOfNames... below).
+  const std::size_t charted = doc.pages.size() - 1;
+  EXPECT_TRUE(doc.pages.back().texts.back().utf8.ends_with(": index of names"));
   std::size_t boxes = 0;
-  for (std::size_t n = 0; n < doc.pages.size(); ++n) {
+  for (std::size_t n = 0; n < charted; ++n) {
     const pdf::Page& p = doc.pages[n];
     EXPECT_NEAR(p.size.width, pdf::kA4.height, 1e-6);  // landscape
     boxes += p.boxes.size();
@@ -309,7 +328,7 @@ TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
       << why;
   pdf::Document doc;
   ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
-  ASSERT_EQ(doc.pages.size(), 2u);
+  ASSERT_EQ(doc.pages.size(), 3u);  // and the index of names
   const pdf::Page& page = doc.pages[1];
   ASSERT_GE(page.boxes.size(), 3u);  // person 7 and the two spouses first
   const pdf::Box& person = page.boxes[0];
@@ -320,6 +339,215 @@ TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
            (std::abs(l.y1 - (person.y - 6)) < 1e-6 && std::abs(l.y2 - l.y1) < 1e-6 &&
             std::min(l.x1, l.x2) < person.x + person.width && std::max(l.x1, l.x2) > later.x - 12);
   EXPECT_TRUE(over) << "no line over the spouses above the row on the page of the couple";
+}
+
+// The numbers of the register's lines and the places their "again" lines
+// point to, in the order printed.
+struct RegisterRefs {
+  std::vector<std::string> numbers;                        // "3.2", each descendant's line
+  std::vector<std::pair<std::size_t, std::string>> again;  // (line, the number it names)
+};
+RegisterRefs register_refs(const std::string& text) {
+  RegisterRefs r;
+  std::size_t at = 0, line = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++line) {
+    const std::string l = text.substr(at, end - at);
+    const std::size_t first = l.find_first_not_of(' ');
+    if (first != std::string::npos && l[first] >= '0' && l[first] <= '9' && line > 0)
+      r.numbers.push_back(l.substr(first, l.find_first_of("* ", first) - first));
+    const std::size_t again = l.find("(again: see ");
+    if (again != std::string::npos) {
+      std::string to = l.substr(again + 12, l.find(')', again) - again - 12);
+      if (to.rfind("the spouse of ", 0) == 0) to.erase(0, 14);
+      r.again.push_back({r.numbers.size(), to});
+    }
+  }
+  return r;
+}
+
+TEST(DescentChart, TheRegisterNumbersEachLineOnceAndGivesAPersonInFullBeforeAnyAgain) {
+  // Two couples of cousins' parents: 5 and 6 under 3, 7 and 8 under 4,
+  // each pair second among its brothers and sisters ("3.2" twice, once
+  // numbered per family). Person 8 is also the child of 5: drawn in full
+  // at its first entry level by level (under 4), it is printed first under
+  // 5, a generation deeper.
+  const std::vector<Tree> trees = {
+      {{{0, 1}}, {{0, 3}, {0, 4}}, {{0, 5}, {0, 6}, {1, 7}, {1, 8}}, {{0, 8}}}};
+  const Relative r = relative_of(trees);
+  const family::FamilyFiles f = family_of(8, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  const std::string text = descent_register(f, chart, false);
+  EXPECT_EQ(text,
+            "Descendants of P1 [1], tree 0, 4 generations\n\n"
+            "1.1 P1 [1, ID 1001], b. 1801\n"
+            "    + P2 [2, ID 1002], b. 1802; married 1830\n"
+            "  2.1 P3 [3, ID 1003], b. 1803\n"
+            "    3.1 P5 [5, ID 1005], b. 1805\n"
+            "      4.1 P8 [8, ID 1008], b. 1808\n"
+            "    3.2 P6 [6, ID 1006], b. 1806\n"
+            "  2.2 P4 [4, ID 1004], b. 1804\n"
+            "    3.3 P7 [7, ID 1007], b. 1807\n"
+            "    3.4 P8 [8, ID 1008] (again: see 4.1)\n");
+  // The same on the cousin marriage of kTrees and the remarried parent:
+  // no number twice, each "again" naming a line above it.
+  for (const std::string& t : {text, descent_register(
+                                         family_of(8, kMarriages),
+                                         [&] {
+                                           DescentChart c;
+                                           const Relative k = relative_of(kTrees);
+                                           pick_descent(k.header, k.records,
+                                                        family_of(8, kMarriages),
+                                                        {0, std::nullopt, 0}, &c, &why);
+                                           return c;
+                                         }(),
+                                         false)}) {
+    const RegisterRefs refs = register_refs(t);
+    EXPECT_EQ(std::set<std::string>(refs.numbers.begin(), refs.numbers.end()).size(),
+              refs.numbers.size())
+        << t;
+    for (const auto& [line, to] : refs.again) {
+      const auto above = refs.numbers.begin() + static_cast<long>(line);
+      EXPECT_NE(std::find(refs.numbers.begin(), above, to), above) << to << " is not above\n" << t;
+    }
+  }
+}
+
+TEST(DescentChart, TheRegisterGivesTheFamilysDatesAndExplainsTheMarksItShows) {
+  using namespace files::name_layout;
+  struct Case {
+    files::DatePair birth, death;
+    std::uint8_t marks;
+    files::DatePair married;
+    bool note;  // the marks explained at the foot
+  };
+  const Case cases[] = {
+      {{1850, 312}, {1910, 0}, 0, {1875, 0}, false},
+      {{1850, 0}, {}, kBirthQuery, {1875, 1201}, true},
+      {{1850, 0}, {1910, 1005}, kDeathBang, {}, true},
+      {{1850, 0}, {1910, 0}, kBirthQuery | kBirthBang, {1875, 0}, true},
+      {{0, 312}, {}, 0, {0, 615}, false},                    // no year: the day and month alone
+      {{1850, 231}, {1910, 1300}, 0, {1875, 0}, false},      // a day or month that is none
+      {{}, {}, kBirthQuery | kDeathBang, {1875, 0}, false},  // marks on no date show nothing
+  };
+  const std::vector<Tree> trees = {{{{0, 1}}}};
+  const Relative r = relative_of(trees);
+  for (const Case& c : cases) {
+    family::FamilyFiles f = family_of(2, {{1, 2}});
+    files::Person& p = *f.person[1];
+    p.birth = c.birth;
+    p.death = c.death;
+    p.date_marks = c.marks;
+    f.marriage[1]->date = c.married;
+    DescentChart chart;
+    std::string why;
+    ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+              ChartPick::kPicked);
+    std::string want = "1.1 P1 [1, ID 1001]";
+    std::string dates;
+    if (c.birth.recorded()) dates = "b. " + family::date_text(c.birth, files::birth_mark(p));
+    if (c.death.recorded())
+      dates += (dates.empty() ? "d. " : ", d. ") + family::date_text(c.death, files::death_mark(p));
+    if (!dates.empty()) want += ", " + dates;
+    want += "\n    + P2 [2, ID 1002], b. 1802; married";
+    if (c.married.recorded()) want += " " + family::date_text(c.married, ' ');
+    want += "\n";
+    if (c.note) want += "\n" + std::string(family::date_marks_note());
+    const std::string text = descent_register(f, chart, false);
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), want);
+  }
+}
+
+TEST(DescentChart, AnUndecidedChildIsMarkedInItsBoxAndTheLegendsSayWhatTheMarkMeans) {
+  // Person 1's children 3 (born 1825) under the marriage of 1820, 6 (no
+  // birth date) undecided, under the marriage the NAME record names.
+  const std::vector<Tree> trees = {{{{0, 1}}, {{0, 3}, {0, 6}}}};
+  const Relative r = relative_of(trees);
+  for (const bool told : {false, true}) {
+    family::FamilyFiles f = family_of(10, {{9, 1}, {1, 2}});
+    f.marriage[1]->date = {1840, 0};
+    f.marriage[2]->date = {1820, 0};
+    f.person[1]->marriage_number = 1;
+    f.person[3]->birth = {1825, 0};
+    f.person[6]->birth = told ? files::DatePair{1845, 0} : files::DatePair{};
+    DescentChart chart;
+    std::string why;
+    ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+              ChartPick::kPicked);
+    const ChartLayout layout = descent_layout(chart);
+    std::map<int, std::string> notes;
+    for (const ChartBox& b : layout.boxes)
+      if (!b.spouse) notes[b.person] = box_texts(f, chart, b.unit, kPersonBox).note;
+    EXPECT_EQ(notes[6], told ? "" : "*");
+    EXPECT_EQ(notes[3], "");
+    const std::string svg = chart_svg(f, chart, layout);
+    const std::string legend(undecided_legend());
+    EXPECT_EQ(svg.find(family::markup_escaped(legend)) != std::string::npos, !told) << svg;
+    pdf::Document doc;
+    ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
+    bool in_pdf = false;
+    for (const pdf::Text& t : doc.pages[0].texts) in_pdf = in_pdf || t.utf8 == legend;
+    EXPECT_EQ(in_pdf, !told);
+  }
+}
+
+TEST(DescentChart, AChartOfSeveralPagesEndsWithAnIndexOfNamesAndPages) {
+  // 1 x 2 with 40 children: several pages of A4. Named "P1" to "P42", in the
+  // order of a sort key that reads the numbers as numbers (the bytes would
+  // put "P10" before "P2").
+  Tree fan = {{{0, 1}}, {}};
+  for (int p = 3; p <= 42; ++p) fan[1].push_back({0, 45 - p});
+  const Relative r = relative_of({fan});
+  const family::FamilyFiles f = family_of(42, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  ChartPaper paper;
+  paper.sort_key = [](std::string_view t) {
+    if (t.empty()) return std::string();
+    const std::string digits(t.substr(1));
+    return std::string(t.substr(0, 1)) +
+           std::string(5 - std::min<std::size_t>(5, digits.size()), '0') + digits;
+  };
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, paper, &doc, &why), ChartPaged::kDrawn);
+  // The page of each name's box, from the chart's pages.
+  std::map<std::string, int> box_page;
+  std::size_t charted = 0;
+  for (; charted < doc.pages.size(); ++charted) {
+    const pdf::Page& page = doc.pages[charted];
+    if (page.boxes.empty()) break;
+    for (const pdf::Text& t : page.texts)
+      if (t.font == pdf::Font::kSansBold && t.utf8.rfind("P", 0) == 0)
+        box_page[t.utf8] = static_cast<int>(charted) + 1;
+  }
+  ASSERT_GT(charted, 1u);
+  ASSERT_EQ(box_page.size(), 42u);
+  ASSERT_EQ(doc.pages.size(), charted + 1);  // the index on one page
+  const pdf::Page& index = doc.pages.back();
+  ASSERT_EQ(index.texts.size(), 1 + 2 * 42 + 1u);  // the heading, 42 lines, the foot
+  EXPECT_EQ(index.texts.front().utf8, "Index of names");
+  EXPECT_EQ(index.texts.back().utf8, "Descendants of P1 (tree 0) \u2013 page " +
+                                         std::to_string(doc.pages.size()) + " of " +
+                                         std::to_string(doc.pages.size()) + ": index of names");
+  for (int p = 1; p <= 42; ++p) {
+    const pdf::Text& name = index.texts[2 * p - 1];
+    const pdf::Text& page = index.texts[2 * p];
+    EXPECT_EQ(name.utf8, "P" + std::to_string(p) + " (" + std::to_string(1800 + p) + "\u2013)");
+    EXPECT_EQ(page.utf8, std::to_string(box_page["P" + std::to_string(p)])) << name.utf8;
+    EXPECT_DOUBLE_EQ(page.y, name.y);
+    EXPECT_GT(page.x, name.x + estimated_width(name.utf8, name.size));
+    EXPECT_GE(name.size, kReadableSize);
+  }
+  // A chart of one page (a poster) has none.
+  pdf::Document poster;
+  paper.poster = true;
+  ASSERT_EQ(chart_pages(f, chart, paper, &poster, &why), ChartPaged::kDrawn);
+  EXPECT_EQ(poster.pages.size(), 1u);
 }
 
 }  // namespace

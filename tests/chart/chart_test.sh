@@ -28,6 +28,12 @@ unset VORUZAZ_COMMON SOURCE_DATE_EPOCH LC_PAPER
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The pages of a PDF chart before its index of names (whose feet end in
+# "index of names"): those --fit counts.
+chart_pages() {
+  echo $(($(pdfinfo "$1" | sed -n 's/^Pages: *//p') - $(pdftotext "$1" - | grep -c ': index of names$')))
+}
+
 mkdir -p "$work/sample" "$work/awkward"
 "$build/vzsample" "$work/sample" >/dev/null
 "$build/chart_awkward_trees" "$work/awkward"
@@ -92,7 +98,7 @@ ok = got == want and not any(b[p]["undecided"] for p in (119, 120, 122, 123)) \
   and b[87]["x"] < b[121]["x"] and max(b[119]["x"], b[120]["x"]) < min(b[122]["x"], b[123]["x"])
 sys.exit(0 if ok else 1)' "$work/p64.json"
 check "... and in the register, each spouse followed by the children of that marriage" \
-  test "$(sed -n '3,$p' "$work/p64.txt" | sed -E 's/^ *(\+ |[0-9.]+ )?([^[]*) \[([0-9]+)\].*/\1\3/' | tr '\n' ' ')" = \
+  test "$(sed -n '3,$p' "$work/p64.txt" | sed '/^$/,$d' | sed -E 's/^ *(\+ |[0-9.]+ )?([^[]*) \[([0-9]+)(, ID [0-9-]+)?\].*/\1\3/' | tr '\n' ' ')" = \
   "1.1 64 + 87 2.1 119 2.2 120 + 121 2.3 122 + 95 2.4 123 "
 # Where the dates cannot tell (person 30's second marriage has no date):
 # the children marked in the register, with the legend, and in the JSON.
@@ -102,7 +108,7 @@ check "undecided children: marked in the JSON and the register, the mark explain
   test "$(python3 -c '
 import json, sys
 print(sorted(x["person"] for x in json.load(open(sys.argv[1]))["boxes"] if x["undecided"]))' "$work/p30.json")" = "[71, 72]" \
-  -a "$(grep -cE '^  2\.[0-9]+\* .* \[7[12]\]' "$work/p30.txt")" = 2 -a "$(grep -c '\*' "$work/p30.txt")" = 3 \
+  -a "$(grep -cE '^  2\.[0-9]+\* .* \[7[12], ID [0-9]+\]' "$work/p30.txt")" = 2 -a "$(grep -c '\*' "$work/p30.txt")" = 3 \
   -a "$(tail -3 "$work/p30.txt" | head -1)" = "* The dates cannot tell which marriage of the parent the child is of: the child"
 
 
@@ -133,7 +139,7 @@ sheets=$(sed -n 's/^vzchart: the chart takes \([0-9]*\) pages at the readable si
 (cd "$work/large" && "$build/vzchart" --tree "$big" --paper A0 --fit "${sheets:-1}" -o "$out-a0.pdf" &&
   "$build/vzchart" --tree "$big" --paper A0 --fit "$((${sheets:-1} - 1))" -o "$out-a0-fewer.pdf") 2>/dev/null
 check "... on the fewest A0 sheets at the readable size ($sheets): that many, tiling, no text under 5 pt; one fewer refused" \
-  test -n "$sheets" -a "$(pdfinfo "$out-a0.pdf" | sed -n 's/^Pages: *//p')" = "$sheets" -a ! -e "$out-a0-fewer.pdf" \
+  test -n "$sheets" -a "$(chart_pages "$out-a0.pdf")" = "$sheets" -a ! -e "$out-a0-fewer.pdf" \
   -a -n "$(python3 "$here/check_pages.py" "$out-a0.pdf" "$out.json" "3370.39 x 2383.94" 5 && echo fine)"
 
 a=$work/awkward
@@ -173,7 +179,7 @@ check "--person: the first tree that holds the person, from that person down" \
 (cd "$work/sample" && "$build/vzchart" --person 87 --generations 2 >"$work/p87.txt") 2>"$work/err"
 check "--person for a spouse who married in: drawn with the spouse, the note says so" \
   test $? = 0 -a "$(head -1 "$work/p87.txt")" = "Descendants of Hartmann, Sven [64], tree 4, 2 generations" \
-  -a "$(grep -c '^    + Svensson, Renée \[87\]' "$work/p87.txt")" = 1 \
+  -a "$(grep -c '^    + Svensson, Renée \[87, ID [0-9]*\]' "$work/p87.txt")" = 1 \
   -a "$(cat "$work/err")" = "vzchart: person 87 is in no tree; drawn with the spouse, person 64, in tree 4"
 (cd "$work/sample" && "$build/vzchart" --person 408 >"$work/p408.txt") 2>"$work/err"
 check "--person in two trees: the first drawn, the note names both" \
@@ -250,7 +256,7 @@ done
 (cd "$a" && "$build/vzchart" --tree 1 -o "$work/names.json" && "$build/vzchart" --tree 1 -o "$work/names.svg" &&
   "$build/vzchart" --tree 1 --poster -o "$work/names.pdf" && "$build/vzchart" --tree 1 >"$work/names.txt")
 check "given names after a double blank: in the register, the JSON, the SVG and the PDF" \
-  test "$(grep -c '^  2\.2 Lévesque, Person5 Anna Maria \[5\]' "$work/names.txt")" = 1 \
+  test "$(grep -c '^  2\.2 Lévesque, Person5 Anna Maria \[5, ID 705\]' "$work/names.txt")" = 1 \
   -a "$(grep -c '"name": "Lévesque, Person5 Anna Maria"' "$work/names.json")" = 1 \
   -a "$(grep -c '>Lévesque, Person5 Anna Maria</text>' "$work/names.svg")" = 1 \
   -a "$(pdftotext "$work/names.pdf" - | grep -c 'Lévesque, Person5 Anna Maria')" = 1
@@ -318,7 +324,7 @@ done
 (cd "$work/sample" && "$build/vzchart" --tree 0 --paper A0 --fit 3 -o "$work/fit3.pdf" &&
   "$build/vzchart" --tree 0 -o "$work/fit.json")
 check "--paper A0 --fit 3: at most 3 pages that tile, no text under 5 pt" \
-  test "$(pdfinfo "$work/fit3.pdf" | sed -n 's/^Pages: *//p')" -le 3 -a \
+  test "$(chart_pages "$work/fit3.pdf")" -le 3 -a \
   -n "$(python3 "$here/check_pages.py" "$work/fit3.pdf" "$work/fit.json" "3370.39 x 2383.94" 5 && echo fine)"
 (cd "$work/sample" && "$build/vzchart" --tree 0 --fit 1 -o "$work/fit1.pdf") 2>"$work/err"
 check "--fit 1 for a chart too large for one readable A4 page: exit 2 with the pages it takes, nothing written" \
@@ -339,7 +345,7 @@ import json, sys
 sys.path.insert(0, sys.argv[3])
 import check_pages
 names = {b["name"] for b in json.load(open(sys.argv[2]))["boxes"]}
-last = check_pages.words(sys.argv[1])[-1]
+last = check_pages.split_index(check_pages.words(sys.argv[1]))[0][-1]
 boxes = [l for l in check_pages.text_lines(last) if l[4] in names]
 print(f"{len(boxes)} boxes on the last page")
 sys.exit(0 if len(boxes) >= 2 else 1)' "$work/eight.pdf" "$work/eight.json" "$here"
@@ -349,8 +355,9 @@ check "... and those pages tile, each cut line marked" \
 # A chart wider than a page: pages in order, each with its place.
 s=$work/sample
 pages=$(pdfinfo "$work/sample-0.pdf" | sed -n 's/^Pages: *//p')
-check "a wide chart is split over pages, each naming its place in the whole ($pages pages)" \
-  test "$pages" -gt 1 -a "$(pdftotext "$work/sample-0.pdf" - | grep -c "page [0-9]* of $pages: row")" = "$pages"
+check "a wide chart is split over pages, each naming its place in the whole ($pages pages, the index of names last)" \
+  test "$pages" -gt 1 -a "$(pdftotext "$work/sample-0.pdf" - | grep -cE "page [0-9]* of $pages: (row|index of names$)")" = "$pages" \
+  -a "$(pdftotext -f "$pages" -l "$pages" "$work/sample-0.pdf" - | grep -c "page $pages of $pages: index of names$")" = 1
 
 # A tree that breaks the layout: refused with the walk's reason; the
 # other trees still drawn.
@@ -426,4 +433,105 @@ check "vzlist --pdf refuses to write over the NAME file" \
   test $? = 1 -a "$(cat "$work/err")" = "vzlist: NAME.DAT is the NAME file" -a -n "$(cmp "$s/NAME.DAT" "$work/NAME.copy" && echo same)"
 (cd "$s" && "$build/vzlist" --pdf) 2>"$work/err"
 check "vzlist --pdf without -o NAME: exit 2" test $? = 2 -a "$(head -1 "$work/err")" = "vzlist: --pdf needs -o NAME: a file, a device or cups:QUEUE"
+
+# The register: every line's number once ("3.2" was each family's second
+# child), a person in full at its first line and every later one pointing
+# back at a line above it, the family's ID number beside each person number
+# (as vzdump reads it), and the marks explained once at the foot where a
+# date shows one, on every tree of the sample and of the awkward trees.
+"$build/vzdump" "$a/NAME.DAT" >"$work/awkward-name.dump"
+for reg in "$work"/sample-[0-9].txt "$work"/awkward-[0-9].txt; do
+  name=$work/awkward-name.dump
+  case $reg in */sample-*) name=$work/name.dump ;; esac
+  check "the register $(basename "$reg"): each number once, each repeat after its full line, ID numbers, the marks explained" \
+    python3 - "$reg" "$name" <<'EOF'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+ids = {}
+for l in open(sys.argv[2], encoding="utf-8", errors="replace"):
+    m = re.match(r"^ *(\d+) +(-?\d+) ", l)
+    if m:
+        ids[int(m[1])] = int(m[2])
+lines = text.split("\n")
+body = lines[2:lines.index("", 2)]
+foot = "\n".join(lines[lines.index("", 2):])
+bad, numbers, full, marked = [], [], set(), False
+for l in body:
+    m = re.match(r"^ *(?:(\d+\.\d+)\*? |\+ )(.*?) \[(\d+)(?:, ID (-?\d+))?\](.*)$", l)
+    if not m:
+        bad.append(f"a line of no person: {l!r}")
+        continue
+    number, p, rest = m[1], int(m[3]), m[5]
+    if m[4] is None or ids.get(p) != int(m[4]):
+        bad.append(f"person {p}: ID {m[4]}, vzdump reads {ids.get(p)}")
+    if number:
+        numbers.append(number)
+    again = re.match(r" \(again: (?:see (?:the spouse of )?(\d+\.\d+)|.*)\)", rest)
+    if again:
+        if p not in full or again[1] not in numbers[:-1 if number else None]:
+            bad.append(f"{l.strip()!r} points at no line above it")
+    else:
+        if p in full:
+            bad.append(f"person {p} in full twice")
+        full.add(p)
+        marked = marked or re.search(r"[bd]\. [^,;]*\d[?!@](,|;|$)", rest) is not None
+if len(set(numbers)) != len(numbers):
+    bad.append(f"numbers twice: {sorted({n for n in numbers if numbers.count(n) > 1})[:5]}")
+note = "Marks after a date: ? the date's first mark, ! its second, @ both, as the"
+if foot.count(note) != (1 if marked else 0):
+    bad.append(f"the marks shown: {marked}, explained {foot.count(note)} times")
+if bad:
+    print("\n".join(bad[:2] + [b for b in bad if "ID" not in b][:3]))
+sys.exit(1 if bad else 0)
+EOF
+done
+
+# A paged chart ends with an index of names: every person drawn, with the
+# page of the full box, by surname and then given names in ICU's English
+# order ("Åkesson" with the A's, "de la Cruz" with the D's), not the order
+# of their bytes.
+check "the sample's tree 0 on A4: an index of names after its pages, every person at the page of its box, in alphabetical order" \
+  python3 - "$work/sample-0.pdf" "$work/sample-0.json" "$here" <<'EOF'
+import json, sys, unicodedata
+sys.path.insert(0, sys.argv[3])
+import check_pages
+chart = json.load(open(sys.argv[2]))
+pages, index = check_pages.split_index(check_pages.words(sys.argv[1]))
+entries = [e for page in index for e in check_pages.index_entries(page)]
+full = [b for b in chart["boxes"] if not b["reference"]]
+def plain(s):
+    return "".join(c for c in unicodedata.normalize("NFD", s) if not unicodedata.combining(c)).casefold()
+keys = [tuple(plain(part) for part in text.split(" (")[0].split(", ", 1)) for text, _ in entries]
+unordered = [f"{a} before {b}" for a, b in zip(keys, keys[1:]) if a > b]
+check_pages.check_index(chart, pages, index, 5)
+print("\n".join(unordered[:3] + check_pages.faults[:3]))
+ok = len(pages) > 1 and len(entries) == len(full) and not unordered and not check_pages.faults
+sys.exit(0 if ok else 1)
+EOF
+check "... and a chart of one page has none" \
+  test "$(pdftotext "$work/sample-3.pdf" - | grep -c 'Index of names')" = 0
+
+# The mark of a child whose marriage the dates cannot tell: in the boxes of
+# the SVG and the PDF as in the register ("*"), and explained below the SVG
+# and in the PDF's legend; a chart without one says nothing of it.
+(cd "$work/sample" && "$build/vzchart" --person 30 --generations 2 -o "$work/p30.svg" &&
+  "$build/vzchart" --person 30 --generations 2 -o "$work/p30.pdf")
+legend="*: the dates cannot tell which marriage of the parent the child is of; the child stands under the one the parent's NAME record names."
+check "undecided children: their boxes marked * in the SVG and the PDF, the mark explained in each" \
+  python3 - "$work/p30.svg" "$work/p30.json" "$work/p30.pdf" "$legend" "$here" <<'EOF'
+import json, sys, xml.etree.ElementTree as ET
+sys.path.insert(0, sys.argv[5])
+import check_pages
+SVG = "{http://www.w3.org/2000/svg}"
+root = ET.parse(sys.argv[1]).getroot()
+boxes = json.load(open(sys.argv[2]))["boxes"]
+groups = [g for g in root.iter(SVG + "g") if g.find(SVG + "rect") is not None]
+marked = {b["person"] for g, b in zip(groups, boxes) if "*" in [t.text for t in g.iter(SVG + "text")]}
+legend = [t.text for t in root.iter(SVG + "text") if t.get("class") == "legend"]
+pdf = [l[4].replace("&apos;", "'") for l in check_pages.text_lines(check_pages.words(sys.argv[3])[0])]
+print(sorted(marked), legend, pdf.count("*"))
+sys.exit(0 if marked == {71, 72} and legend == [sys.argv[4]] and sys.argv[4] in pdf and pdf.count("*") == 2 else 1)
+EOF
+check "... and a chart without one has neither mark nor legend" \
+  test "$(grep -c 'class="legend"\|>\*<' "$work/sample-1.svg")" = 0 -a "$(pdftotext "$work/sample-1.pdf" - | grep -c 'the dates cannot tell')" = 0
 finish "chart"

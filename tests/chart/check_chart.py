@@ -192,14 +192,15 @@ def main():
             fault(f"on the poster person {b['person']} is not below its parent {b['parent']}")
 
     # The register: each person of the chart on one line in full; repeats
-    # marked.
+    # marked. Its lines run from the third to the first blank one (the notes
+    # on its marks follow).
     lines = open(register, encoding="utf-8").read().splitlines()
-    if "* The dates cannot tell which marriage of the parent the child is of: the child" in lines:
-        lines = lines[:lines.index("* The dates cannot tell which marriage of the parent the child is of: the child")]
-    body = [l for l in lines[2:] if l.strip()]
+    body = lines[2:]
+    if "" in body:
+        body = body[:body.index("")]
     seen = {}
     for l in body:
-        m = re.match(r"^( *)(\+ )?(?:(\d+)\.(\d+)\*? )?(.*) \[(\d+)\]", l.replace("    + ", "+ "))
+        m = re.match(r"^( *)(\+ )?(?:(\d+)\.(\d+)\*? )?(.*) \[(\d+)(?:, ID -?\d+)?\]", l.replace("    + ", "+ "))
         if not m:
             fault(f"a register line without a person: {l!r}")
             continue

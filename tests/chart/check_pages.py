@@ -18,7 +18,11 @@ words and their places, pdftocairo -svg each page's boxes and lines.
     "No. 146";
   - a line that ends in the open (at neither a box nor another line) has a
     continuation mark beside its end ("-> p. 7") naming another page of the
-    document.
+    document;
+  - a chart of several pages ends with the index of names (pages that start
+    with "Index of names"; no boxes, so the checks above leave them out):
+    each full box of the layout there once, its name (and years) with the
+    page that shows the box's name; a chart of one page has no index.
 Prints what is wrong and exits 1, or exits 0.
 """
 import json
@@ -121,6 +125,7 @@ def main():
     if any(s != size for s in sizes):
         fault(f"page sizes {sorted(set(sizes))}, not {size}")
     pages = words(pdf)
+    pages, index = split_index(pages)
     n = len(pages)
     drawn = {}
     boxes_drawn = 0
@@ -193,9 +198,75 @@ def main():
             if not near:
                 fault(f"page {i}: a line ends at ({pt[0]:.1f}, {pt[1]:.1f}) with no mark of where it goes on")
                 break
+    check_index(chart, pages, index, smallest)
     for f in faults[:20]:
         print(f)
     return 1 if faults else 0
+
+
+def split_index(pages):
+    """The chart's pages, and the pages of the index of names after them."""
+    k = len(pages)
+    while k > 1:
+        lines = text_lines(pages[k - 1])
+        if not lines or not lines[0][4].startswith("Index of names"):
+            break
+        k -= 1
+    return pages[:k], pages[k:]
+
+
+def index_entries(page):
+    """(text, page number) of each line of an index page, in reading order
+    (column by column): the number is the line of digits to the right of the
+    text on its baseline."""
+    lines = text_lines(page)[1:]  # after the heading
+
+    def baseline(w):  # a line set smaller than the others stands on the same one
+        return w[3] - 0.236 / ASCENT_DESCENT * (w[3] - w[1])
+    out = []
+    for l in lines:
+        if not l[4].isdigit():
+            continue
+        left = [t for t in lines
+                if abs(baseline(t) - baseline(l)) < 0.3 and t[2] <= l[0] and not t[4].isdigit()]
+        if not left:
+            fault(f"the index's page number {l[4]!r} stands beside no name")
+            continue
+        name = max(left, key=lambda t: t[2])
+        out.append((round(name[0]), name[3], name[4], int(l[4])))
+    return [(text, on) for _, _, text, on in sorted(out)]  # column by column
+
+
+def check_index(chart, pages, index, smallest):
+    n = len(pages)
+    if n == 1:
+        if index:
+            fault(f"a chart of one page has {len(index)} pages of an index")
+        return
+    if not index:
+        fault(f"a chart of {n} pages ends with no index of names")
+        return
+    shown = {}  # a name: the chart's pages that show it
+    for i, page in enumerate(pages, 1):
+        for line in text_lines(page):
+            shown.setdefault(line[4], set()).add(i)
+    want = {}
+    for b in chart["boxes"]:
+        if not b["reference"]:
+            name = " ".join(b["name"].split())
+            want[name] = want.get(name, 0) + 1
+    got = {}
+    for k, page in enumerate(index, n + 1):
+        if any((w[3] - w[1]) / ASCENT_DESCENT < smallest - 0.01 for w in page):
+            fault(f"page {k} (the index): text under {smallest} pt")
+        for text, on in index_entries(page):
+            name = text if text in want else re.sub(r" \([^()]*\)$", "", text)
+            got[name] = got.get(name, 0) + 1
+            if on not in shown.get(name, set()):
+                fault(f"the index gives {text!r} page {on}, which does not show {name!r}")
+    for name in sorted(set(want) | set(got)):
+        if want.get(name, 0) != got.get(name, 0):
+            fault(f"{name!r} is in the index {got.get(name, 0)} times, in full on the pages {want.get(name, 0)}")
 
 
 def fault(what):

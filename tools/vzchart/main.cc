@@ -14,6 +14,7 @@
 // with warnings for records the files announce and do not hold.
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "chart/descent_chart.h"
 #include "cli/command_line.h"
 #include "cli/family_options.h"
+#include "collation/unicode_text.h"
 #include "family/family_descent.h"
 #include "family/family_files.h"
 #include "files/relative_file.h"
@@ -38,6 +40,8 @@ constexpr int kExitData = 3;
 constexpr int kExitWarnings = 4;
 
 constexpr const char* kCommand = "vzchart";
+// The language of the order of the index of names, as vzsite's default.
+constexpr const char* kIndexLanguage = "en";
 
 enum class Form { kRegister, kSvg, kPdf, kPng, kJson };
 
@@ -265,6 +269,13 @@ int main(int argc, char** argv) {
       o.sheet.name_file = names.name;
       o.sheet.printed = platform::source_date_epoch();
       if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
+      // The index of names in the alphabetical order the other commands
+      // use by default (ICU's for English); the bytes' order where ICU
+      // cannot give it.
+      std::string refused;
+      const std::unique_ptr<collation::Collation> order =
+          collation::Collation::open(kIndexLanguage, &refused);
+      if (order) o.sheet.sort_key = [&order](std::string_view t) { return order->sort_key(t); };
       pdf::Document doc;
       if (chart::chart_pages(family, chart, o.sheet, &doc, &error) == chart::ChartPaged::kTooSmall)
         return usage(error);

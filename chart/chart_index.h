@@ -1,0 +1,39 @@
+// The index of names that ends a chart of several pages: every person drawn,
+// one line each, with the page of the person's full box:
+//
+//   heading      "Index of names" ("(continued)" on the pages after the
+//                first), bold, at the top of each page
+//   order        by surname, then by the given names, each field through
+//                the paper's sort key (ChartPaper::sort_key), then by person
+//                number; a person the NAME file does not hold comes last
+//   a line       the name as the box shows it, its years in brackets where
+//                it has any ("Nuñez, Ingrid (1822–)"), and the page at the
+//                right edge of its column
+//   columns      as many as the widest line leaves room for at 6.5 points,
+//                filled top to bottom, then page by page; the text at the
+//                size of a box's third line (8 points), a line set smaller
+//                only where it is wider than its column
+//
+// Inside the chart only: chart_pages calls it and gives each page its foot.
+#pragma once
+
+#include <vector>
+
+#include "chart/descent_chart.h"
+#include "family/family_files.h"
+#include "pdf/pdf_document.h"
+
+namespace chart {
+
+struct IndexedPerson {
+  int person = 0;
+  int page = 0;  // of the person's full box
+};
+
+// The pages of the index, of `size`, inside `margin` on each side and above
+// a foot of `foot` points; at least one page.
+std::vector<pdf::Page> index_pages(const family::FamilyFiles& family,
+                                   std::vector<IndexedPerson> persons, pdf::PageSize size,
+                                   double margin, double foot, const ChartPaper& paper);
+
+}  // namespace chart
