@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/index_settings.h"
 #include "listing/csv_export.h"
+#include "listing/report_line.h"
 #include "listing/report_run.h"
 
 namespace listing {
@@ -24,13 +25,17 @@ class Unattended final : public ReportHooks {
     return false;
   }
   void listed(const ListedPerson& listed) override {
+    if (layout_ && person_line_marked(*layout_, listed)) result_.marked = true;
     if (listed.found || !listed.read_error.ok()) return;
     ++result_.left_out;
     if (left_out_) left_out_(listed);
   }
+  // The report's layout, whose lines may show marks (none for the CSV).
+  void set_layout(const ReportLayout* layout) { layout_ = layout; }
 
  private:
   BatchResult& result_;
+  const ReportLayout* layout_ = nullptr;
   const std::function<void(const ListedPerson&)>& left_out_;
 };
 
@@ -63,6 +68,7 @@ void write_report(const ReportFiles& files, platform::OutputChannel& channel, Un
   ReportSetup setup = make_report_setup(OutputMode::kDevice, files.index.key_list, how.page_width,
                                         how.page_length, line_end, printer_text(how, 4));
   setup.utf8_names = how.utf8_names;
+  hooks.set_layout(&setup.layout);
   const ReportResult r = run_report(files, channel, setup, hooks);
   result.entries = r.entries;
   result.read_error = r.read_error;

@@ -47,7 +47,7 @@ TEST(BatchListing, EntriesThatNameNoPersonAreCounted) {
     EXPECT_EQ(r.left_out, 2);
     EXPECT_EQ(named, (std::vector<std::string>{"Entry 2: no person 5", "Entry 4: no person 0"}));
     const std::string& bytes = t.output.records().at(0).bytes;
-    EXPECT_EQ(bytes.rfind(csv ? "Person,RID," : "<1><2>\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind(csv ? "person,id," : "<1><2>\r\n", 0), 0u);
     EXPECT_EQ(bytes.find("Entry 2: no person 5") != std::string::npos, !csv);
     EXPECT_TRUE(t.output.records().at(0).closed);
   }

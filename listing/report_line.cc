@@ -71,4 +71,14 @@ std::string person_line(const ReportLayout& layout, int margin, const ListedPers
   return line;
 }
 
+bool person_line_marked(const ReportLayout& layout, const ListedPerson& listed) {
+  if (!listed.found) return false;
+  const auto shown = [](std::uint8_t mark) { return mark != ' ' && mark != 0; };
+  for (const Column column : layout.line_columns) {
+    if (column == Column::kBirth && shown(files::birth_mark(listed.person))) return true;
+    if (column == Column::kDeath && shown(files::death_mark(listed.person))) return true;
+  }
+  return false;
+}
+
 }  // namespace listing

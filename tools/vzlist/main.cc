@@ -35,6 +35,7 @@
 
 #include "base/common_block.h"
 #include "base/common_block_text.h"
+#include "base/date_forms.h"
 #include "base/format.h"
 #include "cli/command_line.h"
 #include "cli/family_options.h"
@@ -62,6 +63,7 @@ struct Options {
   std::string output;  // empty: standard output
   bool csv = false;
   bool utf8 = false;
+  bool cp437 = false;
   bool pdf = false;
   std::optional<pdf::PageSize> paper;
   std::string common;
@@ -108,12 +110,22 @@ class PageStream final : public platform::OutputChannel {
 // device gets its bytes as they are.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const files::FileStatus& status,
-                           platform::PosixOutputOpener& opener, std::string* job) {
+                           platform::PosixOutputOpener& opener, bool marked, std::string* job) {
   const std::string title =
       listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
+  // The marks after the dates explained once, below the last page's lines.
+  pdf::TextPage closing;
+  if (marked) {
+    const std::string_view note = base::date_marks_note();
+    for (std::size_t at = 0; at < note.size();) {
+      const std::size_t end = std::min(note.find('\n', at), note.size());
+      closing.emplace_back(note.substr(at, end - at));
+      at = end + 1;
+    }
+  }
   pdf::Document doc =
       pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
-                      title, o.paper ? *o.paper : pdf::default_paper());
+                      title, o.paper ? *o.paper : pdf::default_paper(), closing);
   doc.created = platform::source_date_epoch();
   std::string bytes;
   platform::Status s = pdf::render_pdf(doc, &bytes);
@@ -171,9 +183,9 @@ int main(int argc, char** argv) {
   };
   const cli::CommandLine line{
       kCommand,
-      "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-      "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-      "              [--partial]\n"
+      "usage: vzlist [--csv | --utf8 | --cp437] [-o NAME] [--common PATH]\n"
+      "              [--name FILE] [--misc FILE] [--index FILE] [--page-width N]\n"
+      "              [--page-length N] [--partial]\n"
       "       vzlist --pdf [--paper SIZE] -o NAME [...]\n",
       "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
       "per person in INDEX order, with page headings and the printer texts of\n"
@@ -193,8 +205,13 @@ int main(int argc, char** argv) {
         set(&o.csv)},
        {"--utf8", "",
         "the report with the names in UTF-8 instead of code\n"
-        "page 437 (printer texts are sent as they are)",
+        "page 437 (printer texts are sent as they are); the\n"
+        "default on a terminal whose locale is UTF-8",
         set(&o.utf8)},
+       {"--cp437", "",
+        "the report's names in code page 437 on such a\n"
+        "terminal too, as files, pipes and devices get them",
+        set(&o.cp437)},
        {"--pdf", "",
         "the report as a PDF (-o NAME: a file, written beside\n"
         "it and renamed over it; a device or cups:QUEUE, a\n"
@@ -241,7 +258,9 @@ int main(int argc, char** argv) {
     return cli::usage_error(kCommand, what, line.usage);
   };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
-  if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
+  if (o.cp437 && (o.csv || o.utf8)) return usage("--cp437 goes with neither --csv nor --utf8");
+  if (o.pdf && (o.csv || o.utf8 || o.cp437))
+    return usage("--pdf goes with neither --csv, --utf8 nor --cp437");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
   if (o.pdf && (o.output.empty() ||
                 (!o.output.starts_with(kSpoolerPrefix) && !platform::names_a_file(o.output) &&
@@ -274,14 +293,14 @@ int main(int argc, char** argv) {
   const listing::BatchNames why{open.name.status.message(), open.misc.status.message(),
                                 open.index.status.message()};
   if (const auto refused = listing::batch_refusal(status, names, why, o.partial)) {
-    std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
+    cli::print_error(kCommand, refused->text);
     return refused->data ? kExitData : kExitIndex;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
   open.index.file.reset();
   if (!entries) {
-    std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+    cli::print_error(kCommand, s.message());
     return kExitIndex;
   }
   const listing::ReportFiles report_files{&open.name, &open.misc, entries.get(), status.index};
@@ -296,14 +315,14 @@ int main(int argc, char** argv) {
   if (o.output.empty()) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
-    std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
+    cli::print_error(kCommand, "SCRN: is the program's screen; name a file or a device");
     return cli::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const auto inputs = files::listing_inputs(common, carrier);
     if (const auto input =
             files::input_under(fs, opener.file_behind(o.output), inputs, opener.file_match())) {
-      std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
+      cli::print_error(kCommand, files::refusal_text(o.output, *input));
       return kExitOutput;
     }
     platform::ignore_broken_pipe();  // a spooler that dies is a write error
@@ -317,13 +336,18 @@ int main(int argc, char** argv) {
       channel = opener.open(o.output, &s);
     }
     if (!channel) {
-      std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+      cli::print_error(kCommand, s.message());
       return kExitOutput;
     }
   }
   listing::BatchListing how;
   how.csv = o.csv;
-  how.utf8_names = o.utf8 || o.pdf;
+  // A person reading the report on a terminal that speaks UTF-8 sees the
+  // names as their characters; what goes anywhere else keeps the bytes of
+  // code page 437, unless asked.
+  how.utf8_names =
+      o.utf8 || o.pdf ||
+      (!o.cp437 && !o.csv && o.output.empty() && platform::standard_output_is_utf8_terminal());
   how.page_width = page_width;
   how.page_length = page_length;
   how.printer_texts = common.printer_texts;
@@ -335,28 +359,27 @@ int main(int argc, char** argv) {
   const listing::BatchResult r = listing::write_batch_listing(
       report_files, *channel, how, [&o](const listing::ListedPerson& l) {
         // The CSV has no row for it; the report shows the line in its place.
-        if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
+        if (o.csv) cli::print_error(kCommand, listing::no_person_text(l));
       });
   platform::Status written = r.write_error;
   std::string job = r.job;
   if (written.ok() && r.read_error.ok() && pages)
-    written = write_pdf(*pages, o, common, status, opener, &job);
+    written = write_pdf(*pages, o, common, status, opener, r.marked, &job);
   if (!written.ok()) {
-    std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
+    cli::print_error(kCommand, written.message());
     return kExitOutput;
   }
   if (!job.empty())
-    std::fprintf(stderr, "vzlist: %sprint job %s\n", platform::about_output(o.output).c_str(),
-                 job.c_str());
+    cli::print_error(kCommand, platform::about_output(o.output) + "print job " + job);
   if (!r.read_error.ok()) {
-    std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
+    cli::print_error(kCommand, r.read_error.message());
     return kExitData;
   }
   if (r.left_out > 0) {
-    std::fprintf(stderr,
-                 "vzlist: %ld of %ld entries name no person of %s: the listing is not complete\n",
-                 r.left_out, r.entries,
-                 platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
+    cli::print_error(kCommand, std::to_string(r.left_out) + " of " + std::to_string(r.entries) +
+                                   " entries name no person of " +
+                                   platform::name_proper(common.file_name(base::kNameFileEntry)) +
+                                   ": the listing is not complete");
     return kExitData;
   }
   return kExitWritten;
