@@ -53,6 +53,30 @@ TEST(BatchListing, EntriesThatNameNoPersonAreCounted) {
   }
 }
 
+// Whether the report shows a mark after a date, for the note that explains
+// them: a birth or death mark of a person listed (16 "?" after the birth,
+// 128 "!" after the death), never in the CSV, nor for the marks of an
+// entry's person that is not there.
+TEST(BatchListing, SaysWhenTheReportShowsAMark) {
+  struct Case {
+    int marks;
+    bool csv;
+    std::vector<int> order;
+    bool marked;
+  };
+  for (const Case& c : std::initializer_list<Case>{{0, false, {1, 2}, false},
+                                                   {16, false, {1, 2}, true},
+                                                   {128, false, {1, 2}, true},
+                                                   {16, true, {1, 2}, false},
+                                                   {16, false, {2}, false}}) {
+    SCOPED_TRACE(c.marks);
+    Batch t;
+    t.family.persons[0].marks = c.marks;
+    t.how.csv = c.csv;
+    EXPECT_EQ(t.list(c.order).marked, c.marked);
+  }
+}
+
 TEST(BatchListing, AFailedWriteEndsTheOutputAndSaysWhy) {
   for (bool csv : {false, true}) {
     SCOPED_TRACE(csv);
