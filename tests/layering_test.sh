@@ -2,13 +2,15 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- files <- forms, listing <- panel <- indexgen, listform
-#            <- frame <- tools <- doubles <- benchmarks
+#   platform <- base <- files <- forms, listing, indexgen <- panel
+#            <- indexform, listform <- frame <- tools <- doubles <- benchmarks
 #
-# listing (the listing's engine, over the files alone) stands beside forms;
-# indexgen and listform (the F4 command on the form) side by side, and
-# include neither each other; so do files, pdf (the PDF pages, which know
-# cairo and no data file) and collation (ICU, for the commands that name it).
+# listing (the listing's engine) and indexgen (index creation's engine),
+# over the files alone, stand beside forms; indexform (the F3 command on the
+# form) and listform (the F4 command on the form) side by side above the
+# panel. Folders of one rank include nothing of each other; so do files, pdf
+# (the PDF pages, which know cairo and no data file) and collation (ICU, for
+# the commands that name it).
 # The test doubles (doubles/) stand above every product folder: no product
 # code includes one. Tests sit on top: a test file (*_test.cc, or a header
 # with "test" in its name) may also include the tools library and the
@@ -26,9 +28,9 @@ rank() {
     platform) echo 0 ;;
     base) echo 1 ;;
     files | pdf | collation) echo 2 ;;
-    forms | listing) echo 3 ;;
+    forms | listing | indexgen) echo 3 ;;
     panel) echo 4 ;;
-    indexgen | listform) echo 5 ;;
+    indexform | listform) echo 5 ;;
     frame) echo 6 ;;
     tools) echo 7 ;;
     doubles) echo 8 ;;

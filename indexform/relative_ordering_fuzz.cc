@@ -19,6 +19,7 @@
 #include "files/relative_file.h"
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
+#include "indexform/form_context.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
 #include "tools/lib/common_block_text.h"
