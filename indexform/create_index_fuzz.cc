@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/common_block_text.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/fixed_memory_budget.h"
 #include "doubles/test_console.h"
@@ -28,7 +29,6 @@
 #include "indexgen/create_index.h"
 #include "indexgen/sort_keys.h"
 #include "indexgen/test_fixture.h"
-#include "tools/lib/common_block_text.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::TestConsole console;
-  const base::CommonBlock block = tools::default_common_block();
+  const base::CommonBlock block = base::default_common_block();
   forms::FormEngine form(console, block);
   platform::MemoryFileSystem fs;
   platform::FixedClock clock{platform::LocalTime{1999, 7, 4, 13, 5, 9}};

@@ -479,17 +479,17 @@ TEST_F(F3, TheRelativeIndexFileByteForByte) {
     ASSERT_EQ(s.run().outcome, Outcome::kCompleted) << order;
 
     platform::MemoryFileSystem fs = s.env.fs;
-    files::NameFile name = files::open_name_file(fs, tools::kSampleNameFile);
+    files::NameFile name = files::open_name_file(fs, sample::kSampleNameFile);
     ASSERT_EQ(name.failure, files::OpenFailure::kNone);
     platform::TestConsole console;
     console.push(Key::Char(order));
     forms::FormEngine form{console, s.env.block};
     std::vector<std::int16_t> entries;
-    ASSERT_EQ(relative_ordering(form, fs, tools::kSampleRelativeFile, name.header, &entries),
+    ASSERT_EQ(relative_ordering(form, fs, sample::kSampleRelativeFile, name.header, &entries),
               Outcome::kCompleted);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(s.env.n));
 
-    const Bytes name_bytes = s.env.fs.get(tools::kSampleNameFile);
+    const Bytes name_bytes = s.env.fs.get(sample::kSampleNameFile);
     Bytes expected(std::max<std::size_t>(28, 14 + 2 * entries.size()), 0);
     expected[0] = 'X';
     expected[1] = 14;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/common_block_text.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/test_console.h"
 #include "files/name_file.h"
@@ -22,8 +23,7 @@
 #include "indexform/form_context.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ struct Sample {
   files::FileStamp stamp;
 };
 
-const Sample& sample() {
+const Sample& sample_set() {
   static const Sample s = [] {
     platform::MemoryFileSystem fs;
-    tools::SampleSummary summary;
-    tools::write_sample_family(fs, tools::sample_names(""), tools::kSamplePersons, &summary);
-    return Sample{fs.get(tools::kSampleNameFile), summary.stamp};
+    sample::SampleSummary summary;
+    sample::write_sample_family(fs, sample::sample_names(""), sample::kSamplePersons, &summary);
+    return Sample{fs.get(sample::kSampleNameFile), summary.stamp};
   }();
   return s;
 }
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!own_header && relative.size() >= 8) {
     relative[0] = 'W';
     relative[1] = 3;
-    files::put_stamp(relative.data(), 2, sample().stamp);
+    files::put_stamp(relative.data(), 2, sample_set().stamp);
   }
 
   platform::MemoryFileSystem fs;
-  fs.put(tools::kSampleNameFile, sample().name);
-  fs.put(tools::kSampleRelativeFile, relative);
-  files::NameFile name = files::open_name_file(fs, tools::kSampleNameFile);
+  fs.put(sample::kSampleNameFile, sample_set().name);
+  fs.put(sample::kSampleRelativeFile, relative);
+  files::NameFile name = files::open_name_file(fs, sample::kSampleNameFile);
   fuzz::check(name.failure == files::OpenFailure::kNone, "the sample NAME file does not open");
   const int persons = name.header.record_count;
 
@@ -81,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // below 0), then any message. The keys reach the waits only; the
   // keyboard tests of the ordering find none.
   platform::TestConsole console;
-  const base::CommonBlock block = tools::default_common_block();
+  const base::CommonBlock block = base::default_common_block();
   forms::FormEngine form(console, block);
   console.push_after_polls(1 << 30, Key::Char(families ? '2' : '1'));
   for (int k = 0; k < 4; ++k) console.push_after_polls(1 << 30, Key::Char(13));
   std::vector<std::int16_t> index;
   const Outcome o =
-      indexgen::relative_ordering(form, fs, tools::kSampleRelativeFile, name.header, &index);
+      indexgen::relative_ordering(form, fs, sample::kSampleRelativeFile, name.header, &index);
   if (o == Outcome::kCompleted) check_every_person_once(index, persons);
   if (o == Outcome::kFailed) fuzz::check(!console.waits().empty(), "a failure without a message");
   fuzz::check(console.waits().size() <= 2, "more than the question and a message",
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (indexgen::RelativeOrder order :
        {indexgen::RelativeOrder::kGenerations, indexgen::RelativeOrder::kFamilies}) {
     files::RelativeFile file =
-        files::open_relative_file(fs, tools::kSampleRelativeFile, name.header.stamp);
+        files::open_relative_file(fs, sample::kSampleRelativeFile, name.header.stamp);
     if (file.failure != files::OpenFailure::kNone) break;
     const long records = static_cast<long>(relative.size()) / 12;
     indexgen::RelativeWork work;

@@ -15,7 +15,7 @@
 #include "indexgen/test_fixture.h"
 #include "panel/test_fixtures.h"
 #include "platform/keys.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace indexgen {
 namespace {
@@ -786,9 +786,9 @@ class SampleFamily : public ::testing::TestWithParam<int> {};
 
 TEST_P(SampleFamily, BothOrdersMatchTheReference) {
   Env env;
-  const tools::SampleNames names = tools::sample_names("");
-  tools::SampleSummary summary;
-  ASSERT_TRUE(tools::write_sample_family(env.fs, names, GetParam(), &summary).ok());
+  const sample::SampleNames names = sample::sample_names("");
+  sample::SampleSummary summary;
+  ASSERT_TRUE(sample::write_sample_family(env.fs, names, GetParam(), &summary).ok());
   ASSERT_GT(summary.deepest_level, 0);
   ASSERT_GT(summary.persons_in_two_trees, 0);
   ASSERT_GT(summary.persons_in_no_tree, 0);
@@ -828,10 +828,10 @@ TEST_P(SampleFamily, BothOrdersMatchTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SampleFamily,
-                         ::testing::Values(tools::kSamplePersons, tools::kLargeSamplePersons),
+                         ::testing::Values(sample::kSamplePersons, sample::kLargeSamplePersons),
                          [](const auto& info) {
-                           return std::string(info.param == tools::kSamplePersons ? "Standard"
-                                                                                  : "Large");
+                           return std::string(info.param == sample::kSamplePersons ? "Standard"
+                                                                                   : "Large");
                          });
 
 }  // namespace

@@ -26,7 +26,7 @@ base::IndexSettings settings_with(std::initializer_list<std::pair<int, int>> wor
 
 struct Case {
   const char* name;
-  int persons;  // tools::kSamplePersons for the sample family
+  int persons;  // sample::kSamplePersons for the sample family
   base::IndexSettings settings;
   bool substitution;
   int m;  // 0: all keys in memory
@@ -45,34 +45,34 @@ std::vector<Case> cases() {
   const auto l1_35 = settings_with({{1, 0x0123}, {2, 0x0223}});
   const auto sex_death = settings_with({{7, 0x0101}, {6, 0x0284}, {1, 0x030A}, {2, 0}, {3, 0}});
   return {
-      {"default", tools::kSamplePersons, defaults, false, 0},
-      {"substitution", tools::kSamplePersons, defaults, true, 0},
-      {"marriage", tools::kSamplePersons, marriage, false, 0},
-      {"descending", tools::kSamplePersons, descending, false, 0},
-      {"l1_0", tools::kSamplePersons, l1_0, false, 0},
-      {"l1_35", tools::kSamplePersons, l1_35, true, 0},
-      {"sex_death", tools::kSamplePersons, sex_death, false, 0},
-      {"default_m100", tools::kSamplePersons, defaults, false, 100},
-      {"substitution_m100", tools::kSamplePersons, defaults, true, 100},
-      {"marriage_m100", tools::kSamplePersons, marriage, true, 100},
-      {"descending_m100", tools::kSamplePersons, descending, false, 100},
-      {"l1_0_m100", tools::kSamplePersons, l1_0, false, 100},
-      {"l1_35_m100", tools::kSamplePersons, l1_35, false, 100},
+      {"default", sample::kSamplePersons, defaults, false, 0},
+      {"substitution", sample::kSamplePersons, defaults, true, 0},
+      {"marriage", sample::kSamplePersons, marriage, false, 0},
+      {"descending", sample::kSamplePersons, descending, false, 0},
+      {"l1_0", sample::kSamplePersons, l1_0, false, 0},
+      {"l1_35", sample::kSamplePersons, l1_35, true, 0},
+      {"sex_death", sample::kSamplePersons, sex_death, false, 0},
+      {"default_m100", sample::kSamplePersons, defaults, false, 100},
+      {"substitution_m100", sample::kSamplePersons, defaults, true, 100},
+      {"marriage_m100", sample::kSamplePersons, marriage, true, 100},
+      {"descending_m100", sample::kSamplePersons, descending, false, 100},
+      {"l1_0_m100", sample::kSamplePersons, l1_0, false, 100},
+      {"l1_35_m100", sample::kSamplePersons, l1_35, false, 100},
       {"n150_m100", 150, defaults, false, 100},
       {"n150_m100_descending", 150, descending, true, 100},
       {"n300_m100", 300, defaults, false, 100},
       {"n300_m100_marriage", 300, marriage, false, 100},
-      {"m7", tools::kSamplePersons, sex_death, false, 7},
-      {"large", tools::kLargeSamplePersons, defaults, false, 0},
-      {"large_substitution", tools::kLargeSamplePersons, defaults, true, 0},
-      {"large_m1000", tools::kLargeSamplePersons, defaults, false, 1000},
-      {"large_m100_descending", tools::kLargeSamplePersons, descending, false, 100},
-      {"large_m100_marriage", tools::kLargeSamplePersons, marriage, true, 100},
-      {"large_marriage", tools::kLargeSamplePersons, marriage, false, 0},
-      {"large_descending", tools::kLargeSamplePersons, descending, false, 0},
-      {"large_l1_0", tools::kLargeSamplePersons, l1_0, false, 0},
-      {"large_l1_35", tools::kLargeSamplePersons, l1_35, true, 0},
-      {"large_m100", tools::kLargeSamplePersons, defaults, false, 100},
+      {"m7", sample::kSamplePersons, sex_death, false, 7},
+      {"large", sample::kLargeSamplePersons, defaults, false, 0},
+      {"large_substitution", sample::kLargeSamplePersons, defaults, true, 0},
+      {"large_m1000", sample::kLargeSamplePersons, defaults, false, 1000},
+      {"large_m100_descending", sample::kLargeSamplePersons, descending, false, 100},
+      {"large_m100_marriage", sample::kLargeSamplePersons, marriage, true, 100},
+      {"large_marriage", sample::kLargeSamplePersons, marriage, false, 0},
+      {"large_descending", sample::kLargeSamplePersons, descending, false, 0},
+      {"large_l1_0", sample::kLargeSamplePersons, l1_0, false, 0},
+      {"large_l1_35", sample::kLargeSamplePersons, l1_35, true, 0},
+      {"large_m100", sample::kLargeSamplePersons, defaults, false, 100},
   };
 }
 
@@ -98,7 +98,7 @@ TEST_P(SortedIndex, EqualsTheReferenceOrder) {
   EXPECT_EQ(env.memory.held(), 0);
 
   const Bytes b = env.fs.get(kIndexName);
-  const Bytes name = env.fs.get(tools::kSampleNameFile);
+  const Bytes name = env.fs.get(sample::kSampleNameFile);
   ASSERT_GE(b.size(), 28u);
   EXPECT_EQ(b[0], 'X');
   EXPECT_EQ(b[1], 14 + 2 * list.count + (c.substitution ? 128 : 0));
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortedIndex, ::testing::ValuesIn(cases()),
 
 struct Hand {
   platform::TestConsole console;
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
   platform::FixedClock clock;

@@ -5,20 +5,20 @@
 #pragma once
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
 #include "doubles/test_console.h"
 #include "forms/form_engine.h"
 #include "indexform/form_context.h"
 #include "indexgen/test_fixture.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace indexgen::testing {
 
 struct Env : SampleEnv {
-  explicit Env(int persons = tools::kSamplePersons, long memory_bytes = 1L << 30)
+  explicit Env(int persons = sample::kSamplePersons, long memory_bytes = 1L << 30)
       : SampleEnv(persons, memory_bytes) {}
   platform::TestConsole console;
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   forms::FormEngine form{console, block};
 
   // A fresh F3 dialog for each creation, as the F3 command makes one.

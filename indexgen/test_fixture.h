@@ -22,7 +22,7 @@
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "platform/memory_budget.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace indexgen::testing {
 
@@ -55,10 +55,10 @@ inline int i16(const Bytes& b, std::size_t at) {
 // The sample family of `persons` persons in memory files, with the clock and
 // the memory budget of a creation.
 struct SampleEnv {
-  explicit SampleEnv(int persons = tools::kSamplePersons, long memory_bytes = 1L << 30)
+  explicit SampleEnv(int persons = sample::kSamplePersons, long memory_bytes = 1L << 30)
       : memory(memory_bytes) {
-    tools::SampleSummary summary;
-    ok = tools::write_sample_family(fs, tools::sample_names(""), persons, &summary).ok();
+    sample::SampleSummary summary;
+    ok = sample::write_sample_family(fs, sample::sample_names(""), persons, &summary).ok();
     n = summary.persons;
   }
   platform::MemoryFileSystem fs;
@@ -69,10 +69,10 @@ struct SampleEnv {
 
   CreateRequest request(const base::IndexSettings& settings) {
     CreateRequest r;
-    r.name_file = tools::kSampleNameFile;
-    r.misc_file = tools::kSampleMiscFile;
+    r.name_file = sample::kSampleNameFile;
+    r.misc_file = sample::kSampleMiscFile;
     r.index_file = kIndexName;
-    r.relative_file = tools::kSampleRelativeFile;
+    r.relative_file = sample::kSampleRelativeFile;
     r.settings = settings;
     return r;
   }
@@ -294,8 +294,8 @@ inline std::vector<int> reference_order(const std::vector<SortKey>& keys, int m)
 // The order of all persons of the sample in `env` by the reference.
 inline std::vector<int> reference_index(SampleEnv& env, const base::KeyList& list,
                                         bool substitution, int m) {
-  const Bytes name = env.fs.get(tools::kSampleNameFile);
-  const Bytes misc = env.fs.get(tools::kSampleMiscFile);
+  const Bytes name = env.fs.get(sample::kSampleNameFile);
+  const Bytes misc = env.fs.get(sample::kSampleMiscFile);
   std::vector<SortKey> keys(env.n + 1);
   for (int p = 1; p <= env.n; ++p) keys[p] = reference_key(name, misc, p, list, substitution);
   return reference_order(keys, m);

@@ -16,8 +16,8 @@ build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 indexgen:3 panel:4
-  indexform:5 listform:5 frame:6 tools:7 doubles:8)
+libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 indexgen:3 family:3 sample:3
+  dump:3 panel:4 gedcom:4 chart:4 search:4 cli:4 indexform:5 listform:5 site:5 frame:6 doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -112,6 +112,12 @@ if [ -f "$build/vzlist" ]; then
   holds_none vzlist "$work/screen" "form engine, panel or frame"
 else
   not_ok "command $build/vzlist is there"
+fi
+# The program holds nothing of the companions' own folders (the export, the
+# charts, the finder and checks, the website, the dump, the sample family).
+for l in gedcom chart search site dump sample; do strong "$l"; done | sort -u >"$work/companions"
+if [ -f "$build/zizuvive" ]; then
+  holds_none zizuvive "$work/companions" "library of the companion commands"
 fi
 # ... and the check sees a link where there is one: the program holds the
 # form engine.

@@ -22,7 +22,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
     // Surnames with the accented letters of code page 437: M\x81ller (ü),
     // L\x82vesque (é), Gr\x94nberg (ö).
     const char* surnames[] = {"M\x81ller", "L\x82vesque", "Gr\x94nberg", "Smith"};
-    tools::set_text(r.surname, surnames[p % 4]);
-    tools::set_text(r.given_names, "Person" + std::to_string(p) +
+    files::set_text(r.surname, surnames[p % 4]);
+    files::set_text(r.given_names, "Person" + std::to_string(p) +
                                        (p % 2 ? " J\x81rgen"
                                               : " Ren\x82"
                                                 "e"));
     // Given names with runs of blanks inside: all of them are the name.
-    if (p == 5) tools::set_text(r.given_names, "Person5  Anna   Maria");
+    if (p == 5) files::set_text(r.given_names, "Person5  Anna   Maria");
     if (p == 2 || p == 3) r.marriage_number = 1;
     if (p == 34 || p == 35) r.marriage_number = 2;
     if (p == 38 || p == 39) r.marriage_number = 3;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
 
   platform::PosixFileSystem fs;
   const platform::Status s =
-      tools::write_family_files(fs, tools::sample_names(argv[1]), name, misc, relative);
+      sample::write_family_files(fs, sample::sample_names(argv[1]), name, misc, relative);
   if (!s.ok()) std::fprintf(stderr, "awkward_trees: %s\n", s.message().c_str());
   return s.ok() ? 0 : 1;
 }

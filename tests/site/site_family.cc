@@ -21,7 +21,7 @@
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     r.sex = static_cast<std::uint8_t>(p.sex);
     r.birth = p.birth;
     r.death = p.death;
-    tools::set_text(r.surname, p.surname);
-    tools::set_text(r.given_names, p.given);
+    files::set_text(r.surname, p.surname);
+    files::set_text(r.given_names, p.given);
     encode_person(r, name.data() + (i + 1) * kRecordLength);
   }
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
   platform::PosixFileSystem fs;
   const platform::Status s =
-      tools::write_family_files(fs, tools::sample_names(argv[1]), name, misc, relative);
+      sample::write_family_files(fs, sample::sample_names(argv[1]), name, misc, relative);
   if (!s.ok()) std::fprintf(stderr, "site_family: %s\n", s.message().c_str());
   return s.ok() ? 0 : 1;
 }
