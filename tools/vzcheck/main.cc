@@ -69,7 +69,9 @@ bool take_rules(std::string_view value, std::array<bool, search::kFindingKinds>*
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::CheckLimits limits;
@@ -233,4 +235,10 @@ int main(int argc, char** argv) {
   }
   if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   return findings.empty() ? kExitClean : kExitFindings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -54,7 +54,9 @@ std::string nobody(const search::SearchQuery& query, int persons) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::SearchQuery query;
@@ -153,4 +155,10 @@ int main(int argc, char** argv) {
   if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   if (found.empty()) cli::print_error(kCommand, nobody(query, family.persons()));
   return found.empty() ? kExitNone : kExitFound;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

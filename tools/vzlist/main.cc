@@ -18,13 +18,15 @@
 //
 // The listing itself is listing/batch_listing.h's.
 //
-// Exit statuses: 0 written; 1 the output could not be opened or written, or
-// is one of the inputs; 2 bad usage; 3 the NAME or MISC file is missing or
-// not usable, or entries name no person it holds (what could be listed was
-// written); 4 the INDEX file is missing, not an index, of another NAME file
-// or partial.
+// Exit statuses (cli/exit_status.h): 0 written; 1 the output could not be
+// opened or written, or is one of the inputs; 2 bad usage or an unusable
+// carrier; 3 the NAME, MISC or INDEX file is missing or not usable (the
+// INDEX file of another NAME file or partial too), or standard output
+// cannot be written; 4 written, but entries name no person the NAME file
+// holds.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -53,10 +55,10 @@
 
 namespace {
 
-constexpr int kExitWritten = 0;
-constexpr int kExitOutput = 1;
-constexpr int kExitData = 3;
-constexpr int kExitIndex = 4;
+constexpr int kExitWritten = cli::kExitSuccess;
+constexpr int kExitOutput = cli::kExitFailure;
+constexpr int kExitData = cli::kExitFiles;
+constexpr int kExitWarnings = cli::kExitWarnings;
 
 struct Options {
   std::string output;  // empty: standard output
@@ -64,8 +66,7 @@ struct Options {
   bool utf8 = false;
   bool pdf = false;
   std::optional<pdf::PageSize> paper;
-  std::string common;
-  std::optional<std::string> name, misc, index;
+  std::optional<std::string> common, name, misc, index;
   std::optional<int> page_width, page_length;
   bool partial = false;
 };
@@ -74,17 +75,26 @@ constexpr const char* kCommand = "vzlist";
 // -o cups:QUEUE prints on that queue of the print spooler.
 constexpr std::string_view kSpoolerPrefix = "cups:";
 
-// Standard output as an output channel.
+// Standard output as an output channel. A failure is said as every command
+// says it (cli::print_standard_output_error), once.
 class StandardOutput final : public platform::OutputChannel {
  public:
   platform::Status write(std::string_view bytes) override {
+    errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-      return platform::Status::IoError("standard output: write failed");
+      return failed();
     return platform::Status::Ok();
   }
   platform::Status close() override {
-    if (std::fflush(stdout) != 0) return platform::Status::IoError("standard output: write failed");
+    errno = 0;
+    if (std::fflush(stdout) != 0) return failed();
     return platform::Status::Ok();
+  }
+
+ private:
+  static platform::Status failed() {
+    cli::print_standard_output_error(kCommand, errno);
+    return platform::Status::IoError("standard output", "write failed");
   }
 };
 
@@ -138,34 +148,26 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
   return s;
 }
 
-// The common block, and the carrier's path in `carrier`; an empty --common
-// is VORUZAZ_COMMON's, and a carrier that is not there is refused. False,
-// with the reason printed, when it cannot be used.
+// The common block, and the carrier's path in `carrier` (cli::load_carrier).
+// False, with the reason printed, when it cannot be used.
 bool load_common(const Options& o, base::CommonBlock* common, std::string* carrier) {
   *common = base::default_common_block();
   // Without a carrier: printer texts for a plain printer or file.
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
   std::string refused;
-  const std::optional<std::string> named =
-      o.common.empty() ? std::nullopt : std::optional<std::string>(o.common);
-  if (cli::load_carrier(named, cli::MissingCarrier::kRefused, common, carrier, &refused))
-    return true;
+  if (cli::load_carrier(kCommand, o.common, common, carrier, &refused)) return true;
   cli::print_error(kCommand, refused);
   return false;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
-  const auto data_file = [](std::optional<std::string>* out) {
-    return [out](std::string_view v) {
-      *out = std::string(v);
-      return true;
-    };
-  };
   const auto page = [](std::optional<int>* out) {
     return [out](std::string_view v) { return (*out = cli::parse_number(v, 0, 255)).has_value(); };
   };
@@ -210,15 +212,11 @@ int main(int argc, char** argv) {
        {"--common", "PATH",
         "the common block carrier (default: VORUZAZ_COMMON;\n"
         "without one, the usual settings)",
-        [&o](std::string_view v) {
-          o.common = v;
-          return true;
-        },
-        "a PATH"},
-       {"--name", "FILE", "", data_file(&o.name), "a FILE"},
-       {"--misc", "FILE", "", data_file(&o.misc), "a FILE"},
+        cli::take_file_name(&o.common), "a PATH"},
+       {"--name", "FILE", "", cli::take_file_name(&o.name), "a FILE"},
+       {"--misc", "FILE", "", cli::take_file_name(&o.misc), "a FILE"},
        {"--index", "FILE", "the data files (default: the common block's names)",
-        data_file(&o.index), "a FILE"},
+        cli::take_file_name(&o.index), "a FILE"},
        {"--page-width", "N", "", page(&o.page_width), "a number from 0 to 255"},
        {"--page-length", "N",
         "the page, 0 to 255 (default: printer text 0 of the\n"
@@ -233,9 +231,9 @@ int main(int argc, char** argv) {
       "\n"
       "Exit status: 0 written; 1 the output could not be opened or written; 2 a\n"
       "wrong command line, or a common block that is damaged or cannot be read;\n"
-      "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
-      "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
-      "index, of another NAME file or partial.\n"};
+      "3 the NAME, MISC or INDEX file is missing or not usable (an INDEX file of\n"
+      "another NAME file, or partial), or standard output cannot be written; 4\n"
+      "written, but INDEX entries name no person the NAME file holds.\n"};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
     return cli::usage_error(kCommand, what, line.usage);
@@ -251,7 +249,7 @@ int main(int argc, char** argv) {
 
   base::CommonBlock common;
   std::string carrier;
-  if (!load_common(o, &common, &carrier)) return cli::kExitUsage;
+  if (!load_common(o, &common, &carrier)) return cli::kExitBadCarrier;
   if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
   if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
   if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
@@ -271,18 +269,18 @@ int main(int argc, char** argv) {
   const listing::BatchNames names{platform::name_proper(common.file_name(base::kNameFileEntry)),
                                   platform::name_proper(common.file_name(base::kMiscFileEntry)),
                                   platform::name_proper(common.file_name(base::kIndexFileEntry))};
-  const listing::BatchNames why{open.name.status.message(), open.misc.status.message(),
-                                open.index.status.message()};
+  const listing::BatchNames why{open.name.status.reason(), open.misc.status.reason(),
+                                open.index.status.reason()};
   if (const auto refused = listing::batch_refusal(status, names, why, o.partial)) {
     std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
-    return refused->data ? kExitData : kExitIndex;
+    return kExitData;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
   open.index.file.reset();
   if (!entries) {
     std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
-    return kExitIndex;
+    return kExitData;
   }
   const listing::ReportFiles report_files{&open.name, &open.misc, entries.get(), status.index};
 
@@ -332,8 +330,12 @@ int main(int argc, char** argv) {
     how.printer_texts = {common.printer_texts[0], "", "", PageStream::kLineEnd,
                          PageStream::kPageEnd};
   }
+  // Entries the INDEX file announces and does not hold (a file cut short):
+  // the INDEX file's fault, not the NAME file's.
+  long missing_entries = 0;
   const listing::BatchResult r = listing::write_batch_listing(
-      report_files, *channel, how, [&o](const listing::ListedPerson& l) {
+      report_files, *channel, how, [&o, &missing_entries](const listing::ListedPerson& l) {
+        if (!l.entry_read && l.read_error.ok()) ++missing_entries;
         // The CSV has no row for it; the report shows the line in its place.
         if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
       });
@@ -342,6 +344,7 @@ int main(int argc, char** argv) {
   if (written.ok() && r.read_error.ok() && pages)
     written = write_pdf(*pages, o, common, status, opener, &job);
   if (!written.ok()) {
+    if (o.output.empty()) return cli::kExitFiles;  // said already
     std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
     return kExitOutput;
   }
@@ -352,12 +355,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
     return kExitData;
   }
-  if (r.left_out > 0) {
+  if (missing_entries > 0) {
+    std::fprintf(stderr,
+                 "vzlist: %s: %ld of its %ld entries are missing (the file is cut short): the "
+                 "listing is not complete\n",
+                 platform::name_proper(common.file_name(base::kIndexFileEntry)).c_str(),
+                 missing_entries, r.entries);
+  }
+  if (r.left_out > missing_entries) {
     std::fprintf(stderr,
                  "vzlist: %ld of %ld entries name no person of %s: the listing is not complete\n",
-                 r.left_out, r.entries,
+                 r.left_out - missing_entries, r.entries,
                  platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
-    return kExitData;
   }
+  if (r.left_out > 0) return kExitWarnings;
   return kExitWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }
