@@ -16,9 +16,7 @@ namespace {
 
 // Writes `text` to standard output; the exit status for it.
 int print_out(std::string_view command, std::string_view text, int unwritten) {
-  const int status = close_standard_output(
-      command, write_standard_output(command, text) ? kExitSuccess : kExitFiles);
-  return status == kExitSuccess ? status : unwritten;
+  return write_standard_output(command, text) ? kExitSuccess : unwritten;
 }
 
 // Whether a failed write of standard output was said already.
@@ -66,6 +64,17 @@ int usage_error(std::string_view command, std::string_view what, std::string_vie
   std::fprintf(stderr, "%.*sTry '%.*s --help' for more.\n", static_cast<int>(usage.size()),
                usage.data(), static_cast<int>(command.size()), command.data());
   return kExitUsage;
+}
+
+int usage_error(const CommandLine& line, std::string_view what) {
+  return usage_error(line.command, what, line.usage);
+}
+
+std::vector<Option> joined_rows(std::initializer_list<std::vector<Option>> tables) {
+  std::vector<Option> rows;
+  for (const std::vector<Option>& table : tables)
+    rows.insert(rows.end(), table.begin(), table.end());
+  return rows;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,14 @@ struct CommandLine {
   // has always said it so.
   std::string_view needs_lead = {};
 };
+
+// A wrong command line of `line`'s command: usage_error() with its usage
+// lines.
+int usage_error(const CommandLine& line, std::string_view what);
+
+// The rows of several tables, in order: a command's own rows around the
+// rows it shares (cli/family_options.h).
+std::vector<Option> joined_rows(std::initializer_list<std::vector<Option>> tables);
 
 // "<usage>       <command> --help | --version\n\n<about>\n<options>\n<more>"
 std::string help_text(const CommandLine& line);

@@ -24,17 +24,17 @@ std::function<bool(std::string_view)> take_file_name(std::optional<std::string>*
   };
 }
 
-std::vector<cli::Option> family_option_rows(FamilyOptions* options) {
-  return {
-      {"--common", "PATH",
-       "the common block carrier (default: VORUZAZ_COMMON;\n"
-       "without one, the usual file names)",
-       take_file_name(&options->common), "a PATH"},
+std::vector<cli::Option> family_option_rows(FamilyOptions* options, const FileOptionRows& rows) {
+  std::vector<cli::Option> out = {
+      {"--common", "PATH", rows.common_help, take_file_name(&options->common), "a PATH"},
       {"--name", "FILE", "", take_file_name(&options->name), "a FILE"},
       {"--misc", "FILE", "", take_file_name(&options->misc), "a FILE"},
-      {"--relative-file", "FILE", "the data files (default: the common block's names)",
-       take_file_name(&options->relative), "a FILE"},
   };
+  if (rows.index) out.push_back({"--index", "FILE", "", take_file_name(&options->index), "a FILE"});
+  if (rows.relative)
+    out.push_back({"--relative-file", "FILE", "", take_file_name(&options->relative), "a FILE"});
+  out.back().help = rows.files_help;
+  return out;
 }
 
 bool load_carrier(std::string_view command, const std::optional<std::string>& common,

@@ -21,16 +21,32 @@ namespace cli {
 
 struct FamilyOptions {
   std::optional<std::string> common, name, misc, relative;
+  // --index FILE, for the commands that read or write the INDEX file too.
+  std::optional<std::string> index;
+};
+
+// How a command shows its file options: the help of --common, and of the
+// data files (on the last of their rows); whether it takes --index (after
+// --misc) and --relative-file (last).
+struct FileOptionRows {
+  std::string_view common_help =
+      "the common block carrier (default: VORUZAZ_COMMON;\n"
+      "without one, the usual file names)";
+  std::string_view files_help = "the data files (default: the common block's names)";
+  bool index = false;
+  bool relative = true;
 };
 
 // Takes a file option's value into `slot`; an empty one names no file and
 // is refused ("--name needs a FILE"), as every command refuses it.
 std::function<bool(std::string_view)> take_file_name(std::optional<std::string>* slot);
 
-// The four file options, as rows of a command's option table
+// The file options, as rows of a command's option table
 // (cli/command_line.h) that fill `options`: "--common needs a PATH",
-// "--name needs a FILE" for a missing or empty value.
-std::vector<cli::Option> family_option_rows(FamilyOptions* options);
+// "--name needs a FILE" for a missing or empty value. Every command that
+// reads a family takes them from here.
+std::vector<cli::Option> family_option_rows(FamilyOptions* options,
+                                            const FileOptionRows& rows = {});
 
 // The common block a command works from: `*block` (the command's own
 // defaults) with the carrier loaded over it, the carrier of `common` (the

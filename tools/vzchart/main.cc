@@ -157,9 +157,7 @@ int run(int argc, char** argv) {
       "records that a file announces and does not hold.\n"};
   for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.request.tree.has_value() == o.request.person.has_value())
     return usage("name one tree: --tree N or --person P");
   // Never over one of the files the chart comes from, nor the carrier.

@@ -137,13 +137,11 @@ int run(int argc, char** argv) {
   for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!unknown.empty()) {
-    return cli::usage_error(kCommand,
-                            "unknown rule " + unknown + "; the rules are:\n" +
-                                rule_names().substr(0, rule_names().size() - 1),
-                            line.usage);
+    return cli::usage_error(line, "unknown rule " + unknown + "; the rules are:\n" +
+                                      rule_names().substr(0, rule_names().size() - 1));
   }
   if (skip_given && only_given) {
-    return cli::usage_error(kCommand, "--skip and --only go one at a time", line.usage);
+    return cli::usage_error(line, "--skip and --only go one at a time");
   }
   std::array<bool, search::kFindingKinds> shown{};
   for (std::size_t k = 0; k < shown.size(); ++k) shown[k] = only_given ? only[k] : !skipped[k];

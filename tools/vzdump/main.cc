@@ -69,7 +69,7 @@ int run(int argc, char** argv) {
       },
       true};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  if (file.empty()) return cli::usage_error(kCommand, "no FILE given", line.usage);
+  if (file.empty()) return cli::usage_error(line, "no FILE given");
   platform::PosixFileSystem fs;
   std::ostringstream err;
   const int status = dump::dump_file(fs, file, kind, std::cout, err);

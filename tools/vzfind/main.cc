@@ -117,9 +117,7 @@ int run(int argc, char** argv) {
       }};
   for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (ways > 1) return usage("choose one of --exact, --sounds-like (--dm), --soundex");
   const int asked = (words.empty() ? 0 : 1) + (query.id ? 1 : 0) + (query.person ? 1 : 0);
   if (asked == 0) return usage("a NAME, --id N or --person P is needed");

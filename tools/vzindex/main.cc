@@ -66,7 +66,9 @@ int exit_status(const indexgen::CreateFailure& failure) {
 
 int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  std::optional<std::string> carrier, name, misc, index, relative;
+  cli::FamilyOptions named;
+  const std::optional<std::string>&name = named.name, &misc = named.misc, &index = named.index,
+        &relative = named.relative;
   std::optional<std::string> keys, collate;
   std::optional<bool> substitution;
   vzindex::Answers answers;
@@ -103,50 +105,46 @@ int run(int argc, char** argv) {
       "Creates the INDEX file without the form, by the same index creation as F3\n"
       "in zizuvive, answering its questions from the command line.\n",
       23,
-      {{"--common", "PATH",
-        "the common block carrier the file names come from\n"
-        "(default: VORUZAZ_COMMON; without one the names\n"
-        "NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)",
-        cli::take_file_name(&carrier), "a PATH"},
-       {"--name", "FILE", "", cli::take_file_name(&name), "a FILE"},
-       {"--misc", "FILE", "", cli::take_file_name(&misc), "a FILE"},
-       {"--index", "FILE", "", cli::take_file_name(&index), "a FILE"},
-       {"--relative-file", "FILE", "a file name instead of the common block's",
-        cli::take_file_name(&relative), "a FILE"},
-       {"--sorted", "", "a sorted index (the default)", kind(false, false)},
-       {"--generations", "", "a relative index, by generations", kind(true, false)},
-       {"--families", "", "a relative index, by families", kind(true, true)},
-       {"--keys", "LIST",
-        "the sort key: fields in key order, separated by\n"
-        "commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
-        "birth-mdy, marriage, death, sex, and id for the ID\n"
-        "Number's direction (always last); :d after a field\n"
-        "makes it descending (surname:12:d). Without it the\n"
-        "settings of the existing INDEX file, or the defaults",
-        text(&keys), "a value"},
-       {"--substitute", "", "", substitute(true)},
-       {"--no-substitute", "",
-        "file wives under their husbands' surnames or not\n"
-        "(default: as the existing INDEX file was made,\n"
-        "otherwise not)",
-        substitute(false)},
-       {"--drive", "X",
-        "the drive of the SORT workfile when the keys do not\n"
-        "fit in memory (default C)",
-        [&answers](std::string_view d) {
-          if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) return false;
-          answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-          return true;
-        },
-        "a value"},
-       {"--collate", "LANG",
-        "a sorted index with the surnames and given names in\n"
-        "the alphabetical order of language LANG (sv, de, en,\n"
-        "fr, ...) instead of their byte codes; the INDEX file\n"
-        "is an ordinary one, only its order differs",
-        text(&collate), "a value"},
-       {"--quiet", "", "no progress bar and no closing line",
-        [&quiet](std::string_view) { return quiet = true; }}},
+      cli::joined_rows(
+          {cli::family_option_rows(&named,
+                                   {"the common block carrier the file names come from\n"
+                                    "(default: VORUZAZ_COMMON; without one the names\n"
+                                    "NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)",
+                                    "a file name instead of the common block's", true, true}),
+           {{"--sorted", "", "a sorted index (the default)", kind(false, false)},
+            {"--generations", "", "a relative index, by generations", kind(true, false)},
+            {"--families", "", "a relative index, by families", kind(true, true)},
+            {"--keys", "LIST",
+             "the sort key: fields in key order, separated by\n"
+             "commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
+             "birth-mdy, marriage, death, sex, and id for the ID\n"
+             "Number's direction (always last); :d after a field\n"
+             "makes it descending (surname:12:d). Without it the\n"
+             "settings of the existing INDEX file, or the defaults",
+             text(&keys), "a value"},
+            {"--substitute", "", "", substitute(true)},
+            {"--no-substitute", "",
+             "file wives under their husbands' surnames or not\n"
+             "(default: as the existing INDEX file was made,\n"
+             "otherwise not)",
+             substitute(false)},
+            {"--drive", "X",
+             "the drive of the SORT workfile when the keys do not\n"
+             "fit in memory (default C)",
+             [&answers](std::string_view d) {
+               if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) return false;
+               answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+               return true;
+             },
+             "a value"},
+            {"--collate", "LANG",
+             "a sorted index with the surnames and given names in\n"
+             "the alphabetical order of language LANG (sv, de, en,\n"
+             "fr, ...) instead of their byte codes; the INDEX file\n"
+             "is an ordinary one, only its order differs",
+             text(&collate), "a value"},
+            {"--quiet", "", "no progress bar and no closing line",
+             [&quiet](std::string_view) { return quiet = true; }}}}),
       "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
       "needs 6000 bytes and half a key at least (man vzindex). A progress bar as\n"
       "wide as the terminal goes to standard error when it is a terminal.\n"
@@ -159,9 +157,7 @@ int run(int argc, char** argv) {
       false,
       "option "};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
   if (answers.relative && (keys || substitution || collate)) {
     return usage("--keys, --substitute and --collate are for a sorted index");
@@ -175,7 +171,7 @@ int run(int argc, char** argv) {
 
   base::CommonBlock block = base::default_common_block();
   std::string carrier_path, refused;
-  if (!cli::load_carrier(kCommand, carrier, &block, &carrier_path, &refused)) {
+  if (!cli::load_carrier(kCommand, named.common, &block, &carrier_path, &refused)) {
     cli::print_error(kCommand, refused);
     return cli::kExitBadCarrier;
   }

@@ -22,8 +22,8 @@
 // opened or written, or is one of the inputs; 2 bad usage or an unusable
 // carrier; 3 the NAME, MISC or INDEX file is missing or not usable (the
 // INDEX file of another NAME file or partial too), or standard output
-// cannot be written; 4 written, but entries name no person the NAME file
-// holds.
+// cannot be written; 4 written, but entries are missing from the INDEX
+// file or name no person the NAME file holds.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -66,7 +66,7 @@ struct Options {
   bool utf8 = false;
   bool pdf = false;
   std::optional<pdf::PageSize> paper;
-  std::optional<std::string> common, name, misc, index;
+  cli::FamilyOptions files;  // --common, --name, --misc, --index
   std::optional<int> page_width, page_length;
   bool partial = false;
 };
@@ -155,7 +155,7 @@ bool load_common(const Options& o, base::CommonBlock* common, std::string* carri
   // Without a carrier: printer texts for a plain printer or file.
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
   std::string refused;
-  if (cli::load_carrier(kCommand, o.common, common, carrier, &refused)) return true;
+  if (cli::load_carrier(kCommand, o.files.common, common, carrier, &refused)) return true;
   cli::print_error(kCommand, refused);
   return false;
 }
@@ -181,51 +181,48 @@ int run(int argc, char** argv) {
       "per person in INDEX order, with page headings and the printer texts of\n"
       "the common block, byte for byte as F4 sends it to the listing device.\n",
       23,
-      {{"-o, --output", "NAME",
-        "write to NAME instead of standard output: a file\n"
-        "(created or replaced), one of the devices LPT1:\n"
-        "LPT2: COM1: COM2: as the program maps them, or\n"
-        "cups:QUEUE, a print job on that queue (cups: the\n"
-        "default printer); the job is named on stderr",
-        [&o](std::string_view v) { return !(o.output = v).empty(); }, "a NAME"},
-       {"--csv", "",
-        "comma-separated values: a header row and one row\n"
-        "per person, in columns that do not depend on the\n"
-        "index (RFC 4180, UTF-8)",
-        set(&o.csv)},
-       {"--utf8", "",
-        "the report with the names in UTF-8 instead of code\n"
-        "page 437 (printer texts are sent as they are)",
-        set(&o.utf8)},
-       {"--pdf", "",
-        "the report as a PDF (-o NAME: a file, written beside\n"
-        "it and renamed over it; a device or cups:QUEUE, a\n"
-        "PDF print job where the print spooler takes it): the\n"
-        "same lines and page breaks, names in UTF-8, a title\n"
-        "line and \"Page n of m\"",
-        set(&o.pdf)},
-       {"--paper", "SIZE",
-        "the PDF's paper, A4 or Letter (default: the locale's\n"
-        "paper (LC_PAPER), else A4)",
-        [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
-        "A4 or Letter"},
-       {"--common", "PATH",
-        "the common block carrier (default: VORUZAZ_COMMON;\n"
-        "without one, the usual settings)",
-        cli::take_file_name(&o.common), "a PATH"},
-       {"--name", "FILE", "", cli::take_file_name(&o.name), "a FILE"},
-       {"--misc", "FILE", "", cli::take_file_name(&o.misc), "a FILE"},
-       {"--index", "FILE", "the data files (default: the common block's names)",
-        cli::take_file_name(&o.index), "a FILE"},
-       {"--page-width", "N", "", page(&o.page_width), "a number from 0 to 255"},
-       {"--page-length", "N",
-        "the page, 0 to 255 (default: printer text 0 of the\n"
-        "common block); the width gives the left margin",
-        page(&o.page_length), "a number from 0 to 255"},
-       {"--partial", "",
-        "list an index that does not cover every person of\n"
-        "the NAME file (F4 asks; vzlist refuses without it)",
-        set(&o.partial)}},
+      cli::joined_rows(
+          {{{"-o, --output", "NAME",
+             "write to NAME instead of standard output: a file\n"
+             "(created or replaced), one of the devices LPT1:\n"
+             "LPT2: COM1: COM2: as the program maps them, or\n"
+             "cups:QUEUE, a print job on that queue (cups: the\n"
+             "default printer); the job is named on stderr",
+             [&o](std::string_view v) { return !(o.output = v).empty(); }, "a NAME"},
+            {"--csv", "",
+             "comma-separated values: a header row and one row\n"
+             "per person, in columns that do not depend on the\n"
+             "index (RFC 4180, UTF-8)",
+             set(&o.csv)},
+            {"--utf8", "",
+             "the report with the names in UTF-8 instead of code\n"
+             "page 437 (printer texts are sent as they are)",
+             set(&o.utf8)},
+            {"--pdf", "",
+             "the report as a PDF (-o NAME: a file, written beside\n"
+             "it and renamed over it; a device or cups:QUEUE, a\n"
+             "PDF print job where the print spooler takes it): the\n"
+             "same lines and page breaks, names in UTF-8, a title\n"
+             "line and \"Page n of m\"",
+             set(&o.pdf)},
+            {"--paper", "SIZE",
+             "the PDF's paper, A4 or Letter (default: the locale's\n"
+             "paper (LC_PAPER), else A4)",
+             [&o](std::string_view v) { return (o.paper = pdf::paper_named(v)).has_value(); },
+             "A4 or Letter"}},
+           cli::family_option_rows(
+               &o.files, {"the common block carrier (default: VORUZAZ_COMMON;\n"
+                          "without one, the usual settings)",
+                          "the data files (default: the common block's names)", true, false}),
+           {{"--page-width", "N", "", page(&o.page_width), "a number from 0 to 255"},
+            {"--page-length", "N",
+             "the page, 0 to 255 (default: printer text 0 of the\n"
+             "common block); the width gives the left margin",
+             page(&o.page_length), "a number from 0 to 255"},
+            {"--partial", "",
+             "list an index that does not cover every person of\n"
+             "the NAME file (F4 asks; vzlist refuses without it)",
+             set(&o.partial)}}}),
       "Without a common block printer texts 1 and 2 are empty, text 3 is CR LF\n"
       "and text 4 a form feed.\n"
       "\n"
@@ -233,11 +230,10 @@ int run(int argc, char** argv) {
       "wrong command line, or a common block that is damaged or cannot be read;\n"
       "3 the NAME, MISC or INDEX file is missing or not usable (an INDEX file of\n"
       "another NAME file, or partial), or standard output cannot be written; 4\n"
-      "written, but INDEX entries name no person the NAME file holds.\n"};
+      "written, but INDEX entries are missing or name no person the NAME file\n"
+      "holds.\n"};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
   if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
@@ -250,9 +246,9 @@ int run(int argc, char** argv) {
   base::CommonBlock common;
   std::string carrier;
   if (!load_common(o, &common, &carrier)) return cli::kExitBadCarrier;
-  if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
-  if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
-  if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
+  if (o.files.name) common.file_names[base::kNameFileEntry] = *o.files.name;
+  if (o.files.misc) common.file_names[base::kMiscFileEntry] = *o.files.misc;
+  if (o.files.index) common.file_names[base::kIndexFileEntry] = *o.files.index;
   int page_width = 0, page_length = 0;
   base::page_settings(common, &page_width, &page_length);
   if (o.page_width) page_width = std::min(*o.page_width, base::kMaxPageWidth);

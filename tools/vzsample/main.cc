@@ -71,9 +71,9 @@ int run(int argc, char** argv) {
                         },
                         true};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  if (folder.empty()) return cli::usage_error(kCommand, "no FOLDER given", line.usage);
+  if (folder.empty()) return cli::usage_error(line, "no FOLDER given");
   if (large && persons != sample::kSamplePersons) {
-    return cli::usage_error(kCommand, "--large and --persons do not go together", line.usage);
+    return cli::usage_error(line, "--large and --persons do not go together");
   }
   if (large) persons = sample::kLargeSamplePersons;
 

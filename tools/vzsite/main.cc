@@ -115,9 +115,7 @@ int run(int argc, char** argv) {
       "for a RELATIVE file or tree that cannot be used.\n"};
   for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.output.empty()) return usage("name the site's folder: -o DIR");
   std::string refused;
   std::unique_ptr<collation::Collation> collation =
