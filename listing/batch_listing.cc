@@ -103,22 +103,19 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
 std::optional<BatchRefusal> batch_refusal(const files::FileStatus& status, const BatchNames& names,
                                           const BatchNames& why, bool partial) {
   if (status.judgement.usable(partial)) return std::nullopt;
-  // The reason in brackets, without the file's name where it starts with
-  // it: the name leads the line already.
-  const auto because = [](const std::string& name, std::string reason) {
-    if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
+  // The reason in brackets; the name leads the line already.
+  const auto because = [](const std::string& reason) {
     return reason.empty() ? std::string() : " (" + reason + ")";
   };
   if (!status.name_ok)
-    return BatchRefusal{true, names.name + ": no usable NAME file" + because(names.name, why.name)};
+    return BatchRefusal{true, names.name + ": no usable NAME file" + because(why.name)};
   if (!status.misc_ok)
-    return BatchRefusal{true, names.misc + ": no usable MISC file" + because(names.misc, why.misc)};
+    return BatchRefusal{true, names.misc + ": no usable MISC file" + because(why.misc)};
   if (status.name.update.year == 0)
     return BatchRefusal{true,
                         names.name + ": the NAME file has no update date: no index can be used"};
   if (!status.index_read)
-    return BatchRefusal{false,
-                        names.index + ": no usable INDEX file" + because(names.index, why.index)};
+    return BatchRefusal{false, names.index + ": no usable INDEX file" + because(why.index)};
   if (status.judgement.fit == files::IndexFit::kOtherNameFile)
     return BatchRefusal{false, names.index + ": the index of another NAME file than " + names.name};
   return BatchRefusal{false, names.index + ": " + std::to_string(status.index.record_count) +

@@ -56,7 +56,8 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
 // INDEX file, with the reason to tell: the first file that stands in the
 // way, named, and what is wrong with it. The names are those of the common
 // block as the user wrote them; `why` holds why each open failed (the
-// statuses' messages). Nothing when the index can be listed.
+// statuses' reasons, without the file). Nothing when the index can be
+// listed.
 struct BatchRefusal {
   bool data = false;
   std::string text;

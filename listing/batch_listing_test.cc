@@ -116,7 +116,7 @@ files::FileStatus status_of(files::IndexFit fit, int entries) {
 
 TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
   const BatchNames names{"NAME.DAT", "MISC.DAT", "INDEX.DAT"};
-  const BatchNames why{"not a NAME file", "MISC.DAT: another NAME file's", "no such file"};
+  const BatchNames why{"not a NAME file", "another NAME file's", "no such file"};
   using files::IndexFit;
   files::FileStatus no_name = status_of(IndexFit::kNone, 3);
   no_name.name_ok = false;

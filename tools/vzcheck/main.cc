@@ -69,7 +69,9 @@ bool take_rules(std::string_view value, std::array<bool, search::kFindingKinds>*
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::CheckLimits limits;
@@ -135,13 +137,11 @@ int main(int argc, char** argv) {
   for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!unknown.empty()) {
-    return cli::usage_error(kCommand,
-                            "unknown rule " + unknown + "; the rules are:\n" +
-                                rule_names().substr(0, rule_names().size() - 1),
-                            line.usage);
+    return cli::usage_error(line, "unknown rule " + unknown + "; the rules are:\n" +
+                                      rule_names().substr(0, rule_names().size() - 1));
   }
   if (skip_given && only_given) {
-    return cli::usage_error(kCommand, "--skip and --only go one at a time", line.usage);
+    return cli::usage_error(line, "--skip and --only go one at a time");
   }
   std::array<bool, search::kFindingKinds> shown{};
   for (std::size_t k = 0; k < shown.size(); ++k) shown[k] = only_given ? only[k] : !skipped[k];
@@ -238,4 +238,10 @@ int main(int argc, char** argv) {
   }
   if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   return findings.empty() ? kExitClean : kExitFindings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }
