@@ -665,4 +665,17 @@ vzgedcom -o DIR.DAT|1|vzgedcom: DIR.DAT: a directory, not a regular file; nothin
 vzdump DIR.DAT/|3|vzdump: DIR.DAT/: a directory's name (it ends in a separator)
 EOF
 
+# A partial index: the hint to use --partial is given, and following it
+# lists the index.
+(cd "$work/msg" && "$build/vzindex" --quiet --index PART.DAT)
+count=$(od -An -tu2 -j12 -N2 "$work/msg/PART.DAT" | tr -d ' ')
+printf "\\$(printf '%03o' $(((count - 1) % 256)))\\$(printf '%03o' $(((count - 1) / 256)))" |
+  dd of="$work/msg/PART.DAT" bs=1 seek=12 conv=notrunc 2>/dev/null
+truncate -s -2 "$work/msg/PART.DAT"
+run bash -c "cd '$work/msg' && '$build/vzlist' --index PART.DAT"
+expect "vzlist on a partial index: the hint" 3 "" \
+  "vzlist: PART.DAT: $((count - 1)) entries for $count persons; --partial lists them"
+run bash -c "cd '$work/msg' && '$build/vzlist' --index PART.DAT --partial"
+check "vzlist --partial, as the hint says: listed" test "$status" = 0 -a -n "$out" -a -z "$err"
+
 finish command

@@ -218,7 +218,7 @@ check "vzlist --csv: a header and one row per person" \
   test "$(head -1 "$work/list.csv")/$(wc -l <"$work/list.csv")" = \
   $'person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,marriage,marriage_date,spouse,spouse_surname,spouse_given_names\r'"/$((persons + 1))"
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --index NONE.DAT 2>/dev/null)
-check "vzlist: a missing index is exit status 4" test $? -eq 4
+check "vzlist: a missing index is exit status 3, a file that cannot be used" test $? -eq 3
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --misc NONE.DAT 2>/dev/null)
 check "vzlist: a missing MISC file is exit status 3" test $? -eq 3
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" -o /dev/full 2>/dev/null)

@@ -153,8 +153,9 @@ int run(int argc, char** argv) {
       "exist included, and a PDF whose text would fall below 5 pt without\n"
       "--force), or a common block that is damaged or cannot be read; 3\n"
       "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
-      "layout; 4 written, with a warning on standard error for each run of\n"
-      "records that a file announces and does not hold.\n"};
+      "layout, or standard output cannot be written; 4 written, with a warning\n"
+      "on standard error for each run of records that a file announces and does\n"
+      "not hold.\n"};
   for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };

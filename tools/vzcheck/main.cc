@@ -107,7 +107,7 @@ int run(int argc, char** argv) {
       "\n"
       "Exit status: 0 no finding (of the rules reported); 1 findings; 2 a wrong\n"
       "command line, or a common block that is damaged or cannot be read; 3 the\n"
-      "NAME or MISC file cannot be used.\n";
+      "NAME or MISC file cannot be used, or standard output cannot be written.\n";
   cli::CommandLine line{
       kCommand,
       "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"

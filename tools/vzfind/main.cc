@@ -110,7 +110,8 @@ int run(int argc, char** argv) {
       "\n"
       "Exit status: 0 found; 1 nothing found (said on standard error); 2 a wrong\n"
       "command line, an empty NAME, or a common block that is damaged or cannot\n"
-      "be read; 3 the NAME or MISC file cannot be used.\n",
+      "be read; 3 the NAME or MISC file cannot be used, or standard output cannot\n"
+      "be written.\n",
       [&words](std::string_view word) {
         words.emplace_back(word);
         return std::string();
