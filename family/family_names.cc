@@ -4,12 +4,11 @@
 
 namespace family {
 
-std::string name_field(std::string_view cp437) {
-  const std::string utf8 = platform::cp437_to_utf8(cp437);  // 0x00 shows as a blank
+std::string single_spaced(std::string_view text) {
   std::string out;
-  out.reserve(utf8.size());
+  out.reserve(text.size());
   bool blank = false;
-  for (char c : utf8) {
+  for (char c : text) {
     if (c == ' ') {
       blank = true;
       continue;
@@ -19,6 +18,10 @@ std::string name_field(std::string_view cp437) {
     out += c;
   }
   return out;
+}
+
+std::string name_field(std::string_view cp437) {
+  return single_spaced(platform::cp437_to_utf8(cp437));  // 0x00 shows as a blank
 }
 
 std::string person_name(const files::Person& person) {

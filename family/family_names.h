@@ -16,6 +16,9 @@
 
 namespace family {
 
+// The words of `text`, one blank between each and none at the ends.
+std::string single_spaced(std::string_view text);
+
 // One name field as every output shows it, in UTF-8.
 std::string name_field(std::string_view cp437);
 

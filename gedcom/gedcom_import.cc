@@ -53,20 +53,7 @@ int xref_number(std::string_view xref, char letter) {
 }
 
 std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  std::string out;
-  bool blank = false;
-  for (char c : s) {
-    if (c == ' ') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += ' ';
-    blank = false;
-    out += c;
-  }
-  return out;
+  return family::single_spaced(s);
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {

@@ -3,14 +3,15 @@
 # and of the folders below it only:
 #
 #   platform <- base <- files, pdf, collation
-#            <- forms, listing, family, sample, dump
-#            <- panel, gedcom, chart, search, cli <- indexgen, listform, site
+#            <- forms, listing, indexgen, family, sample, dump
+#            <- panel, gedcom, chart, search, cli <- indexform, listform, site
 #            <- frame <- tools <- doubles <- benchmarks
 #
-# listing (the listing's engine, over the files alone) stands beside forms;
-# indexgen and listform (the F4 command on the form) side by side, and
-# include neither each other; so do files, pdf (the PDF pages, which know
-# cairo and no data file) and collation (ICU, for the commands that name it).
+# listing (the listing's engine) and indexgen (index creation's engine),
+# over the files alone, stand beside forms; indexform (the F3 command on the
+# form) and listform (the F4 command on the form) side by side above the
+# panel. Files, pdf (the PDF pages, which know cairo and no data file) and
+# collation (ICU, for the commands that name it) stand side by side too.
 # The companions' folders: family (the family read once, over the files),
 # sample (the sample family and the family writer), dump; over them gedcom,
 # chart, search and cli (the command line every command shares); site over
@@ -33,9 +34,9 @@ rank() {
     platform) echo 0 ;;
     base) echo 1 ;;
     files | pdf | collation) echo 2 ;;
-    forms | listing | family | sample | dump) echo 3 ;;
+    forms | listing | indexgen | family | sample | dump) echo 3 ;;
     panel | gedcom | chart | search | cli) echo 4 ;;
-    indexgen | listform | site) echo 5 ;;
+    indexform | listform | site) echo 5 ;;
     frame) echo 6 ;;
     tools) echo 7 ;;
     doubles) echo 8 ;;

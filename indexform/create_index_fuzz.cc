@@ -18,10 +18,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/common_block_text.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/fixed_memory_budget.h"
+#include "doubles/test_console.h"
 #include "files/index_file.h"
+#include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
+#include "indexform/form_context.h"
 #include "indexgen/create_index.h"
 #include "indexgen/sort_keys.h"
 #include "indexgen/test_fixture.h"
@@ -93,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.index_file = kIndex;
   request.relative_file = "RELATIVE.DAT";
   request.settings = settings;
-  const indexgen::Context context{form, fs, clock, memory};
+  const indexgen::FormContext context{form, fs, clock, memory};
   const indexgen::CreateResult result = indexgen::create_index(context, request);
   fuzz::check(!console.exhausted(), "index creation waited for more keys than a user gives");
 

@@ -1,15 +1,14 @@
 // The screen texts of index creation on the main form (F3) and where they
 // go: the message line's questions, failures and closing lines, and the
-// progress report on rows 19 to 23 with the counters of its detail lines.
+// progress report on rows 19 to 23 with the places of its detail lines.
 // Only the F3 dialog (form_dialog.cc) and the progress report
-// (progress_report.cc) show them; the phases make the counters only when
-// the dialog asks for them. The messages for a
-// data file that cannot be opened are the status panel's too and live in
-// panel/open_report.cc; the refusal to write over an input, in
-// files/output_guard.h.
+// (progress_report.cc) show them. The counters on a detail line are the
+// phases' own (indexgen/phase_counters.h), made only when the dialog asks
+// for them. The messages for a data file that cannot be opened are the
+// status panel's too and live in panel/open_report.cc; the refusal to write
+// over an input, in files/output_guard.h.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace indexgen {
@@ -88,13 +87,5 @@ struct DetailLine {
 inline constexpr DetailLine kBuildingDetail{21, 69};
 inline constexpr DetailLine kReadingDetail{22, 69};
 inline constexpr DetailLine kSortingDetail{23, 77};
-
-// The counters a detail line shows after its time stamp.
-std::string building_counters(int ix, long free_bytes);  // " IX=…, Mem=…"
-std::string reading_counters(int ix);                    // " IX=… "
-// A run sort's " SS=…,NS=…,D=…,IX=…,JX=…" and ",KX=…" when `kx` is not 0.
-std::string run_sort_counters(int ss, int ns, int d, int ix, int jx, int kx);
-std::string exchange_counters(int ss, int ns, int ix);  // " SS=…, NS=…, DATA Exchange IX=…"
-std::string merge_counters(int ssl, int ix);            // " SSL=…, Merge IX=…"
 
 }  // namespace indexgen

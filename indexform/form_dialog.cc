@@ -1,4 +1,4 @@
-#include "indexgen/form_dialog.h"
+#include "indexform/form_dialog.h"
 
 #include <string>
 
@@ -6,13 +6,10 @@
 #include "base/format.h"
 #include "base/work_texts.h"
 #include "forms/message_line.h"
-#include "indexgen/context.h"
-#include "indexgen/create_messages.h"
-#include "indexgen/progress_report.h"
-#include "indexgen/relative_ordering.h"
+#include "indexform/create_messages.h"
+#include "indexform/progress_report.h"
 #include "panel/open_report.h"
 #include "platform/keys.h"
-#include "platform/memory_budget.h"
 
 namespace indexgen {
 
@@ -47,14 +44,6 @@ panel::DataFileKind data_file_kind(FailedFile file) {
 }
 
 }  // namespace
-
-Context::Context(forms::FormEngine& form, platform::FileSystem& files, platform::Clock& clock,
-                 platform::MemoryBudget& memory)
-    : owned_(std::make_shared<FormDialog>(form, clock)),
-      dialog(*owned_),
-      files(files),
-      clock(clock),
-      memory(memory) {}
 
 std::optional<IndexKind> FormDialog::ask_kind() {
   form_.set_slot(base::kSlotNormal);
@@ -199,16 +188,6 @@ void FormDialog::ended(platform::Outcome outcome) {
   forms::wait_any_key(form_);
   forms::blank_message_columns(form_, 1, kFinalBlankLastColumn);
   clear_report(form_);
-}
-
-platform::Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
-                                    std::string_view relative_name,
-                                    const files::NameHeader& name_header,
-                                    std::vector<std::int16_t>* index) {
-  platform::SystemClock clock;  // the ordering shows no time
-  FormDialog dialog(form, clock);
-  platform::SystemMemoryBudget none(0L);  // nor takes memory
-  return relative_ordering(Context{dialog, fs, clock, none}, relative_name, name_header, index);
 }
 
 }  // namespace indexgen

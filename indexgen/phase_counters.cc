@@ -1,4 +1,4 @@
-#include "indexgen/create_messages.h"
+#include "indexgen/phase_counters.h"
 
 #include <algorithm>
 

@@ -1,18 +1,22 @@
 // Index creation as the user meets it on the form: the prompts, Esc at each
 // of them and in each phase, the drive prompt with a full disk, the memory
-// message, a failed write, the progress report and the final messages.
+// message, a failed write, the progress report and the final messages; and
+// the bytes of F3 against those of the batch command's way through the
+// dialog alone.
 #include "indexgen/create_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "files/name_file.h"
 #include "files/record_bytes.h"
+#include "indexform/test_fixture.h"
 #include "indexgen/relative_ordering.h"
-#include "indexgen/test_fixture.h"
 
 namespace indexgen {
 namespace {
@@ -22,7 +26,6 @@ using platform::Key;
 using platform::Outcome;
 
 constexpr int kEsc = 27;
-const Bytes kOldIndex(60, 0xAB);
 
 struct Session {
   Env env;
@@ -207,7 +210,7 @@ class RefuseOnce : public platform::MemoryBudget {
 
 TEST_F(F3, RunningOutOfMemoryTakesTheWorkFilePathWithFiftySlotsFewer) {
   RefuseOnce budget(1L << 30, 321);
-  Context c{env.form, env.fs, env.clock, budget};
+  FormContext c{env.form, env.fs, env.clock, budget};
   env.console.push({Key::Char('1'), Key::Char('N')});
   final_key();  // the memory message comes after polls
   final_key(Key::Char('C'));
@@ -397,14 +400,14 @@ TEST_F(F3, TwoRunsThroughTheWorkFileAtOnceEachWriteTheIndexOfOne) {
   Interleaved files(env.fs, [&] {
     other_console.push(sorted_keys);
     other_console.push_after_polls(1 << 30, Key::Char(13));
-    const Context c{other_form, env.fs, env.clock, other_memory};
+    const FormContext c{other_form, env.fs, env.clock, other_memory};
     CreateRequest r = env.request(base::default_settings());
     r.index_file = "OTHER.DAT";
     other = create_index(c, r).outcome;
   });
   env.console.push(sorted_keys);
   final_key();
-  const CreateResult r = create_index(Context{env.form, files, env.clock, env.memory},
+  const CreateResult r = create_index(FormContext{env.form, files, env.clock, env.memory},
                                       env.request(base::default_settings()));
   ASSERT_EQ(r.outcome, Outcome::kCompleted);
   ASSERT_EQ(other, Outcome::kCompleted);
@@ -498,6 +501,44 @@ TEST_F(F3, TheRelativeIndexFileByteForByte) {
       files::put_i16(expected.data(), static_cast<int>(14 + 2 * i), entries[i]);
     }
     EXPECT_EQ(s.env.fs.get(kIndexName), expected) << order;
+  }
+}
+
+// The same creation through a dialog that answers from its fields (as
+// vzindex's does): what it is asked, the phases and the end; and the INDEX
+// file F3 writes with the same answers as keys is the same.
+using Creation = ScriptedCreation<Env>;
+
+TEST(CreateDialog, ASortedRunAsksTellsThePhasesAndWritesTheBytesOfF3) {
+  for (bool through_work_file : {false, true}) {
+    SCOPED_TRACE(through_work_file);
+    Creation batch;
+    Creation f3;
+    if (through_work_file) {
+      batch.small_memory();
+      f3.small_memory();
+      batch.dialog.drives = {'C'};
+    }
+    const CreateResult r = batch.create();
+    ASSERT_EQ(r.outcome, Outcome::kCompleted);
+    EXPECT_TRUE(r.refresh);
+    std::vector<std::string> asked = {"kind", "substitution"};
+    if (through_work_file) asked.push_back("drive " + std::to_string((batch.env.n - 100) * 31));
+    EXPECT_EQ(batch.dialog.asked, asked);
+    EXPECT_EQ(batch.dialog.phases, (std::vector<Phase>{Phase::kBuilding, Phase::kReading,
+                                                       Phase::kSorting, Phase::kWriting}));
+    EXPECT_EQ(batch.dialog.ends, std::vector<Outcome>{Outcome::kCompleted});
+    EXPECT_TRUE(batch.dialog.failures.empty());
+    EXPECT_GT(batch.dialog.interruptions_asked, batch.env.n);
+    EXPECT_TRUE(batch.env.work_files().empty());
+
+    // F3 on the form, with the same answers as keys.
+    f3.env.console.push({platform::Key::Char('1'), platform::Key::Char('N')});
+    if (through_work_file) f3.env.console.push(platform::Key::Char('C'));
+    f3.env.console.push_after_polls(1 << 30, platform::Key::Char(13));
+    ASSERT_EQ(create_index(f3.env.context(), f3.env.request(base::default_settings())).outcome,
+              Outcome::kCompleted);
+    EXPECT_EQ(batch.env.fs.get(kIndexName), f3.env.fs.get(kIndexName));
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "forms/form_engine.h"
-#include "indexgen/create_messages.h"
+#include "indexform/create_messages.h"
 #include "platform/clock.h"
 
 namespace indexgen {

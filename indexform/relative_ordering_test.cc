@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/test_fixtures.h"
+#include "indexform/form_context.h"
 #include "indexgen/test_fixture.h"
 #include "panel/test_fixtures.h"
 #include "platform/keys.h"

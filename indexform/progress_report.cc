@@ -1,4 +1,4 @@
-#include "indexgen/progress_report.h"
+#include "indexform/progress_report.h"
 
 #include <algorithm>
 

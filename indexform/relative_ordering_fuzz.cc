@@ -20,6 +20,7 @@
 #include "files/relative_file.h"
 #include "forms/form_engine.h"
 #include "fuzz/fuzz_input.h"
+#include "indexform/form_context.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/test_fixture.h"
 #include "sample/sample_family.h"
