@@ -72,6 +72,8 @@ struct Folder::Impl {
   mutable std::array<std::string, 256> by_byte;
   mutable bool by_byte_made = false;
   mutable std::size_t longest_fold = 0;
+  // The fold when it is one byte (most of them: ASCII), 0 otherwise.
+  mutable std::array<char, 256> one_byte{};
 
   const std::array<std::string, 256>& byte_folds() const {
     if (!by_byte_made) {
@@ -81,6 +83,7 @@ struct Folder::Impl {
         f = fold_untidied(icu::UnicodeString(
             static_cast<UChar32>(platform::cp437_to_unicode(static_cast<std::uint8_t>(b)))));
         longest_fold = std::max(longest_fold, f.size());
+        if (f.size() == 1) one_byte[static_cast<std::size_t>(b)] = f[0];
       }
     }
     return by_byte;
@@ -126,6 +129,15 @@ Folder::Folder() : impl_(std::make_unique<Impl>()) {
 Folder::~Folder() = default;
 
 std::string Folder::fold(std::string_view cp437) const {
+  // Trailing blanks and 0x00 bytes off (a name's field is padded with
+  // them), eight at a time first: a byte is one of them when it has no bit
+  // but 0x20.
+  while (cp437.size() >= 8) {
+    std::uint64_t last8 = 0;
+    std::memcpy(&last8, cp437.data() + cp437.size() - 8, 8);
+    if ((last8 & ~0x2020202020202020ULL) != 0) break;
+    cp437.remove_suffix(8);
+  }
   while (!cp437.empty() && (cp437.back() == ' ' || cp437.back() == '\0')) cp437.remove_suffix(1);
   const std::array<std::string, 256>& folds = impl_->byte_folds();
   // Tidied as it is made (as tidy() does), into room for the longest: a
@@ -136,15 +148,22 @@ std::string Folder::fold(std::string_view cp437) const {
   char* const start = room > sizeof field ? longer.data() : field;
   char* end = start;
   bool blank = false;
+  const auto put = [&](char c) {
+    if (c == ' ') {
+      blank = end != start;
+      return;
+    }
+    if (blank) *end++ = ' ';
+    blank = false;
+    *end++ = c;
+  };
+  const std::array<char, 256>& one_byte = impl_->one_byte;
   for (const char b : cp437) {
-    for (const char c : folds[static_cast<std::uint8_t>(b)]) {
-      if (c == ' ') {
-        blank = end != start;
-        continue;
-      }
-      if (blank) *end++ = ' ';
-      blank = false;
-      *end++ = c;
+    const auto at = static_cast<std::uint8_t>(b);
+    if (one_byte[at] != 0) {
+      put(one_byte[at]);
+    } else {
+      for (const char c : folds[at]) put(c);
     }
   }
   return std::string(start, end);

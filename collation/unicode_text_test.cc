@@ -43,6 +43,15 @@ TEST(Folder, CodePageTextFoldsAsTheWholeTextInUtf8) {
       ASSERT_EQ(f.fold(cp437), f.fold_utf8(utf8)) << a << " " << b;
     }
   }
+  // A field's padding of blanks and 0x00 bytes, of any length, is no part
+  // of it; a blank inside is one.
+  for (std::size_t pad = 0; pad <= 20; ++pad) {
+    std::string padding;
+    for (std::size_t i = 0; i < pad; ++i) padding += i % 3 == 1 ? '\0' : ' ';
+    EXPECT_EQ(f.fold("M\x81ller" + padding), "muller") << pad;
+    EXPECT_EQ(f.fold("de" + padding + "la" + padding), pad == 0 ? "dela" : "de la") << pad;
+    EXPECT_EQ(f.fold(padding + "\xFF" + padding), "\xC2\xA0") << pad;  // 0xFF: no-break space
+  }
 }
 
 TEST(Folder, LettersForTheSoundCodes) {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "family/family_dates.h"
@@ -270,8 +270,18 @@ class Checker {
     // The other parent of each pair, once for each child, unless the trees
     // give that parent too.
     const family::FamilyLinks links(f_);
-    std::unordered_set<std::uint64_t> judged;  // child and other parent, as one number
-    judged.reserve(pairs.size());
+    // The other parent judged first for each child, and any further ones
+    // (a child of two parents by the trees may have two others).
+    std::vector<int> judged(static_cast<std::size_t>(f_.persons()) + 1, 0);
+    std::set<std::pair<int, int>> judged_more;  // {child, other parent}
+    const auto first_time = [&](int child, int other) {
+      int& first = judged[static_cast<std::size_t>(child)];
+      if (first == 0) {
+        first = other;
+        return true;
+      }
+      return first != other && judged_more.emplace(child, other).second;
+    };
     for (const auto& [parent, child] : pairs) {
       const family::ParentLink link = links.link(parent, child);
       const int other = link.other_parent;
@@ -279,9 +289,7 @@ class Checker {
       if (other <= 0 || other == child ||
           std::find(given.begin(), given.end(), other) != given.end())
         continue;
-      const auto key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(child)) << 32 |
-                       static_cast<std::uint32_t>(other);
-      if (!judged.insert(key).second) continue;
+      if (!first_time(child, other)) continue;
       parent_rules(other, child, link.undecided);
     }
     ancestors(pairs);
