@@ -143,7 +143,7 @@ int run(int argc, char** argv) {
   coder.letters = [&](std::string_view cp437) { return folder.letters(cp437); };
   coder.letters_typed = [&](std::string_view utf8) { return folder.letters_utf8(utf8); };
   const std::vector<int> found = search::find_persons(family, query, coder);
-  const search::PersonLinks links(family);
+  const search::PersonLinks links(family, found);  // of those shown alone
   std::string out = csv ? search::person_csv_header() : std::string();
   bool marked = false;
   for (const int p : found) {
