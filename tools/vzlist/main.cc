@@ -268,14 +268,14 @@ int run(int argc, char** argv) {
   const listing::BatchNames why{open.name.status.reason(), open.misc.status.reason(),
                                 open.index.status.reason()};
   if (const auto refused = listing::batch_refusal(status, names, why, o.partial)) {
-    std::fprintf(stderr, "vzlist: %s\n", refused->text.c_str());
+    cli::print_error(kCommand, refused->text);
     return kExitData;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
   open.index.file.reset();
   if (!entries) {
-    std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+    cli::print_error(kCommand, s.message());
     return kExitData;
   }
   const listing::ReportFiles report_files{&open.name, &open.misc, entries.get(), status.index};
@@ -290,14 +290,14 @@ int run(int argc, char** argv) {
   if (o.output.empty()) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
-    std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
+    cli::print_error(kCommand, "SCRN: is the program's screen; name a file or a device");
     return cli::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const auto inputs = files::listing_inputs(common, carrier);
     if (const auto input =
             files::input_under(fs, opener.file_behind(o.output), inputs, opener.file_match())) {
-      std::fprintf(stderr, "vzlist: %s\n", files::refusal_text(o.output, *input).c_str());
+      cli::print_error(kCommand, files::refusal_text(o.output, *input));
       return kExitOutput;
     }
     platform::ignore_broken_pipe();  // a spooler that dies is a write error
@@ -311,7 +311,7 @@ int run(int argc, char** argv) {
       channel = opener.open(o.output, &s);
     }
     if (!channel) {
-      std::fprintf(stderr, "vzlist: %s\n", s.message().c_str());
+      cli::print_error(kCommand, s.message());
       return kExitOutput;
     }
   }
@@ -333,7 +333,7 @@ int run(int argc, char** argv) {
       report_files, *channel, how, [&o, &missing_entries](const listing::ListedPerson& l) {
         if (!l.entry_read && l.read_error.ok()) ++missing_entries;
         // The CSV has no row for it; the report shows the line in its place.
-        if (o.csv) std::fprintf(stderr, "vzlist: %s\n", listing::no_person_text(l).c_str());
+        if (o.csv) cli::print_error(kCommand, listing::no_person_text(l));
       });
   platform::Status written = r.write_error;
   std::string job = r.job;
@@ -341,28 +341,27 @@ int run(int argc, char** argv) {
     written = write_pdf(*pages, o, common, status, opener, &job);
   if (!written.ok()) {
     if (o.output.empty()) return cli::kExitFiles;  // said already
-    std::fprintf(stderr, "vzlist: %s\n", written.message().c_str());
+    cli::print_error(kCommand, written.message());
     return kExitOutput;
   }
   if (!job.empty())
-    std::fprintf(stderr, "vzlist: %sprint job %s\n", platform::about_output(o.output).c_str(),
-                 job.c_str());
+    cli::print_error(kCommand, platform::about_output(o.output) + "print job " + job);
   if (!r.read_error.ok()) {
-    std::fprintf(stderr, "vzlist: %s\n", r.read_error.message().c_str());
+    cli::print_error(kCommand, r.read_error.message());
     return kExitData;
   }
   if (missing_entries > 0) {
-    std::fprintf(stderr,
-                 "vzlist: %s: %ld of its %ld entries are missing (the file is cut short): the "
-                 "listing is not complete\n",
-                 platform::name_proper(common.file_name(base::kIndexFileEntry)).c_str(),
-                 missing_entries, r.entries);
+    cli::print_error(kCommand, platform::name_proper(common.file_name(base::kIndexFileEntry)) +
+                                   ": " + std::to_string(missing_entries) + " of its " +
+                                   std::to_string(r.entries) +
+                                   " entries are missing (the file is cut short): the listing "
+                                   "is not complete");
   }
   if (r.left_out > missing_entries) {
-    std::fprintf(stderr,
-                 "vzlist: %ld of %ld entries name no person of %s: the listing is not complete\n",
-                 r.left_out - missing_entries, r.entries,
-                 platform::name_proper(common.file_name(base::kNameFileEntry)).c_str());
+    cli::print_error(kCommand, std::to_string(r.left_out - missing_entries) + " of " +
+                                   std::to_string(r.entries) + " entries name no person of " +
+                                   platform::name_proper(common.file_name(base::kNameFileEntry)) +
+                                   ": the listing is not complete");
   }
   if (r.left_out > 0) return kExitWarnings;
   return kExitWritten;
