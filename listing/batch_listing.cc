@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/index_settings.h"
 #include "listing/csv_export.h"
+#include "listing/report_line.h"
 #include "listing/report_run.h"
 
 namespace listing {
@@ -24,13 +25,18 @@ class Unattended final : public ReportHooks {
     return false;
   }
   void listed(const ListedPerson& listed) override {
+    if (setup_ && person_line_marked(setup_->layout, setup_->margin, setup_->line_width, listed))
+      result_.marked = true;
     if (listed.found || !listed.read_error.ok()) return;
     ++result_.left_out;
     if (left_out_) left_out_(listed);
   }
+  // The report's setup, whose lines may show marks (none for the CSV).
+  void set_setup(const ReportSetup* setup) { setup_ = setup; }
 
  private:
   BatchResult& result_;
+  const ReportSetup* setup_ = nullptr;
   const std::function<void(const ListedPerson&)>& left_out_;
 };
 
@@ -63,6 +69,7 @@ void write_report(const ReportFiles& files, platform::OutputChannel& channel, Un
   ReportSetup setup = make_report_setup(OutputMode::kDevice, files.index.key_list, how.page_width,
                                         how.page_length, line_end, printer_text(how, 4));
   setup.utf8_names = how.utf8_names;
+  hooks.set_setup(&setup);
   const ReportResult r = run_report(files, channel, setup, hooks);
   result.entries = r.entries;
   result.read_error = r.read_error;

@@ -41,6 +41,7 @@ struct BatchResult {
   long entries = 0;              // INDEX entries gone through
   long left_out = 0;             // of them, those that named no person
   std::string job;               // the print spooler's name for the job, if any
+  bool marked = false;           // the report shows a mark after a date
 };
 
 // Lists `files` (its spouses are read for the CSV) into `channel`, then

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "family/csv_field.h"
+#include "base/csv_text.h"
 #include "family/family_dates.h"
 #include "family/family_links.h"
 #include "search/family_check.h"
@@ -282,39 +282,43 @@ bool person_text_marked(const family::FamilyFiles& family, int p) {
 }
 
 std::string person_csv_header() {
-  return "person,id,surname,given_names,sex,birth,death,marriages,spouses,parents,children,"
-         "trees\r\n";
+  return base::csv_row({"person", "id", "surname", "given_names", "sex", "birth", "birth_mark",
+                        "death", "death_mark", "marriages", "marriage_dates", "spouses", "parents",
+                        "children", "trees"});
 }
 
 std::string person_csv_row(const family::FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
-  std::vector<int> spouses;
-  std::string marriages;
+  const auto mark = [](std::uint8_t m) {
+    return m == ' ' || m == 0 ? std::string() : std::string(1, static_cast<char>(m));
+  };
+  std::vector<int> marriages, spouses;
+  std::string dates;
   for (const int m : links.marriages(p)) {
     const files::Marriage& mar = *family.marriage[m];
+    dates += (marriages.empty() ? "" : ";") + family::iso_date(mar.date);
+    marriages.push_back(m);
     spouses.push_back(files::spouse_of(mar, p));
-    marriages += (marriages.empty() ? "" : ";") + std::to_string(m);
-    if (mar.date.recorded()) marriages += " " + family::date_text(mar.date, ' ');
   }
   std::vector<int> parents = links.parents(p);
   for (const OtherParent& o : links.other_parents(p)) parents.push_back(o.person);
-  const std::vector<std::string> fields = {
+  return base::csv_row({
       std::to_string(p),
       std::to_string(r.id),
       family::name_field(r.surname_text()),
       family::name_field(r.given_names_text()),
-      sex_text(r.sex),
-      r.birth.recorded() ? family::date_text(r.birth, files::birth_mark(r)) : "",
-      r.death.recorded() ? family::date_text(r.death, files::death_mark(r)) : "",
-      marriages,
+      r.sex == ' ' || r.sex == 0 ? std::string() : sex_text(r.sex),
+      family::iso_date(r.birth),
+      mark(files::birth_mark(r)),
+      family::iso_date(r.death),
+      mark(files::death_mark(r)),
+      number_list(marriages, ";"),
+      dates,
       number_list(spouses, ";"),
       number_list(parents, ";"),
       number_list(links.children(p), ";"),
       number_list(links.trees(p), ";"),
-  };
-  std::string row;
-  for (const std::string& f : fields) row += (row.empty() ? "" : ",") + family::csv_field(f);
-  return row + "\r\n";
+  });
 }
 
 }  // namespace search

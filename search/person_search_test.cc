@@ -116,7 +116,8 @@ TEST(PersonText, OwnMarriageFirstThenParentsChildrenAndTrees) {
             "  marriage 1 to 2 Anna Maier, ID 12\n"
             "  child 4 Anna-Lena Meyer, ID 7\n"
             "  trees 1\n\n");
-  EXPECT_EQ(person_csv_row(f, links, 4), "4,7,Meyer,Anna-Lena,?,,,,,1;2,,1\r\n");
+  EXPECT_EQ(person_csv_row(f, links, 4), "4,7,Meyer,Anna-Lena,,,,,,,,,1;2,,1\r\n");
+  EXPECT_EQ(person_csv_row(f, links, 1), "1,11,Meyer,Karl,,,,,,2;1,;,3;2,,4,1\r\n");
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ done
 run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
 check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
 # The CSV's columns do not move with the index's keys.
-csv_header='Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,Marriage,Married,Spouse,Spouse surname,Spouse given names'
+csv_header='person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,marriage,marriage_date,spouse,spouse_surname,spouse_given_names'
 for keys in "id" "surname,given" "death:d,sex"; do
   (cd "$work/new/family" && "$build/vzindex" --quiet --keys "$keys" --index KEYS.DAT)
   run bash -c "cd '$work/new/family' && '$build/vzlist' --index KEYS.DAT --csv"
@@ -409,6 +409,12 @@ done <<EOF
 --index $work|3|vzlist: $work: no usable INDEX file (a directory, not a regular file)
 --name $work|3|vzlist: $work: no usable NAME file (a directory, not a regular file)
 EOF
+# A carrier's names are in code page 437: vzlist's messages show them as
+# their letters, as every command's do.
+"$build/vzcommon" defaults | sed 's|^file 7 .*|file 7 "MÜLLER.DAT"|' | "$build/vzcommon" write - "$work/muller.blk"
+run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/muller.blk'"
+expect "vzlist: the carrier's INDEX file MÜLLER.DAT named in UTF-8" 3 "" \
+  "vzlist: MÜLLER.DAT: no usable INDEX file (no such file)"
 # A NAME file cut short: what can be listed is, and the exit status says
 # that entries were left out (written, with warnings).
 mkdir "$work/short"

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/csv_text.h"
 #include "cli/command_line.h"
 #include "cli/family_options.h"
 #include "collation/unicode_text.h"
-#include "family/csv_field.h"
 #include "family/family_dates.h"
 #include "platform/clock.h"
 #include "search/family_check.h"
@@ -170,7 +170,10 @@ int run(int argc, char** argv) {
   });
 
   std::string out;
-  if (csv) out = "severity,kind,person,other,marriage,detail,person_id,other_id\r\n";
+  if (csv) {
+    out = base::csv_row(
+        {"severity", "kind", "person", "other", "marriage", "detail", "person_id", "other_id"});
+  }
   std::array<std::array<int, 2>, search::kFindingKinds> counts{};
   int errors = 0;
   bool marked = false;
@@ -185,9 +188,11 @@ int run(int argc, char** argv) {
     if (f.severity == search::Severity::kError) ++errors;
     marked = marked || f.marked;
     if (csv) {
-      out += std::string(severity) + "," + std::string(kind) + "," + std::to_string(f.person) +
-             "," + std::to_string(f.other) + "," + std::to_string(f.marriage) + "," +
-             family::csv_field(f.detail) + "," + id(f.person) + "," + id(f.other) + "\r\n";
+      // A number that is not there is an empty field, as in every CSV.
+      const auto given = [](int n) { return n != 0 ? std::to_string(n) : std::string(); };
+      out +=
+          base::csv_row({std::string(severity), std::string(kind), given(f.person), given(f.other),
+                         given(f.marriage), f.detail, id(f.person), id(f.other)});
     } else {
       char head[64];
       std::snprintf(head, sizeof head, "%-7.*s %-20.*s ", static_cast<int>(severity.size()),

@@ -37,6 +37,7 @@
 
 #include "base/common_block.h"
 #include "base/common_block_text.h"
+#include "base/date_forms.h"
 #include "base/format.h"
 #include "cli/command_line.h"
 #include "cli/family_options.h"
@@ -63,6 +64,7 @@ struct Options {
   std::string output;  // empty: standard output
   bool csv = false;
   bool utf8 = false;
+  bool cp437 = false;
   bool pdf = false;
   std::optional<pdf::PageSize> paper;
   cli::FamilyOptions files;  // --common, --name, --misc, --index
@@ -117,12 +119,22 @@ class PageStream final : public platform::OutputChannel {
 // device gets its bytes as they are.
 platform::Status write_pdf(const PageStream& report, const Options& o,
                            const base::CommonBlock& common, const files::FileStatus& status,
-                           platform::PosixOutputOpener& opener, std::string* job) {
+                           platform::PosixOutputOpener& opener, bool marked, std::string* job) {
   const std::string title =
       listing::batch_title(platform::name_proper(common.file_name(base::kNameFileEntry)), status);
+  // The marks after the dates explained once, below the last page's lines.
+  pdf::TextPage closing;
+  if (marked) {
+    const std::string_view note = base::date_marks_note();
+    for (std::size_t at = 0; at < note.size();) {
+      const std::size_t end = std::min(note.find('\n', at), note.size());
+      closing.emplace_back(note.substr(at, end - at));
+      at = end + 1;
+    }
+  }
   pdf::Document doc =
       pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
-                      title, o.paper ? *o.paper : pdf::default_paper());
+                      title, o.paper ? *o.paper : pdf::default_paper(), closing);
   doc.created = platform::source_date_epoch();
   std::string bytes;
   platform::Status s = pdf::render_pdf(doc, &bytes);
@@ -171,9 +183,9 @@ int run(int argc, char** argv) {
   };
   const cli::CommandLine line{
       kCommand,
-      "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
-      "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
-      "              [--partial]\n"
+      "usage: vzlist [--csv | --utf8 | --cp437] [-o NAME] [--common PATH]\n"
+      "              [--name FILE] [--misc FILE] [--index FILE] [--page-width N]\n"
+      "              [--page-length N] [--partial]\n"
       "       vzlist --pdf [--paper SIZE] -o NAME [...]\n",
       "Writes the indexed listing of F4 in zizuvive without the form: one line\n"
       "per person in INDEX order, with page headings and the printer texts of\n"
@@ -194,8 +206,13 @@ int run(int argc, char** argv) {
              set(&o.csv)},
             {"--utf8", "",
              "the report with the names in UTF-8 instead of code\n"
-             "page 437 (printer texts are sent as they are)",
+             "page 437 (printer texts are sent as they are); the\n"
+             "default on a terminal whose locale is UTF-8",
              set(&o.utf8)},
+            {"--cp437", "",
+             "the report's names in code page 437 on such a\n"
+             "terminal too, as files, pipes and devices get them",
+             set(&o.cp437)},
             {"--pdf", "",
              "the report as a PDF (-o NAME: a file, written beside\n"
              "it and renamed over it; a device or cups:QUEUE, a\n"
@@ -233,7 +250,9 @@ int run(int argc, char** argv) {
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
-  if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
+  if (o.cp437 && (o.csv || o.utf8)) return usage("--cp437 goes with neither --csv nor --utf8");
+  if (o.pdf && (o.csv || o.utf8 || o.cp437))
+    return usage("--pdf goes with neither --csv, --utf8 nor --cp437");
   if (o.paper && !o.pdf) return usage("--paper goes with --pdf");
   if (o.pdf && (o.output.empty() ||
                 (!o.output.starts_with(kSpoolerPrefix) && !platform::names_a_file(o.output) &&
@@ -315,7 +334,12 @@ int run(int argc, char** argv) {
   }
   listing::BatchListing how;
   how.csv = o.csv;
-  how.utf8_names = o.utf8 || o.pdf;
+  // A person reading the report on a terminal that speaks UTF-8 sees the
+  // names as their characters; what goes anywhere else keeps the bytes of
+  // code page 437, unless asked.
+  how.utf8_names =
+      o.utf8 || o.pdf ||
+      (!o.cp437 && !o.csv && o.output.empty() && platform::standard_output_is_utf8_terminal());
   how.page_width = page_width;
   how.page_length = page_length;
   how.printer_texts = common.printer_texts;
@@ -336,7 +360,7 @@ int run(int argc, char** argv) {
   platform::Status written = r.write_error;
   std::string job = r.job;
   if (written.ok() && r.read_error.ok() && pages)
-    written = write_pdf(*pages, o, common, status, opener, &job);
+    written = write_pdf(*pages, o, common, status, opener, r.marked, &job);
   if (!written.ok()) {
     if (o.output.empty()) return cli::kExitFiles;  // said already
     cli::print_error(kCommand, written.message());
