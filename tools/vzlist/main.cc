@@ -52,6 +52,7 @@
 #include "platform/output_cups.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
