@@ -18,7 +18,6 @@
 #include "cli/family_options.h"
 #include "collation/unicode_text.h"
 #include "family/family_dates.h"
-#include "platform/standard_streams.h"
 #include "search/family_check.h"
 #include "search/person_search.h"
 
@@ -57,7 +56,6 @@ std::string nobody(const search::SearchQuery& query, int persons) {
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::SearchQuery query;
   bool csv = false;
@@ -143,7 +141,7 @@ int run(int argc, char** argv) {
   coder.letters = [&](std::string_view cp437) { return folder.letters(cp437); };
   coder.letters_typed = [&](std::string_view utf8) { return folder.letters_utf8(utf8); };
   const std::vector<int> found = search::find_persons(family, query, coder);
-  const search::PersonLinks links(family);
+  const search::PersonLinks links(family, found);  // of those shown alone
   std::string out = csv ? search::person_csv_header() : std::string();
   bool marked = false;
   for (const int p : found) {
@@ -159,5 +157,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }
