@@ -59,7 +59,7 @@ void find(benchmark::State& state, search::NameMatch match, const char* name) {
     q.name = name;
     q.match = match;
     const std::vector<int> persons = search::find_persons(family, q, coder(folder));
-    const search::PersonLinks links(family);
+    const search::PersonLinks links(family, persons);
     std::string out;
     for (const int p : persons) out += search::person_text(family, links, p);
     benchmark::DoNotOptimize(out);

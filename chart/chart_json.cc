@@ -21,6 +21,31 @@
 
 namespace chart {
 
+namespace {
+
+// A JSON string, or null for an empty text.
+std::string json_text(const std::string& text) {
+  return text.empty() ? "null" : "\"" + json_escaped(text) + "\"";
+}
+
+// The person's birth and death as ISO 8601 dates, as far as they are
+// recorded, and their marks; null where nothing is recorded.
+std::string json_dates(const family::FamilyFiles& family, int p) {
+  if (!family.holds(p)) {
+    return ", \"birth\": null, \"birth_mark\": null, \"death\": null, \"death_mark\": null";
+  }
+  const files::Person& r = *family.person[p];
+  const auto mark = [](std::uint8_t m) {
+    return m == ' ' || m == 0 ? std::string() : std::string(1, static_cast<char>(m));
+  };
+  return ", \"birth\": " + json_text(family::iso_date(r.birth)) +
+         ", \"birth_mark\": " + json_text(mark(files::birth_mark(r))) +
+         ", \"death\": " + json_text(family::iso_date(r.death)) +
+         ", \"death_mark\": " + json_text(mark(files::death_mark(r)));
+}
+
+}  // namespace
+
 std::string chart_json(const family::FamilyFiles& family, const DescentChart& chart,
                        const ChartLayout& layout) {
   std::string out = "{\n  \"tree\": " + number(chart.tree) +
@@ -42,7 +67,8 @@ std::string chart_json(const family::FamilyFiles& family, const DescentChart& ch
            ", \"undecided\": " + (!b.spouse && chart.undecided[b.unit] ? "true" : "false") +
            ", \"x\": " + fixed(b.x) + ", \"y\": " + fixed(b.y) + ", \"width\": " + fixed(b.width) +
            ", \"height\": " + fixed(b.height) + ", \"name\": \"" +
-           json_escaped(box_texts(family, chart, b.unit, box_spouse(b)).name) + "\"}";
+           json_escaped(box_texts(family, chart, b.unit, box_spouse(b)).name) + "\"" +
+           json_dates(family, b.person) + "}";
   }
   out += "\n  ],\n  \"lines\": [";
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {

@@ -15,14 +15,21 @@ namespace cli {
 namespace {
 
 // Writes `text` to standard output; the exit status for it.
-int print_out(std::string_view command, std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && written) return kExitSuccess;
-  print_error(command, std::string("cannot write standard output: ") + std::strerror(errno));
-  return kExitFailure;
+int print_out(std::string_view command, std::string_view text, int unwritten) {
+  return write_standard_output(command, text) ? kExitSuccess : unwritten;
 }
 
+// Whether a failed write of standard output was said already.
+bool write_error_said = false;
+
 }  // namespace
+
+void print_standard_output_error(std::string_view command, int err) {
+  if (write_error_said) return;
+  write_error_said = true;
+  print_error(command, std::string("cannot write standard output") +
+                           (err ? std::string(": ") + std::strerror(err) : std::string()));
+}
 
 std::string_view project_version() {
   return ZIZUVIVE_VERSION;
@@ -36,12 +43,12 @@ std::string version_text(std::string_view command) {
 }
 
 std::optional<int> answer_help_or_version(int argc, char** argv, std::string_view command,
-                                          std::string_view help) {
+                                          std::string_view help, int unwritten) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--") break;
-    if (arg == "--help" || arg == "-h") return print_out(command, help);
-    if (arg == "--version") return print_out(command, version_text(command) + "\n");
+    if (arg == "--help" || arg == "-h") return print_out(command, help, unwritten);
+    if (arg == "--version") return print_out(command, version_text(command) + "\n", unwritten);
   }
   return std::nullopt;
 }
@@ -57,6 +64,17 @@ int usage_error(std::string_view command, std::string_view what, std::string_vie
   std::fprintf(stderr, "%.*sTry '%.*s --help' for more.\n", static_cast<int>(usage.size()),
                usage.data(), static_cast<int>(command.size()), command.data());
   return kExitUsage;
+}
+
+int usage_error(const CommandLine& line, std::string_view what) {
+  return usage_error(line.command, what, line.usage);
+}
+
+std::vector<Option> joined_rows(std::initializer_list<std::vector<Option>> tables) {
+  std::vector<Option> rows;
+  for (const std::vector<Option>& table : tables)
+    rows.insert(rows.end(), table.begin(), table.end());
+  return rows;
 }
 
 namespace {
@@ -114,7 +132,7 @@ std::string help_text(const CommandLine& line) {
 }
 
 std::optional<int> parse_command_line(const CommandLine& line, int argc, char** argv) {
-  if (auto answered = answer_help_or_version(argc, argv, line.command, help_text(line)))
+  if (auto answered = answer_help_or_version(argc, argv, line.command, help_text(line), kExitFiles))
     return answered;
   const auto usage = [&](const std::string& what) {
     return std::optional<int>(usage_error(line.command, what, line.usage));
@@ -160,6 +178,27 @@ std::optional<int> parse_number(std::string_view text, int low, int high) {
   if (negative) v = -v;
   if (v < low || v > high) return std::nullopt;
   return v;
+}
+
+bool write_standard_output(std::string_view command, std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return true;
+  print_standard_output_error(command, errno);
+  return false;
+}
+
+int close_standard_output(std::string_view command, int status) {
+  static bool closed_before = false;
+  if (closed_before) return status;
+  closed_before = true;
+  errno = 0;
+  const bool failed_before = std::ferror(stdout) != 0;
+  const bool closed = std::fclose(stdout) == 0;
+  if (closed && !failed_before) return status;
+  print_standard_output_error(command, closed ? 0 : errno);
+  return status == kExitSuccess || status == kExitWarnings || status == kExitFailure ? kExitFiles
+                                                                                     : status;
 }
 
 }  // namespace cli

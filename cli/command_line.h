@@ -9,22 +9,20 @@
 //               command's usage lines and a pointer to --help on standard
 //               error, exit status 2
 //
-// A failure of the work itself exits with status 1 unless a command gives a
-// status of its own that says more. The version is the project's, set once
-// in the build.
+// The exit statuses are cli/exit_status.h's table. The version is the
+// project's, set once in the build.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cli {
+#include "cli/exit_status.h"
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+namespace cli {
 
 // The version of the project, as the build sets it (CMake's project
 // version).
@@ -34,10 +32,11 @@ std::string version_text(std::string_view command);
 
 // The answer to --help (or -h) and --version when the command line holds
 // one of them (before a "--"): the text is printed on standard output and
-// the result is the exit status, 0, or 1 when standard output could not be
-// written. Nothing when neither was asked for.
+// the result is the exit status, 0, or `unwritten` when standard output
+// could not be written (the companions give kExitFiles, as for any output
+// of theirs; the program itself 1). Nothing when neither was asked for.
 std::optional<int> answer_help_or_version(int argc, char** argv, std::string_view command,
-                                          std::string_view help);
+                                          std::string_view help, int unwritten = kExitFailure);
 
 // Prints "<command>: <message>" on standard error, in UTF-8: a message
 // that holds a name as the system writes it, in code page 437 (from the
@@ -89,6 +88,14 @@ struct CommandLine {
   std::string_view needs_lead = {};
 };
 
+// A wrong command line of `line`'s command: usage_error() with its usage
+// lines.
+int usage_error(const CommandLine& line, std::string_view what);
+
+// The rows of several tables, in order: a command's own rows around the
+// rows it shares (cli/family_options.h).
+std::vector<Option> joined_rows(std::initializer_list<std::vector<Option>> tables);
+
 // "<usage>       <command> --help | --version\n\n<about>\n<options>\n<more>"
 std::string help_text(const CommandLine& line);
 
@@ -101,5 +108,19 @@ std::optional<int> parse_command_line(const CommandLine& line, int argc, char** 
 // A whole number from `low` to `high`, written in at most six characters
 // ("-" before a negative one).
 std::optional<int> parse_number(std::string_view text, int low, int high);
+
+// Writes `text` to standard output; false, with "cannot write standard
+// output: why" printed, when it cannot be written whole.
+bool write_standard_output(std::string_view command, std::string_view text);
+// Prints "<command>: cannot write standard output: <strerror(err)>" (the
+// reason left out for 0), once in a run however often it is called.
+void print_standard_output_error(std::string_view command, int err);
+
+// The end of a command's standard output: what is buffered is written and
+// the stream closed. `status` when that worked; otherwise kExitFiles (or
+// `status` when it says more already), with the reason printed. Every
+// command returns through it, so that a full disk or a closed pipe under
+// standard output is never taken for success.
+int close_standard_output(std::string_view command, int status);
 
 }  // namespace cli

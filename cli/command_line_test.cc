@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,49 @@ TEST(CommandLine, HelpThatCannotBeWrittenFails) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
+}
+
+// Standard output is checked at its close: a command whose output could
+// not be written ends with kExitFiles however it ended otherwise, except a
+// wrong command line, which says more.
+TEST(CommandLine, StandardOutputThatCannotBeWrittenAtCloseIsAFailure) {
+  const struct {
+    int status;
+    int wanted;
+  } cases[] = {{kExitSuccess, kExitFiles},
+               {kExitFailure, kExitFiles},
+               {kExitWarnings, kExitFiles},
+               {kExitUsage, kExitUsage}};
+  for (const auto& c : cases) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, STDOUT_FILENO);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      std::printf("a report line\n");  // buffered: the failure comes at the close
+      _exit(close_standard_output("vzx", c.status));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.wanted) << c.status;
+  }
+  // Written: the status as it was.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::printf("a report line\n");
+    _exit(close_standard_output("vzx", kExitWarnings));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), kExitWarnings);
 }
 
 TEST(CommandLine, UsageErrorsGoToStandardErrorWithStatusTwo) {

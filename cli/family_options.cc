@@ -16,50 +16,47 @@
 
 namespace cli {
 
-std::vector<cli::Option> family_option_rows(FamilyOptions* options, FileOptionRows rows) {
-  const bool for_output = rows == FileOptionRows::kForOutput;
-  const auto into = [](std::optional<std::string>* slot, bool empty_is_none) {
-    return [slot, empty_is_none](std::string_view value) {
-      if (value.empty()) {
-        if (empty_is_none) slot->reset();
-        return empty_is_none;
-      }
-      *slot = std::string(value);
-      return true;
-    };
-  };
-  const char* const path = for_output ? "a PATH" : "a value";
-  const char* const file = for_output ? "a FILE" : "a value";
-  return {
-      {"--common", "PATH",
-       "the common block carrier (default: VORUZAZ_COMMON;\n"
-       "without one, the usual file names)",
-       into(&options->common, for_output), path},
-      {"--name", "FILE", "", into(&options->name, false), file},
-      {"--misc", "FILE", "", into(&options->misc, false), file},
-      {"--relative-file", "FILE", "the data files (default: the common block's names)",
-       into(&options->relative, false), file},
+std::function<bool(std::string_view)> take_file_name(std::optional<std::string>* slot) {
+  return [slot](std::string_view value) {
+    if (value.empty()) return false;
+    *slot = std::string(value);
+    return true;
   };
 }
 
-bool load_carrier(const std::optional<std::string>& common, MissingCarrier missing,
+std::vector<cli::Option> family_option_rows(FamilyOptions* options, const FileOptionRows& rows) {
+  std::vector<cli::Option> out = {
+      {"--common", "PATH", rows.common_help, take_file_name(&options->common), "a PATH"},
+      {"--name", "FILE", "", take_file_name(&options->name), "a FILE"},
+      {"--misc", "FILE", "", take_file_name(&options->misc), "a FILE"},
+  };
+  if (rows.index) out.push_back({"--index", "FILE", "", take_file_name(&options->index), "a FILE"});
+  if (rows.relative)
+    out.push_back({"--relative-file", "FILE", "", take_file_name(&options->relative), "a FILE"});
+  out.back().help = rows.files_help;
+  return out;
+}
+
+bool load_carrier(std::string_view command, const std::optional<std::string>& common,
                   base::CommonBlock* block, std::string* carrier, std::string* error) {
   *carrier = common ? *common : platform::carrier_path();
   if (carrier->empty()) return true;
   const platform::Status loaded = base::load_common_block(*carrier, block);
-  // Without --common, a VORUZAZ_COMMON that names no file may leave the
-  // block as it was.
-  const bool none = missing == MissingCarrier::kUsualNames &&
-                    loaded.code() == platform::Status::Code::kNotFound && !common;
-  if (loaded.ok() || none) return true;
+  if (loaded.ok()) return true;
+  if (!common && loaded.code() == platform::Status::Code::kNotFound) {
+    cli::print_error(
+        command, "VORUZAZ_COMMON names " + *carrier + ": no such file; the usual names are used");
+    carrier->clear();
+    return true;
+  }
   *error = loaded.message();
   return false;
 }
 
-bool family_names(const FamilyOptions& options, family::FamilyNames* names, std::string* carrier,
-                  std::string* error, MissingCarrier missing) {
+bool family_names(std::string_view command, const FamilyOptions& options,
+                  family::FamilyNames* names, std::string* carrier, std::string* error) {
   base::CommonBlock common = base::default_common_block();
-  if (!load_carrier(options.common, missing, &common, carrier, error)) return false;
+  if (!load_carrier(command, options.common, &common, carrier, error)) return false;
   // The carrier's names are code page 437; these commands work in the
   // UTF-8 of their command lines and messages, which reaches the same files.
   const auto carried = [&common](int entry) {
@@ -89,7 +86,7 @@ int read_family(std::string_view command, const FamilyOptions& options,
                 family::FamilyFiles* family) {
   family::FamilyNames names;
   std::string carrier, error;
-  if (!family_names(options, &names, &carrier, &error)) {
+  if (!family_names(command, options, &names, &carrier, &error)) {
     cli::print_error(command, error);
     return kExitBadCarrier;
   }
@@ -104,29 +101,23 @@ int read_family(std::string_view command, const FamilyOptions& options,
 }
 
 int names_for_output(std::string_view command, platform::FileSystem& fs,
-                     const FamilyOptions& options, std::string_view output, int output_refused,
+                     const FamilyOptions& options, std::string_view output,
                      family::FamilyNames* names) {
   std::string carrier, refused;
-  if (!family_names(options, names, &carrier, &refused, MissingCarrier::kRefused)) {
+  if (!family_names(command, options, names, &carrier, &refused)) {
     cli::print_error(command, refused);
-    return cli::kExitUsage;
+    return kExitBadCarrier;
   }
-  return output_clear_of_family(command, fs, output, *names, carrier) ? 0 : output_refused;
+  return output_clear_of_family(command, fs, output, *names, carrier) ? 0 : kExitFailure;
 }
 
-bool write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
-                  std::string_view bytes) {
-  if (output.empty()) return write_standard_output(command, bytes);
+int write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
+                 std::string_view bytes) {
+  if (output.empty()) return write_standard_output(command, bytes) ? kExitSuccess : kExitFiles;
   const platform::Status s = write_output_file(fs, output, bytes);
-  if (!s.ok()) cli::print_error(command, s.message());
-  return s.ok();
-}
-
-bool write_standard_output(std::string_view command, std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-    return true;
-  cli::print_error(command, "cannot write standard output");
-  return false;
+  if (s.ok()) return kExitSuccess;
+  cli::print_error(command, s.message());
+  return kExitFailure;
 }
 
 }  // namespace cli

@@ -1,11 +1,12 @@
 // The file options of the commands that read a family's files (vzfind,
-// vzcheck, vzgedcom, vzchart; vzindex and vzlist take the carrier the same
-// way): --common PATH, --name FILE, --misc FILE,
+// vzcheck, vzgedcom, vzchart, vzsite; vzindex and vzlist take the carrier
+// the same way): --common PATH, --name FILE, --misc FILE,
 // --relative-file FILE, and the names they come to: the options' own,
 // otherwise the common block's (the carrier of --common or VORUZAZ_COMMON),
 // otherwise the usual names.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,30 +21,45 @@ namespace cli {
 
 struct FamilyOptions {
   std::optional<std::string> common, name, misc, relative;
+  // --index FILE, for the commands that read or write the INDEX file too.
+  std::optional<std::string> index;
 };
 
-// How the file options take their values: each one needed, "<option> needs
-// a value" (vzfind, vzcheck); or, for the commands that write an output
-// (vzgedcom, vzchart), an empty --common taken as none (VORUZAZ_COMMON's
-// carrier then), and "needs a PATH" or "needs a FILE".
-enum class FileOptionRows { kValuesNeeded, kForOutput };
+// How a command shows its file options: the help of --common, and of the
+// data files (on the last of their rows); whether it takes --index (after
+// --misc) and --relative-file (last).
+struct FileOptionRows {
+  std::string_view common_help =
+      "the common block carrier (default: VORUZAZ_COMMON;\n"
+      "without one, the usual file names)";
+  std::string_view files_help = "the data files (default: the common block's names)";
+  bool index = false;
+  bool relative = true;
+};
 
-// The four file options, as rows of a command's option table
-// (platform/command_line.h) that fill `options`.
+// Takes a file option's value into `slot`; an empty one names no file and
+// is refused ("--name needs a FILE"), as every command refuses it.
+std::function<bool(std::string_view)> take_file_name(std::optional<std::string>* slot);
+
+// The file options, as rows of a command's option table
+// (cli/command_line.h) that fill `options`: "--common needs a PATH",
+// "--name needs a FILE" for a missing or empty value. Every command that
+// reads a family takes them from here.
 std::vector<cli::Option> family_option_rows(FamilyOptions* options,
-                                            FileOptionRows rows = FileOptionRows::kValuesNeeded);
-
-// What a VORUZAZ_COMMON that names no file means (a --common that names
-// none is always refused): the usual names (vzfind, vzcheck), or a carrier
-// that cannot be used (vzgedcom, vzchart).
-enum class MissingCarrier { kUsualNames, kRefused };
+                                            const FileOptionRows& rows = {});
 
 // The common block a command works from: `*block` (the command's own
 // defaults) with the carrier loaded over it, the carrier of `common` (the
 // --common option) or else of VORUZAZ_COMMON; without either, `*block` as
-// it was. `*carrier` is the carrier's path, empty for none. False with the
-// reason in `error` when the carrier cannot be used.
-bool load_carrier(const std::optional<std::string>& common, MissingCarrier missing,
+// it was. `*carrier` is the carrier's path, empty for none.
+//
+// A --common that names no file is refused. A VORUZAZ_COMMON that names no
+// file is said ("<command>: VORUZAZ_COMMON names FILE: no such file; the
+// usual names are used") and the command goes on without a carrier, as the
+// program itself starts without a common block: the variable is often set
+// before the program first writes its carrier. False with the reason in
+// `error` when the carrier cannot be used (exit status kExitBadCarrier).
+bool load_carrier(std::string_view command, const std::optional<std::string>& common,
                   base::CommonBlock* block, std::string* carrier, std::string* error);
 
 // The three file names, and the carrier's path in `carrier`; false with the
@@ -51,8 +67,8 @@ bool load_carrier(const std::optional<std::string>& common, MissingCarrier missi
 // is given in UTF-8 (platform::name_as_utf8), as a name on the command line
 // is, so that messages show it readably; either reaches the file the
 // program reaches under the carrier's name.
-bool family_names(const FamilyOptions& options, family::FamilyNames* names, std::string* carrier,
-                  std::string* error, MissingCarrier missing = MissingCarrier::kUsualNames);
+bool family_names(std::string_view command, const FamilyOptions& options,
+                  family::FamilyNames* names, std::string* carrier, std::string* error);
 
 // Whether `output`, a name given on the command line and so written under
 // exactly that name, may be written: true when it is none of the family's
@@ -63,31 +79,23 @@ bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
                             std::string_view carrier);
 
 // For a command that writes `output` from the family's files: the names,
-// a carrier that is not there refused, and `output` checked clear of the
-// files and the carrier. 0, or the exit status once the reason is printed:
-// cli::kExitUsage for the carrier, `output_refused` for the output.
+// and `output` checked clear of the files and the carrier. 0, or the exit
+// status once the reason is printed: kExitBadCarrier for the carrier,
+// kExitFailure for the output.
 int names_for_output(std::string_view command, platform::FileSystem& fs,
-                     const FamilyOptions& options, std::string_view output, int output_refused,
+                     const FamilyOptions& options, std::string_view output,
                      family::FamilyNames* names);
 
 // Writes `bytes` to `output` (write_output_file), or to standard output when it
-// is empty; false, with the reason printed, when they cannot be written.
-bool write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
-                  std::string_view bytes);
-
-// The exit statuses of a command that reads the files, past 0 and 1 (which
-// each command gives its own meaning).
-inline constexpr int kExitBadCarrier = 2;
-inline constexpr int kExitFiles = 3;
+// is empty. kExitSuccess; otherwise, with the reason printed, kExitFailure
+// for the file, kExitFiles for standard output.
+int write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
+                 std::string_view bytes);
 
 // Reads the files the options name (load_family), printing each warning on
 // standard error as "<command>: ...". 0 when they were read; otherwise the
 // exit status, kExitBadCarrier or kExitFiles, after printing the reason.
 int read_family(std::string_view command, const FamilyOptions& options,
                 family::FamilyFiles* family);
-
-// Writes `text` to standard output; false, with the reason printed, when it
-// cannot be written whole.
-bool write_standard_output(std::string_view command, std::string_view text);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -62,9 +63,35 @@ struct Folder::Impl {
     }
     return ascii.get();
   }
-  mutable std::unordered_map<std::string, std::string> folded;  // by code page 437 text
+  // The fold of each code page 437 character alone, made by ICU at the
+  // first fold. The fold of code page 437 text is that of its characters
+  // one by one: none of them is a combining mark, their decompositions
+  // are a letter and nonspacing marks (which go), and case folding takes
+  // each character alone; so a name is folded by the table, not by a
+  // normalization and a case folding of its own.
+  mutable std::array<std::string, 256> by_byte;
+  mutable bool by_byte_made = false;
+  mutable std::size_t longest_fold = 0;
+  // The fold when it is one byte (most of them: ASCII), 0 otherwise.
+  mutable std::array<char, 256> one_byte{};
 
-  std::string fold(const icu::UnicodeString& text) const {
+  const std::array<std::string, 256>& byte_folds() const {
+    if (!by_byte_made) {
+      by_byte_made = true;
+      for (int b = 0; b < 256; ++b) {
+        std::string& f = by_byte[static_cast<std::size_t>(b)];
+        f = fold_untidied(icu::UnicodeString(
+            static_cast<UChar32>(platform::cp437_to_unicode(static_cast<std::uint8_t>(b)))));
+        longest_fold = std::max(longest_fold, f.size());
+        if (f.size() == 1) one_byte[static_cast<std::size_t>(b)] = f[0];
+      }
+    }
+    return by_byte;
+  }
+
+  std::string fold(const icu::UnicodeString& text) const { return tidy(fold_untidied(text)); }
+
+  std::string fold_untidied(const icu::UnicodeString& text) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString decomposed = nfd ? nfd->normalize(text, status) : text;
     if (U_FAILURE(status)) decomposed = text;
@@ -77,7 +104,7 @@ struct Folder::Impl {
     bare.foldCase();
     std::string out;
     bare.toUTF8String(out);
-    return tidy(out);
+    return out;
   }
 
   std::string letters(icu::UnicodeString text) const {
@@ -102,11 +129,44 @@ Folder::Folder() : impl_(std::make_unique<Impl>()) {
 Folder::~Folder() = default;
 
 std::string Folder::fold(std::string_view cp437) const {
-  // A family has few different names: each is folded once.
-  const std::string key(cp437);
-  const auto known = impl_->folded.find(key);
-  if (known != impl_->folded.end()) return known->second;
-  return impl_->folded.emplace(key, impl_->fold(from_cp437(cp437))).first->second;
+  // Trailing blanks and 0x00 bytes off (a name's field is padded with
+  // them), eight at a time first: a byte is one of them when it has no bit
+  // but 0x20.
+  while (cp437.size() >= 8) {
+    std::uint64_t last8 = 0;
+    std::memcpy(&last8, cp437.data() + cp437.size() - 8, 8);
+    if ((last8 & ~0x2020202020202020ULL) != 0) break;
+    cp437.remove_suffix(8);
+  }
+  while (!cp437.empty() && (cp437.back() == ' ' || cp437.back() == '\0')) cp437.remove_suffix(1);
+  const std::array<std::string, 256>& folds = impl_->byte_folds();
+  // Tidied as it is made (as tidy() does), into room for the longest: a
+  // name's field on the stack.
+  const std::size_t room = cp437.size() * (impl_->longest_fold + 1);
+  char field[512];
+  std::string longer(room > sizeof field ? room : 0, '\0');
+  char* const start = room > sizeof field ? longer.data() : field;
+  char* end = start;
+  bool blank = false;
+  const auto put = [&](char c) {
+    if (c == ' ') {
+      blank = end != start;
+      return;
+    }
+    if (blank) *end++ = ' ';
+    blank = false;
+    *end++ = c;
+  };
+  const std::array<char, 256>& one_byte = impl_->one_byte;
+  for (const char b : cp437) {
+    const auto at = static_cast<std::uint8_t>(b);
+    if (one_byte[at] != 0) {
+      put(one_byte[at]);
+    } else {
+      for (const char c : folds[at]) put(c);
+    }
+  }
+  return std::string(start, end);
 }
 
 std::string Folder::fold_utf8(std::string_view utf8) const {

@@ -30,8 +30,8 @@ class Folder {
   Folder& operator=(const Folder&) = delete;
 
   // The folded text in UTF-8, blanks at either end off and runs of blanks
-  // as one. (Each text is folded once and kept: not for use from two
-  // threads at once.)
+  // as one. (The folds of the code page's characters are made at the
+  // first call and kept: not for use from two threads at once.)
   std::string fold(std::string_view cp437) const;
   // The same for text typed by the user, in UTF-8.
   std::string fold_utf8(std::string_view utf8) const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace collation {
 namespace {
 
@@ -24,6 +26,32 @@ TEST(Folder, CaseAndAccentsFoldAlike) {
   for (const auto& c : cases) EXPECT_EQ(f.fold(c.cp437), c.folded) << c.cp437;
   EXPECT_EQ(f.fold_utf8("M\xC3\xBCller"), "muller");
   EXPECT_EQ(f.fold_utf8("ANNA M\xC3\x9CLLER"), "anna muller");
+}
+
+// A name of code page 437 is folded character by character; that must give
+// what ICU gives for the whole text: every pair of the code page's
+// characters, in either order, as the same text in UTF-8 folds.
+TEST(Folder, CodePageTextFoldsAsTheWholeTextInUtf8) {
+  const Folder f;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const std::string cp437 = {static_cast<char>(a), static_cast<char>(b), 'x'};
+      std::string utf8;
+      for (const char c : cp437) {
+        platform::append_utf8(utf8, platform::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+      }
+      ASSERT_EQ(f.fold(cp437), f.fold_utf8(utf8)) << a << " " << b;
+    }
+  }
+  // A field's padding of blanks and 0x00 bytes, of any length, is no part
+  // of it; a blank inside is one.
+  for (std::size_t pad = 0; pad <= 20; ++pad) {
+    std::string padding;
+    for (std::size_t i = 0; i < pad; ++i) padding += i % 3 == 1 ? '\0' : ' ';
+    EXPECT_EQ(f.fold("M\x81ller" + padding), "muller") << pad;
+    EXPECT_EQ(f.fold("de" + padding + "la" + padding), pad == 0 ? "dela" : "de la") << pad;
+    EXPECT_EQ(f.fold(padding + "\xFF" + padding), "\xC2\xA0") << pad;  // 0xFF: no-break space
+  }
 }
 
 TEST(Folder, LettersForTheSoundCodes) {

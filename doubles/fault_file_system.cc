@@ -164,7 +164,7 @@ Status status_for_errno(FileOp op, std::string_view name, int err) {
     case FileOp::kRemove:
       return open_error(name, err);
     case FileOp::kRead:
-      return Status::IoError(name_proper(name) + ": " + std::strerror(err));
+      return Status::IoError(name_proper(name), std::strerror(err));
     case FileOp::kWrite:
     case FileOp::kSync:
     case FileOp::kRename:

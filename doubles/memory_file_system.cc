@@ -188,7 +188,7 @@ class MemoryRecords : public Base {
     const bool over_capacity = state_->capacity != MemoryFileSystem::kUnlimited &&
                                state_->used() + extra > static_cast<std::size_t>(state_->capacity);
     if (over_capacity || bytes > file_->bytes.max_size())
-      return Status::NoSpace(name_ + ": disk full");
+      return Status::NoSpace(name_, "disk full");
     file_->bytes.resize(bytes, 0);
     return Status::Ok();
   }
@@ -216,17 +216,17 @@ class MemoryTempFile : public MemoryRecords<TempFile> {
   }
 
   Status sync() override {
-    if (state_->fail_syncs) return Status::IoError(shown_name() + ": sync failed");
+    if (state_->fail_syncs) return Status::IoError(shown_name(), "sync failed");
     return Status::Ok();
   }
 
   Status replace(std::string_view target) override {
-    if (kept_) return Status::IoError(shown_name() + ": already put in place");
+    if (kept_) return Status::IoError(shown_name(), "already put in place");
     if (!names_a_file(target)) return file_name_status(target);
     Status synced = sync();
     if (!synced.ok()) return synced;
     if (state_->fail_renames || !is_listed())
-      return Status::IoError(name_proper(target) + ": rename failed");
+      return Status::IoError(name_proper(target), "rename failed");
     state_->files.erase(resolved(shown_name()));
     // Over the file the name stands for, under its own name; else a new one.
     auto old = find_file(state_->files, target, match_);
@@ -344,12 +344,12 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
   auto& files = state_->files;
   auto it = find_file(files, name, Match::kAnyCase);
   if (it != files.end() && it->second->fail_open) {
-    set(Status::IoError(name_proper(name) + ": open failed"));
+    set(Status::IoError(name_proper(name), "open failed"));
     return nullptr;
   }
   if (it == files.end()) {
     if (access == Access::kReadOnly) {
-      set(Status::NotFound(name_proper(name) + ": no such file"));
+      set(Status::NotFound(name_proper(name), "no such file"));
       return nullptr;
     }
     it = files.emplace(resolved(name), std::make_shared<File>()).first;
@@ -363,7 +363,7 @@ std::unique_ptr<RecordFile> MemoryFileSystem::open(std::string_view name, int re
 Status MemoryFileSystem::remove(std::string_view name) {
   if (!names_a_file(name)) return file_name_status(name);
   auto it = find_file(state_->files, name, Match::kAnyCase);
-  if (it == state_->files.end()) return Status::NotFound(name_proper(name) + ": no such file");
+  if (it == state_->files.end()) return Status::NotFound(name_proper(name), "no such file");
   state_->files.erase(it);
   state_->written.insert(key(name));
   return Status::Ok();
@@ -381,7 +381,7 @@ std::unique_ptr<TempFile> MemoryFileSystem::create_temp(std::string_view name, i
   // for the folder's.
   auto it = find_file(state_->files, name, Match::kAnyCase);
   if (it != state_->files.end() && it->second->fail_open)
-    return fail(Status::IoError(name_proper(name) + ": open failed"));
+    return fail(Status::IoError(name_proper(name), "open failed"));
   auto file = std::make_shared<File>();
   std::erase_if(state_->scratch, [](const auto& s) { return s.second.expired(); });
   state_->scratch.emplace_back(key(name), file);

@@ -4,15 +4,6 @@
 
 namespace family {
 
-int days_in_month(int month, int year) {
-  static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year > 0) {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return leap ? 29 : 28;
-  }
-  return kDays[month - 1];
-}
-
 Day years_after(Day d, int years) {
   d.year += years;
   if (d.month == 2 && d.day > days_in_month(2, d.year)) d.day = days_in_month(2, d.year);
@@ -69,11 +60,6 @@ std::string date_text(files::DatePair date, std::uint8_t mark) {
   if (date.year <= 0) text = text.empty() ? "?" : text + " ?";
   if (mark != ' ' && mark != 0) text += static_cast<char>(mark);
   return text;
-}
-
-std::string_view date_marks_note() {
-  return "Marks after a date: ? the date's first mark, ! its second, @ both, as the\n"
-         "NAME file keeps them; what they stand for is up to the family's records.\n";
 }
 
 }  // namespace family

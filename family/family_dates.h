@@ -22,13 +22,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/date_forms.h"
 #include "files/record_bytes.h"
 
 namespace family {
 
-// The days of `month` (1 to 12) in `year`; February has 29 in a year of 0
-// or less (unknown).
-int days_in_month(int month, int year);
+using base::days_in_month;
 
 struct Day {
   int year = 0;
@@ -68,8 +67,14 @@ std::string gedcom_date(files::DatePair date);
 // mark after it ("1850?").
 std::string date_text(files::DatePair date, std::uint8_t mark);
 
-// What the marks after a date stand for, as one line for the foot of a text
-// that shows one.
-std::string_view date_marks_note();
+// What the marks after a date stand for (base::date_marks_note).
+inline std::string_view date_marks_note() {
+  return base::date_marks_note();
+}
+
+// A date pair as ISO 8601, as far as it is recorded (base::iso_date).
+inline std::string iso_date(files::DatePair date) {
+  return base::iso_date(date.year, date.month_day);
+}
 
 }  // namespace family

@@ -71,10 +71,7 @@ platform::Status read_marriages(files::MiscFile& misc, FamilyFiles* out,
 }
 
 std::string file_message(const std::string& name, const platform::Status& s) {
-  const std::string shown = platform::name_proper(name);
-  const std::string& why = s.message();
-  if (why.rfind(shown + ": ", 0) == 0) return why;
-  return shown + ": " + why;
+  return s.naming(platform::name_proper(name)).message();
 }
 
 FamilyLoad load_people(platform::FileSystem& fs, const FamilyNames& names, FamilyFiles* out,

@@ -24,6 +24,7 @@ FamilyLinks::FamilyLinks(const FamilyFiles& files)
     if (b != a && files.holds(b)) marriages_[b].push_back(static_cast<int>(m));
   }
   for (auto& list : marriages_) {
+    if (list.size() < 2) continue;  // most persons: nothing to order
     std::stable_sort(list.begin(), list.end(), [&](int x, int y) {
       const DateSpan dx = date_span(files.marriage[x]->date);
       const DateSpan dy = date_span(files.marriage[y]->date);

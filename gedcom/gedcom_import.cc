@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "family/csv_field.h"
+#include "base/csv_text.h"
 #include "family/family_links.h"
 #include "family/family_names.h"
 #include "files/misc_file.h"
@@ -928,8 +928,8 @@ platform::Status import_gedcom(std::string&& bytes, const ImportSettings& settin
 std::string import_report_csv(const ImportResult& result) {
   std::string text = "record,tag,what,why\r\n";
   for (const ImportItem& i : result.items)
-    text += family::csv_field(i.record) + "," + family::csv_field(i.tag) + "," +
-            family::csv_field(i.what) + "," + family::csv_field(i.why) + "\r\n";
+    text += base::csv_field(i.record) + "," + base::csv_field(i.tag) + "," +
+            base::csv_field(i.what) + "," + base::csv_field(i.why) + "\r\n";
   return text;
 }
 

@@ -120,8 +120,8 @@ inline constexpr long kObserverStride = 1024;
 CreateFailure open_failure(FailedFile file, std::string_view name, files::OpenFailure why,
                            const platform::Status& s);
 
-// The status of a failure on `file_name`: `status` as it came, with the
-// file's name proper in front unless it starts with it already.
+// The status of a failure on `file_name`: `status` as it came when it names
+// its file, otherwise said of the file's name proper.
 platform::Status naming_file(std::string_view file_name, const platform::Status& status);
 
 }  // namespace indexgen

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/index_settings.h"
 #include "listing/csv_export.h"
+#include "listing/report_line.h"
 #include "listing/report_run.h"
 
 namespace listing {
@@ -24,13 +25,18 @@ class Unattended final : public ReportHooks {
     return false;
   }
   void listed(const ListedPerson& listed) override {
+    if (setup_ && person_line_marked(setup_->layout, setup_->margin, setup_->line_width, listed))
+      result_.marked = true;
     if (listed.found || !listed.read_error.ok()) return;
     ++result_.left_out;
     if (left_out_) left_out_(listed);
   }
+  // The report's setup, whose lines may show marks (none for the CSV).
+  void set_setup(const ReportSetup* setup) { setup_ = setup; }
 
  private:
   BatchResult& result_;
+  const ReportSetup* setup_ = nullptr;
   const std::function<void(const ListedPerson&)>& left_out_;
 };
 
@@ -63,6 +69,7 @@ void write_report(const ReportFiles& files, platform::OutputChannel& channel, Un
   ReportSetup setup = make_report_setup(OutputMode::kDevice, files.index.key_list, how.page_width,
                                         how.page_length, line_end, printer_text(how, 4));
   setup.utf8_names = how.utf8_names;
+  hooks.set_setup(&setup);
   const ReportResult r = run_report(files, channel, setup, hooks);
   result.entries = r.entries;
   result.read_error = r.read_error;
@@ -96,22 +103,19 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
 std::optional<BatchRefusal> batch_refusal(const files::FileStatus& status, const BatchNames& names,
                                           const BatchNames& why, bool partial) {
   if (status.judgement.usable(partial)) return std::nullopt;
-  // The reason in brackets, without the file's name where it starts with
-  // it: the name leads the line already.
-  const auto because = [](const std::string& name, std::string reason) {
-    if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
+  // The reason in brackets; the name leads the line already.
+  const auto because = [](const std::string& reason) {
     return reason.empty() ? std::string() : " (" + reason + ")";
   };
   if (!status.name_ok)
-    return BatchRefusal{true, names.name + ": no usable NAME file" + because(names.name, why.name)};
+    return BatchRefusal{true, names.name + ": no usable NAME file" + because(why.name)};
   if (!status.misc_ok)
-    return BatchRefusal{true, names.misc + ": no usable MISC file" + because(names.misc, why.misc)};
+    return BatchRefusal{true, names.misc + ": no usable MISC file" + because(why.misc)};
   if (status.name.update.year == 0)
     return BatchRefusal{true,
                         names.name + ": the NAME file has no update date: no index can be used"};
   if (!status.index_read)
-    return BatchRefusal{false,
-                        names.index + ": no usable INDEX file" + because(names.index, why.index)};
+    return BatchRefusal{false, names.index + ": no usable INDEX file" + because(why.index)};
   if (status.judgement.fit == files::IndexFit::kOtherNameFile)
     return BatchRefusal{false, names.index + ": the index of another NAME file than " + names.name};
   return BatchRefusal{false, names.index + ": " + std::to_string(status.index.record_count) +

@@ -41,6 +41,7 @@ struct BatchResult {
   long entries = 0;              // INDEX entries gone through
   long left_out = 0;             // of them, those that named no person
   std::string job;               // the print spooler's name for the job, if any
+  bool marked = false;           // the report shows a mark after a date
 };
 
 // Lists `files` (its spouses are read for the CSV) into `channel`, then
@@ -55,7 +56,8 @@ BatchResult write_batch_listing(ReportFiles files, platform::OutputChannel& chan
 // INDEX file, with the reason to tell: the first file that stands in the
 // way, named, and what is wrong with it. The names are those of the common
 // block as the user wrote them; `why` holds why each open failed (the
-// statuses' messages). Nothing when the index can be listed.
+// statuses' reasons, without the file). Nothing when the index can be
+// listed.
 struct BatchRefusal {
   bool data = false;
   std::string text;

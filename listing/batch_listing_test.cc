@@ -47,9 +47,33 @@ TEST(BatchListing, EntriesThatNameNoPersonAreCounted) {
     EXPECT_EQ(r.left_out, 2);
     EXPECT_EQ(named, (std::vector<std::string>{"Entry 2: no person 5", "Entry 4: no person 0"}));
     const std::string& bytes = t.output.records().at(0).bytes;
-    EXPECT_EQ(bytes.rfind(csv ? "Person,RID," : "<1><2>\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind(csv ? "person,id," : "<1><2>\r\n", 0), 0u);
     EXPECT_EQ(bytes.find("Entry 2: no person 5") != std::string::npos, !csv);
     EXPECT_TRUE(t.output.records().at(0).closed);
+  }
+}
+
+// Whether the report shows a mark after a date, for the note that explains
+// them: a birth or death mark of a person listed (16 "?" after the birth,
+// 128 "!" after the death), never in the CSV, nor for the marks of an
+// entry's person that is not there.
+TEST(BatchListing, SaysWhenTheReportShowsAMark) {
+  struct Case {
+    int marks;
+    bool csv;
+    std::vector<int> order;
+    bool marked;
+  };
+  for (const Case& c : std::initializer_list<Case>{{0, false, {1, 2}, false},
+                                                   {16, false, {1, 2}, true},
+                                                   {128, false, {1, 2}, true},
+                                                   {16, true, {1, 2}, false},
+                                                   {16, false, {2}, false}}) {
+    SCOPED_TRACE(c.marks);
+    Batch t;
+    t.family.persons[0].marks = c.marks;
+    t.how.csv = c.csv;
+    EXPECT_EQ(t.list(c.order).marked, c.marked);
   }
 }
 
@@ -92,7 +116,7 @@ files::FileStatus status_of(files::IndexFit fit, int entries) {
 
 TEST(BatchRefusal, SaysWhichFileStandsInTheWay) {
   const BatchNames names{"NAME.DAT", "MISC.DAT", "INDEX.DAT"};
-  const BatchNames why{"not a NAME file", "MISC.DAT: another NAME file's", "no such file"};
+  const BatchNames why{"not a NAME file", "another NAME file's", "no such file"};
   using files::IndexFit;
   files::FileStatus no_name = status_of(IndexFit::kNone, 3);
   no_name.name_ok = false;

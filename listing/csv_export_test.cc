@@ -10,18 +10,9 @@ namespace {
 using testing::Family;
 using testing::key;
 
-TEST(CsvExport, FieldsAreQuotedOnlyWhenTheyMustBe) {
-  EXPECT_EQ(csv_field("JONES"), "JONES");
-  EXPECT_EQ(csv_field(""), "");
-  EXPECT_EQ(csv_field("JONES, JR"), "\"JONES, JR\"");
-  EXPECT_EQ(csv_field("SAID \"HI\""), "\"SAID \"\"HI\"\"\"");
-  EXPECT_EQ(csv_field("A\nB"), "\"A\nB\"");
-  EXPECT_EQ(csv_field("A\rB"), "\"A\rB\"");
-}
-
 const std::string kHeader =
-    "Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,"
-    "Marriage,Married,Spouse,Spouse surname,Spouse given names\r\n";
+    "person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,"
+    "marriage,marriage_date,spouse,spouse_surname,spouse_given_names\r\n";
 
 TEST(CsvExport, FixedColumnsWithTheNameInItsPartsAndTheSpouse) {
   Family family;
@@ -35,10 +26,10 @@ TEST(CsvExport, FixedColumnsWithTheNameInItsPartsAndTheSpouse) {
   files.spouses = true;
   EXPECT_EQ(csv_header(), kHeader);
   EXPECT_EQ(csv_row(read_listed_person(files, 1)),
-            "1,12,M\xC3\xBCLLER,\"ANNA, MARIA\",SMITH,F,5 Dec 1990,?,??? 2050,!,1,4 Jul 2010,2,"
+            "1,12,M\xC3\xBCLLER,\"ANNA, MARIA\",SMITH,F,1990-12-05,?,2050,!,1,2010-07-04,2,"
             "SMITH,JOHN\r\n");
   EXPECT_EQ(csv_row(read_listed_person(files, 2)),
-            "2,-7,SMITH,JOHN,,M,,,,,1,4 Jul 2010,1,M\xC3\xBCLLER,\"ANNA, MARIA\"\r\n");
+            "2,-7,SMITH,JOHN,,M,,,,,1,2010-07-04,1,M\xC3\xBCLLER,\"ANNA, MARIA\"\r\n");
   EXPECT_EQ(csv_row(read_listed_person(files, 3)), "");
 }
 
@@ -54,9 +45,9 @@ TEST(CsvExport, TheColumnsDoNotDependOnTheIndex) {
         std::vector<std::uint16_t>{key(5), key(8)}, std::vector<std::uint16_t>{}}) {
     ReportFiles files = family.open(keys, {1, 2}, false);
     files.spouses = true;
-    EXPECT_EQ(csv_row(read_listed_person(files, 1)), "1,3,,WILHELM,,M,27 May 1703,,,,,,,,\r\n");
+    EXPECT_EQ(csv_row(read_listed_person(files, 1)), "1,3,,WILHELM,,M,1703-05-27,,,,,,,,\r\n");
     EXPECT_EQ(csv_row(read_listed_person(files, 2)),
-              "2,4,ROSE,MARY,,F,1 Jan 1705,,,,1,??? 1725,,,\r\n");
+              "2,4,ROSE,MARY,,F,1705-01-01,,,,1,1725,,,\r\n");
   }
 }
 

@@ -71,4 +71,18 @@ std::string person_line(const ReportLayout& layout, int margin, const ListedPers
   return line;
 }
 
+bool person_line_marked(const ReportLayout& layout, int margin, int line_width,
+                        const ListedPerson& listed) {
+  if (!listed.found) return false;
+  const auto shown = [](std::uint8_t mark) { return mark != ' ' && mark != 0; };
+  int c = margin;  // characters used so far, as person_line counts them
+  for (const Column column : layout.line_columns) {
+    const bool within = c + kDateMarkPosition <= std::min(line_width, base::kPrintLineWidth);
+    if (within && column == Column::kBirth && shown(files::birth_mark(listed.person))) return true;
+    if (within && column == Column::kDeath && shown(files::death_mark(listed.person))) return true;
+    c += column_width(column);
+  }
+  return false;
+}
+
 }  // namespace listing

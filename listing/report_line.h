@@ -14,6 +14,11 @@ namespace listing {
 // characters, blank-filled (nothing is written past them).
 std::string person_line(const ReportLayout& layout, int margin, const ListedPerson& listed);
 
+// Whether that line, cut to `line_width`, shows a mark after a date (a
+// birth or death column with a mark that is not blank).
+bool person_line_marked(const ReportLayout& layout, int margin, int line_width,
+                        const ListedPerson& listed);
+
 // `text` in the print line: cut or filled with blanks to 132 characters.
 std::string print_line(std::string_view text);
 

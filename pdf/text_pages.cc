@@ -22,12 +22,16 @@ std::size_t characters(const std::string& utf8) {
 
 }  // namespace
 
-Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper) {
+Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper,
+                    const TextPage& closing) {
   std::size_t widest = 80, fullest = 1;
-  for (const TextPage& p : pages) {
-    fullest = std::max(fullest, p.size());
+  for (std::size_t n = 0; n < pages.size(); ++n) {
+    const TextPage& p = pages[n];
+    const bool last = n + 1 == pages.size();
+    fullest = std::max(fullest, p.size() + (last && !closing.empty() ? closing.size() + 1 : 0));
     for (const std::string& line : p) widest = std::max(widest, characters(line));
   }
+  for (const std::string& line : closing) widest = std::max(widest, characters(line));
   const double across = paper.width - 2 * kMargin;
   const double down = paper.height - 2 * kMargin;
   // The title, a blank line, the lines, a blank line and the page number.
@@ -45,6 +49,13 @@ Document text_pages(const std::vector<TextPage>& pages, const std::string& title
     for (const std::string& line : pages[n]) {
       if (characters(line) > 0) page.texts.push_back({kMargin, y, size, Font::kMono, line, 0});
       y += step;
+    }
+    if (n + 1 == pages.size() && !closing.empty()) {
+      y += step;  // a blank line before the closing lines
+      for (const std::string& line : closing) {
+        if (characters(line) > 0) page.texts.push_back({kMargin, y, size, Font::kMono, line, 0});
+        y += step;
+      }
     }
     const std::string foot = "Page " + std::to_string(n + 1) + " of " + total;
     const double foot_width = foot.size() * kMonoAdvance * size;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/posix_file_system.h"
+
 namespace platform {
 
 namespace {
@@ -16,15 +18,6 @@ namespace {
 Status errno_status(int e) {
   const std::string why = std::strerror(e);
   return e == ENOENT || e == ENOTDIR ? Status::NotFound(why) : Status::IoError(why);
-}
-
-const char* kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
 }
 
 // Reads what `fd` holds up to its end into `bytes`.
@@ -62,7 +55,7 @@ Status read_carrier(const std::string& path, std::string* bytes) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Status::Damaged(std::string(kind_of(st.st_mode)) + ", not a regular file");
+    return Status::Damaged(not_a_regular_file(st.st_mode));
   }
   const Status s = read_all(fd, bytes);
   ::close(fd);
@@ -84,24 +77,17 @@ Status read_standard_input(std::string* bytes) {
 Status write_carrier(FileSystem& files, const std::string& path, std::string_view bytes) {
   // The file system's statuses name the file (the carrier, or the new one
   // beside it); the caller names it as the user gave it.
-  auto why = [&](const Status& s, const std::string& beside) {
-    std::string text = s.message();
-    for (const std::string& name : {beside, path}) {
-      if (!name.empty() && text.size() > name.size() + 2 &&
-          text.compare(0, name.size(), name) == 0 && text.compare(name.size(), 2, ": ") == 0) {
-        text.erase(0, name.size() + 2);
-        break;
-      }
-    }
+  auto why = [](const Status& s) {
+    const std::string text = s.reason();
     return s.code() == Status::Code::kNoSpace ? Status::NoSpace(text) : Status::IoError(text);
   };
   Status s;
   std::unique_ptr<TempFile> file = files.create_beside_path(path, 1, &s);
-  if (!file) return why(s, std::string());
+  if (!file) return why(s);
   s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                           static_cast<long>(bytes.size()));
   if (s.ok()) s = file->replace(path);
-  return s.ok() ? s : why(s, file->name());
+  return s.ok() ? s : why(s);
 }
 
 }  // namespace platform

@@ -33,7 +33,7 @@ bool names_a_file(std::string_view name) {
 Status file_name_status(std::string_view name) {
   if (names_a_file(name)) return Status::Ok();
   if (ends_in_separator(without_drive(name)))
-    return Status::NotFound(name_proper(name) + ": a directory's name (it ends in a separator)");
+    return Status::NotFound(name_proper(name), "a directory's name (it ends in a separator)");
   return Status::NotFound("no file name");
 }
 

@@ -332,14 +332,7 @@ class ReplacingChannel final : public OutputChannel {
     const std::string kept = had_file_ ? "; the old file is kept" : "";
     if (s.code() == Status::Code::kNoSpace)
       return Status::NoSpace(about_output(shown_) + "disk full" + kept);
-    std::string why = s.message();
-    for (const std::string& named : {file_->name(), shown_}) {
-      if (why.starts_with(named + ": ")) {
-        why.erase(0, named.size() + 2);
-        break;
-      }
-    }
-    return Status::IoError(about_output(shown_) + why + kept);
+    return Status::IoError(about_output(shown_) + s.reason() + kept);
   }
 
   std::unique_ptr<TempFile> file_;  // null once closed or abandoned

@@ -146,17 +146,17 @@ class PosixRecords : public Base {
     off_t offset;
     std::size_t len;
     if (!span_of(n, 1, &offset, &len))
-      return Status::ShortRecord(name_ + ": no record " + std::to_string(n));
+      return Status::ShortRecord(name_, "no record " + std::to_string(n));
     std::size_t got = 0;
     while (got < len) {
       const ssize_t r =
           pread(fd_, scratch_.data() + got, len - got, offset + static_cast<off_t>(got));
       if (r < 0) {
         if (errno == EINTR) continue;
-        return Status::IoError(name_ + ": " + errno_text(errno));
+        return Status::IoError(name_, errno_text(errno));
       }
       if (r == 0)
-        return Status::ShortRecord(name_ + ": record " + std::to_string(n) + " past end of file");
+        return Status::ShortRecord(name_, "record " + std::to_string(n) + " past end of file");
       got += static_cast<std::size_t>(r);
     }
     std::memcpy(buf, scratch_.data(), len);
@@ -168,13 +168,13 @@ class PosixRecords : public Base {
     off_t offset;
     std::size_t len;
     if (!span_of(first, count, &offset, &len))
-      return Status::ShortRecord(name_ + ": no record " + std::to_string(first));
+      return Status::ShortRecord(name_, "no record " + std::to_string(first));
     std::size_t done = 0;
     while (done < len) {
       const ssize_t r = pread(fd_, buf + done, len - done, offset + static_cast<off_t>(done));
       if (r < 0) {
         if (errno == EINTR) continue;
-        return Status::IoError(name_ + ": " + errno_text(errno));
+        return Status::IoError(name_, errno_text(errno));
       }
       if (r == 0) break;
       done += static_cast<std::size_t>(r);
@@ -191,10 +191,10 @@ class PosixRecords : public Base {
   }
 
   Status reserve(long bytes) override {
-    if (!writable_) return Status::IoError(name_ + ": opened read-only");
-    if (bytes < 0) return Status::IoError(name_ + ": bad length " + std::to_string(bytes));
+    if (!writable_) return Status::IoError(name_, "opened read-only");
+    if (bytes < 0) return Status::IoError(name_, "bad length " + std::to_string(bytes));
     struct stat st;
-    if (fstat(fd_, &st) != 0) return Status::IoError(name_ + ": " + errno_text(errno));
+    if (fstat(fd_, &st) != 0) return Status::IoError(name_, errno_text(errno));
     if (bytes == 0) return Status::Ok();
     int err = posix_fallocate(fd_, 0, static_cast<off_t>(bytes));
     // A file system that cannot allocate ahead gets its blocks by writing.
@@ -221,9 +221,9 @@ class PosixRecords : public Base {
       if (status) *status = std::move(s);
       return nullptr;
     };
-    if (record_length < 1) return fail(Status::IoError(name_ + ": bad record length"));
+    if (record_length < 1) return fail(Status::IoError(name_, "bad record length"));
     const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return fail(Status::IoError(name_ + ": " + errno_text(errno)));
+    if (fd < 0) return fail(Status::IoError(name_, errno_text(errno)));
     if (status) *status = Status::Ok();
     return std::make_unique<PosixRecords<RecordFile>>(fd, record_length, false, name_);
   }
@@ -255,12 +255,13 @@ class PosixRecords : public Base {
 
   // Writes `count` records from record `first` in one pwrite loop.
   Status put(long first, const std::uint8_t* buf, long count) {
-    if (!writable_) return Status::IoError(name_ + ": opened read-only");
+    if (!writable_) return Status::IoError(name_, "opened read-only");
     off_t offset;
     std::size_t len;
     if (!span_of(first, count, &offset, &len)) {
-      return Status::IoError(name_ + ": no record " + std::to_string(first) +
-                             (count == 1 ? "" : " (" + std::to_string(count) + " records)"));
+      return Status::IoError(name_,
+                             "no record " + std::to_string(first) +
+                                 (count == 1 ? "" : " (" + std::to_string(count) + " records)"));
     }
     std::size_t done = 0;
     while (done < len) {
@@ -326,8 +327,7 @@ class PosixTempFile : public PosixRecords<TempFile> {
     const long length = record_length();
     if (map_ == nullptr || n < 1 || n > map_bytes_ / length) return PosixRecords::read(n, buf);
     if (!copy_from_map(scratch(), map_ + (n - 1) * length, static_cast<std::size_t>(length)))
-      return Status::IoError(shown_name() + ": record " + std::to_string(n) + ": " +
-                             errno_text(EIO));
+      return Status::IoError(shown_name(), "record " + std::to_string(n) + ": " + errno_text(EIO));
     std::memcpy(buf, scratch(), static_cast<std::size_t>(length));
     return Status::Ok();
   }
@@ -348,22 +348,22 @@ class PosixTempFile : public PosixRecords<TempFile> {
   }
 
   Status replace(std::string_view target) override {
-    if (kept_) return Status::IoError(shown_name() + ": already put in place");
-    if (path_[0] == '\0') return Status::IoError(shown_name() + ": a scratch file has no place");
+    if (kept_) return Status::IoError(shown_name(), "already put in place");
+    if (path_[0] == '\0') return Status::IoError(shown_name(), "a scratch file has no place");
     const std::string shown = as_path_ ? std::string(target) : name_proper(target);
     std::string to;
     if (!as_path_) {
       to = write_path(target, match_);
       if (to.empty()) return file_name_status(target);
     } else if (Status s = follow_links(shown, &to); !s.ok()) {
-      return Status::IoError(shown + ": " + s.message());
+      return Status::IoError(shown, s.message());
     }
     if (to.empty()) return Status::NotFound("no file name");
     struct stat st;
     if (::stat(to.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) return Status::IoError(shown + ": not a file");
+      if (!S_ISREG(st.st_mode)) return Status::IoError(shown, not_a_regular_file(st.st_mode));
       if (fchmod(fd(), st.st_mode & 07777) != 0)
-        return Status::IoError(shown_name() + ": " + errno_text(errno));
+        return Status::IoError(shown_name(), errno_text(errno));
     }
     Status synced = sync();
     if (!synced.ok()) return synced;
@@ -445,11 +445,11 @@ std::unique_ptr<TempFile> make_temp(int fd, int record_length, std::string name,
   if (absolute.size() >= PATH_MAX) {
     ::close(fd);
     ::unlink(path.c_str());
-    return fail(Status::IoError(name + ": name too long"));
+    return fail(Status::IoError(name, "name too long"));
   }
   auto file = std::make_unique<PosixTempFile>(fd, record_length, name, absolute, as_path, match);
   if (!absolute.empty() && !file->guard())
-    return fail(Status::IoError(name + ": too many temporary files"));
+    return fail(Status::IoError(name, "too many temporary files"));
   if (status) *status = Status::Ok();
   return file;
 }
@@ -580,31 +580,36 @@ namespace {
 
 // open_error() for a name under which open_regular() found `found`.
 Status open_failure(std::string_view name, int err, mode_t found) {
-  const std::string shown = name_proper(name);
-  const char* kind = S_ISFIFO(found)   ? "a FIFO"
-                     : S_ISSOCK(found) ? "a socket"
-                     : S_ISCHR(found)  ? "a character device"
-                     : S_ISBLK(found)  ? "a block device"
-                                       : nullptr;
-  if (err == ENODEV && kind) return Status::IoError(shown + ": " + kind + ", not a regular file");
+  if (err == ENODEV && (S_ISFIFO(found) || S_ISSOCK(found) || S_ISCHR(found) || S_ISBLK(found)))
+    return Status::IoError(name_proper(name), not_a_regular_file(found));
   return open_error(name, err);
 }
 
 }  // namespace
 
+std::string not_a_regular_file(unsigned mode) {
+  const char* kind = S_ISDIR(mode)    ? "a directory"
+                     : S_ISFIFO(mode) ? "a FIFO"
+                     : S_ISSOCK(mode) ? "a socket"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                                      : "not a file";
+  return std::string(kind) + ", not a regular file";
+}
+
 Status open_error(std::string_view name, int err) {
   const std::string shown = name_proper(name);
-  if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown + ": no such file");
-  if (err == EISDIR) return Status::IoError(shown + ": a directory, not a regular file");
-  if (err == ENODEV) return Status::IoError(shown + ": not a regular file");
-  return Status::IoError(shown + ": " + errno_text(err));
+  if (err == ENOENT || err == ENOTDIR) return Status::NotFound(shown, "no such file");
+  if (err == EISDIR) return Status::IoError(shown, not_a_regular_file(S_IFDIR));
+  if (err == ENODEV) return Status::IoError(shown, "not a regular file");
+  return Status::IoError(shown, errno_text(err));
 }
 
 Status write_error(std::string_view name, int err) {
   const std::string shown(name);
   if (err == ENOSPC || err == EDQUOT || err == EFBIG)
-    return Status::NoSpace(shown + ": " + errno_text(err));
-  return Status::IoError(shown + ": " + errno_text(err));
+    return Status::NoSpace(shown, errno_text(err));
+  return Status::IoError(shown, errno_text(err));
 }
 
 std::string name_as_utf8(std::string_view name) {
@@ -717,7 +722,7 @@ std::unique_ptr<RecordFile> PosixFileSystem::open(std::string_view name, int rec
     if (status) *status = std::move(s);
     return nullptr;
   };
-  if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
+  if (record_length < 1) return fail(Status::IoError(name_proper(name), "bad record length"));
   std::string path = resolve_file(name, Match::kAnyCase, false);
   if (path.empty()) return fail(file_name_status(name));
   const bool writable = access == Access::kReadWrite;
@@ -746,7 +751,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
     if (status) *status = std::move(s);
     return nullptr;
   };
-  if (record_length < 1) return fail(Status::IoError(name_proper(name) + ": bad record length"));
+  if (record_length < 1) return fail(Status::IoError(name_proper(name), "bad record length"));
   if (!names_a_file(name)) return fail(file_name_status(name));
   // The name as given in its folder, with a suffix of its own: what is under
   // the name itself (a file, a link) is never opened.
@@ -756,7 +761,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_temp(std::string_view name, in
   int fd = -1;
   std::string made;
   if (const int err = create_locked_beside(path, kNewFileMode, &fd, &made); err != 0) {
-    return fail(err == EEXIST ? Status::IoError(name_proper(name) + ": no free temporary name")
+    return fail(err == EEXIST ? Status::IoError(name_proper(name), "no free temporary name")
                               : open_error(name, err));
   }
   // A scratch file's name lives only between its creation and this unlink,
@@ -771,7 +776,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
     if (status) *status = std::move(s);
     return nullptr;
   };
-  if (record_length < 1) return fail(Status::IoError(name_proper(target) + ": bad record length"));
+  if (record_length < 1) return fail(Status::IoError(name_proper(target), "bad record length"));
   if (!names_a_file(target)) return fail(file_name_status(target));
   const std::string beside = write_path(target, match);
   install_fatal_signal_handlers();
@@ -779,7 +784,7 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside(std::string_view target
   int fd = -1;
   std::string made;
   if (const int err = create_locked_beside(beside, kNewFileMode, &fd, &made); err != 0) {
-    return fail(err == EEXIST ? Status::IoError(name_proper(target) + ": no free temporary name")
+    return fail(err == EEXIST ? Status::IoError(name_proper(target), "no free temporary name")
                               : open_error(target, err));
   }
   const std::string shown = name_proper(target) + made.substr(made.size() - kSuffixLength);
@@ -793,17 +798,17 @@ std::unique_ptr<TempFile> PosixFileSystem::create_beside_path(std::string_view p
     return nullptr;
   };
   const std::string given(path);
-  if (record_length < 1) return fail(Status::IoError(given + ": bad record length"));
+  if (record_length < 1) return fail(Status::IoError(given, "bad record length"));
   if (given.empty() || given.back() == '/') return fail(Status::NotFound("no file name"));
   std::string beside;
   if (Status s = follow_links(given, &beside); !s.ok())
-    return fail(Status::IoError(given + ": " + s.message()));
+    return fail(Status::IoError(given, s.message()));
   install_fatal_signal_handlers();
   HeldSignals held;
   int fd = -1;
   std::string made;
   if (const int err = create_locked_beside(beside, kNewPathFileMode, &fd, &made); err != 0) {
-    return fail(err == EEXIST ? Status::IoError(given + ": no free temporary name")
+    return fail(err == EEXIST ? Status::IoError(given, "no free temporary name")
                               : write_error(given, err));
   }
   return make_temp(fd, record_length, made, made, true, status);

@@ -143,6 +143,9 @@ bool exists_as_given(std::string_view name);
 // directory, not a regular file", and ENODEV says what is there instead
 // when the open saw it ("a FIFO, not a regular file"; a device, a socket).
 Status open_error(std::string_view name, int err);
+// What is under a name instead of a regular file, as every open says it:
+// "a directory, not a regular file", "a FIFO, not a regular file".
+std::string not_a_regular_file(unsigned mode);
 Status write_error(std::string_view name, int err);
 
 class PosixFileSystem : public FileSystem {

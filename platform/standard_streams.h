@@ -18,6 +18,11 @@ void open_missing_standard_streams();
 // Whether standard error is a terminal.
 bool standard_error_is_terminal();
 
+// Whether standard output is a terminal and the user's locale (LC_ALL,
+// LC_CTYPE, LANG) speaks UTF-8 there; the command's own locale is left as
+// it is.
+bool standard_output_is_utf8_terminal();
+
 // The width in columns of the terminal on standard error; 0 when it is no
 // terminal or does not tell.
 int standard_error_columns();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "family/family_dates.h"
@@ -113,7 +113,8 @@ class Checker {
 
   void persons() {
     const family::DateSpan reference = family::date_span(limits_.reference);
-    std::map<std::string, int> first_of;  // folded name and birth day: the first person
+    std::unordered_map<std::string, int> first_of;  // folded name and birth day: the first person
+    first_of.reserve(static_cast<std::size_t>(f_.persons()));
     for (int p = 1; p <= f_.persons(); ++p) {
       if (!f_.holds(p)) continue;
       const files::Person& r = *f_.person[p];
@@ -149,8 +150,11 @@ class Checker {
       if (fold_ && birth.known && birth.earliest == birth.latest) {
         std::string key = fold_(r);
         if (!key.empty()) {
-          key += '\n' + number(birth.earliest.year) + '-' + number(birth.earliest.month) + '-' +
-                 number(birth.earliest.day);
+          // The day as a fixed number of bytes after the name.
+          key += '\n';
+          for (const int part : {birth.earliest.year, birth.earliest.month, birth.earliest.day}) {
+            key.append(reinterpret_cast<const char*>(&part), sizeof part);
+          }
           const auto [at, fresh] = first_of.emplace(std::move(key), p);
           if (!fresh) {
             add(FindingKind::kDuplicate, false, p, at->second, 0,
@@ -168,20 +172,23 @@ class Checker {
     const family::DateSpan wed = family::date_span(mar.date);
     const family::DateSpan birth = family::date_span(r.birth);
     const family::DateSpan death = family::date_span(r.death);
-    const std::string on = "marriage " + number(m) + " on " + family::date_text(mar.date, ' ');
+    // The marriage as the findings name it, made only for a finding.
+    const auto on = [&] {
+      return "marriage " + number(m) + " on " + family::date_text(mar.date, ' ');
+    };
     if (family::surely_before(wed, birth)) {
       add(FindingKind::kMarriedBeforeBirth, birth_marked(r), p, 0, m,
-          on + ", before the birth of " + who(p) + " " +
+          on() + ", before the birth of " + who(p) + " " +
               family::date_text(r.birth, files::birth_mark(r)));
     } else if (wed.known && birth.known &&
                wed.latest < family::years_after(birth.earliest, limits_.marriage_age)) {
       add(FindingKind::kMarriedYoung, birth_marked(r), p, 0, m,
-          on + ": " + who(p) + ", born " + family::date_text(r.birth, files::birth_mark(r)) +
+          on() + ": " + who(p) + ", born " + family::date_text(r.birth, files::birth_mark(r)) +
               ", was younger than " + number(limits_.marriage_age));
     }
     if (family::surely_before(death, wed)) {
       add(FindingKind::kMarriedAfterDeath, death_marked(r), p, 0, m,
-          on + ", after the death of " + who(p) + " " +
+          on() + ", after the death of " + who(p) + " " +
               family::date_text(r.death, files::death_mark(r)));
     }
   }
@@ -235,18 +242,46 @@ class Checker {
   }
 
   void descent() {
-    // Pairs once each, of persons the file holds.
-    std::vector<std::pair<int, int>> pairs;
+    // Pairs once each, of persons the file holds, by parent and then child:
+    // placed by parent first (a count of each parent's pairs), then each
+    // parent's few children sorted.
+    const int n = f_.persons();
+    std::vector<int> from(static_cast<std::size_t>(n) + 2, 0);
     for (const family::ParentChild& pc : f_.descent) {
-      if (f_.holds(pc.parent) && f_.holds(pc.child)) pairs.emplace_back(pc.parent, pc.child);
+      if (f_.holds(pc.parent) && f_.holds(pc.child)) ++from[pc.parent + 1];
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (int p = 1; p <= n + 1; ++p) from[p] += from[p - 1];
+    std::vector<int> children(static_cast<std::size_t>(from[n + 1]));
+    std::vector<int> at(from.begin(), from.end() - 1);
+    for (const family::ParentChild& pc : f_.descent) {
+      if (f_.holds(pc.parent) && f_.holds(pc.child)) children[at[pc.parent]++] = pc.child;
+    }
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(children.size());
+    for (int p = 1; p <= n; ++p) {
+      const auto first = children.begin() + from[p];
+      const auto last = children.begin() + from[p + 1];
+      std::sort(first, last);
+      for (auto c = first; c != last; ++c) {
+        if (c == first || *c != *(c - 1)) pairs.emplace_back(p, *c);
+      }
+    }
     for (const auto& [parent, child] : pairs) parent_rules(parent, child, false);
     // The other parent of each pair, once for each child, unless the trees
     // give that parent too.
     const family::FamilyLinks links(f_);
-    std::set<std::pair<int, int>> judged;  // {child, other parent}
+    // The other parent judged first for each child, and any further ones
+    // (a child of two parents by the trees may have two others).
+    std::vector<int> judged(static_cast<std::size_t>(f_.persons()) + 1, 0);
+    std::set<std::pair<int, int>> judged_more;  // {child, other parent}
+    const auto first_time = [&](int child, int other) {
+      int& first = judged[static_cast<std::size_t>(child)];
+      if (first == 0) {
+        first = other;
+        return true;
+      }
+      return first != other && judged_more.emplace(child, other).second;
+    };
     for (const auto& [parent, child] : pairs) {
       const family::ParentLink link = links.link(parent, child);
       const int other = link.other_parent;
@@ -254,7 +289,7 @@ class Checker {
       if (other <= 0 || other == child ||
           std::find(given.begin(), given.end(), other) != given.end())
         continue;
-      if (!judged.emplace(child, other).second) continue;
+      if (!first_time(child, other)) continue;
       parent_rules(other, child, link.undecided);
     }
     ancestors(pairs);
@@ -311,9 +346,16 @@ class Checker {
     const int n = f_.persons();
     std::vector<std::vector<int>> children(static_cast<std::size_t>(n) + 1);
     std::vector<bool> looped(n + 1, false);
-    for (const auto& pc : pairs) {
-      if (pc.first == pc.second) looped[pc.first] = true;
-      children[pc.first].push_back(pc.second);
+    // The pairs come by parent: each parent's children at once.
+    for (std::size_t i = 0; i < pairs.size();) {
+      const int parent = pairs[i].first;
+      std::size_t end = i;
+      while (end < pairs.size() && pairs[end].first == parent) ++end;
+      children[parent].reserve(end - i);
+      for (; i < end; ++i) {
+        if (pairs[i].second == parent) looped[parent] = true;
+        children[parent].push_back(pairs[i].second);
+      }
     }
     const std::vector<int> component = family::descent_components(n, children);
     std::vector<int> size(static_cast<std::size_t>(n) + 1, 0);

@@ -59,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     search::SearchQuery q;
     q.match = match;
     q.name = persons > 0 && family.holds(1) ? family::person_name(*family.person[1]) : "A";
-    for (const int p : search::find_persons(family, q, coder)) {
+    const std::vector<int> found = search::find_persons(family, q, coder);
+    const search::PersonLinks shown(family, found);
+    for (const int p : found) {
       fuzz::check(family.holds(p), "a person found who is not held", p);
       fuzz::check(!search::person_text(family, links, p).empty(), "a person shown as nothing", p);
+      fuzz::check(search::person_text(family, shown, p) == search::person_text(family, links, p),
+                  "the links made for the persons found differ from those of all", p);
       for (const int m : links.marriages(p)) {
         fuzz::check(m >= 1 && m <= marriages && family.marriage[m].has_value(),
                     "a marriage shown that is not held", m);

@@ -255,6 +255,45 @@ TEST(CheckFamily, AFindingAboutTheOtherParentNamesHerAndSaysWhenTheDatesDidNotDe
             "younger than 12 (a warning: the dates do not decide which marriage the child is of)");
 }
 
+// A child of two parents by the trees, each married to a third person:
+// that other parent is judged once; two others are judged each.
+TEST(CheckFamily, EachOtherParentOfAChildIsJudgedOnce) {
+  const struct {
+    const char* what;
+    family::FamilyFiles f;
+    std::vector<int> others;  // of the parent-young findings, in order
+  } cases[] = {
+      {"both parents married to person 3",
+       family({{'M', d(1800), {}, 1}, {'F', d(1800), {}, 2}, {'X', d(1845)}, {'M', d(1850)}},
+              {{1, 3}, {2, 3}}, {{1, 4}, {2, 4}}),
+       {3}},
+      {"the father married to 3, the mother to 5",
+       family({{'M', d(1800), {}, 1},
+               {'F', d(1800), {}, 2},
+               {'X', d(1845)},
+               {'M', d(1850)},
+               {'X', d(1846)}},
+              {{1, 3}, {2, 5}}, {{1, 4}, {2, 4}}),
+       {3, 5}},
+      {"a third parent by the trees married to 5 too",
+       family({{'M', d(1800), {}, 1},
+               {'F', d(1800), {}, 2},
+               {'X', d(1845)},
+               {'M', d(1850)},
+               {'X', d(1846)},
+               {'F', d(1800), {}, 3}},
+              {{1, 3}, {2, 5}, {6, 5}}, {{1, 4}, {2, 4}, {6, 4}}),
+       {3, 5}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> others;
+    for (const Finding& x : check_family(c.f, {}, fold_plain)) {
+      if (x.kind == K::kParentYoung && x.person == 4) others.push_back(x.other);
+    }
+    EXPECT_EQ(others, c.others) << c.what;
+  }
+}
+
 TEST(CheckFamily, AFindingSaysWhetherItShowsADateWithItsMark) {
   using files::name_layout::kBirthBang;
   using files::name_layout::kBirthQuery;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "family/csv_field.h"
+#include "base/csv_text.h"
 #include "family/family_dates.h"
 #include "family/family_links.h"
 #include "search/family_check.h"
@@ -13,11 +13,15 @@ namespace search {
 
 namespace {
 
+bool word_break(char c) {
+  return c == ' ' || c == '\t' || c == '-';
+}
+
 std::vector<std::string> split_words(std::string_view text) {
   std::vector<std::string> out;
   std::string word;
   for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '-') {
+    if (word_break(c)) {
       if (!word.empty()) out.push_back(std::move(word));
       word.clear();
     } else {
@@ -42,6 +46,12 @@ class Matcher {
         match_ == NameMatch::kFolded ? coder_.fold(cp437) : family::name_field(std::string(cp437));
     for (const std::string& w : split_words(text)) out.push_back(forms(w));
     return out;
+  }
+  // Folded or exact: each word's one form is the word itself, which the
+  // stored text is searched for as it is (plain_text), word by word.
+  bool plain() const { return match_ == NameMatch::kFolded || match_ == NameMatch::kExact; }
+  std::string plain_text(std::string_view cp437) const {
+    return match_ == NameMatch::kFolded ? coder_.fold(cp437) : family::name_field(cp437);
   }
   std::vector<Forms> typed(std::string_view utf8) const {
     std::vector<Forms> out;
@@ -71,6 +81,25 @@ class Matcher {
   const NameCoder& coder_;
   mutable std::unordered_map<std::string, Forms> codes_;
 };
+
+// Whether `word` is one of the words of `text` (split as split_words does).
+bool has_word(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || word_break(text[at - 1])) && (end == text.size() || word_break(text[end])))
+      return true;
+  }
+  return false;
+}
+
+// Whether every word asked for (of one form each) is a word of `a` or `b`.
+bool all_in_texts(const std::vector<Forms>& asked, std::string_view a, std::string_view b) {
+  for (const Forms& w : asked) {
+    if (!has_word(a, w.front()) && !has_word(b, w.front())) return false;
+  }
+  return true;
+}
 
 bool same(const Forms& a, const Forms& b) {
   for (const std::string& x : a) {
@@ -125,6 +154,19 @@ std::vector<int> find_persons(const family::FamilyFiles& family, const SearchQue
   const std::vector<Forms> given_asked =
       parts ? matcher.typed(std::string_view(query.name).substr(comma + 1)) : std::vector<Forms>{};
   if (surname_asked.empty() && given_asked.empty()) return found;
+  if (matcher.plain()) {
+    for (int p = 1; p <= family.persons(); ++p) {
+      if (!family.holds(p)) continue;
+      const files::Person& r = *family.person[p];
+      const std::string surname = matcher.plain_text(r.surname_text());
+      const std::string given = matcher.plain_text(r.given_names_text());
+      const bool hit =
+          parts ? all_in_texts(surname_asked, surname, {}) && all_in_texts(given_asked, given, {})
+                : all_in_texts(surname_asked, surname, given);
+      if (hit) found.push_back(p);
+    }
+    return found;
+  }
   for (int p = 1; p <= family.persons(); ++p) {
     if (!family.holds(p)) continue;
     const files::Person& r = *family.person[p];
@@ -149,21 +191,64 @@ PersonLinks::PersonLinks(const family::FamilyFiles& family)
       children_(family.person.size()),
       trees_(family.person.size()),
       other_parents_(family.person.size()) {
+  build(nullptr);
+}
+
+PersonLinks::PersonLinks(const family::FamilyFiles& family, const std::vector<int>& persons)
+    : family_(family),
+      marriages_(family.person.size()),
+      parents_(family.person.size()),
+      children_(family.person.size()),
+      trees_(family.person.size()),
+      other_parents_(family.person.size()) {
+  std::vector<bool> wanted(family.person.size(), false);
+  for (const int p : persons) {
+    if (p >= 1 && p < static_cast<int>(wanted.size())) wanted[p] = true;
+  }
+  build(&wanted);
+}
+
+void PersonLinks::build(const std::vector<bool>* wanted) {
+  const family::FamilyFiles& family = family_;
   const int n = family.persons();
   auto held = [&](int p) { return p >= 1 && p <= n; };
+  auto want = [&](int p) { return held(p) && (!wanted || (*wanted)[p]); };
+  // For a few persons: their spouses, whose children by the trees may be
+  // theirs as the other parent, and those children, whose parents decide
+  // that.
+  std::vector<bool> spouse, candidate;
+  if (wanted) {
+    spouse.assign(family.person.size(), false);
+    candidate.assign(family.person.size(), false);
+  }
   for (int m = 1; m < static_cast<int>(family.marriage.size()); ++m) {
     if (!family.marriage[m]) continue;
     const int a = family.marriage[m]->spouse;
     const int b = family.marriage[m]->other_spouse;
-    if (held(a)) marriages_[a].push_back(m);
-    if (held(b) && b != a) marriages_[b].push_back(m);
+    if (want(a)) marriages_[a].push_back(m);
+    if (want(b) && b != a) marriages_[b].push_back(m);
+    if (wanted && held(a) && held(b)) {
+      if (want(a)) spouse[b] = true;
+      if (want(b)) spouse[a] = true;
+    }
   }
   for (const family::ParentChild& pc : family.descent) {
-    if (held(pc.child)) parents_[pc.child].push_back(pc.parent);
-    if (held(pc.parent)) children_[pc.parent].push_back(pc.child);
+    if (want(pc.child)) parents_[pc.child].push_back(pc.parent);
+    if (!held(pc.parent)) continue;
+    if (want(pc.parent)) children_[pc.parent].push_back(pc.child);
+    if (wanted && spouse[pc.parent] && held(pc.child)) {
+      if (!want(pc.parent)) children_[pc.parent].push_back(pc.child);
+      candidate[pc.child] = true;
+    }
+  }
+  if (wanted) {
+    for (const family::ParentChild& pc : family.descent) {
+      if (held(pc.child) && candidate[pc.child] && !want(pc.child))
+        parents_[pc.child].push_back(pc.parent);
+    }
   }
   for (const auto& [tree, p] : family.tree_members) {
-    if (held(p)) trees_[p].push_back(tree);
+    if (want(p)) trees_[p].push_back(tree);
   }
   for (auto* lists : {&parents_, &children_, &trees_}) {
     for (std::vector<int>& v : *lists) {
@@ -174,17 +259,19 @@ PersonLinks::PersonLinks(const family::FamilyFiles& family)
   // The other parent of each pair, unless the trees give that parent too.
   const family::FamilyLinks links(family);
   for (int child = 1; child <= n; ++child) {
+    if (wanted && !want(child) && !candidate[child]) continue;
     for (const int parent : parents_[child]) {
       const family::ParentLink link = links.link(parent, child);
       const int o = link.other_parent;
       if (o <= 0 || o == child) continue;
       if (std::binary_search(parents_[child].begin(), parents_[child].end(), o)) continue;
+      if (want(o)) children_[o].push_back(child);
+      if (!want(child)) continue;
       std::vector<OtherParent>& others = other_parents_[child];
       if (std::any_of(others.begin(), others.end(),
                       [&](const OtherParent& x) { return x.person == o; }))
         continue;
       others.push_back({o, link.marriage, parent, link.undecided});
-      children_[o].push_back(child);
     }
   }
   for (std::vector<OtherParent>& v : other_parents_) {
@@ -194,6 +281,14 @@ PersonLinks::PersonLinks(const family::FamilyFiles& family)
   for (std::vector<int>& v : children_) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
+  if (wanted) {
+    // What was gathered for the others is part of their links only.
+    for (int p = 1; p <= n; ++p) {
+      if (want(p)) continue;
+      parents_[p].clear();
+      children_[p].clear();
+    }
   }
 }
 
@@ -282,39 +377,43 @@ bool person_text_marked(const family::FamilyFiles& family, int p) {
 }
 
 std::string person_csv_header() {
-  return "person,id,surname,given_names,sex,birth,death,marriages,spouses,parents,children,"
-         "trees\r\n";
+  return base::csv_row({"person", "id", "surname", "given_names", "sex", "birth", "birth_mark",
+                        "death", "death_mark", "marriages", "marriage_dates", "spouses", "parents",
+                        "children", "trees"});
 }
 
 std::string person_csv_row(const family::FamilyFiles& family, const PersonLinks& links, int p) {
   const files::Person& r = *family.person[p];
-  std::vector<int> spouses;
-  std::string marriages;
+  const auto mark = [](std::uint8_t m) {
+    return m == ' ' || m == 0 ? std::string() : std::string(1, static_cast<char>(m));
+  };
+  std::vector<int> marriages, spouses;
+  std::string dates;
   for (const int m : links.marriages(p)) {
     const files::Marriage& mar = *family.marriage[m];
+    dates += (marriages.empty() ? "" : ";") + family::iso_date(mar.date);
+    marriages.push_back(m);
     spouses.push_back(files::spouse_of(mar, p));
-    marriages += (marriages.empty() ? "" : ";") + std::to_string(m);
-    if (mar.date.recorded()) marriages += " " + family::date_text(mar.date, ' ');
   }
   std::vector<int> parents = links.parents(p);
   for (const OtherParent& o : links.other_parents(p)) parents.push_back(o.person);
-  const std::vector<std::string> fields = {
+  return base::csv_row({
       std::to_string(p),
       std::to_string(r.id),
       family::name_field(r.surname_text()),
       family::name_field(r.given_names_text()),
-      sex_text(r.sex),
-      r.birth.recorded() ? family::date_text(r.birth, files::birth_mark(r)) : "",
-      r.death.recorded() ? family::date_text(r.death, files::death_mark(r)) : "",
-      marriages,
+      r.sex == ' ' || r.sex == 0 ? std::string() : sex_text(r.sex),
+      family::iso_date(r.birth),
+      mark(files::birth_mark(r)),
+      family::iso_date(r.death),
+      mark(files::death_mark(r)),
+      number_list(marriages, ";"),
+      dates,
       number_list(spouses, ";"),
       number_list(parents, ";"),
       number_list(links.children(p), ";"),
       number_list(links.trees(p), ";"),
-  };
-  std::string row;
-  for (const std::string& f : fields) row += (row.empty() ? "" : ",") + family::csv_field(f);
-  return row + "\r\n";
+  });
 }
 
 }  // namespace search

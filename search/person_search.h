@@ -62,7 +62,11 @@ struct OtherParent {
 // pairs.
 class PersonLinks {
  public:
+  // The links of every person.
   explicit PersonLinks(const family::FamilyFiles& family);
+  // The links of these persons alone, for a command that shows a few: the
+  // same answers for them, none for anyone else.
+  PersonLinks(const family::FamilyFiles& family, const std::vector<int>& persons);
   // The marriages naming the person: his or her own first, then the others
   // that name the person as a spouse, in marriage order.
   std::vector<int> marriages(int p) const;
@@ -76,6 +80,9 @@ class PersonLinks {
   std::vector<int> trees(int p) const;
 
  private:
+  // `wanted`: the persons whose links are made (null: all).
+  void build(const std::vector<bool>* wanted);
+
   const family::FamilyFiles& family_;
   std::vector<std::vector<int>> marriages_, parents_, children_, trees_;
   std::vector<std::vector<OtherParent>> other_parents_;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_file_system.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
+#include "sample/sample_family.h"
 
 namespace search {
 namespace {
@@ -116,7 +118,49 @@ TEST(PersonText, OwnMarriageFirstThenParentsChildrenAndTrees) {
             "  marriage 1 to 2 Anna Maier, ID 12\n"
             "  child 4 Anna-Lena Meyer, ID 7\n"
             "  trees 1\n\n");
-  EXPECT_EQ(person_csv_row(f, links, 4), "4,7,Meyer,Anna-Lena,?,,,,,1;2,,1\r\n");
+  EXPECT_EQ(person_csv_row(f, links, 4), "4,7,Meyer,Anna-Lena,,,,,,,,,1;2,,1\r\n");
+  EXPECT_EQ(person_csv_row(f, links, 1), "1,11,Meyer,Karl,,,,,,2;1,;,3;2,,4,1\r\n");
+}
+
+// The links made for a few persons are theirs as the links of all give
+// them, on a sample family with second marriages and other parents.
+TEST(PersonLinks, ThoseOfAFewPersonsAreTheirsAmongAll) {
+  platform::MemoryFileSystem fs;
+  const sample::SampleNames names = sample::sample_names("");
+  ASSERT_TRUE(sample::write_sample_family(fs, names, 3000, nullptr).ok());
+  family::FamilyFiles f;
+  std::vector<std::string> warnings;
+  std::string why;
+  ASSERT_EQ(family::load_family(fs, {names.name, names.misc, names.relative}, &f, &warnings, &why),
+            family::FamilyLoad::kLoaded)
+      << why;
+  const PersonLinks all(f);
+  int with_other_parent = 0;
+  int other_parent_of = 0;
+  for (int p = 1; p <= f.persons(); ++p) {
+    if (!all.other_parents(p).empty()) ++with_other_parent;
+    if (!f.holds(p)) continue;
+    const PersonLinks one(f, {p});
+    ASSERT_EQ(one.marriages(p), all.marriages(p)) << p;
+    ASSERT_EQ(one.parents(p), all.parents(p)) << p;
+    ASSERT_EQ(one.other_parents(p), all.other_parents(p)) << p;
+    ASSERT_EQ(one.children(p), all.children(p)) << p;
+    ASSERT_EQ(one.trees(p), all.trees(p)) << p;
+    ASSERT_EQ(person_text(f, one, p), person_text(f, all, p)) << p;
+    // Children by the other parent's side: not in the pairs of the trees.
+    for (const int c : all.children(p)) {
+      const auto& given = all.parents(c);
+      if (std::find(given.begin(), given.end(), p) == given.end()) ++other_parent_of;
+    }
+  }
+  EXPECT_GT(with_other_parent, 0);
+  EXPECT_GT(other_parent_of, 0);
+  // Several at once, and nothing for the others.
+  const std::vector<int> few = {1, 2, 40, 41, 500, 2999};
+  const PersonLinks some(f, few);
+  for (const int p : few) EXPECT_EQ(person_text(f, some, p), person_text(f, all, p)) << p;
+  EXPECT_TRUE(some.marriages(3).empty());
+  EXPECT_TRUE(some.parents(3).empty() && some.children(3).empty() && some.trees(3).empty());
 }
 
 }  // namespace

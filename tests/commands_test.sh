@@ -52,8 +52,12 @@ for c in $commands; do
     test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "$c: unknown option --no-such-option" \
     -a -n "$(grep "^Try '$c --help'" "$work/err")"
   run bash -c "'$build/$c' --help >/dev/full"
-  check "$c --help on a full disk: exit 1 with the reason" \
-    test "$status" = 1 -a "$err" = "$c: cannot write standard output: No space left on device"
+  # The program says so with exit 1; the companions with their status for
+  # an output that cannot be written, 3.
+  want=3
+  [ "$c" = zizuvive ] && want=1
+  check "$c --help on a full disk: exit $want with the reason" \
+    test "$status" = "$want" -a "$err" = "$c: cannot write standard output: No space left on device"
 done
 
 run "$build/zizuvive" family.blk
@@ -85,7 +89,7 @@ check "... prints it in UTF-8" \
 check "... and stores it in code page 437 (0x81)" grep -q $'M\x81ller.DAT' "$work/utf8.blk"
 run "$build/vzcommon" set-file "$work/utf8.blk" 2 "€uro.DAT"
 check "... and refuses a character that code page 437 lacks" \
-  test "$status/$err" = '1/vzcommon: cannot set file name 2: "€" (U+20AC) has no code in code page 437'
+  test "$status/$err" = '2/vzcommon: cannot set file name 2: "€" (U+20AC) has no code in code page 437'
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 0 2/' | "$build/vzcommon" write - "$work/zero.blk"
 zz() { (cd "$work/data" && env "$@" PATH="$work/nobin" "$build/zizuvive"); }
 # ... followed by a line that says how to start the program by hand.
@@ -151,7 +155,7 @@ expect "standard input and output not a terminal" 1 "" \
 
 # --- vzcommon ------------------------------------------------------------------
 run "$build/vzcommon" write "$work/none.txt" "$work/x.blk"
-expect "vzcommon write: missing settings named" 1 "" \
+expect "vzcommon write: missing settings named" 3 "" \
   "vzcommon: cannot read $work/none.txt: No such file or directory"
 run bash -c "'$build/vzcommon' defaults | '$build/vzcommon' write - '$work/missing/c.blk'"
 expect "vzcommon write into a missing folder names the carrier" 1 "" \
@@ -162,28 +166,30 @@ check "vzcommon write leaves nothing behind" test -z "$(ls -A "$work/missing" 2>
 "$build/vzcommon" defaults | sed 's/^beep .*/beep 440 3/' | "$build/vzcommon" write - "$work/mine.blk"
 cp "$work/mine.blk" "$work/mine.orig"
 chmod 640 "$work/mine.blk"
-refused_input() { # refused_input <what> <stderr wanted> <command...>
-  local what=$1 wanted=$2
-  shift 2
+# Settings that cannot be read are a file read that cannot be used (exit 3);
+# a carrier that cannot be written, an output (exit 1).
+refused_input() { # refused_input <what> <status wanted> <stderr wanted> <command...>
+  local what=$1 want_status=$2 wanted=$3
+  shift 3
   "$@" >"$work/out" 2>"$work/err"
   status=$?
-  check "vzcommon write, $what: exit 1 with the reason ($status, $(cat "$work/err"))" \
-    test "$status" = 1 -a "$(cat "$work/err")" = "$wanted" -a ! -s "$work/out"
+  check "vzcommon write, $what: exit $want_status with the reason ($status, $(cat "$work/err"))" \
+    test "$status" = "$want_status" -a "$(cat "$work/err")" = "$wanted" -a ! -s "$work/out"
   check "vzcommon write, $what: the carrier is untouched" cmp -s "$work/mine.blk" "$work/mine.orig"
   check "vzcommon write, $what: it keeps its mode and nothing is left beside it" \
     test "$(stat -c %a "$work/mine.blk")" = 640 -a -z "$(ls -A "$work" | grep '^mine\.blk.')"
 }
-refused_input "standard input closed" "vzcommon: cannot read standard input: Bad file descriptor" \
+refused_input "standard input closed" 3 "vzcommon: cannot read standard input: Bad file descriptor" \
   bash -c "exec '$build/vzcommon' write - '$work/mine.blk' 0<&-"
-refused_input "standard input a folder" "vzcommon: cannot read standard input: Is a directory" \
+refused_input "standard input a folder" 3 "vzcommon: cannot read standard input: Is a directory" \
   bash -c "exec '$build/vzcommon' write - '$work/mine.blk' </"
 notes="not settings of a common block (the first line is not \"# VORUZAZ common block\")"
-refused_input "an empty standard input" "vzcommon: standard input: $notes" \
+refused_input "an empty standard input" 3 "vzcommon: standard input: $notes" \
   bash -c "exec '$build/vzcommon' write - '$work/mine.blk' </dev/null"
-refused_input "settings without their first line" "vzcommon: standard input: $notes" \
+refused_input "settings without their first line" 3 "vzcommon: standard input: $notes" \
   bash -c "'$build/vzcommon' defaults | tail -n +2 | '$build/vzcommon' write - '$work/mine.blk'"
 : >"$work/empty.txt"
-refused_input "an empty settings file" "vzcommon: $work/empty.txt: $notes" \
+refused_input "an empty settings file" 3 "vzcommon: $work/empty.txt: $notes" \
   "$build/vzcommon" write "$work/empty.txt" "$work/mine.blk"
 "$build/vzcommon" defaults >"$work/defaults.txt"
 if strace -o /dev/null true 2>/dev/null; then
@@ -191,13 +197,13 @@ if strace -o /dev/null true 2>/dev/null; then
   # is left out of the traced runs.
   # The read of standard input fails with EIO (a disk or terminal gone bad):
   # the first read of the file standard input is, whatever else is read.
-  refused_input "a read of standard input failing with EIO" \
+  refused_input "a read of standard input failing with EIO" 3 \
     "vzcommon: cannot read standard input: Input/output error" \
     env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P "$work/defaults.txt" -e trace=read \
     -e inject="read:error=EIO:when=1" \
     "$build/vzcommon" write - "$work/mine.blk" <"$work/defaults.txt"
   # The new carrier cannot be given the old one's mode: nothing is replaced.
-  refused_input "the old mode not given to the new carrier" \
+  refused_input "the old mode not given to the new carrier" 1 \
     "vzcommon: cannot write $work/mine.blk: Operation not permitted" \
     env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=fchmod \
     -e inject=fchmod:error=EPERM \
@@ -228,7 +234,7 @@ check "vzcommon write keeps the link" test -L "$work/link.blk"
 
 cp "$work/c.blk" "$work/wide.blk"
 run "$build/vzcommon" set-file "$work/wide.blk" 2 ABCDEFGHIJ.DATX
-expect "vzcommon set-file refuses a name wider than its entry" 1 "" \
+expect "vzcommon set-file refuses a name wider than its entry" 2 "" \
   "vzcommon: cannot set file name 2: \"ABCDEFGHIJ.DATX\" is 15 characters, the entry holds 14"
 check "vzcommon set-file: the refused carrier is unchanged" cmp -s "$work/wide.blk" "$work/c.blk"
 run "$build/vzcommon" set-file "$work/wide.blk" 2 ABCDEFGHIJ.DAT
@@ -240,10 +246,10 @@ run "$build/vzcommon" set-file "$work/wide.blk" 0 -- --help
 check "vzcommon set-file: after -- a name is taken as it is" \
   grep -q '^file 0 "--help"$' <("$build/vzcommon" print "$work/wide.blk")
 run "$build/vzcommon" set-file "$work/wide.blk" 15 X
-expect "vzcommon set-file: an entry the carrier lacks" 1 "" \
+expect "vzcommon set-file: an entry the carrier lacks" 2 "" \
   "vzcommon: $work/wide.blk: no file name entry 15 (0 to 14)"
 run "$build/vzcommon" print "$work"
-expect "vzcommon print of a directory" 1 "" \
+expect "vzcommon print of a directory" 2 "" \
   "vzcommon: $work: damaged common block (a directory, not a regular file)"
 
 # Carriers as large as the program accepts print in a form that reads back.
@@ -266,21 +272,21 @@ check "... to the same carrier" cmp -s "$work/large.blk" "$work/large2.blk"
 } >"$work/long.txt"
 run "$build/vzcommon" write "$work/long.txt" "$work/long.blk"
 check "vzcommon write: a text of 65536 bytes is refused ($err)" \
-  test "$status" = 1 -a ! -e "$work/long.blk"
+  test "$status" = 3 -a ! -e "$work/long.blk"
 check "... and the message says why" grep -q "longer than 65535 bytes" "$work/err"
 
 # --- vzdump ----------------------------------------------------------------------
 : >"$work/EMPTY.DAT"
 run "$build/vzdump" "$work/NONE.DAT"
-expect "vzdump: a missing file" 2 "" "vzdump: $work/NONE.DAT: no such file"
+expect "vzdump: a missing file" 3 "" "vzdump: $work/NONE.DAT: no such file"
 run "$build/vzdump" "$work"
-expect "vzdump: a directory" 2 "" "vzdump: $work: a directory, not a regular file"
+expect "vzdump: a directory" 3 "" "vzdump: $work: a directory, not a regular file"
 run "$build/vzdump" /dev/null
-expect "vzdump: a device" 2 "" "vzdump: /dev/null: a character device, not a regular file"
+expect "vzdump: a device" 3 "" "vzdump: /dev/null: a character device, not a regular file"
 # A data file that is no file says what it is, in every companion.
 mkfifo "$work/PIPE.DAT"
 mkdir "$work/FOLDER.DAT"
-for case in "vzdump:PIPE.DAT:a FIFO, not a regular file:2" \
+for case in "vzdump:PIPE.DAT:a FIFO, not a regular file:3" \
   "vzgedcom --name:FOLDER.DAT:a directory, not a regular file:3" \
   "vzcheck --name:PIPE.DAT:a FIFO, not a regular file:3" \
   "vzcheck --name:EMPTY.DAT/:a directory's name (it ends in a separator):3"; do
@@ -375,7 +381,7 @@ done
 run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/c.blk' --csv"
 check "vzlist --common PATH lists the family" test "$status" = 0 -a -n "$out"
 # The CSV's columns do not move with the index's keys.
-csv_header='Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,Marriage,Married,Spouse,Spouse surname,Spouse given names'
+csv_header='person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,marriage,marriage_date,spouse,spouse_surname,spouse_given_names'
 for keys in "id" "surname,given" "death:d,sex"; do
   (cd "$work/new/family" && "$build/vzindex" --quiet --keys "$keys" --index KEYS.DAT)
   run bash -c "cd '$work/new/family' && '$build/vzlist' --index KEYS.DAT --csv"
@@ -397,33 +403,52 @@ done <<EOF
 --misc MISSING.DAT|3|vzlist: MISSING.DAT: no usable MISC file (no such file)
 --misc $work/other/MISC.DAT|3|vzlist: $work/other/MISC.DAT: no usable MISC file (file stamp differs from the NAME file's)
 --misc NAME.DAT|3|vzlist: NAME.DAT: no usable MISC file (type letter is not "M")
---index MISSING.DAT|4|vzlist: MISSING.DAT: no usable INDEX file (no such file)
---index NAME.DAT|4|vzlist: NAME.DAT: no usable INDEX file (type letter is not "X")
---index $work/other/INDEX.DAT|4|vzlist: $work/other/INDEX.DAT: the index of another NAME file than NAME.DAT
+--index MISSING.DAT|3|vzlist: MISSING.DAT: no usable INDEX file (no such file)
+--index NAME.DAT|3|vzlist: NAME.DAT: no usable INDEX file (type letter is not "X")
+--index $work/other/INDEX.DAT|3|vzlist: $work/other/INDEX.DAT: the index of another NAME file than NAME.DAT
+--index $work|3|vzlist: $work: no usable INDEX file (a directory, not a regular file)
+--name $work|3|vzlist: $work: no usable NAME file (a directory, not a regular file)
 EOF
+# A carrier's names are in code page 437: vzlist's messages show them as
+# their letters, as every command's do.
+"$build/vzcommon" defaults | sed 's|^file 7 .*|file 7 "MÜLLER.DAT"|' | "$build/vzcommon" write - "$work/muller.blk"
+run bash -c "cd '$work/new/family' && '$build/vzlist' --common '$work/muller.blk'"
+expect "vzlist: the carrier's INDEX file MÜLLER.DAT named in UTF-8" 3 "" \
+  "vzlist: MÜLLER.DAT: no usable INDEX file (no such file)"
 # A NAME file cut short: what can be listed is, and the exit status says
-# that entries were left out.
+# that entries were left out (written, with warnings).
 mkdir "$work/short"
 cp "$work/new/family/"*.DAT "$work/short/"
 (cd "$work/short" && "$build/vzindex" --quiet --index INDEX.DAT)
 truncate -s $((100 * 21)) "$work/short/NAME.DAT"
 for form in "" "--csv"; do
   run bash -c "cd '$work/short' && '$build/vzlist' $form"
-  check "vzlist $form on a NAME file cut short: exit 3 and how many entries are left out" \
-    test "$status" = 3 -a -n "$out" -a -n "$(grep -E '^vzlist: [0-9]+ of [0-9]+ entries name no person of NAME.DAT: the listing is not complete$' "$work/err")"
+  check "vzlist $form on a NAME file cut short: exit 4 and how many entries are left out" \
+    test "$status" = 4 -a -n "$out" -a -n "$(grep -E '^vzlist: [0-9]+ of [0-9]+ entries name no person of NAME.DAT: the listing is not complete$' "$work/err")"
 done
+# An INDEX file cut short is the INDEX file's fault, not the NAME file's.
+cp "$work/short/INDEX.DAT" "$work/short/CUT.DAT"
+cp "$work/new/family/NAME.DAT" "$work/short/WHOLE.DAT"
+(cd "$work/short" && "$build/vzindex" --quiet --name WHOLE.DAT --index CUT.DAT)
+entries=$("$build/vzdump" "$work/short/CUT.DAT" | sed -n 's/^.*record count *\([0-9][0-9]*\).*$/\1/p' | head -1)
+truncate -s $(($(stat -c %s "$work/short/CUT.DAT") - 20)) "$work/short/CUT.DAT"
+run bash -c "cd '$work/short' && '$build/vzlist' --csv --name WHOLE.DAT --index CUT.DAT"
+check "vzlist on an INDEX file cut short: exit 4, the INDEX file named as cut short ($(tail -1 "$work/err"))" \
+  test "$status" = 4 -a -n "$out" -a "$(tail -1 "$work/err")" = \
+  "vzlist: CUT.DAT: 10 of its $entries entries are missing (the file is cut short): the listing is not complete"
+check "... and the NAME file is not blamed" test -z "$(grep 'no person of' "$work/err")"
 # Started with a standard descriptor closed: no file opened later takes its
 # place, and a stream that is used still fails as a closed one does.
 (cd "$work/short" && "$build/vzlist" --csv -o ref.csv 2>/dev/null)
 for closed in "2>&-" "0<&- 2>&-"; do
   rm -f "$work/short/out.csv"
   run bash -c "cd '$work/short' && '$build/vzlist' --csv -o out.csv $closed"
-  check "vzlist --csv -o out.csv $closed: exit 3, the diagnostics are not in out.csv" \
-    test "$status" = 3 -a -n "$(cmp "$work/short/ref.csv" "$work/short/out.csv" && echo same)"
+  check "vzlist --csv -o out.csv $closed: exit 4, the diagnostics are not in out.csv" \
+    test "$status" = 4 -a -n "$(cmp "$work/short/ref.csv" "$work/short/out.csv" && echo same)"
 done
 run bash -c "cd '$work/new/family' && '$build/vzlist' 1>&-"
-expect "vzlist with standard output closed: a write failure" 1 "" \
-  "vzlist: standard output: write failed"
+expect "vzlist with standard output closed: a write failure" 3 "" \
+  "vzlist: cannot write standard output: Bad file descriptor"
 # The usual carrier's printer texts: CR LF ends every line, a form feed
 # starts every new page and ends the report.
 "$build/vzcommon" defaults | "$build/vzcommon" write - "$work/usual.blk"
@@ -436,18 +461,24 @@ run "$build/vzlist" --common "$work"
 expect "vzlist --common naming a directory" 2 "" \
   "vzlist: $work: damaged common block (a directory, not a regular file)"
 
-# A VORUZAZ_COMMON that names no file: the index and the searches take the
-# usual names, the listing, the export and the chart refuse.
-for c in "vzindex --quiet --index ENV.DAT:0" "vzfind Smith:1" "vzcheck:1" "vzlist --csv:2" \
-  "vzgedcom:2" "vzchart --tree 0:2"; do
-  run bash -c "cd '$work/new/family' && VORUZAZ_COMMON='$work/none.blk' '$build/'${c%:*}"
-  if [ "${c##*:}" = 2 ]; then
-    expect "${c%:*} with VORUZAZ_COMMON naming no file: refused" 2 "" \
-      "${c%%[ :]*}: cannot read the common block $work/none.blk: No such file or directory"
-  else
-    check "${c%:*} with VORUZAZ_COMMON naming no file: the usual names (exit $status)" \
-      test "$status" = "${c##*:}" -a "${err#*common block}" = "$err"
-  fi
+# One convention for every command that reads the family: a VORUZAZ_COMMON
+# that names no file is said, and the usual names are used; a --common
+# that names no file, or an empty one, is refused.
+for c in "vzindex --quiet --index ENV.DAT:0" "vzfind Smith:1" "vzcheck:1" "vzlist --csv:0" \
+  "vzgedcom:0" "vzchart --tree 0:0" "vzsite -o $work/envsite:0"; do
+  cmd=${c%:*}
+  run bash -c "cd '$work/new/family' && VORUZAZ_COMMON='$work/none.blk' '$build/'$cmd"
+  check "$cmd with VORUZAZ_COMMON naming no file: said, the usual names (exit $status)" \
+    test "$status" = "${c##*:}" -a "${err%%$'\n'*}" = \
+    "${cmd%% *}: VORUZAZ_COMMON names $work/none.blk: no such file; the usual names are used"
+  run bash -c "cd '$work/new/family' && '$build/'$cmd --common '$work/none.blk'"
+  expect "$cmd --common naming no file: refused" 2 "" \
+    "${cmd%% *}: cannot read the common block $work/none.blk: No such file or directory"
+  run bash -c "cd '$work/new/family' && '$build/'$cmd --common ''"
+  lead=
+  [ "${cmd%% *}" = vzindex ] && lead="option "
+  check "$cmd --common '': refused as a wrong command line" \
+    test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "${cmd%% *}: ${lead}--common needs a PATH"
 done
 check "vzindex with VORUZAZ_COMMON naming no file writes the index" test -s "$work/new/family/ENV.DAT"
 
@@ -494,7 +525,8 @@ gz -o "'$work/no/such/folder/family.ged'"
 check "vzgedcom -o into a missing folder: exit 1 with the reason" \
   test "$status" = 1 -a -n "$err" -a -z "$out"
 run bash -c "cd '$fam' && '$build/vzgedcom' >/dev/full"
-expect "vzgedcom on a full disk: exit 1" 1 "" "vzgedcom: cannot write standard output"
+expect "vzgedcom on a full disk: exit 3" 3 "" \
+  "vzgedcom: cannot write standard output: No space left on device"
 
 # --- vzchart -----------------------------------------------------------------------
 # What xmllint, librsvg and poppler make of the chart is tests/chart's.
@@ -532,7 +564,8 @@ vc --tree 0 --relative-file MISC.DAT
 expect "vzchart with a RELATIVE file that is none: exit 3" 3 "" \
   "vzchart: MISC.DAT: record 1 does not start with \"W\" and 3"
 run bash -c "cd '$fam' && '$build/vzchart' --tree 0 >/dev/full"
-expect "vzchart on a full disk: exit 1" 1 "" "vzchart: cannot write standard output"
+expect "vzchart on a full disk: exit 3" 3 "" \
+  "vzchart: cannot write standard output: No space left on device"
 # --- vzfind and vzcheck ---------------------------------------------------------
 # Their findings on the sample family and on families made to break each rule
 # are tests/find/find_test.sh's.
@@ -561,7 +594,8 @@ for name in "''" "' '" "' , '" "' - '"; do
     test "$status" = 2 -a -z "$out" -a "${err%%$'\n'*}" = "vzfind: the NAME is empty: give a surname, given names or both"
 done
 run bash -c "cd '$fam' && '$build/vzfind' --person 1 >/dev/full"
-expect "vzfind on a full disk: exit 3" 3 "" "vzfind: cannot write standard output"
+expect "vzfind on a full disk: exit 3" 3 "" \
+  "vzfind: cannot write standard output: No space left on device"
 vk() { run bash -c "cd '$fam' && '$build/vzcheck' $*"; }
 vk --marriage-age
 check "vzcheck --marriage-age without an age: exit 2" \
@@ -592,5 +626,56 @@ check "vzcheck --only without rules: exit 2" \
 vk --misc NAME.DAT
 expect "vzcheck with a MISC file that is none: exit 3" 3 "" \
   "vzcheck: NAME.DAT: type letter is not \"M\""
+
+# --- one convention for every companion ---------------------------------------------
+# Standard output that cannot be written is the exit status of a file that
+# cannot be used, 3, with the reason, in every command, also for one that
+# only reports on it (vzsample, vzindex).
+sample_out=$work/full-sample
+for c in "vzsample $sample_out" "vzindex --index FULL.DAT" "vzlist" "vzgedcom" "vzchart --tree 0" \
+  "vzfind Berg" "vzcheck" "vzdump NAME.DAT" "vzcommon defaults" "vzcommon print $work/c.blk"; do
+  run bash -c "cd '$fam' && '$build/'$c >/dev/full"
+  expect "$c >/dev/full: exit 3 with the reason" 3 "" \
+    "${c%% *}: cannot write standard output: No space left on device"
+done
+check "vzsample >/dev/full: the family is written all the same" test -s "$sample_out/NAME.DAT"
+check "vzindex >/dev/full: the INDEX file is written all the same" test -s "$fam/FULL.DAT"
+
+# Each message names the file and what is wrong with it, once, and gives a
+# hint only where following it helps: the exact standard error and exit
+# status of each case, in each command that meets it.
+mkdir "$work/msg"
+cp "$fam/"NAME.DAT "$fam/"MISC.DAT "$fam/"RELATIVE.DAT "$work/msg/"
+mkdir "$work/msg/DIR.DAT"
+while IFS='|' read -r args want_status want_err; do
+  run bash -c "cd '$work/msg' && '$build/'$args"
+  expect "$args" "$want_status" "" "$want_err"
+done <<EOF
+vzfind --name DIR.DAT Berg|3|vzfind: DIR.DAT: a directory, not a regular file
+vzcheck --misc DIR.DAT|3|vzcheck: DIR.DAT: a directory, not a regular file
+vzgedcom --name DIR.DAT|3|vzgedcom: DIR.DAT: a directory, not a regular file
+vzchart --relative-file DIR.DAT --tree 0|3|vzchart: DIR.DAT: a directory, not a regular file
+vzindex --name DIR.DAT|3|vzindex: DIR.DAT: a directory, not a regular file
+vzindex --name DIR.DAT/|3|vzindex: DIR.DAT/: a directory's name (it ends in a separator)
+vzlist --name DIR.DAT|3|vzlist: DIR.DAT: no usable NAME file (a directory, not a regular file)
+vzlist|3|vzlist: INDEX.DAT: no usable INDEX file (no such file)
+vzlist --index DIR.DAT|3|vzlist: DIR.DAT: no usable INDEX file (a directory, not a regular file)
+vzindex --quiet --index DIR.DAT|1|vzindex: DIR.DAT: a directory, not a regular file
+vzgedcom -o DIR.DAT|1|vzgedcom: DIR.DAT: a directory, not a regular file; nothing was replaced
+vzdump DIR.DAT/|3|vzdump: DIR.DAT/: a directory's name (it ends in a separator)
+EOF
+
+# A partial index: the hint to use --partial is given, and following it
+# lists the index.
+(cd "$work/msg" && "$build/vzindex" --quiet --index PART.DAT)
+count=$(od -An -tu2 -j12 -N2 "$work/msg/PART.DAT" | tr -d ' ')
+printf "\\$(printf '%03o' $(((count - 1) % 256)))\\$(printf '%03o' $(((count - 1) / 256)))" |
+  dd of="$work/msg/PART.DAT" bs=1 seek=12 conv=notrunc 2>/dev/null
+truncate -s -2 "$work/msg/PART.DAT"
+run bash -c "cd '$work/msg' && '$build/vzlist' --index PART.DAT"
+expect "vzlist on a partial index: the hint" 3 "" \
+  "vzlist: PART.DAT: $((count - 1)) entries for $count persons; --partial lists them"
+run bash -c "cd '$work/msg' && '$build/vzlist' --index PART.DAT --partial"
+check "vzlist --partial, as the hint says: listed" test "$status" = 0 -a -n "$out" -a -z "$err"
 
 finish command

@@ -38,6 +38,21 @@ for page in man/*.1; do
   [ -z "$warnings" ] || not_ok "mandoc: $page"$'\n'"$warnings"
 done
 
+# One exit-status table for every companion: each page's EXIT STATUS opens
+# with the same text, to its line "The reason is on standard error, naming
+# the file.", which names every status of cli/exit_status.h.
+exit_table() { sed -n '/^\.SH EXIT STATUS$/,/^The reason is on standard error, naming the file\.$/p' "$1"; }
+reference=$(exit_table man/vzfind.1)
+for status in 0 1 2 3 4; do
+  grep -qx "\.B $status" <<<"$reference" || not_ok "man/vzfind.1: the exit-status table lacks status $status"
+done
+grep -q "^//   $((4))  " cli/exit_status.h || not_ok "cli/exit_status.h: the table lacks status 4"
+for program in "${programs[@]}"; do
+  [ "$program" = zizuvive ] && continue
+  [ "$(exit_table "man/$program.1")" = "$reference" ] ||
+    not_ok "man/$program.1: EXIT STATUS does not open with the companions' table (as man/vzfind.1's)"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
   exit 1

@@ -83,6 +83,39 @@ status=$?
 check "every spouse of every marriage on the sample's charts, in date order ($(head -1 "$work/marriages"))" \
   test $status = 0
 sed -n '2,6p' "$work/marriages"
+# The persons' dates in the JSON: ISO 8601 as far as the NAME file records
+# them, the mark apart, as vzdump reads the same records.
+check "every box's birth and death in the JSON are the NAME file's, in ISO 8601 with the mark apart" \
+  python3 - "$work/name.dump" "$work"/sample-[0-9].json <<'PY'
+import calendar, json, re, sys
+months = {m: i for i, m in enumerate("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split(), 1)}
+def iso(text):
+    words = text.split()
+    if not words or not words[-1].isdigit() or int(words[-1]) <= 0:
+        return None
+    year = int(words[-1])
+    month = months.get(words[-2]) if len(words) >= 2 else None
+    if month is None:
+        return "%04d" % year
+    day = int(words[0]) if len(words) == 3 else 0
+    if not 1 <= day <= calendar.monthrange(year, month)[1]:
+        return "%04d-%02d" % (year, month)
+    return "%04d-%02d-%02d" % (year, month, day)
+want = {}
+for line in open(sys.argv[1], encoding="utf-8"):
+    m = re.match(r"^ *(\d+) +-?\d+ ", line)
+    if m and len(line) > 46:
+        mark = lambda c: None if c == " " else c
+        want[int(m.group(1))] = (iso(line[20:31]), mark(line[31]), iso(line[34:45]), mark(line[45]))
+bad = []
+for chart in sys.argv[2:]:
+    for b in json.load(open(chart, encoding="utf-8"))["boxes"]:
+        got = (b["birth"], b["birth_mark"], b["death"], b["death_mark"])
+        if b["person"] in want and got != want[b["person"]]:
+            bad.append((b["person"], got, want[b["person"]]))
+print(bad[:5] if bad else "")
+sys.exit(1 if bad or not want else 0)
+PY
 # Person 64 married in 1774 and in 1795: the children born 1775 and 1777
 # under the first marriage, those born 1796 and 1798 under the second, in
 # the layout and the register.
@@ -453,18 +486,25 @@ check "... and a person only in the broken tree is in none" \
   test $? = 2 -a "$(head -1 "$work/err")" = "vzchart: person 50 is in none of the trees 0 to 4 of the RELATIVE file"
 
 # The listing as a PDF: vzlist --utf8's lines, page by page, under a title
-# and above "Page n of m".
+# and above "Page n of m"; below the last page's lines the marks after the
+# dates explained, in vzfind's words (the sample's dates have marks).
 (cd "$s" && "$build/vzindex" --sorted --quiet && "$build/vzlist" --utf8 >"$work/list.txt" &&
   SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list.pdf) 2>"$work/err"
 status=$?
+(cd "$s" && "$build/vzfind" --person 36 | tail -2) >"$work/marks.txt"
 check "vzlist --pdf writes the listing ($(head -1 "$work/err"))" test $status = 0 -a -s "$s/list.pdf"
-check "the PDF listing's text is vzlist --utf8's, page by page, with its title and page numbers" \
-  python3 - "$work/list.txt" "$s/list.pdf" <<'EOF'
+check "the PDF listing's text is vzlist --utf8's, page by page, with its title and page numbers, the marks explained at the end" \
+  python3 - "$work/list.txt" "$s/list.pdf" "$work/marks.txt" <<'EOF'
 import subprocess, sys
 def norm(line): return " ".join(line.split())
 want = open(sys.argv[1], encoding="utf-8").read().replace("\r\n", "\n").split("\f")
 want = [[norm(l) for l in p.split("\n") if norm(l)] for p in want]
 want = [p for p in want if p]
+marks = [norm(l) for l in open(sys.argv[3], encoding="utf-8") if norm(l)]
+if len(marks) != 2 or not marks[0].startswith("Marks after a date"):
+    print(f"vzfind's note on the marks: {marks!r}")
+    sys.exit(1)
+want[-1] += marks
 n = int([l for l in subprocess.run(["pdfinfo", sys.argv[2]], capture_output=True, text=True)
          .stdout.splitlines() if l.startswith("Pages:")][0].split()[1])
 bad = []
@@ -484,6 +524,20 @@ EOF
 check "the PDF listing: A4 upright, DejaVu Sans Mono embedded" \
   test "$(pdfinfo "$s/list.pdf" | sed -n 's/^Page size: *//p')" = "595.276 x 841.89 pts (A4)" \
   -a -n "$(pdffonts "$s/list.pdf" | awk '$1 ~ /\+DejaVuSansMono$/ && $(NF-4) == "yes"')"
+# Without a mark in the dates, no note on them.
+mkdir "$work/unmarked"
+cp "$s"/{NAME,MISC,RELATIVE}.DAT "$work/unmarked/"
+python3 - "$work/unmarked/NAME.DAT" <<'EOF'
+import sys
+name = bytearray(open(sys.argv[1], "rb").read())
+for at in range(100 + 33, len(name), 100):
+    name[at] &= 0x0F  # the date marks of each person cleared
+open(sys.argv[1], "wb").write(name)
+EOF
+(cd "$work/unmarked" && "$build/vzindex" --sorted --quiet && "$build/vzlist" --pdf -o list.pdf)
+check "a PDF listing without marked dates has no note on the marks" \
+  test $? = 0 -a -n "$(pdftotext "$work/unmarked/list.pdf" - | grep ' of ')" \
+  -a -z "$(pdftotext "$work/unmarked/list.pdf" - | grep 'Marks after a date')"
 (cd "$s" && SOURCE_DATE_EPOCH=1700000000 "$build/vzlist" --pdf -o list2.pdf)
 check "the PDF listing is the same bytes under the same SOURCE_DATE_EPOCH" cmp -s "$s/list.pdf" "$s/list2.pdf"
 # A device that is no print spooler gets the PDF's bytes as they are.

@@ -78,7 +78,7 @@ check "vzindex writes the same bytes as F3" cmp -s "$work/f3.dat" "$work/data/IN
 check "vzindex leaves no work file" no_work_file
 (cd "$work/data" && "$build/vzindex" --name MISSING.DAT </dev/null >/dev/null 2>"$work/err")
 status=$?
-check "vzindex: a missing NAME file is exit status 1 ($status)" test "$status" -eq 1
+check "vzindex: a missing NAME file is exit status 3, a file that cannot be used ($status)" test "$status" -eq 3
 check "vzindex: it says which file, in its own words" \
   test "$(cat "$work/err")" = "vzindex: MISSING.DAT: no such file"
 check "vzindex: the INDEX file is unchanged" cmp -s "$work/f3.dat" "$work/data/INDEX.DAT"

@@ -216,13 +216,45 @@ check "vzlist writes the bytes F4 sent to the printer" cmp -s "$work/vzlist.out"
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --csv >"$work/list.csv")
 check "vzlist --csv: a header and one row per person" \
   test "$(head -1 "$work/list.csv")/$(wc -l <"$work/list.csv")" = \
-  $'Person,RID,Surname,Given names,Married surname,Sex,Born,Born mark,Died,Died mark,Marriage,Married,Spouse,Spouse surname,Spouse given names\r'"/$((persons + 1))"
+  $'person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,marriage,marriage_date,spouse,spouse_surname,spouse_given_names\r'"/$((persons + 1))"
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --index NONE.DAT 2>/dev/null)
-check "vzlist: a missing index is exit status 4" test $? -eq 4
+check "vzlist: a missing index is exit status 3, a file that cannot be used" test $? -eq 3
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --misc NONE.DAT 2>/dev/null)
 check "vzlist: a missing MISC file is exit status 3" test $? -eq 3
 (cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" -o /dev/full 2>/dev/null)
 check "vzlist: a full disk is exit status 1" test $? -eq 1
+
+# --- vzlist on a terminal that speaks UTF-8: the names as their letters ----------------
+# Standard output a terminal and the locale UTF-8: the names in UTF-8, as
+# --utf8 writes them; redirected to a file or a pipe, the bytes of code page
+# 437 as F4 sends them; --cp437 keeps those on the terminal too.
+on_terminal() { # on_terminal <locale> [vzlist options]: the pane's text, scrollback and all
+  local locale=$1
+  shift
+  t kill-server 2>/dev/null
+  starts=$((starts + 1))
+  sock="zzlist$$-$starts"
+  t new-session -d -s zz -x 80 -y 25 \
+    "cd '$work/data' && env LC_ALL=$locale '$build/vzlist' --common '$work/lpt1.blk' $*; echo LISTED; sleep 30"
+  t set -g status off
+  wait_for LISTED >/dev/null || not_ok "vzlist $* ends on the terminal"
+  t capture-pane -p -S - -t zz
+}
+accented=$(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" --utf8 | grep -c 'Müller')
+on_terminal C.UTF-8 >"$work/pane.txt"
+check "vzlist to an 80x25 terminal under C.UTF-8: Müller shows as Müller ($accented lines)" \
+  test "$accented" -gt 0 -a "$(grep -c 'Müller' "$work/pane.txt")" = "$accented"
+on_terminal C.UTF-8 --cp437 >"$work/pane.txt"
+check "vzlist --cp437 to that terminal: the bytes of code page 437, no Müller" \
+  test -z "$(grep 'Müller' "$work/pane.txt")" -a -n "$(grep -a 'LISTED' "$work/pane.txt")"
+on_terminal C >"$work/pane.txt"
+check "vzlist to a terminal whose locale is not UTF-8: code page 437" \
+  test -z "$(grep 'Müller' "$work/pane.txt")" -a -n "$(grep -a 'LISTED' "$work/pane.txt")"
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" >"$work/stdout.out")
+check "vzlist to a file through standard output: the bytes F4 sent to the printer" \
+  cmp -s "$work/stdout.out" "$work/printer.out"
+(cd "$work/data" && "$build/vzlist" --common "$work/lpt1.blk" | cat >"$work/pipe.out")
+check "vzlist into a pipe: the same bytes" cmp -s "$work/pipe.out" "$work/printer.out"
 
 # --- ... and a spooler command the same bytes ------------------------------------------
 start "$work/data" "$work/lpt1.blk" VORUZAZ_LPT1="'|tee $work/pipe.out'"

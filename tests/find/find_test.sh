@@ -82,7 +82,7 @@ check "the marks are explained once, at the foot" \
   test "$(grep -c '^Marks after a date' "$work/check.out")" = 1 \
   -a "$(tail -2 "$work/check.out" | head -1)" = "Marks after a date: ? the date's first mark, ! its second, @ both, as the"
 check "vzcheck --csv: the ID numbers of the person and the other person last" \
-  test -n "$(grep $'^error,born-after-mother,148,91,0,".*",1148,1091\r$' "$work/check.csv")"
+  test -n "$(grep $'^error,born-after-mother,148,91,,".*",1148,1091\r$' "$work/check.csv")"
 # Rules left out or taken alone: what is left, the summary saying so.
 for c in "--skip old-no-death|56 findings: 41 errors, 15 warnings (left out: old-no-death)|old-no-death" \
   "--skip old-no-death,no-tree,parent-young|33 findings: 27 errors, 6 warnings (left out: parent-young, old-no-death, no-tree)|old-no-death|no-tree|parent-young" \
@@ -241,7 +241,7 @@ check "vzfind --id 1003: person 3 with marriage, children and tree" \
   -a -n "$(grep '^  trees 1$' "$work/find.out")"
 in_family family "$build/vzfind" --csv --person 2 >"$work/find.csv"
 check "vzfind --csv --person 2: the mother of her marriage's children" \
-  test "$(sed -n 2p "$work/find.csv")" = $'2,1002,Fischer,Karin,F,1705,2 FEB 1712,1 12 MAR 1727,1,,11;12;13;14;15,\r'
+  test "$(sed -n 2p "$work/find.csv")" = $'2,1002,Fischer,Karin,F,1705,,1712-02-02,,1,1727-03-12,1,,11;12;13;14;15,\r'
 # Person 64 married in 1774 and again in AUG 1795: his son born 1775 is of
 # the first marriage, and his record names the second.
 in_family family "$build/vzfind" --person 120 >"$work/find.out"
@@ -287,5 +287,31 @@ check "--collate with the husbands' surnames: an INDEX file is written" \
 in_family sorted "$build/vzindex" --collate sv --generations >/dev/null 2>"$work/err"
 check "--collate is for a sorted index: exit 2" \
   test "$?" = 2 -a "$(head -1 "$work/err")" = "vzindex: --keys, --substitute and --collate are for a sorted index"
+
+# --- One CSV convention: vzlist, vzfind and vzcheck ---------------------------
+# A header row in lower_snake_case always, CR LF after every row, dates in
+# ISO 8601 with the mark in a column of its own, quotes and commas quoted
+# (person 36, Greta Nuñez, both dates marked ?, renamed Greta "Gr", Jr).
+broken quoted
+poke quoted NAME.DAT 3670 'Greta "Gr", Jr'
+in_family quoted "$build/vzindex" --quiet
+while IFS='|' read -r command header row; do
+  in_family quoted "$build"/$command >"$work/conv.csv" 2>/dev/null
+  check "$command: the header row" test "$(head -1 "$work/conv.csv")" = "$header"$'\r'
+  check "$command: every row ends in CR LF" \
+    test "$(grep -c $'\r$' "$work/conv.csv")" = "$(wc -l <"$work/conv.csv")"
+  check "$command: the row of person 36, quoted, with ISO dates and marks apart" \
+    grep -qF -- "$row" "$work/conv.csv"
+done <<EOF
+vzlist --csv|person,id,surname,given_names,married_surname,sex,birth,birth_mark,death,death_mark,marriage,marriage_date,spouse,spouse_surname,spouse_given_names|36,1036,Nuñez,"Greta ""Gr"", Jr",,F,1739-11-10,?,1742-08-17,?,11,1764-06-06,
+vzfind --csv --person 36|person,id,surname,given_names,sex,birth,birth_mark,death,death_mark,marriages,marriage_dates,spouses,parents,children,trees|36,1036,Nuñez,"Greta ""Gr"", Jr",F,1739-11-10,?,1742-08-17,?,11,1764-06-06,
+vzcheck --csv|severity,kind,person,other,marriage,detail,person_id,other_id|warning,married-after-death,36,,11,"marriage 11 on 6 JUN 1764, after the death of person 36 (Greta ""Gr"", Jr Nuñez, ID 1036) 17 AUG 1742?",1036,
+EOF
+in_family quoted "$build/vzfind" --csv Nobodyhere >"$work/conv.csv" 2>/dev/null
+check "vzfind --csv finding no one: the header row alone" \
+  test "$(cat "$work/conv.csv")" = "person,id,surname,given_names,sex,birth,birth_mark,death,death_mark,marriages,marriage_dates,spouses,parents,children,trees"$'\r'
+in_family clean "$build/vzcheck" --csv --greatest-age 400 >"$work/conv.csv"
+check "vzcheck --csv without findings: the header row alone" \
+  test "$(cat "$work/conv.csv")" = "severity,kind,person,other,marriage,detail,person_id,other_id"$'\r'
 
 finish find

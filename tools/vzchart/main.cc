@@ -33,10 +33,10 @@
 
 namespace {
 
-constexpr int kExitWritten = 0;
-constexpr int kExitOutput = 1;
-constexpr int kExitData = 3;
-constexpr int kExitWarnings = 4;
+constexpr int kExitWritten = cli::kExitSuccess;
+constexpr int kExitOutput = cli::kExitFailure;
+constexpr int kExitData = cli::kExitFiles;
+constexpr int kExitWarnings = cli::kExitWarnings;
 
 constexpr const char* kCommand = "vzchart";
 
@@ -96,7 +96,9 @@ constexpr std::pair<std::string_view, chart::ChartLayoutChoice> kLayouts[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
@@ -170,21 +172,18 @@ int main(int argc, char** argv) {
       "exist included, and a PDF whose text would fall below 5 pt without\n"
       "--force), or a common block that is damaged or cannot be read; 3\n"
       "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
-      "layout; 4 written, with a warning on standard error for each run of\n"
-      "records that a file announces and does not hold.\n"};
-  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
-    line.options.push_back(row);
+      "layout, or standard output cannot be written; 4 written, with a warning\n"
+      "on standard error for each run of records that a file announces and does\n"
+      "not hold.\n"};
+  for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.request.tree.has_value() == o.request.person.has_value())
     return usage("name one tree: --tree N or --person P");
   // Never over one of the files the chart comes from, nor the carrier.
   platform::PosixFileSystem fs;
   family::FamilyNames names;
-  if (const int refused =
-          cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+  if (const int refused = cli::names_for_output(kCommand, fs, o.files, o.output, &names))
     return refused;
 
   const std::optional<Form> asked = o.output.empty() ? Form::kRegister : form_of(o.output);
@@ -299,6 +298,12 @@ int main(int argc, char** argv) {
       return kExitOutput;
     }
   }
-  if (!cli::write_output(kCommand, fs, o.output, bytes)) return kExitOutput;
+  if (const int failed = cli::write_output(kCommand, fs, o.output, bytes)) return failed;
   return warnings.empty() ? kExitWritten : kExitWarnings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/csv_text.h"
 #include "cli/command_line.h"
 #include "cli/family_options.h"
 #include "collation/unicode_text.h"
-#include "family/csv_field.h"
 #include "family/family_dates.h"
 #include "platform/clock.h"
 #include "platform/standard_streams.h"
@@ -69,7 +69,9 @@ bool take_rules(std::string_view value, std::array<bool, search::kFindingKinds>*
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::CheckLimits limits;
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
       "\n"
       "Exit status: 0 no finding (of the rules reported); 1 findings; 2 a wrong\n"
       "command line, or a common block that is damaged or cannot be read; 3 the\n"
-      "NAME or MISC file cannot be used.\n";
+      "NAME or MISC file cannot be used, or standard output cannot be written.\n";
   cli::CommandLine line{
       kCommand,
       "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
@@ -135,13 +137,11 @@ int main(int argc, char** argv) {
   for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!unknown.empty()) {
-    return cli::usage_error(kCommand,
-                            "unknown rule " + unknown + "; the rules are:\n" +
-                                rule_names().substr(0, rule_names().size() - 1),
-                            line.usage);
+    return cli::usage_error(line, "unknown rule " + unknown + "; the rules are:\n" +
+                                      rule_names().substr(0, rule_names().size() - 1));
   }
   if (skip_given && only_given) {
-    return cli::usage_error(kCommand, "--skip and --only go one at a time", line.usage);
+    return cli::usage_error(line, "--skip and --only go one at a time");
   }
   std::array<bool, search::kFindingKinds> shown{};
   for (std::size_t k = 0; k < shown.size(); ++k) shown[k] = only_given ? only[k] : !skipped[k];
@@ -172,7 +172,10 @@ int main(int argc, char** argv) {
   });
 
   std::string out;
-  if (csv) out = "severity,kind,person,other,marriage,detail,person_id,other_id\r\n";
+  if (csv) {
+    out = base::csv_row(
+        {"severity", "kind", "person", "other", "marriage", "detail", "person_id", "other_id"});
+  }
   std::array<std::array<int, 2>, search::kFindingKinds> counts{};
   int errors = 0;
   bool marked = false;
@@ -187,9 +190,11 @@ int main(int argc, char** argv) {
     if (f.severity == search::Severity::kError) ++errors;
     marked = marked || f.marked;
     if (csv) {
-      out += std::string(severity) + "," + std::string(kind) + "," + std::to_string(f.person) +
-             "," + std::to_string(f.other) + "," + std::to_string(f.marriage) + "," +
-             family::csv_field(f.detail) + "," + id(f.person) + "," + id(f.other) + "\r\n";
+      // A number that is not there is an empty field, as in every CSV.
+      const auto given = [](int n) { return n != 0 ? std::to_string(n) : std::string(); };
+      out +=
+          base::csv_row({std::string(severity), std::string(kind), given(f.person), given(f.other),
+                         given(f.marriage), f.detail, id(f.person), id(f.other)});
     } else {
       char head[64];
       std::snprintf(head, sizeof head, "%-7.*s %-20.*s ", static_cast<int>(severity.size()),
@@ -233,4 +238,10 @@ int main(int argc, char** argv) {
   }
   if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   return findings.empty() ? kExitClean : kExitFindings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -16,6 +16,7 @@
 // a file name was refused), 2 a wrong command line.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -74,8 +75,12 @@ const cli::CommandLine& command_line() {
       "\n"
       "A carrier is replaced whole (a temporary file beside it, renamed over\n"
       "it, which the next write removes when a killed run left it); one that\n"
-      "is a symbolic link is replaced through the link. Exit status: 0 done, 1\n"
-      "the work failed, 2 a wrong command line.\n"};
+      "is a symbolic link is replaced through the link.\n"
+      "\n"
+      "Exit status: 0 done; 1 the carrier could not be written; 2 a wrong command\n"
+      "line (an entry or file name refused), or a carrier that is damaged or\n"
+      "cannot be read; 3 the settings cannot be read or are not settings, or\n"
+      "standard output cannot be written.\n"};
   return line;
 }
 
@@ -112,11 +117,11 @@ bool save(const std::string& path, const base::CommonBlock& block) {
 
 int print(const std::string& path) {
   base::CommonBlock block;
-  if (!load(path, &block)) return cli::kExitFailure;
+  if (!load(path, &block)) return cli::kExitBadCarrier;
   std::cout << base::common_block_text(block) << std::flush;
   if (!std::cout) {
-    error("cannot write standard output");
-    return cli::kExitFailure;
+    cli::print_standard_output_error(kCommand, errno);
+    return cli::kExitFiles;
   }
   return cli::kExitSuccess;
 }
@@ -130,37 +135,37 @@ int write(const std::string& settings, const std::string& path) {
                                                 : platform::read_text_file(settings, &text);
   if (!read.ok()) {
     error("cannot read " + shown + ": " + read.message());
-    return cli::kExitFailure;
+    return cli::kExitFiles;
   }
   if (!base::begins_as_common_block_text(text)) {
     error(shown + ": not settings of a common block (the first line is not \"" +
           std::string(base::kCommonBlockTextFirstLine) + "\")");
-    return cli::kExitFailure;
+    return cli::kExitFiles;
   }
   base::CommonBlock block;
   const platform::Status s = base::parse_common_block_text(text, &block);
   if (!s.ok()) {
     error(settings + ": " + s.message());
-    return cli::kExitFailure;
+    return cli::kExitFiles;
   }
   return save(path, block) ? cli::kExitSuccess : cli::kExitFailure;
 }
 
 int set_file(const std::string& path, const std::string& entry, const std::string& name) {
   base::CommonBlock block;
-  if (!load(path, &block)) return cli::kExitFailure;
+  if (!load(path, &block)) return cli::kExitBadCarrier;
   char* end = nullptr;
   const long k = std::strtol(entry.c_str(), &end, 10);
   if (entry.empty() || *end != '\0' || k < 0 || k >= static_cast<long>(block.file_names.size())) {
     error(path + ": no file name entry " + entry + " (0 to " +
           std::to_string(block.file_names.size() - 1) + ")");
-    return cli::kExitFailure;
+    return cli::kExitUsage;
   }
   // Typed in UTF-8, stored in code page 437.
   std::string stored;
   if (const platform::Status s = base::cp437_from_utf8(name, &stored); !s.ok()) {
     error("cannot set file name " + entry + ": " + s.message());
-    return cli::kExitFailure;
+    return cli::kExitUsage;
   }
   // The four entries of the form's name fields are as wide as the fields; a
   // longer name would be cut there, and a cut name names another file.
@@ -169,7 +174,7 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
     error("cannot set file name " + entry + ": \"" + name + "\" is " +
           std::to_string(stored.size()) + " characters, the entry holds " +
           std::to_string(base::kFileNameWidth));
-    return cli::kExitFailure;
+    return cli::kExitUsage;
   }
   if (form_entry) stored.resize(base::kFileNameWidth, ' ');
   block.file_names[k] = stored;
@@ -178,10 +183,13 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   const cli::CommandLine& line = command_line();
-  if (auto answered = cli::answer_help_or_version(argc, argv, kCommand, cli::help_text(line)))
+  if (auto answered =
+          cli::answer_help_or_version(argc, argv, kCommand, cli::help_text(line), cli::kExitFiles))
     return *answered;
   const std::string_view kUsage = line.usage;
   // "--" ends the options: what follows is taken as it is, "--help" too.
@@ -207,8 +215,8 @@ int main(int argc, char** argv) {
     if (cmd == "defaults") {
       std::cout << base::common_block_text(base::default_common_block()) << std::flush;
       if (std::cout) return cli::kExitSuccess;
-      error("cannot write standard output");
-      return cli::kExitFailure;
+      cli::print_standard_output_error(kCommand, errno);
+      return cli::kExitFiles;
     }
     if (cmd == "print") return print(args[1]);
     if (cmd == "write") return write(args[1], args[2]);
@@ -217,4 +225,10 @@ int main(int argc, char** argv) {
   return cli::usage_error(
       kCommand, (cmd.size() > 1 && cmd[0] == '-' ? "unknown option " : "unknown command ") + cmd,
       kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -5,11 +5,12 @@
 //
 // Without an option the kind is taken from the file's type letter ("X"
 // INDEX, "M" MISC, "W" RELATIVE, anything else NAME); a common block carrier
-// is known by its magic and printed as vzcommon print does. Exit status: 0 for a
-// sound file, 1 for a damaged one (its problems are listed at the end; an
-// empty file is one), 2 for a wrong command line or a file that cannot be
-// dumped: none of that name, a directory, a device, or one that cannot be
-// read (the reason on standard error).
+// is known by its magic and printed as vzcommon print does. Exit status
+// (cli/exit_status.h): 0 for a sound file, 1 for a damaged one (its problems
+// are listed at the end; an empty file is one), 2 for a wrong command line,
+// 3 for a file that cannot be dumped: none of that name, a directory, a
+// device, or one that cannot be read (the reason on standard error).
+#include <cerrno>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -28,7 +29,9 @@ constexpr const char* kCommand = "vzdump";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   std::optional<dump::FileKind> kind;
   std::string file;
@@ -56,9 +59,9 @@ int main(int argc, char** argv) {
       "FILE is a path, or a name with a drive letter (C:NAME.DAT) as the program\n"
       "takes it: drive X is the folder VORUZAZ_DRIVE_X names.\n"
       "\n"
-      "Exit status: 0 a sound file, 1 a damaged or empty one, 2 a wrong command\n"
-      "line or a file that cannot be read (none of that name, a directory, a\n"
-      "device).\n",
+      "Exit status: 0 a sound file; 1 a damaged or empty one; 2 a wrong command\n"
+      "line; 3 a file that cannot be read (none of that name, a directory, a\n"
+      "device), or standard output cannot be written.\n",
       [&file](std::string_view operand) {
         if (!file.empty()) return std::string("one FILE only");
         file = operand;
@@ -66,19 +69,28 @@ int main(int argc, char** argv) {
       },
       true};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  if (file.empty()) return cli::usage_error(kCommand, "no FILE given", line.usage);
+  if (file.empty()) return cli::usage_error(line, "no FILE given");
   platform::PosixFileSystem fs;
   std::ostringstream err;
   const int status = dump::dump_file(fs, file, kind, std::cout, err);
   std::cout.flush();
+  // The last failure of the run is the write's when the output failed: an
+  // output stream stops writing at its first failure.
+  const int write_errno = errno;
   if (!err.str().empty()) {
     std::string text = err.str();
     if (text.back() == '\n') text.pop_back();
     cli::print_error(kCommand, text);
   }
   if (!std::cout) {
-    cli::print_error(kCommand, "cannot write standard output");
-    return cli::kExitFailure;
+    cli::print_standard_output_error(kCommand, write_errno);
+    return cli::kExitFiles;
   }
-  return status;
+  return status == dump::kDumpUnusable ? cli::kExitFiles : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -54,7 +54,9 @@ std::string nobody(const search::SearchQuery& query, int persons) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::SearchQuery query;
@@ -108,16 +110,15 @@ int main(int argc, char** argv) {
       "\n"
       "Exit status: 0 found; 1 nothing found (said on standard error); 2 a wrong\n"
       "command line, an empty NAME, or a common block that is damaged or cannot\n"
-      "be read; 3 the NAME or MISC file cannot be used.\n",
+      "be read; 3 the NAME or MISC file cannot be used, or standard output cannot\n"
+      "be written.\n",
       [&words](std::string_view word) {
         words.emplace_back(word);
         return std::string();
       }};
   for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (ways > 1) return usage("choose one of --exact, --sounds-like (--dm), --soundex");
   const int asked = (words.empty() ? 0 : 1) + (query.id ? 1 : 0) + (query.person ? 1 : 0);
   if (asked == 0) return usage("a NAME, --id N or --person P is needed");
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
   coder.letters = [&](std::string_view cp437) { return folder.letters(cp437); };
   coder.letters_typed = [&](std::string_view utf8) { return folder.letters_utf8(utf8); };
   const std::vector<int> found = search::find_persons(family, query, coder);
-  const search::PersonLinks links(family);
+  const search::PersonLinks links(family, found);  // of those shown alone
   std::string out = csv ? search::person_csv_header() : std::string();
   bool marked = false;
   for (const int p : found) {
@@ -153,4 +154,10 @@ int main(int argc, char** argv) {
   if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   if (found.empty()) cli::print_error(kCommand, nobody(query, family.persons()));
   return found.empty() ? kExitNone : kExitFound;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -45,10 +45,10 @@
 
 namespace {
 
-constexpr int kExitWritten = 0;
-constexpr int kExitOutput = 1;
-constexpr int kExitData = 3;
-constexpr int kExitWarnings = 4;
+constexpr int kExitWritten = cli::kExitSuccess;
+constexpr int kExitOutput = cli::kExitFailure;
+constexpr int kExitData = cli::kExitFiles;
+constexpr int kExitWarnings = cli::kExitWarnings;
 
 constexpr const char* kCommand = "vzgedcom";
 
@@ -117,9 +117,9 @@ int import(const Options& o) {
   platform::PosixFileSystem fs;
   family::FamilyNames names;
   std::string carrier_read, error;
-  if (!cli::family_names(o.files, &names, &carrier_read, &error, cli::MissingCarrier::kRefused)) {
+  if (!cli::family_names(kCommand, o.files, &names, &carrier_read, &error)) {
     cli::print_error(kCommand, error);
-    return cli::kExitUsage;
+    return cli::kExitBadCarrier;
   }
   // No output over the GEDCOM file, the carrier read, or another output.
   struct Named {
@@ -226,7 +226,9 @@ int import(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
@@ -270,15 +272,14 @@ int main(int argc, char** argv) {
       "\n"
       "Exit status of the export: 0 written; 1 the output could not be written, or\n"
       "it is one of the files read; 2 a wrong command line, or a common block that\n"
-      "is damaged or cannot be read; 3 the NAME or MISC file cannot be used; 4\n"
-      "written, with a warning on standard error for each thing the export could\n"
-      "not carry.\n"
+      "is damaged or cannot be read; 3 the NAME or MISC file cannot be used, or\n"
+      "standard output cannot be written; 4 written, with a warning on standard\n"
+      "error for each thing the export could not carry.\n"
       "Of --import: 0 everything carried; 1 a file could not be written or would\n"
       "be replaced without --force; 2 a wrong command line; 3 the GEDCOM file\n"
       "cannot be used, nothing written; 4 written, with what the files cannot hold\n"
       "counted on standard error.\n"};
-  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
-    line.options.push_back(row);
+  for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!o.import.empty() && !o.output.empty()) {
     cli::print_error(kCommand, "--import writes the three files; -o is for the export");
@@ -297,8 +298,7 @@ int main(int argc, char** argv) {
   // Never over one of the files the export comes from, nor the carrier.
   platform::PosixFileSystem fs;
   family::FamilyNames names;
-  if (const int refused =
-          cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+  if (const int refused = cli::names_for_output(kCommand, fs, o.files, o.output, &names))
     return refused;
   family::FamilyFiles family;
   std::vector<std::string> warnings;
@@ -318,6 +318,12 @@ int main(int argc, char** argv) {
   const std::string text = gedcom::gedcom_text(family, header, &warnings, hidden);
   for (const std::string& w : warnings) cli::print_error(kCommand, w);
 
-  if (!cli::write_output(kCommand, fs, o.output, text)) return kExitOutput;
+  if (const int failed = cli::write_output(kCommand, fs, o.output, text)) return failed;
   return warnings.empty() ? kExitWritten : kExitWarnings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

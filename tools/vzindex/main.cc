@@ -10,9 +10,10 @@
 //
 // The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
 // the program. A progress bar goes to standard error when it is a terminal.
-// Exit status: 0 the INDEX file was written; 1 it was not (the reason on
-// standard error; the old INDEX file is unchanged); 2 a wrong command line
-// or a damaged carrier.
+// Exit status (cli/exit_status.h): 0 the INDEX file was written; 1 it was
+// not (the reason on standard error; the old INDEX file is unchanged); 2 a
+// wrong command line or a damaged carrier; 3 the NAME, MISC or RELATIVE file
+// cannot be used; standard output that cannot be written is 3 as well.
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -46,16 +47,28 @@
 namespace {
 
 constexpr const char* kCommand = "vzindex";
-constexpr int kExitWritten = 0;
-constexpr int kExitNotWritten = 1;
+constexpr int kExitWritten = cli::kExitSuccess;
+constexpr int kExitNotWritten = cli::kExitFailure;
 // The keys of base::default_settings() as --keys writes them.
 constexpr const char* kDefaultKeysText = "surname,given,birth-ymd,id";
 
-}  // namespace
+// The exit status of a creation that failed: a data file that cannot be
+// used is one of the files read; the rest (the INDEX file, the work file,
+// the memory) kept the INDEX file from being written.
+int exit_status(const indexgen::CreateFailure& failure) {
+  using What = indexgen::CreateFailure::What;
+  const bool data_file = failure.file == indexgen::FailedFile::kName ||
+                         failure.file == indexgen::FailedFile::kMisc ||
+                         failure.file == indexgen::FailedFile::kRelative;
+  const bool read = failure.what == What::kOpen || failure.what == What::kNoRecords;
+  return data_file && read ? cli::kExitFiles : kExitNotWritten;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  std::optional<std::string> carrier, name, misc, index, relative;
+  cli::FamilyOptions named;
+  const std::optional<std::string>&name = named.name, &misc = named.misc, &index = named.index,
+        &relative = named.relative;
   std::optional<std::string> keys, collate;
   std::optional<bool> substitution;
   vzindex::Answers answers;
@@ -92,64 +105,59 @@ int main(int argc, char** argv) {
       "Creates the INDEX file without the form, by the same index creation as F3\n"
       "in zizuvive, answering its questions from the command line.\n",
       23,
-      {{"--common", "PATH",
-        "the common block carrier the file names come from\n"
-        "(default: VORUZAZ_COMMON; without one the names\n"
-        "NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)",
-        text(&carrier), "a value"},
-       {"--name", "FILE", "", text(&name), "a value"},
-       {"--misc", "FILE", "", text(&misc), "a value"},
-       {"--index", "FILE", "", text(&index), "a value"},
-       {"--relative-file", "FILE", "a file name instead of the common block's", text(&relative),
-        "a value"},
-       {"--sorted", "", "a sorted index (the default)", kind(false, false)},
-       {"--generations", "", "a relative index, by generations", kind(true, false)},
-       {"--families", "", "a relative index, by families", kind(true, true)},
-       {"--keys", "LIST",
-        "the sort key: fields in key order, separated by\n"
-        "commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
-        "birth-mdy, marriage, death, sex, and id for the ID\n"
-        "Number's direction (always last); :d after a field\n"
-        "makes it descending (surname:12:d). Without it the\n"
-        "settings of the existing INDEX file, or the defaults",
-        text(&keys), "a value"},
-       {"--substitute", "", "", substitute(true)},
-       {"--no-substitute", "",
-        "file wives under their husbands' surnames or not\n"
-        "(default: as the existing INDEX file was made,\n"
-        "otherwise not)",
-        substitute(false)},
-       {"--drive", "X",
-        "the drive of the SORT workfile when the keys do not\n"
-        "fit in memory (default C)",
-        [&answers](std::string_view d) {
-          if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) return false;
-          answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-          return true;
-        },
-        "a value"},
-       {"--collate", "LANG",
-        "a sorted index with the surnames and given names in\n"
-        "the alphabetical order of language LANG (sv, de, en,\n"
-        "fr, ...) instead of their byte codes; the INDEX file\n"
-        "is an ordinary one, only its order differs",
-        text(&collate), "a value"},
-       {"--quiet", "", "no progress bar and no closing line",
-        [&quiet](std::string_view) { return quiet = true; }}},
+      cli::joined_rows(
+          {cli::family_option_rows(&named,
+                                   {"the common block carrier the file names come from\n"
+                                    "(default: VORUZAZ_COMMON; without one the names\n"
+                                    "NAME.DAT, MISC.DAT, INDEX.DAT, RELATIVE.DAT)",
+                                    "a file name instead of the common block's", true, true}),
+           {{"--sorted", "", "a sorted index (the default)", kind(false, false)},
+            {"--generations", "", "a relative index, by generations", kind(true, false)},
+            {"--families", "", "a relative index, by families", kind(true, true)},
+            {"--keys", "LIST",
+             "the sort key: fields in key order, separated by\n"
+             "commas, from surname[:LEN], given[:LEN], birth-ymd,\n"
+             "birth-mdy, marriage, death, sex, and id for the ID\n"
+             "Number's direction (always last); :d after a field\n"
+             "makes it descending (surname:12:d). Without it the\n"
+             "settings of the existing INDEX file, or the defaults",
+             text(&keys), "a value"},
+            {"--substitute", "", "", substitute(true)},
+            {"--no-substitute", "",
+             "file wives under their husbands' surnames or not\n"
+             "(default: as the existing INDEX file was made,\n"
+             "otherwise not)",
+             substitute(false)},
+            {"--drive", "X",
+             "the drive of the SORT workfile when the keys do not\n"
+             "fit in memory (default C)",
+             [&answers](std::string_view d) {
+               if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) return false;
+               answers.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+               return true;
+             },
+             "a value"},
+            {"--collate", "LANG",
+             "a sorted index with the surnames and given names in\n"
+             "the alphabetical order of language LANG (sv, de, en,\n"
+             "fr, ...) instead of their byte codes; the INDEX file\n"
+             "is an ordinary one, only its order differs",
+             text(&collate), "a value"},
+            {"--quiet", "", "no progress bar and no closing line",
+             [&quiet](std::string_view) { return quiet = true; }}}}),
       "The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports; it\n"
       "needs 6000 bytes and half a key at least (man vzindex). A progress bar as\n"
       "wide as the terminal goes to standard error when it is a terminal.\n"
       "\n"
       "Exit status: 0 the INDEX file was written; 1 it was not (the reason on\n"
       "standard error; the old INDEX file is unchanged); 2 a wrong command line,\n"
-      "or a common block that is damaged or cannot be read.\n",
+      "or a common block that is damaged or cannot be read; 3 the NAME, MISC or\n"
+      "RELATIVE file cannot be used, or standard output cannot be written.\n",
       nullptr,
       false,
       "option "};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
   if (answers.relative && (keys || substitution || collate)) {
     return usage("--keys, --substitute and --collate are for a sorted index");
@@ -161,14 +169,11 @@ int main(int argc, char** argv) {
     if (!collation) return usage("--collate: " + refused);
   }
 
-  // Without --common, a VORUZAZ_COMMON that names no file leaves the usual
-  // names.
   base::CommonBlock block = base::default_common_block();
   std::string carrier_path, refused;
-  if (!cli::load_carrier(carrier, cli::MissingCarrier::kUsualNames, &block, &carrier_path,
-                         &refused)) {
+  if (!cli::load_carrier(kCommand, named.common, &block, &carrier_path, &refused)) {
     cli::print_error(kCommand, refused);
-    return cli::kExitUsage;
+    return cli::kExitBadCarrier;
   }
   if (name) base::store_file_name(&block, base::kNameFileEntry, *name);
   if (misc) base::store_file_name(&block, base::kMiscFileEntry, *misc);
@@ -214,9 +219,7 @@ int main(int argc, char** argv) {
                existing.status.code() != platform::Status::Code::kNotFound) {
       // An INDEX file is there but tells nothing: the defaults are not
       // passed off silently as its settings.
-      const std::string shown = platform::name_proper(index_file) + ": ";
-      std::string why = existing.status.message();
-      if (!why.starts_with(shown)) why = shown + why;
+      const std::string why = existing.status.naming(platform::name_proper(index_file)).message();
       cli::print_error(kCommand, why + ": its settings cannot be read; using the default keys (" +
                                      kDefaultKeysText + ")" +
                                      (substitution ? "" : " without substitution"));
@@ -260,5 +263,11 @@ int main(int argc, char** argv) {
       answers.relative ? "the relative index could not be made" : "the index was not made";
   if (dialog.failure()) why = dialog.failure()->status.message();
   cli::print_error(kCommand, why);
-  return kExitNotWritten;
+  return dialog.failure() ? exit_status(*dialog.failure()) : kExitNotWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

@@ -27,7 +27,9 @@ constexpr const char* kCommand = "vzsample";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   bool large = false;
   int persons = sample::kSamplePersons;
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
                           "it vzsample refuses and changes nothing",
                           set(&force)}},
                         "Exit status: 0 written, 1 not written (a file is there already, or the\n"
-                        "folder or a file could not be made), 2 a wrong command line.\n",
+                        "folder or a file could not be made), 2 a wrong command line, 3 written\n"
+                        "but standard output cannot be written.\n",
                         [&folder](std::string_view operand) {
                           if (!folder.empty()) return std::string("one FOLDER only");
                           folder = operand;
@@ -68,9 +71,9 @@ int main(int argc, char** argv) {
                         },
                         true};
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  if (folder.empty()) return cli::usage_error(kCommand, "no FOLDER given", line.usage);
+  if (folder.empty()) return cli::usage_error(line, "no FOLDER given");
   if (large && persons != sample::kSamplePersons) {
-    return cli::usage_error(kCommand, "--large and --persons do not go together", line.usage);
+    return cli::usage_error(line, "--large and --persons do not go together");
   }
   if (large) persons = sample::kLargeSamplePersons;
 
@@ -106,4 +109,10 @@ int main(int argc, char** argv) {
               summary.stamp.word(1), summary.stamp.word(2), summary.update.year,
               summary.update.month_day / 100, summary.update.month_day % 100);
   return cli::kExitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }

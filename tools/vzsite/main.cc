@@ -37,10 +37,10 @@
 
 namespace {
 
-constexpr int kExitWritten = 0;
-constexpr int kExitOutput = 1;
-constexpr int kExitData = 3;
-constexpr int kExitWarnings = 4;
+constexpr int kExitWritten = cli::kExitSuccess;
+constexpr int kExitOutput = cli::kExitFailure;
+constexpr int kExitData = cli::kExitFiles;
+constexpr int kExitWarnings = cli::kExitWarnings;
 
 constexpr const char* kCommand = "vzsite";
 
@@ -75,7 +75,9 @@ int failed(const std::string& fresh, const std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
@@ -111,12 +113,9 @@ int main(int argc, char** argv) {
       "NAME or MISC file cannot be used; 4 written, with a warning on standard\n"
       "error for each run of records that a file announces and does not hold, or\n"
       "for a RELATIVE file or tree that cannot be used.\n"};
-  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
-    line.options.push_back(row);
+  for (cli::Option& row : cli::family_option_rows(&o.files)) line.options.push_back(row);
   if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
-  const auto usage = [&](const std::string& what) {
-    return cli::usage_error(kCommand, what, line.usage);
-  };
+  const auto usage = [&line](const std::string& what) { return cli::usage_error(line, what); };
   if (o.output.empty()) return usage("name the site's folder: -o DIR");
   std::string refused;
   std::unique_ptr<collation::Collation> collation =
@@ -125,8 +124,7 @@ int main(int argc, char** argv) {
 
   platform::PosixFileSystem fs;
   family::FamilyNames names;
-  if (const int no = cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
-    return no;
+  if (const int no = cli::names_for_output(kCommand, fs, o.files, o.output, &names)) return no;
   switch (platform::path_kind(o.output)) {
     case platform::PathKind::kNothing:
       break;
@@ -232,4 +230,10 @@ int main(int argc, char** argv) {
   // What killed runs left beside the site, now that it holds the new one.
   platform::remove_leftovers_beside(o.output, site::kSiteMarker);
   return warnings.empty() ? kExitWritten : kExitWarnings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::close_standard_output(kCommand, run(argc, argv));
 }
