@@ -83,18 +83,22 @@ ChartLayout layout_for(const DescentChart& chart, double across,
 }
 
 // The columns of pages of the columns direction: each window holds whole
-// generations, cut in the gap before a column, a little left of the line
-// that leaves a remarried person's box.
+// generations, cut in the gap after a column, just right of its boxes: the
+// bars of its families go with the children they join, and each family's
+// line from its parents crosses the edge once.
 Axis column_windows(const ChartLayout& layout, const ChartMetrics& m, double across) {
   Axis a;
   a.start.push_back(0);
   a.end = layout.width;
   const std::size_t n = layout.tier_start.size();
+  const auto cut_after = [&](std::size_t g) {
+    return layout.tier_start[g] + layout.tier_size[g] + std::min(3.0, m.row_gap / 4);
+  };
+  // A window holds generation g where it can end at the cut after it (the
+  // last one: at the drawing's edge, whose margin may pass the page's).
   for (std::size_t g = 1; g < n; ++g) {
-    const double left = layout.tier_start[g];
-    const double end = g + 1 == n ? layout.width : left + layout.tier_size[g];
-    if (end > a.start.back() + across + 1e-6)
-      a.start.push_back(left - m.over_rise - std::min(3.0, m.row_gap / 4));
+    const double end = g + 1 == n ? layout.width - m.margin : cut_after(g);
+    if (end > a.start.back() + across + 1e-6) a.start.push_back(cut_after(g - 1));
   }
   return a;
 }

@@ -401,6 +401,17 @@ check "five generations in columns on A4: the last not alone on a column of page
   test "$(pdfinfo "$work/five.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
   -n "$(python3 "$here/check_pages.py" "$work/five.pdf" "$work/five.json" "841.89 x 595.276" 5 && echo fine)"
 
+# In columns on upright pages, at the drawing's own size and at the
+# readable size: each column of pages ends within its page (the cut after
+# a generation's boxes), every cut line marked.
+for t in 0 2; do
+  (cd "$work/sample" && "$build/vzchart" --tree $t --layout columns --portrait -o "$work/up-$t.pdf" &&
+    "$build/vzchart" --tree $t --layout columns --portrait --fit 12 -o "$work/up-fit-$t.pdf") 2>/dev/null
+  check "tree $t in columns on upright A4 pages, at its own size and on 12: pages that tile, each cut line marked" \
+    test -n "$(python3 "$here/check_pages.py" "$work/up-$t.pdf" "$work/sample-$t.json" "595.276 x 841.89" 5 &&
+      python3 "$here/check_pages.py" "$work/up-fit-$t.pdf" "$work/sample-$t.json" "595.276 x 841.89" 5 && echo fine)"
+done
+
 # --layout: rows, columns or auto; another value refused with the list,
 # and the register has no layout.
 (cd "$work/sample" && "$build/vzchart" --tree 0 --layout diagonal -o "$work/diagonal.svg") 2>"$work/err"
