@@ -82,7 +82,7 @@ std::string descent_register(const family::FamilyFiles& family, const DescentCha
       entry[u] = number(g) + "." + number(++placed[g]);
       const bool mark = chart.undecided[u] != 0;
       undecided = undecided || mark;
-      text = indent + entry[u] + (mark ? "* " : " ");
+      text = indent + entry[u] + (mark ? std::string(kUndecidedMark) : std::string()) + " ";
     }
     text += drawn_name(family, p) + " [" + person_numbers(family, p) + "]";
     const auto [at, first] = first_at.try_emplace(p);

@@ -35,9 +35,10 @@ std::string full_dates(const family::FamilyFiles& f, int p, bool* marked = nullp
 // none is recorded.
 std::string marriage_text(files::DatePair date);
 
-// The mark of a child whose marriage the dates cannot tell (family/family_links.h),
-// in the register after its number ("2.4*") and in its box before the third
-// line; and what it means, in one line for the legends of the drawings.
+// The mark of a child whose marriage the dates cannot tell
+// (family/family_links.h): in the register after its number ("2.4*"), in
+// its box at the start of the third line; and what it means, in one line
+// for the legends of the drawings.
 inline constexpr std::string_view kUndecidedMark = "*";
 std::string_view undecided_legend();
 // Whether the chart shows that mark.
