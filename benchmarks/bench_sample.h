@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "family/family_descent.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/gedcom_descent.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace bench {
 
@@ -42,7 +42,7 @@ struct SampleFolder {
     std::filesystem::current_path(folder, ec);
     platform::PosixFileSystem files;
     if (!ec && made &&
-        !tools::write_sample_family(files, tools::sample_names(""), kLargeSample, nullptr).ok()) {
+        !sample::write_sample_family(files, sample::sample_names(""), kLargeSample, nullptr).ok()) {
       error = folder.string() + ": the sample could not be written";
       return;
     }
@@ -70,10 +70,10 @@ inline std::pair<int, int> biggest_tree(const std::string& name_file,
   platform::PosixFileSystem fs;
   files::NameFile name = files::open_name_file(fs, name_file);
   files::RelativeFile relative = files::open_relative_file(fs, relative_file, name.header.stamp);
-  std::vector<tools::ParentChild> pairs;
+  std::vector<family::ParentChild> pairs;
   std::vector<std::string> warnings;
   std::vector<std::pair<int, int>> members;
-  if (!relative.file || !tools::descent_pairs(relative, &pairs, &warnings, &members).ok())
+  if (!relative.file || !family::descent_pairs(relative, &pairs, &warnings, &members).ok())
     return {-1, 0};
   std::map<int, int> entries;
   for (const auto& member : members) ++entries[member.first];

@@ -17,15 +17,15 @@
 
 #include "benchmarks/bench_sample.h"
 #include "collation/unicode_text.h"
-#include "tools/lib/family_check.h"
-#include "tools/lib/gedcom_export.h"
-#include "tools/lib/person_search.h"
+#include "family/family_files.h"
+#include "search/family_check.h"
+#include "search/person_search.h"
 
 namespace {
 
-const tools::FamilyNames kNames{bench::kName, bench::kMisc, bench::kRelative};
+const family::FamilyNames kNames{bench::kName, bench::kMisc, bench::kRelative};
 
-bool load(benchmark::State& state, tools::FamilyFiles* family) {
+bool load(benchmark::State& state, family::FamilyFiles* family) {
   const std::string& error = bench::sample_folder().error;
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
@@ -34,14 +34,14 @@ bool load(benchmark::State& state, tools::FamilyFiles* family) {
   platform::PosixFileSystem fs;
   std::vector<std::string> warnings;
   std::string why;
-  if (tools::load_family(fs, kNames, family, &warnings, &why) == tools::FamilyLoad::kLoaded)
+  if (family::load_family(fs, kNames, family, &warnings, &why) == family::FamilyLoad::kLoaded)
     return true;
   state.SkipWithError(why.c_str());
   return false;
 }
 
-tools::NameCoder coder(const collation::Folder& folder) {
-  tools::NameCoder c;
+search::NameCoder coder(const collation::Folder& folder) {
+  search::NameCoder c;
   c.fold = [&folder](std::string_view s) { return folder.fold(s); };
   c.fold_typed = [&folder](std::string_view s) { return folder.fold_utf8(s); };
   c.letters = [&folder](std::string_view s) { return folder.letters(s); };
@@ -49,19 +49,19 @@ tools::NameCoder coder(const collation::Folder& folder) {
   return c;
 }
 
-void find(benchmark::State& state, tools::NameMatch match, const char* name) {
+void find(benchmark::State& state, search::NameMatch match, const char* name) {
   std::size_t found = 0;
   for (auto _ : state) {
-    tools::FamilyFiles family;
+    family::FamilyFiles family;
     if (!load(state, &family)) return;
     const collation::Folder folder;
-    tools::SearchQuery q;
+    search::SearchQuery q;
     q.name = name;
     q.match = match;
-    const std::vector<int> persons = tools::find_persons(family, q, coder(folder));
-    const tools::PersonLinks links(family);
+    const std::vector<int> persons = search::find_persons(family, q, coder(folder));
+    const search::PersonLinks links(family);
     std::string out;
-    for (const int p : persons) out += tools::person_text(family, links, p);
+    for (const int p : persons) out += search::person_text(family, links, p);
     benchmark::DoNotOptimize(out);
     found = persons.size();
   }
@@ -69,16 +69,16 @@ void find(benchmark::State& state, tools::NameMatch match, const char* name) {
 }
 
 void BM_FindFolded(benchmark::State& state) {
-  find(state, tools::NameMatch::kFolded, "muller");
+  find(state, search::NameMatch::kFolded, "muller");
 }
 BENCHMARK(BM_FindFolded)->Unit(benchmark::kMillisecond);
 
 void BM_FindSoundsLike(benchmark::State& state) {
-  find(state, tools::NameMatch::kDaitchMokotoff, "Maier");
+  find(state, search::NameMatch::kDaitchMokotoff, "Maier");
 }
 BENCHMARK(BM_FindSoundsLike)->Unit(benchmark::kMillisecond);
 
-tools::NameFold fold_with(const collation::Folder& folder) {
+search::NameFold fold_with(const collation::Folder& folder) {
   return [&folder](const files::Person& p) {
     return folder.fold(p.surname_text()) + "," + folder.fold(p.given_names_text());
   };
@@ -87,25 +87,25 @@ tools::NameFold fold_with(const collation::Folder& folder) {
 void BM_CheckFamily(benchmark::State& state) {
   std::size_t findings = 0;
   for (auto _ : state) {
-    tools::FamilyFiles family;
+    family::FamilyFiles family;
     if (!load(state, &family)) return;
     const collation::Folder folder;
-    tools::CheckLimits limits;
+    search::CheckLimits limits;
     limits.reference = family.update;
-    findings = tools::check_family(family, limits, fold_with(folder)).size();
+    findings = search::check_family(family, limits, fold_with(folder)).size();
   }
   state.counters["findings"] = static_cast<double>(findings);
 }
 BENCHMARK(BM_CheckFamily)->Unit(benchmark::kMillisecond);
 
 void BM_CheckRulesAlone(benchmark::State& state) {
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   if (!load(state, &family)) return;
   const collation::Folder folder;
-  tools::CheckLimits limits;
+  search::CheckLimits limits;
   limits.reference = family.update;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tools::check_family(family, limits, fold_with(folder)));
+    benchmark::DoNotOptimize(search::check_family(family, limits, fold_with(folder)));
   }
 }
 BENCHMARK(BM_CheckRulesAlone)->Unit(benchmark::kMillisecond);

@@ -27,20 +27,21 @@
 
 #include "benchmarks/bench_process.h"
 #include "benchmarks/bench_sample.h"
+#include "cli/output_file.h"
 #include "collation/unicode_text.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
+#include "gedcom/gedcom_export.h"
+#include "gedcom/gedcom_import.h"
+#include "gedcom/gedcom_reader.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/gedcom_export.h"
-#include "tools/lib/gedcom_import.h"
-#include "tools/lib/gedcom_reader.h"
 
 namespace {
 
 constexpr const char* kExport = "GEDBENCH.GED";
 
-const tools::FamilyNames kNames{bench::kName, bench::kMisc, bench::kRelative};
+const family::FamilyNames kNames{bench::kName, bench::kMisc, bench::kRelative};
 
 bool sample_there(benchmark::State& state) {
   const std::string& error = bench::sample_folder().error;
@@ -49,8 +50,8 @@ bool sample_there(benchmark::State& state) {
   return false;
 }
 
-tools::GedcomHeader header() {
-  tools::GedcomHeader h;
+gedcom::GedcomHeader header() {
+  gedcom::GedcomHeader h;
   h.file = kExport;
   h.date = {2026, 12, 25, 12, 0, 0};
   h.version = "bench";
@@ -59,10 +60,10 @@ tools::GedcomHeader header() {
 
 // Reads the sample's three files as vzgedcom does; false (and the run
 // skipped) when they cannot be read.
-bool load(benchmark::State& state, platform::FileSystem& fs, tools::FamilyFiles* family) {
+bool load(benchmark::State& state, platform::FileSystem& fs, family::FamilyFiles* family) {
   std::vector<std::string> warnings;
   std::string error;
-  if (tools::load_family(fs, kNames, family, &warnings, &error) == tools::FamilyLoad::kLoaded)
+  if (family::load_family(fs, kNames, family, &warnings, &error) == family::FamilyLoad::kLoaded)
     return true;
   state.SkipWithError(error.c_str());
   return false;
@@ -73,11 +74,11 @@ void BM_GedcomExport(benchmark::State& state) {
   platform::PosixFileSystem fs;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    tools::FamilyFiles family;
+    family::FamilyFiles family;
     if (!load(state, fs, &family)) return;
     std::vector<std::string> warnings;
-    const std::string text = tools::gedcom_text(family, header(), &warnings);
-    const platform::Status s = tools::write_export(fs, kExport, text);
+    const std::string text = gedcom::gedcom_text(family, header(), &warnings);
+    const platform::Status s = cli::write_output_file(fs, kExport, text);
     if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
       return;
@@ -91,11 +92,11 @@ BENCHMARK(BM_GedcomExport)->Unit(benchmark::kMillisecond);
 void BM_GedcomText(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   if (!load(state, fs, &family)) return;
   for (auto _ : state) {
     std::vector<std::string> w;
-    benchmark::DoNotOptimize(tools::gedcom_text(family, header(), &w));
+    benchmark::DoNotOptimize(gedcom::gedcom_text(family, header(), &w));
   }
   state.counters["pairs"] = static_cast<double>(family.descent.size());
 }
@@ -133,19 +134,19 @@ BENCHMARK(BM_ReadThreeFiles)->Unit(benchmark::kMillisecond);
 void BM_GedcomImport(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   if (!load(state, fs, &family)) return;
   std::vector<std::string> w;
-  const std::string text = tools::gedcom_text(family, header(), &w);
+  const std::string text = gedcom::gedcom_text(family, header(), &w);
   const collation::Folder folder;
-  tools::ImportSettings settings;
+  gedcom::ImportSettings settings;
   settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
     return folder.cp437_text(utf8, changed);
   };
   for (auto _ : state) {
-    tools::ImportResult result;
+    gedcom::ImportResult result;
     std::string unreadable;
-    const platform::Status s = tools::import_gedcom(text, settings, &result, &unreadable);
+    const platform::Status s = gedcom::import_gedcom(text, settings, &result, &unreadable);
     if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
       return;
@@ -159,15 +160,15 @@ BENCHMARK(BM_GedcomImport)->Unit(benchmark::kMillisecond);
 void BM_GedcomRead(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   if (!load(state, fs, &family)) return;
   std::vector<std::string> w;
-  const std::string text = tools::gedcom_text(family, header(), &w);
+  const std::string text = gedcom::gedcom_text(family, header(), &w);
   for (auto _ : state) {
-    tools::GedcomDocument doc;
+    gedcom::GedcomDocument doc;
     long records = 0;
     benchmark::DoNotOptimize(
-        tools::read_gedcom_records(text, &doc, [&](tools::GedcomLine&&) { ++records; }));
+        gedcom::read_gedcom_records(text, &doc, [&](gedcom::GedcomLine&&) { ++records; }));
     benchmark::DoNotOptimize(records);
   }
 }
@@ -176,12 +177,12 @@ BENCHMARK(BM_GedcomRead)->Unit(benchmark::kMillisecond);
 void BM_ImportVsExport(benchmark::State& state) {
   if (!sample_there(state)) return;
   platform::PosixFileSystem fs;
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   if (!load(state, fs, &family)) return;
   std::vector<std::string> w;
-  const std::string text = tools::gedcom_text(family, header(), &w);
+  const std::string text = gedcom::gedcom_text(family, header(), &w);
   const collation::Folder folder;
-  tools::ImportSettings settings;
+  gedcom::ImportSettings settings;
   settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
     return folder.cp437_text(utf8, changed);
   };
@@ -190,19 +191,19 @@ void BM_ImportVsExport(benchmark::State& state) {
   std::vector<double> ratios, imports, exports;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    tools::ImportResult result;
+    gedcom::ImportResult result;
     std::string unreadable;
-    const platform::Status s = tools::import_gedcom(text, settings, &result, &unreadable);
+    const platform::Status s = gedcom::import_gedcom(text, settings, &result, &unreadable);
     benchmark::DoNotOptimize(result.name.data());
     const Clock::time_point imported = Clock::now();
-    tools::FamilyFiles again;
+    family::FamilyFiles again;
     if (!s.ok() || !load(state, fs, &again)) {
       state.SkipWithError(s.ok() ? "the sample's files do not load" : s.message().c_str());
       return;
     }
     std::vector<std::string> warnings;
     const platform::Status written =
-        tools::write_export(fs, kExport, tools::gedcom_text(again, header(), &warnings));
+        cli::write_output_file(fs, kExport, gedcom::gedcom_text(again, header(), &warnings));
     const Clock::time_point exported = Clock::now();
     if (!written.ok()) {
       state.SkipWithError(written.message().c_str());

@@ -19,6 +19,7 @@
 #include "doubles/fixed_memory_budget.h"
 #include "doubles/test_console.h"
 #include "files/name_file.h"
+#include "indexform/form_context.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "indexgen/sort_keys.h"
@@ -69,7 +70,7 @@ void create(benchmark::State& state, int m) {
     request.relative_file = kRelative;
     request.settings = base::default_settings();
     const indexgen::CreateResult r =
-        indexgen::create_index(indexgen::Context{form, s.files, s.clock, memory}, request);
+        indexgen::create_index(indexgen::FormContext{form, s.files, s.clock, memory}, request);
     if (r.outcome != platform::Outcome::kCompleted) state.SkipWithError("not completed");
   }
   state.SetItemsProcessed(state.iterations() * persons);

@@ -40,7 +40,7 @@
 #include "benchmarks/bench_process.h"
 #include "benchmarks/bench_sample.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ struct Samples {
       s.folder = (root / std::to_string(n)).string();
       std::filesystem::create_directories(s.folder);
       platform::PosixFileSystem fs;
-      const tools::SampleNames names = tools::sample_names(s.folder);
-      if (!tools::write_sample_family(fs, names, n, nullptr).ok()) {
+      const sample::SampleNames names = sample::sample_names(s.folder);
+      if (!sample::write_sample_family(fs, names, n, nullptr).ok()) {
         s.error = s.folder + ": the sample could not be written";
         continue;
       }

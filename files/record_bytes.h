@@ -16,7 +16,9 @@
 // own offsets.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,6 +99,14 @@ inline FileStamp make_stamp(std::uint16_t w0, std::uint16_t w1, std::uint16_t w2
 // `file_size` bytes.
 inline long whole_records(long file_size, int record_length) {
   return file_size <= 0 || record_length <= 0 ? 0 : file_size / record_length;
+}
+
+// A text field of a record as the files hold it: the text, cut to the
+// field's width, then blanks.
+template <std::size_t N>
+void set_text(std::array<std::uint8_t, N>& field, std::string_view text) {
+  field.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
 }
 
 }  // namespace files

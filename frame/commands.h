@@ -1,5 +1,6 @@
 // The main menu's commands that run a subsystem above the form: F3 creates
-// the INDEX file (indexgen/), F4 lists the NAME file through it (listing/).
+// the INDEX file (indexgen/, with its dialog on the form from indexform/),
+// F4 lists the NAME file through it (listing/).
 // Each gathers what its subsystem needs from the program-wide state, runs
 // it, and does the frame's part afterwards (the information refresh, the
 // main screen redraw).

@@ -1,7 +1,7 @@
 #include "frame/commands.h"
 #include "frame/startup.h"
+#include "indexform/form_context.h"
 #include "indexgen/create_index.h"
-#include "indexgen/form_dialog.h"
 
 namespace frame {
 
@@ -9,8 +9,8 @@ namespace frame {
 // clock and memory budget; afterwards the new INDEX file on the status
 // panel.
 void create_index_command(Program& p) {
-  indexgen::FormDialog dialog(p.form, p.services.clock);
-  const indexgen::Context context{dialog, p.services.files, p.services.clock, p.services.memory};
+  const indexgen::FormContext context{p.form, p.services.files, p.services.clock,
+                                      p.services.memory};
   indexgen::CreateRequest request;
   request.name_file = p.common.file_name(base::kNameFileEntry);
   request.misc_file = p.common.file_name(base::kMiscFileEntry);

@@ -5,7 +5,7 @@
 #include "frame/commands.h"
 #include "frame/frame_test_util.h"
 #include "frame/startup.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace frame {
 namespace {
@@ -15,9 +15,9 @@ using testing::ProgramFixture;
 
 struct F3Command : ::testing::Test {
   F3Command() {
-    tools::SampleSummary s;
+    sample::SampleSummary s;
     EXPECT_TRUE(
-        tools::write_sample_family(f.files, tools::sample_names(""), tools::kSamplePersons, &s)
+        sample::write_sample_family(f.files, sample::sample_names(""), sample::kSamplePersons, &s)
             .ok());
     persons = s.persons;
     f.clock.set({2001, 2, 3, 10, 11, 12});
@@ -54,8 +54,8 @@ TEST_F(F3Command, EscEndsWithoutARefresh) {
 TEST_F(F3Command, TheProgramsMemoryBudgetSizesTheSort) {
   // 1 MiB does not hold 32767 keys: the drive prompt comes.
   ProgramFixture g;
-  ASSERT_TRUE(tools::write_sample_family(g.files, tools::sample_names(""),
-                                         tools::kLargeSamplePersons, nullptr)
+  ASSERT_TRUE(sample::write_sample_family(g.files, sample::sample_names(""),
+                                          sample::kLargeSamplePersons, nullptr)
                   .ok());
   start_up(g.program);
   g.console.push({Key::Char('1'), Key::Char('N'), Key::Char('c')});
@@ -66,7 +66,7 @@ TEST_F(F3Command, TheProgramsMemoryBudgetSizesTheSort) {
     asked = asked || w.message_row.find("Enter Drive ID (A,B,C,...)") != std::string::npos;
   }
   EXPECT_TRUE(asked);
-  EXPECT_EQ(g.program.status.index.record_count, tools::kLargeSamplePersons);
+  EXPECT_EQ(g.program.status.index.record_count, sample::kLargeSamplePersons);
   EXPECT_EQ(g.memory.held(), 0);
   for (const std::string& name : g.files.names())
     EXPECT_EQ(name.find("$ORTWORK"), std::string::npos);

@@ -52,7 +52,7 @@
 #include "frame/startup.h"
 #include "panel/open_report.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace frame {
 namespace {
@@ -266,8 +266,8 @@ struct Start {
 
 Start make_start() {
   platform::MemoryFileSystem fs;
-  tools::SampleSummary s;
-  EXPECT_TRUE(tools::write_sample_family(fs, tools::sample_names(""), kPersons, &s).ok());
+  sample::SampleSummary s;
+  EXPECT_TRUE(sample::write_sample_family(fs, sample::sample_names(""), kPersons, &s).ok());
   EXPECT_GT(s.deepest_level, 0);
   // The previous INDEX file: every person, last first, with another date.
   files::NameHeader name_header;
@@ -279,9 +279,9 @@ Start make_start() {
   for (int p = kPersons; p >= 1; --p) persons.push_back(static_cast<std::int16_t>(p));
   EXPECT_TRUE(files::write_index_file(fs, "INDEX.DAT", header, persons).ok());
   Start start;
-  start.name = fs.get(tools::kSampleNameFile);
-  start.misc = fs.get(tools::kSampleMiscFile);
-  start.relative = fs.get(tools::kSampleRelativeFile);
+  start.name = fs.get(sample::kSampleNameFile);
+  start.misc = fs.get(sample::kSampleMiscFile);
+  start.relative = fs.get(sample::kSampleRelativeFile);
   start.index = fs.get("INDEX.DAT");
   start.carrier = {'V', 'Z', 'C', 'B', 1, 0};
   return start;

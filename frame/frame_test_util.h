@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/common_block_text.h"
 #include "doubles/fixed_clock.h"
 #include "doubles/fixed_memory_budget.h"
 #include "doubles/memory_file_system.h"
@@ -12,7 +13,6 @@
 #include "doubles/test_console.h"
 #include "files/test_fixtures.h"
 #include "frame/program.h"
-#include "tools/lib/common_block_text.h"
 
 namespace frame::testing {
 
@@ -53,7 +53,7 @@ inline std::vector<std::uint8_t> index_file(int persons, const std::vector<int>&
 
 // Colours chosen so that every slot the form uses is distinct.
 inline base::CommonBlock test_common_block() {
-  base::CommonBlock b = tools::default_common_block();
+  base::CommonBlock b = base::default_common_block();
   b.beep_frequency = 880;
   b.beep_duration = 4;
   return b;

@@ -15,11 +15,11 @@
 
 #include "base/common_block.h"
 #include "base/common_block_carrier.h"
+#include "cli/command_line.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
-#include "platform/command_line.h"
 #include "platform/handover.h"
 #include "platform/memory_budget.h"
 #include "platform/output_posix.h"
@@ -79,9 +79,9 @@ int start_init_program(const std::string& reason) {
   std::string why = s.message();
   const std::string prefix = std::string(frame::kInitProgram) + ": ";
   if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
-  platform::print_error(kCommand, "no common block (" + reason + ") and " + frame::kInitProgram +
-                                      " cannot be started: " + why);
-  platform::print_error(kCommand, kStartHint);
+  cli::print_error(kCommand, "no common block (" + reason + ") and " + frame::kInitProgram +
+                                 " cannot be started: " + why);
+  cli::print_error(kCommand, kStartHint);
   return kExitNoInitProgram;
 }
 
@@ -89,11 +89,10 @@ int start_init_program(const std::string& reason) {
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  if (auto answered = platform::answer_help_or_version(argc, argv, kCommand, kHelp))
-    return *answered;
+  if (auto answered = cli::answer_help_or_version(argc, argv, kCommand, kHelp)) return *answered;
   if (argc > 1) {
     const std::string arg = argv[1];
-    return platform::usage_error(
+    return cli::usage_error(
         kCommand,
         (!arg.empty() && arg[0] == '-' ? "unknown option " : "takes no arguments: ") + arg, kUsage);
   }
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
     return start_init_program("VORUZAZ_COMMON names " + path + ", which does not exist");
   }
   if (!loaded.ok()) {
-    platform::print_error(kCommand, loaded.message());
+    cli::print_error(kCommand, loaded.message());
     return kExitDamaged;
   }
   if (block.beep_frequency == 0) {
@@ -119,7 +118,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Terminal> terminal;
   const platform::Status opened = platform::Terminal::open(&terminal);
   if (!opened.ok()) {
-    platform::print_error(kCommand, "cannot use the terminal: " + opened.message());
+    cli::print_error(kCommand, "cannot use the terminal: " + opened.message());
     return kExitNoTerminal;
   }
   platform::PosixFileSystem files;

@@ -25,7 +25,7 @@
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "fuzz/fuzz_input.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ struct Sample {
   fuzz::Bytes name, misc, relative, index;
 };
 
-const Sample& sample() {
+const Sample& sample_set() {
   static const Sample s = [] {
     platform::MemoryFileSystem fs;
-    tools::SampleSummary summary;
-    tools::write_sample_family(fs, tools::sample_names(""), 12, &summary);
-    Sample out{fs.get(tools::kSampleNameFile),
-               fs.get(tools::kSampleMiscFile),
-               fs.get(tools::kSampleRelativeFile),
+    sample::SampleSummary summary;
+    sample::write_sample_family(fs, sample::sample_names(""), 12, &summary);
+    Sample out{fs.get(sample::kSampleNameFile),
+               fs.get(sample::kSampleMiscFile),
+               fs.get(sample::kSampleRelativeFile),
                {}};
     files::NameHeader h = files::decode_name_header(out.name.data());
     std::vector<std::int16_t> persons;
@@ -119,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            return platform::Status::Ok();
                                          }},
                          block);
-  memory_files.put("NAME.DAT", sample().name);
-  memory_files.put("MISC.DAT", sample().misc);
-  memory_files.put("RELATIVE.DAT", sample().relative);
-  memory_files.put("INDEX.DAT", sample().index);
+  memory_files.put("NAME.DAT", sample_set().name);
+  memory_files.put("MISC.DAT", sample_set().misc);
+  memory_files.put("RELATIVE.DAT", sample_set().relative);
+  memory_files.put("INDEX.DAT", sample_set().index);
   // A key is typed at a wait for a key; after a byte from 224 to 239 the
   // next key is typed ahead, during a long step, and its keyboard tests
   // find it after 8 × (byte − 224) of them.

@@ -21,7 +21,7 @@
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "fuzz/fuzz_input.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ struct Sample {
   fuzz::Bytes name, misc, relative;
 };
 
-const Sample& sample() {
+const Sample& sample_set() {
   static const Sample s = [] {
     platform::MemoryFileSystem fs;
-    tools::SampleSummary summary;
-    tools::write_sample_family(fs, tools::sample_names(""), 12, &summary);
-    return Sample{fs.get(tools::kSampleNameFile), fs.get(tools::kSampleMiscFile),
-                  fs.get(tools::kSampleRelativeFile)};
+    sample::SampleSummary summary;
+    sample::write_sample_family(fs, sample::sample_names(""), 12, &summary);
+    return Sample{fs.get(sample::kSampleNameFile), fs.get(sample::kSampleMiscFile),
+                  fs.get(sample::kSampleRelativeFile)};
   }();
   return s;
 }
@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& name = block.file_name(entry);
     if (platform::names_a_file(name)) f.files.put(name, file);
   };
-  put(base::kNameFileEntry, sample().name);
-  put(base::kMiscFileEntry, sample().misc);
-  put(base::kRelativeFileEntry, sample().relative);
+  put(base::kNameFileEntry, sample_set().name);
+  put(base::kMiscFileEntry, sample_set().misc);
+  put(base::kRelativeFileEntry, sample_set().relative);
 
   // F3: a sorted index without substitution (and drive C for a work file);
   // F4: the screen ("1" at the output prompt), a key to go on from each

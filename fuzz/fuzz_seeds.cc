@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
 #include "doubles/memory_file_system.h"
 #include "files/index_file.h"
 #include "files/name_file.h"
 #include "fuzz/fuzz_input.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ struct Family {
 
 Family family(int persons) {
   platform::MemoryFileSystem mfs;
-  tools::SampleSummary summary;
-  tools::write_sample_family(mfs, tools::sample_names(""), persons, &summary);
-  Family f{mfs.get(tools::kSampleNameFile),
-           mfs.get(tools::kSampleMiscFile),
-           mfs.get(tools::kSampleRelativeFile),
+  sample::SampleSummary summary;
+  sample::write_sample_family(mfs, sample::sample_names(""), persons, &summary);
+  Family f{mfs.get(sample::kSampleNameFile),
+           mfs.get(sample::kSampleMiscFile),
+           mfs.get(sample::kSampleRelativeFile),
            {}};
   f.header = files::decode_name_header(f.name.data());
   return f;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[1];
   const Family small = family(12);
   const Family medium = family(40);
-  const Family standard = family(tools::kSamplePersons);
+  const Family standard = family(sample::kSamplePersons);
   const Family cut_standard = cut(standard, 30, 12);
   const base::KeyList default_keys = base::build_key_list(base::default_settings());
   const base::KeyList no_keys;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     ok = write(dir, target, seed, bytes) && ok;
   };
 
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   for (const char* target : {"common_block_fuzz", "program_fuzz"}) {
     put(target, "default", text(base::serialize_common_block(block)));
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/work_texts.h"
-#include "indexgen/create_messages.h"
+#include "indexgen/phase_counters.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {

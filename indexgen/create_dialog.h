@@ -2,8 +2,8 @@
 // the substitution, the drive of the SORT workfile, the grouping of a
 // relative index, each failure, the progress and the end. Index creation
 // decides; the dialog only answers and shows. The F3 command answers on the
-// main form with the keys (form_dialog.h), vzindex from its command line
-// without any console.
+// main form with the keys (indexform/form_dialog.h), vzindex from its
+// command line without any console.
 #pragma once
 
 #include <optional>

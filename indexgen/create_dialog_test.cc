@@ -1,10 +1,11 @@
-// Index creation through its dialog alone, as vzindex meets it: what it
-// asks, each failure with the file and the reason, the phases and the end;
-// and that it writes the bytes F3 writes on the form.
+// Index creation through its dialog alone, as vzindex meets it: each
+// failure with the file and the reason. What it asks, the phases, the end
+// and the bytes against F3's: indexform/create_index_test.cc.
 #include "indexgen/create_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,102 +19,12 @@ using namespace testing;
 using platform::Outcome;
 using What = CreateFailure::What;
 
-const Bytes kOldIndex(60, 0xAB);
-
-// Answers from its fields and writes down what it was told.
-class Scripted final : public CreateDialog {
- public:
-  IndexKind kind = IndexKind::kSorted;
-  bool substitution = false;
-  RelativeOrder grouping = RelativeOrder::kGenerations;
-  std::vector<char> drives;  // one per work file it lets be tried; then it gives up
-  bool go_on = false;        // its answer to every failure
-
-  std::vector<std::string> asked;
-  std::vector<CreateFailure> failures;
-  std::vector<Phase> phases;
-  std::vector<Outcome> ends;
-  int interruptions_asked = 0;
-
-  std::optional<IndexKind> ask_kind() override {
-    asked.push_back("kind");
-    return kind;
-  }
-  std::optional<bool> ask_substitution() override {
-    asked.push_back("substitution");
-    return substitution;
-  }
-  std::optional<RelativeOrder> ask_grouping() override {
-    asked.push_back("grouping");
-    return grouping;
-  }
-  bool choose_drive(long bytes, WorkFileMaker& make) override {
-    asked.push_back("drive " + std::to_string(bytes));
-    for (char d : drives) {
-      const auto failure = make.make(d);
-      if (!failure) return true;
-      failed(*failure);
-    }
-    return false;
-  }
-  bool failed(const CreateFailure& f) override {
-    failures.push_back(f);
-    return go_on;
-  }
-  void phase_started(Phase p) override { phases.push_back(p); }
-  bool interrupted(Phase, CountersText) override {
-    ++interruptions_asked;
-    return false;
-  }
-  void ended(Outcome o) override { ends.push_back(o); }
-};
-
-struct Creation {
-  Env env;
-  Scripted dialog;
-  Creation() { env.fs.put(kIndexName, kOldIndex); }
-  CreateResult create(base::IndexSettings settings = base::default_settings()) {
-    return create_index(Context{dialog, env.fs, env.clock, env.memory}, env.request(settings));
-  }
-  void small_memory() { env.capacity(100, 31); }
+struct Creation : ScriptedCreation<SampleEnv> {
   void kept() {
     EXPECT_EQ(env.fs.get(kIndexName), kOldIndex);
     EXPECT_TRUE(env.work_files().empty());
   }
 };
-
-TEST(CreateDialog, ASortedRunAsksTellsThePhasesAndWritesTheBytesOfF3) {
-  for (bool through_work_file : {false, true}) {
-    SCOPED_TRACE(through_work_file);
-    Creation batch;
-    Creation f3;
-    if (through_work_file) {
-      batch.small_memory();
-      f3.small_memory();
-      batch.dialog.drives = {'C'};
-    }
-    const CreateResult r = batch.create();
-    ASSERT_EQ(r.outcome, Outcome::kCompleted);
-    EXPECT_TRUE(r.refresh);
-    std::vector<std::string> asked = {"kind", "substitution"};
-    if (through_work_file) asked.push_back("drive " + std::to_string((batch.env.n - 100) * 31));
-    EXPECT_EQ(batch.dialog.asked, asked);
-    EXPECT_EQ(batch.dialog.phases, (std::vector<Phase>{Phase::kBuilding, Phase::kReading,
-                                                       Phase::kSorting, Phase::kWriting}));
-    EXPECT_EQ(batch.dialog.ends, std::vector<Outcome>{Outcome::kCompleted});
-    EXPECT_TRUE(batch.dialog.failures.empty());
-    EXPECT_GT(batch.dialog.interruptions_asked, batch.env.n);
-    EXPECT_TRUE(batch.env.work_files().empty());
-
-    // F3 on the form, with the same answers as keys.
-    f3.env.console.push({platform::Key::Char('1'), platform::Key::Char('N')});
-    if (through_work_file) f3.env.console.push(platform::Key::Char('C'));
-    f3.env.console.push_after_polls(1 << 30, platform::Key::Char(13));
-    ASSERT_EQ(create_index(f3.env.context(), f3.env.request(base::default_settings())).outcome,
-              Outcome::kCompleted);
-    EXPECT_EQ(batch.env.fs.get(kIndexName), f3.env.fs.get(kIndexName));
-  }
-}
 
 // Each failure reaches the dialog once, naming its file in words of no
 // screen; the old INDEX file stays and no work file is left.

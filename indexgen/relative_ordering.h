@@ -46,7 +46,6 @@
 
 #include "files/name_file.h"
 #include "files/relative_file.h"
-#include "forms/form_engine.h"
 #include "indexgen/context.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -62,11 +61,6 @@ namespace indexgen {
 // kFailed: the RELATIVE file was missing or refused (told to the dialog).
 // All files are closed on return.
 platform::Outcome relative_ordering(const Context& c, std::string_view relative_name,
-                                    const files::NameHeader& name_header,
-                                    std::vector<std::int16_t>* index);
-// The same with the F3 dialog on `form`.
-platform::Outcome relative_ordering(forms::FormEngine& form, platform::FileSystem& fs,
-                                    std::string_view relative_name,
                                     const files::NameHeader& name_header,
                                     std::vector<std::int16_t>* index);
 

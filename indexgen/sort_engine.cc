@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "indexgen/create_messages.h"
+#include "indexgen/phase_counters.h"
 #include "indexgen/work_file.h"
 
 namespace indexgen {

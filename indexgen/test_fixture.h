@@ -1,13 +1,15 @@
-// For the index creation tests: the sample family in memory files, a test
-// console with a form engine, a clock and a memory budget, and an
-// independent reference of the key building and of the sort (run sorts,
-// merge with its tie rules) written from their description, with the
-// INDEX file's bytes read at literal offsets.
+// For the index creation tests: the sample family in memory files, a clock
+// and a memory budget, a dialog that answers from its fields and writes
+// down what it was told, and an independent reference of the key building
+// and of the sort (run sorts, merge with its tie rules) written from their
+// description, with the INDEX file's bytes read at literal offsets. The F3
+// tests add the form (indexform/test_fixture.h).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,12 @@
 #include "doubles/fixed_clock.h"
 #include "doubles/fixed_memory_budget.h"
 #include "doubles/memory_file_system.h"
-#include "doubles/test_console.h"
 #include "indexgen/context.h"
+#include "indexgen/create_dialog.h"
 #include "indexgen/create_index.h"
 #include "indexgen/relative_ordering.h"
 #include "platform/memory_budget.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace indexgen::testing {
 
@@ -51,29 +52,27 @@ inline int i16(const Bytes& b, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)));
 }
 
-struct Env {
-  explicit Env(int persons = tools::kSamplePersons, long memory_bytes = 1L << 30)
+// The sample family of `persons` persons in memory files, with the clock and
+// the memory budget of a creation.
+struct SampleEnv {
+  explicit SampleEnv(int persons = sample::kSamplePersons, long memory_bytes = 1L << 30)
       : memory(memory_bytes) {
-    tools::SampleSummary summary;
-    ok = tools::write_sample_family(fs, tools::sample_names(""), persons, &summary).ok();
+    sample::SampleSummary summary;
+    ok = sample::write_sample_family(fs, sample::sample_names(""), persons, &summary).ok();
     n = summary.persons;
   }
-  platform::TestConsole console;
-  base::CommonBlock block = tools::default_common_block();
-  forms::FormEngine form{console, block};
   platform::MemoryFileSystem fs;
   platform::FixedClock clock{platform::LocalTime{1999, 7, 4, 13, 5, 9}};
   platform::FixedMemoryBudget memory;
   bool ok = false;
   int n = 0;
 
-  Context context() { return Context{form, fs, clock, memory}; }
   CreateRequest request(const base::IndexSettings& settings) {
     CreateRequest r;
-    r.name_file = tools::kSampleNameFile;
-    r.misc_file = tools::kSampleMiscFile;
+    r.name_file = sample::kSampleNameFile;
+    r.misc_file = sample::kSampleMiscFile;
     r.index_file = kIndexName;
-    r.relative_file = tools::kSampleRelativeFile;
+    r.relative_file = sample::kSampleRelativeFile;
     r.settings = settings;
     return r;
   }
@@ -88,6 +87,69 @@ struct Env {
     }
     return out;
   }
+};
+
+// Answers from its fields and writes down what it was told.
+class ScriptedDialog final : public CreateDialog {
+ public:
+  IndexKind kind = IndexKind::kSorted;
+  bool substitution = false;
+  RelativeOrder grouping = RelativeOrder::kGenerations;
+  std::vector<char> drives;  // one per work file it lets be tried; then it gives up
+  bool go_on = false;        // its answer to every failure
+
+  std::vector<std::string> asked;
+  std::vector<CreateFailure> failures;
+  std::vector<Phase> phases;
+  std::vector<platform::Outcome> ends;
+  int interruptions_asked = 0;
+
+  std::optional<IndexKind> ask_kind() override {
+    asked.push_back("kind");
+    return kind;
+  }
+  std::optional<bool> ask_substitution() override {
+    asked.push_back("substitution");
+    return substitution;
+  }
+  std::optional<RelativeOrder> ask_grouping() override {
+    asked.push_back("grouping");
+    return grouping;
+  }
+  bool choose_drive(long bytes, WorkFileMaker& make) override {
+    asked.push_back("drive " + std::to_string(bytes));
+    for (char d : drives) {
+      const auto failure = make.make(d);
+      if (!failure) return true;
+      failed(*failure);
+    }
+    return false;
+  }
+  bool failed(const CreateFailure& f) override {
+    failures.push_back(f);
+    return go_on;
+  }
+  void phase_started(Phase p) override { phases.push_back(p); }
+  bool interrupted(Phase, CountersText) override {
+    ++interruptions_asked;
+    return false;
+  }
+  void ended(platform::Outcome o) override { ends.push_back(o); }
+};
+
+// A creation through the scripted dialog in `E` (SampleEnv, or the F3
+// tests' Env), over an old INDEX file of kOldIndex.
+inline const Bytes kOldIndex(60, 0xAB);
+
+template <class E>
+struct ScriptedCreation {
+  E env;
+  ScriptedDialog dialog;
+  ScriptedCreation() { env.fs.put(kIndexName, kOldIndex); }
+  CreateResult create(base::IndexSettings settings = base::default_settings()) {
+    return create_index(Context{dialog, env.fs, env.clock, env.memory}, env.request(settings));
+  }
+  void small_memory() { env.capacity(100, 31); }
 };
 
 // --- Reference keys, from the record bytes ----------------------------------
@@ -230,10 +292,10 @@ inline std::vector<int> reference_order(const std::vector<SortKey>& keys, int m)
 }
 
 // The order of all persons of the sample in `env` by the reference.
-inline std::vector<int> reference_index(Env& env, const base::KeyList& list, bool substitution,
-                                        int m) {
-  const Bytes name = env.fs.get(tools::kSampleNameFile);
-  const Bytes misc = env.fs.get(tools::kSampleMiscFile);
+inline std::vector<int> reference_index(SampleEnv& env, const base::KeyList& list,
+                                        bool substitution, int m) {
+  const Bytes name = env.fs.get(sample::kSampleNameFile);
+  const Bytes misc = env.fs.get(sample::kSampleMiscFile);
   std::vector<SortKey> keys(env.n + 1);
   for (int p = 1; p <= env.n; ++p) keys[p] = reference_key(name, misc, p, list, substitution);
   return reference_order(keys, m);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/common_block_text.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/memory_output.h"
 #include "doubles/test_console.h"
@@ -29,7 +30,6 @@
 #include "fuzz/fuzz_input.h"
 #include "listform/indexed_listing.h"
 #include "listing/report_run.h"
-#include "tools/lib/common_block_text.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // F4 as the user meets it, to a file or on the screen.
   {
     platform::TestConsole console;
-    base::CommonBlock block = tools::default_common_block();
+    base::CommonBlock block = base::default_common_block();
     block.file_names[base::kNameFileEntry] = kName;
     block.file_names[base::kMiscFileEntry] = kMisc;
     block.file_names[base::kIndexFileEntry] = kIndex;

@@ -488,7 +488,7 @@ check "a failed export leaves the old file and nothing beside it" \
   test "$(cd "$fam" && ls | grep -c family.ged)" = 1 -a -n "$(cmp "$fam/family.ged" "$work/family.copy" && echo same)"
 gz --relative-file NAME.DAT
 check "vzgedcom with a RELATIVE file that is none: exit 4, written without descent" \
-  test "$status" = 4 -a "$err" = "vzgedcom: NAME.DAT: record 1 does not start with \"W\" and 3; the export has no descent" \
+  test "$status" = 4 -a "$err" = "vzgedcom: NAME.DAT: record 1 does not start with \"W\" and 3; the descent is left out" \
   -a "${out: -7}" = $'0 TRLR\r'
 gz -o "'$work/no/such/folder/family.ged'"
 check "vzgedcom -o into a missing folder: exit 1 with the reason" \

@@ -2,16 +2,24 @@
 # The folders form layers, and a file may include headers of its own folder
 # and of the folders below it only:
 #
-#   platform <- base <- files <- forms, listing <- panel <- indexgen, listform
+#   platform <- base <- files, pdf, collation
+#            <- forms, listing, indexgen, family, sample, dump
+#            <- panel, gedcom, chart, search, cli <- indexform, listform, site
 #            <- frame <- tools <- doubles <- benchmarks
 #
-# listing (the listing's engine, over the files alone) stands beside forms;
-# indexgen and listform (the F4 command on the form) side by side, and
-# include neither each other; so do files, pdf (the PDF pages, which know
-# cairo and no data file) and collation (ICU, for the commands that name it).
+# listing (the listing's engine) and indexgen (index creation's engine),
+# over the files alone, stand beside forms; indexform (the F3 command on the
+# form) and listform (the F4 command on the form) side by side above the
+# panel. Files, pdf (the PDF pages, which know cairo and no data file) and
+# collation (ICU, for the commands that name it) stand side by side too.
+# The companions' folders: family (the family read once, over the files),
+# sample (the sample family and the family writer), dump; over them gedcom,
+# chart, search and cli (the command line every command shares); site over
+# chart and search; tools/ holds the commands themselves. Folders of one
+# rank include none of each other.
 # The test doubles (doubles/) stand above every product folder: no product
 # code includes one. Tests sit on top: a test file (*_test.cc, or a header
-# with "test" in its name) may also include the tools library and the
+# with "test" in its name) may also include the sample family and the
 # doubles. So may a fuzz target (*_fuzz.cc,
 # never part of a folder's library): it is test code that drives its folder's
 # reader with the sample family and the test doubles. Usage: layering_test.sh
@@ -26,9 +34,9 @@ rank() {
     platform) echo 0 ;;
     base) echo 1 ;;
     files | pdf | collation) echo 2 ;;
-    forms | listing) echo 3 ;;
-    panel) echo 4 ;;
-    indexgen | listform) echo 5 ;;
+    forms | listing | indexgen | family | sample | dump) echo 3 ;;
+    panel | gedcom | chart | search | cli) echo 4 ;;
+    indexform | listform | site) echo 5 ;;
     frame) echo 6 ;;
     tools) echo 7 ;;
     doubles) echo 8 ;;
@@ -49,7 +57,7 @@ while IFS= read -r file; do
     [ "$to" = "$from" ] && continue
     to_rank=$(rank "$to")
     [ "$to_rank" -lt 0 ] && continue
-    if [ "$is_test" = 1 ] && { [ "$to" = tools ] || [ "$to" = doubles ]; }; then continue; fi
+    if [ "$is_test" = 1 ] && { [ "$to" = sample ] || [ "$to" = doubles ]; }; then continue; fi
     if [ "$to_rank" -ge "$from_rank" ]; then
       echo "upward include: $file includes $target"
       failures=$((failures + 1))

@@ -8,15 +8,16 @@
 # every folder library: no product code may use a double. And a command
 # that only reads files (vzdump, and vzgedcom where it is built) holds
 # nothing of a library above the files: no form engine, no screen part;
-# vzlist, which lists without a screen, links no form engine.
+# vzindex and vzlist, which make the index and list without a screen, link
+# no form engine: no library of it is even on their link lines.
 # Usage: link_layering_test.sh <build dir>
 set -u
 build=${1:?usage: link_layering_test.sh <build dir>}
 . "$(dirname "$0")/checks.sh"
 
 # Each library with its rank, as in CMakeLists.txt.
-libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 panel:4 indexgen:5
-  listform:5 frame:6 tools:7 doubles:8)
+libs=(platform:0 base:1 files:2 pdf:2 collation:2 forms:3 listing:3 indexgen:3 family:3 sample:3
+  dump:3 panel:4 gedcom:4 chart:4 search:4 cli:4 indexform:5 listform:5 site:5 frame:6 doubles:8)
 for entry in "${libs[@]}"; do
   lib=${entry%%:*}
   if [ ! -f "$build/libzz_$lib.a" ]; then
@@ -67,7 +68,7 @@ done
 file_commands=(vzdump vzgedcom vzchart vzfind vzcheck vzsite)
 reader_fuzz=(name_file_fuzz_replay misc_file_fuzz_replay relative_file_fuzz_replay
   index_file_fuzz_replay file_dump_fuzz_replay)
-above_files=(forms panel indexgen listing listform frame)
+above_files=(forms panel indexgen listing indexform listform frame)
 strong() { nm --defined-only "$build/libzz_$1.a" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBR]$/ { print $3 }'; }
 for l in "${above_files[@]}"; do strong "$l"; done | sort -u >"$work/above"
 (cat "$work/above" && strong doubles) | sort -u >"$work/above_or_doubles"
@@ -96,8 +97,9 @@ for target in "${reader_fuzz[@]}"; do
   [ -f "$build/$target" ] && holds_none "$target" "$work/above" "library above the files"
 done
 # vzindex runs index creation with a dialog of its own: it holds index
-# creation but nothing of the form engine, the status panel or the listing.
-for l in forms panel listing listform frame doubles; do strong "$l"; done | sort -u >"$work/form"
+# creation but nothing of the form engine, the status panel, the F3 dialog
+# or the listing.
+for l in forms panel listing indexform listform frame doubles; do strong "$l"; done | sort -u >"$work/form"
 if [ -f "$build/vzindex" ]; then
   holds_none vzindex "$work/form" "form engine, panel or listing"
 else
@@ -105,13 +107,52 @@ else
 fi
 # vzlist judges the files and lists them without a screen: nothing of the
 # form engine, the status panel or the frame.
-for l in forms panel listform frame doubles; do strong "$l"; done | sort -u >"$work/screen"
+for l in forms panel indexform listform frame doubles; do strong "$l"; done | sort -u >"$work/screen"
 if [ -f "$build/vzlist" ]; then
   holds_none vzlist "$work/screen" "form engine, panel or frame"
 else
   not_ok "command $build/vzlist is there"
 fi
+# The program holds nothing of the companions' own folders (the export, the
+# charts, the finder and checks, the website, the dump, the sample family).
+for l in gedcom chart search site dump sample; do strong "$l"; done | sort -u >"$work/companions"
+if [ -f "$build/zizuvive" ]; then
+  holds_none zizuvive "$work/companions" "library of the companion commands"
+fi
 # ... and the check sees a link where there is one: the program holds the
 # form engine.
 check "the check finds the form engine in zizuvive" test -n "$(held zizuvive "$work/screen")"
+
+# Nor do the libraries of the form engine come onto the link lines of
+# vzindex and vzlist: their engines link the files alone. The folder
+# libraries a program is linked with, as the build names them (Makefiles:
+# the target's link.txt; Ninja: its block in build.ninja).
+linked() {
+  local txt="$build/CMakeFiles/$1.dir/link.txt"
+  if [ -f "$txt" ]; then
+    cat "$txt"
+  elif [ -f "$build/build.ninja" ]; then
+    awk -v t="build $1:" 'index($0, t) == 1 { on = 1 } on && /^$/ { exit } on' "$build/build.ninja"
+  fi | grep -o 'libzz_[a-z]*\.a' | sed 's/^libzz_//; s/\.a$//' | sort -u
+}
+form_libs=(forms panel indexform listform frame doubles)
+links_none() { # links_none <program>
+  local libs found
+  libs=$(linked "$1")
+  if [ -z "$libs" ]; then
+    not_ok "the link line of $1 is found in $build"
+    return
+  fi
+  found=$(printf '%s\n' "$libs" | grep -Fx "${form_libs[@]/#/-e}")
+  if [ -n "$found" ]; then
+    not_ok "$1 links the form engine's libraries: $(echo $found)"
+  else
+    ok "$1 links no form engine ($(echo $libs))"
+  fi
+}
+links_none vzindex
+links_none vzlist
+# ... and this check, too, sees a link where there is one.
+check "the check finds the form engine on zizuvive's link line" \
+  test -n "$(linked zizuvive | grep -Fx "${form_libs[@]/#/-e}")"
 finish "link layering"

@@ -12,63 +12,63 @@
 #include <string>
 #include <vector>
 
+#include "chart/descent_chart.h"
+#include "family/family_descent.h"
+#include "family/family_files.h"
 #include "files/relative_file.h"
 #include "pdf/pdf_document.h"
 #include "platform/document_environment.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/descent_chart.h"
-#include "tools/lib/gedcom_descent.h"
-#include "tools/lib/gedcom_export.h"
 
 int main(int argc, char** argv) {
   if (argc != 7) return 2;
   const std::string form = argv[5];
   platform::PosixFileSystem fs;
-  const tools::FamilyNames names{argv[1], argv[2], argv[3]};
-  tools::FamilyFiles family;
+  const family::FamilyNames names{argv[1], argv[2], argv[3]};
+  family::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
   files::FileStamp stamp;
-  if (tools::load_people(fs, names, &family, &warnings, &error, &stamp) !=
-      tools::FamilyLoad::kLoaded)
+  if (family::load_people(fs, names, &family, &warnings, &error, &stamp) !=
+      family::FamilyLoad::kLoaded)
     return 1;
   files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
   if (!relative.file) return 1;
-  if (!tools::descent_pairs(relative, &family.descent, &warnings).ok()) family.descent.clear();
+  if (!family::descent_pairs(relative, &family.descent, &warnings).ok()) family.descent.clear();
   files::RelativeRecords records;
   if (!files::read_relative_records(*relative.file, &records).ok()) return 1;
-  tools::ChartRequest request;
+  chart::ChartRequest request;
   request.tree = std::atoi(argv[4]);
-  tools::DescentChart chart;
-  if (tools::pick_descent(relative.header, records, family, request, &chart, &error) !=
-      tools::ChartPick::kPicked)
+  chart::DescentChart chart;
+  if (chart::pick_descent(relative.header, records, family, request, &chart, &error) !=
+      chart::ChartPick::kPicked)
     return 1;
   std::string bytes;
   if (form == "txt") {
-    bytes = tools::descent_register(family, chart, false);
+    bytes = chart::descent_register(family, chart, false);
   } else {
-    const tools::ChartLayout layout = tools::descent_layout(chart);
+    const chart::ChartLayout layout = chart::descent_layout(chart);
     if (form == "layout") return layout.boxes.empty() ? 1 : 0;
     platform::Status s;
     if (form == "svg") {
-      bytes = tools::chart_svg(family, chart, layout);
+      bytes = chart::chart_svg(family, chart, layout);
     } else if (form == "json") {
-      bytes = tools::chart_json(family, chart, layout);
+      bytes = chart::chart_json(family, chart, layout);
     } else if (form == "png") {
       pdf::Document doc;
-      tools::ChartPaper poster;
+      chart::ChartPaper poster;
       poster.poster = poster.force = true;
       poster.name_file = names.name;
-      tools::chart_pages(family, chart, poster, &doc, &error);
+      chart::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
-      s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
+      s = pdf::render_png(page, chart::png_pixels_per_point(page.size), &bytes);
     } else if (form == "pdf") {
       pdf::Document doc;
-      tools::ChartPaper sheet;
+      chart::ChartPaper sheet;
       sheet.sheet = pdf::default_paper();
       sheet.name_file = names.name;
       sheet.printed = platform::source_date_epoch();
-      if (tools::chart_pages(family, chart, sheet, &doc, &error) != tools::ChartPaged::kDrawn)
+      if (chart::chart_pages(family, chart, sheet, &doc, &error) != chart::ChartPaged::kDrawn)
         return 1;
       doc.created = platform::source_date_epoch();
       s = pdf::render_pdf(doc, &bytes);

@@ -2,7 +2,7 @@
 # vzfind and vzcheck as a user meets them: on the sample family (what its
 # generator made impossible, and nothing else), and on copies of it changed
 # byte by byte to break one rule each. The rules one by one, partial dates
-# among them, are the unit tests' (tools/lib/family_check_test.cc).
+# among them, are the unit tests' (search/family_check_test.cc).
 # Usage: find_test.sh <build dir>
 set -u
 export LC_ALL=C.UTF-8

@@ -27,9 +27,8 @@
 
 #include "files/misc_file.h"
 #include "files/name_file.h"
-#include "files/relative_file.h"
 #include "platform/posix_file_system.h"
-#include "tools/lib/sample_family.h"
+#include "sample/family_writer.h"
 
 namespace {
 
@@ -73,88 +72,38 @@ int main(int argc, char** argv) {
       {"Later", "Hans  Peter", 'M', 7, {1785, 0}, {}, 0},
       {"Root", "Gus", 'M', 0, {1815, 600}, {}, 0},
   };
-  const int count = static_cast<int>(sizeof persons / sizeof persons[0]);
-  std::vector<std::uint8_t> name((count + 1) * kRecordLength, 0);
-  NameHeader nh;
-  nh.record_count = static_cast<std::int16_t>(count);
-  nh.stamp = kFamilyStamp;
-  nh.update = {2001, 1224};
-  encode_name_header(nh, name.data());
-  for (int i = 0; i < count; ++i) {
-    const P& p = persons[i];
+  sample::FamilyRecords family;
+  family.stamp = kFamilyStamp;
+  family.update = {2001, 1224};
+  int id = 500;
+  for (const P& p : persons) {
     Person r;
-    r.id = static_cast<std::int16_t>(500 + i + 1);
+    r.id = static_cast<std::int16_t>(++id);
     r.marriage_number = static_cast<std::int16_t>(p.marriage);
     r.date_marks = p.marks;
     r.sex = static_cast<std::uint8_t>(p.sex);
     r.birth = p.birth;
     r.death = p.death;
     r.substitution_blocked = p.own_surname;
-    tools::set_text(r.surname, p.surname);
-    tools::set_text(r.given_names, p.given);
-    encode_person(r, name.data() + (i + 1) * kRecordLength);
+    files::set_text(r.surname, p.surname);
+    files::set_text(r.given_names, p.given);
+    family.persons.push_back(r);
   }
-
-  const Marriage marriages[] = {
+  family.marriages = {
       {1, {1822, 601}, 2}, {5, {}, 3},          {4, {1850, 1340}, 6}, {7, {1874, 0}, 8},
       {11, {1812, 0}, 99}, {12, {2001, 0}, 13}, {15, {1820, 0}, 11},
   };
-  const int mcount = static_cast<int>(sizeof marriages / sizeof marriages[0]);
-  std::vector<std::uint8_t> misc((mcount + 1) * misc_layout::kRecordLength, 0);
-  MiscHeader mh;
-  mh.type = misc_layout::kTypeLetter;
-  mh.record_count = static_cast<std::int16_t>(mcount);
-  mh.stamp = kFamilyStamp;
-  mh.update = nh.update;
-  encode_misc_header(mh, misc.data());
-  for (int m = 0; m < mcount; ++m)
-    encode_marriage(marriages[m], misc.data() + (m + 1) * misc_layout::kRecordLength);
-
-  // Records 1 and 2, the roots 3 and 4, then the two trees.
-  std::vector<std::array<std::uint8_t, relative_layout::kRecordLength>> rel(25);
-  for (auto& r : rel) r.fill(0);
-  RelativeHeader rh;
-  rh.type = relative_layout::kTypeLetter;
-  rh.marker = relative_layout::kMarkerValue;
-  rh.stamp = kFamilyStamp;
-  rh.deepest_level = 4;
-  rh.last_tree = 1;
-  encode_relative_header(rh, rel[1].data(), rel[2].data());
-  encode_root(5, rel[3].data());
-  encode_root(18, rel[4].data());
-  auto header = [&](int n, int next, int entries) {
-    encode_block_header(next, entries, rel[n].data());
+  // Eli twice in tree 0, and Carl in tree 1 after tree 0: met again, their
+  // children not followed.
+  const sample::TreeNode eli_again{9, false, {}, 1};
+  const sample::TreeNode carl_again{7, false, {}, 1};
+  family.trees = {
+      {1, true, {{3, true, {{7, true, {{9, true, {{10}}}}}}}, {4, true, {{8, true, {eli_again}}}}}},
+      {11, true, {{5, true, {carl_again}}, {16}}},
   };
-  auto entry = [&](int n, int parent, int person, int first_child, int children) {
-    encode_relative_entry(parent, person, first_child, children, rel[n].data());
-  };
-  header(5, 7, 1);
-  entry(6, 0, 1, 8, 2);
-  header(7, 10, 2);
-  entry(8, 6, 3, 11, 1);
-  entry(9, 6, 4, 12, 1);
-  header(10, 13, 2);
-  entry(11, 8, 7, 14, 1);
-  entry(12, 9, 8, 15, 1);
-  header(13, 16, 2);
-  entry(14, 11, 9, 17, 1);
-  entry(15, 12, 9, -1, 1);  // the second time: not followed
-  header(16, 0, 1);
-  entry(17, 14, 10, 0, 0);
-  header(18, 20, 1);
-  entry(19, 0, 11, 21, 2);
-  header(20, 23, 2);
-  entry(21, 19, 5, 24, 1);
-  entry(22, 19, 16, 0, 0);
-  header(23, 0, 1);
-  entry(24, 21, 7, -1, 1);
-  std::vector<std::uint8_t> relative;
-  for (std::size_t n = 1; n < rel.size(); ++n)
-    relative.insert(relative.end(), rel[n].begin(), rel[n].end());
 
   platform::PosixFileSystem fs;
-  const platform::Status s =
-      tools::write_family_files(fs, tools::sample_names(argv[1]), name, misc, relative);
+  const platform::Status s = sample::write_family(fs, sample::sample_names(argv[1]), family);
   if (!s.ok()) std::fprintf(stderr, "awkward_family: %s\n", s.message().c_str());
   return s.ok() ? 0 : 1;
 }

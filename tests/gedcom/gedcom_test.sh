@@ -148,7 +148,7 @@ cp "$work/sample/NAME.DAT" "$work/sample/MISC.DAT" "$work/no-trees/"
 (cd "$work/no-trees" && "$build/vzgedcom" -o family.ged) 2>"$work/err"
 check "a missing RELATIVE file: exit 4 and one warning" \
   test $? = 4 -a "$(cat "$work/err")" = \
-  "vzgedcom: RELATIVE.DAT: no such file; the export has no descent"
+  "vzgedcom: RELATIVE.DAT: no such file; the descent is left out"
 check "a missing RELATIVE file: the export is valid" "$here/validate.pl" "$work/no-trees/family.ged"
 check "a missing RELATIVE file: nobody is anyone's child" \
   test "$(grep -ac -e FAMC -e CHIL "$work/no-trees/family.ged")" = 0

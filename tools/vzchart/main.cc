@@ -1,7 +1,7 @@
 // vzchart: the descendant chart of one tree of the RELATIVE file, with the
 // persons of the NAME file and the marriages of the MISC file, as SVG, PDF,
 // a PNG picture, its layout in JSON, or the descendant register in text
-// (tools/lib/descent_chart.h).
+// (chart/descent_chart.h).
 //
 //   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
 //           (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]
@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/descent_chart.h"
+#include "cli/command_line.h"
+#include "cli/family_options.h"
+#include "family/family_descent.h"
+#include "family/family_files.h"
 #include "files/relative_file.h"
 #include "pdf/pdf_document.h"
-#include "platform/command_line.h"
 #include "platform/document_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/descent_chart.h"
-#include "tools/lib/family_options.h"
-#include "tools/lib/gedcom_descent.h"
-#include "tools/lib/gedcom_export.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ std::optional<Form> form_of(std::string_view output) {
 
 struct Options {
   std::string output;  // empty: standard output
-  tools::FamilyOptions files;
-  tools::ChartRequest request;
+  cli::FamilyOptions files;
+  chart::ChartRequest request;
   std::optional<pdf::PageSize> paper;
-  tools::ChartPaper sheet;
+  chart::ChartPaper sheet;
   bool turned = false;  // --portrait or --landscape given
   bool cp437 = false;
 };
@@ -96,13 +96,13 @@ int main(int argc, char** argv) {
   };
   const auto number = [](auto* out, int low) {
     return [out, low](std::string_view v) {
-      const std::optional<int> n = platform::parse_number(v, low, 32767);
+      const std::optional<int> n = cli::parse_number(v, low, 32767);
       if (n) *out = *n;
       return n.has_value();
     };
   };
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
       "               (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]\n"
@@ -153,20 +153,19 @@ int main(int argc, char** argv) {
       "the NAME, MISC or RELATIVE file cannot be used, or the tree breaks the\n"
       "layout; 4 written, with a warning on standard error for each run of\n"
       "records that a file announces and does not hold.\n"};
-  for (platform::Option& row :
-       tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
+  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
     line.options.push_back(row);
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
-    return platform::usage_error(kCommand, what, line.usage);
+    return cli::usage_error(kCommand, what, line.usage);
   };
   if (o.request.tree.has_value() == o.request.person.has_value())
     return usage("name one tree: --tree N or --person P");
   // Never over one of the files the chart comes from, nor the carrier.
   platform::PosixFileSystem fs;
-  tools::FamilyNames names;
+  family::FamilyNames names;
   if (const int refused =
-          tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+          cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
     return refused;
 
   const std::optional<Form> asked = o.output.empty() ? Form::kRegister : form_of(o.output);
@@ -187,97 +186,96 @@ int main(int argc, char** argv) {
                  " go with pages, not with --poster");
   if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
 
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
   files::FileStamp stamp;
-  if (tools::load_people(fs, names, &family, &warnings, &error, &stamp) !=
-      tools::FamilyLoad::kLoaded) {
-    platform::print_error(kCommand, error);
+  if (family::load_people(fs, names, &family, &warnings, &error, &stamp) !=
+      family::FamilyLoad::kLoaded) {
+    cli::print_error(kCommand, error);
     return kExitData;
   }
   files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
   if (!relative.file) {
-    platform::print_error(kCommand, tools::file_message(names.relative, relative.status));
+    cli::print_error(kCommand, family::file_message(names.relative, relative.status));
     return kExitData;
   }
   // The parent-child pairs of every tree, for the family links (a child's
   // other parent in the trees tells its marriage); a tree the walk refuses
   // gives none, as in the export.
   std::vector<std::string> unused;
-  platform::Status s = tools::descent_pairs(relative, &family.descent, &unused);
+  platform::Status s = family::descent_pairs(relative, &family.descent, &unused);
   if (!s.ok()) family.descent.clear();
   files::RelativeRecords records;
   s = files::read_relative_records(*relative.file, &records);
   if (!s.ok()) {
-    platform::print_error(kCommand, tools::file_message(names.relative, s));
+    cli::print_error(kCommand, family::file_message(names.relative, s));
     return kExitData;
   }
-  tools::DescentChart chart;
-  switch (tools::pick_descent(relative.header, records, family, o.request, &chart, &error)) {
-    case tools::ChartPick::kPicked:
+  chart::DescentChart chart;
+  switch (chart::pick_descent(relative.header, records, family, o.request, &chart, &error)) {
+    case chart::ChartPick::kPicked:
       break;
-    case tools::ChartPick::kUsage:
+    case chart::ChartPick::kUsage:
       return usage(error);
-    case tools::ChartPick::kBroken:
-      platform::print_error(kCommand,
-                            tools::file_message(names.relative, platform::Status::Damaged(error)) +
-                                "; it cannot be drawn");
+    case chart::ChartPick::kBroken:
+      cli::print_error(kCommand,
+                       family::file_message(names.relative, platform::Status::Damaged(error)) +
+                           "; it cannot be drawn");
       return kExitData;
   }
-  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  for (const std::string& w : warnings) cli::print_error(kCommand, w);
   // Which tree --person drew, where it could be another.
   if (o.request.person) {
     const int p = chart.first_person;  // the spouse, for one who married in
     if (chart.married_in)
-      platform::print_error(kCommand, "person " + std::to_string(*o.request.person) +
-                                          " is in no tree; drawn with the spouse, person " +
-                                          std::to_string(p) + ", in tree " +
-                                          std::to_string(chart.tree));
+      cli::print_error(kCommand, "person " + std::to_string(*o.request.person) +
+                                     " is in no tree; drawn with the spouse, person " +
+                                     std::to_string(p) + ", in tree " + std::to_string(chart.tree));
     if (!chart.other_trees.empty()) {
       std::string trees = std::to_string(chart.tree);
       for (std::size_t i = 0; i < chart.other_trees.size(); ++i)
         trees += (i + 1 == chart.other_trees.size() ? " and " : ", ") +
                  std::to_string(chart.other_trees[i]);
-      platform::print_error(kCommand, "person " + std::to_string(p) + " is in trees " + trees +
-                                          "; tree " + std::to_string(chart.tree) +
-                                          " is drawn (--tree N draws another)");
+      cli::print_error(kCommand, "person " + std::to_string(p) + " is in trees " + trees +
+                                     "; tree " + std::to_string(chart.tree) +
+                                     " is drawn (--tree N draws another)");
     }
   }
 
   std::string bytes;
   if (form == Form::kRegister) {
-    bytes = tools::descent_register(family, chart, o.cp437);
+    bytes = chart::descent_register(family, chart, o.cp437);
   } else {
     if (form == Form::kSvg) {
-      bytes = tools::chart_svg(family, chart, tools::descent_layout(chart));
+      bytes = chart::chart_svg(family, chart, chart::descent_layout(chart));
     } else if (form == Form::kJson) {
-      bytes = tools::chart_json(family, chart, tools::descent_layout(chart));
+      bytes = chart::chart_json(family, chart, chart::descent_layout(chart));
     } else if (form == Form::kPng) {
       // A picture of any size: its pixels are bounded, not its text.
       pdf::Document doc;
-      tools::ChartPaper poster;
+      chart::ChartPaper poster;
       poster.poster = poster.force = true;
       poster.name_file = names.name;
-      tools::chart_pages(family, chart, poster, &doc, &error);
+      chart::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
-      s = pdf::render_png(page, tools::png_pixels_per_point(page.size), &bytes);
+      s = pdf::render_png(page, chart::png_pixels_per_point(page.size), &bytes);
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
       o.sheet.name_file = names.name;
       o.sheet.printed = platform::source_date_epoch();
       if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
       pdf::Document doc;
-      if (tools::chart_pages(family, chart, o.sheet, &doc, &error) == tools::ChartPaged::kTooSmall)
+      if (chart::chart_pages(family, chart, o.sheet, &doc, &error) == chart::ChartPaged::kTooSmall)
         return usage(error);
       doc.created = platform::source_date_epoch();
       s = pdf::render_pdf(doc, &bytes);
     }
     if (!s.ok()) {
-      platform::print_error(kCommand, s.message());
+      cli::print_error(kCommand, s.message());
       return kExitOutput;
     }
   }
-  if (!tools::write_output(kCommand, fs, o.output, bytes)) return kExitOutput;
+  if (!cli::write_output(kCommand, fs, o.output, bytes)) return kExitOutput;
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }

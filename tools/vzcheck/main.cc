@@ -1,6 +1,6 @@
 // vzcheck: what the NAME, MISC and RELATIVE files hold that cannot be true:
 // a summary by kind first, then one finding a line, the errors before the
-// warnings (tools/lib/family_check.h gives the rules).
+// warnings (search/family_check.h gives the rules).
 //
 //   vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
 //           [--csv] [--skip RULE,... | --only RULE,...] [--marriage-age N]
@@ -16,13 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/family_options.h"
 #include "collation/unicode_text.h"
+#include "family/csv_field.h"
+#include "family/family_dates.h"
 #include "platform/clock.h"
-#include "platform/command_line.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/csv_field.h"
-#include "tools/lib/family_check.h"
-#include "tools/lib/family_options.h"
+#include "search/family_check.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ constexpr const char* kCommand = "vzcheck";
 // blanks.
 std::string rule_names() {
   std::string out, line;
-  for (int k = 0; k < tools::kFindingKinds; ++k) {
-    const std::string name(tools::finding_kind_name(static_cast<tools::FindingKind>(k)));
+  for (int k = 0; k < search::kFindingKinds; ++k) {
+    const std::string name(search::finding_kind_name(static_cast<search::FindingKind>(k)));
     const std::string more = line.empty() ? "  " + name : line + ", " + name;
     if (more.size() > 78) {
       out += line + ",\n";
@@ -50,13 +51,13 @@ std::string rule_names() {
 
 // The rules of a --skip or --only value ("old-no-death,no-tree") into
 // `rules`; the first name that is no rule into `unknown` (when it is empty).
-bool take_rules(std::string_view value, std::array<bool, tools::kFindingKinds>* rules,
+bool take_rules(std::string_view value, std::array<bool, search::kFindingKinds>* rules,
                 std::string* unknown) {
   if (value.empty()) return false;
   for (std::size_t at = 0; at <= value.size();) {
     const std::size_t comma = std::min(value.find(',', at), value.size());
     const std::string_view name = value.substr(at, comma - at);
-    if (const std::optional<tools::FindingKind> kind = tools::finding_kind_named(name)) {
+    if (const std::optional<search::FindingKind> kind = search::finding_kind_named(name)) {
       (*rules)[static_cast<std::size_t>(*kind)] = true;
     } else if (unknown->empty()) {
       *unknown = name.empty() ? std::string("(an empty name)") : "\"" + std::string(name) + "\"";
@@ -70,23 +71,23 @@ bool take_rules(std::string_view value, std::array<bool, tools::kFindingKinds>* 
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  tools::FamilyOptions files;
-  tools::CheckLimits limits;
+  cli::FamilyOptions files;
+  search::CheckLimits limits;
   bool csv = false;
-  std::array<bool, tools::kFindingKinds> skipped{};
-  std::array<bool, tools::kFindingKinds> only{};
+  std::array<bool, search::kFindingKinds> skipped{};
+  std::array<bool, search::kFindingKinds> only{};
   bool skip_given = false;
   bool only_given = false;
   std::string unknown;
   const auto age = [](int* out) {
     return [out](std::string_view v) {
       // Three digits at most, as always (no 0013).
-      const std::optional<int> n = v.size() <= 3 ? platform::parse_number(v, 0, 999) : std::nullopt;
+      const std::optional<int> n = v.size() <= 3 ? cli::parse_number(v, 0, 999) : std::nullopt;
       if (n) *out = *n;
       return n.has_value();
     };
   };
-  const auto rules = [&unknown](std::array<bool, tools::kFindingKinds>* into, bool* given) {
+  const auto rules = [&unknown](std::array<bool, search::kFindingKinds>* into, bool* given) {
     return [&unknown, into, given](std::string_view v) {
       *given = true;
       return take_rules(v, into, &unknown);
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
       "Exit status: 0 no finding (of the rules reported); 1 findings; 2 a wrong\n"
       "command line, or a common block that is damaged or cannot be read; 3 the\n"
       "NAME or MISC file cannot be used.\n";
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzcheck [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
       "               [--csv] [--skip RULE,... | --only RULE,...] [--marriage-age N]\n"
@@ -131,22 +132,22 @@ int main(int argc, char** argv) {
         "NAME file's update date",
         age(&limits.greatest_age), kAge}},
       more};
-  for (platform::Option& o : tools::family_option_rows(&files)) line.options.push_back(o);
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!unknown.empty()) {
-    return platform::usage_error(kCommand,
-                                 "unknown rule " + unknown + "; the rules are:\n" +
-                                     rule_names().substr(0, rule_names().size() - 1),
-                                 line.usage);
+    return cli::usage_error(kCommand,
+                            "unknown rule " + unknown + "; the rules are:\n" +
+                                rule_names().substr(0, rule_names().size() - 1),
+                            line.usage);
   }
   if (skip_given && only_given) {
-    return platform::usage_error(kCommand, "--skip and --only go one at a time", line.usage);
+    return cli::usage_error(kCommand, "--skip and --only go one at a time", line.usage);
   }
-  std::array<bool, tools::kFindingKinds> shown{};
+  std::array<bool, search::kFindingKinds> shown{};
   for (std::size_t k = 0; k < shown.size(); ++k) shown[k] = only_given ? only[k] : !skipped[k];
 
-  tools::FamilyFiles family;
-  if (const int failed = tools::read_family(kCommand, files, &family)) return failed;
+  family::FamilyFiles family;
+  if (const int failed = cli::read_family(kCommand, files, &family)) return failed;
 
   limits.reference = family.update;
   if (limits.reference.year <= 0) {
@@ -162,33 +163,33 @@ int main(int argc, char** argv) {
         folder.fold(p.surname_text().substr(0, p.surname_text().find("  ")));
     return given.empty() && surname.empty() ? std::string() : surname + "," + given;
   };
-  std::vector<tools::Finding> findings = tools::check_family(family, limits, fold);
-  std::erase_if(findings, [&shown](const tools::Finding& f) {
+  std::vector<search::Finding> findings = search::check_family(family, limits, fold);
+  std::erase_if(findings, [&shown](const search::Finding& f) {
     return !shown[static_cast<std::size_t>(f.kind)];
   });
-  std::stable_partition(findings.begin(), findings.end(), [](const tools::Finding& f) {
-    return f.severity == tools::Severity::kError;
+  std::stable_partition(findings.begin(), findings.end(), [](const search::Finding& f) {
+    return f.severity == search::Severity::kError;
   });
 
   std::string out;
   if (csv) out = "severity,kind,person,other,marriage,detail,person_id,other_id\r\n";
-  std::array<std::array<int, 2>, tools::kFindingKinds> counts{};
+  std::array<std::array<int, 2>, search::kFindingKinds> counts{};
   int errors = 0;
   bool marked = false;
   std::string lines;
   const auto id = [&family](int p) {
     return family.holds(p) ? std::to_string(family.person[p]->id) : std::string();
   };
-  for (const tools::Finding& f : findings) {
-    const std::string_view severity = tools::severity_name(f.severity);
-    const std::string_view kind = tools::finding_kind_name(f.kind);
-    ++counts[static_cast<std::size_t>(f.kind)][f.severity == tools::Severity::kError ? 0 : 1];
-    if (f.severity == tools::Severity::kError) ++errors;
+  for (const search::Finding& f : findings) {
+    const std::string_view severity = search::severity_name(f.severity);
+    const std::string_view kind = search::finding_kind_name(f.kind);
+    ++counts[static_cast<std::size_t>(f.kind)][f.severity == search::Severity::kError ? 0 : 1];
+    if (f.severity == search::Severity::kError) ++errors;
     marked = marked || f.marked;
     if (csv) {
       out += std::string(severity) + "," + std::string(kind) + "," + std::to_string(f.person) +
              "," + std::to_string(f.other) + "," + std::to_string(f.marriage) + "," +
-             tools::csv_field(f.detail) + "," + id(f.person) + "," + id(f.other) + "\r\n";
+             family::csv_field(f.detail) + "," + id(f.person) + "," + id(f.other) + "\r\n";
     } else {
       char head[64];
       std::snprintf(head, sizeof head, "%-7.*s %-20.*s ", static_cast<int>(severity.size()),
@@ -199,18 +200,19 @@ int main(int argc, char** argv) {
   if (!csv) {
     // The rules asked for alone, or those left out.
     std::string left_out;
-    for (int k = 0; k < tools::kFindingKinds; ++k) {
+    for (int k = 0; k < search::kFindingKinds; ++k) {
       if (shown[static_cast<std::size_t>(k)] != only_given) continue;
       left_out += (left_out.empty() ? "" : ", ") +
-                  std::string(tools::finding_kind_name(static_cast<tools::FindingKind>(k)));
+                  std::string(search::finding_kind_name(static_cast<search::FindingKind>(k)));
     }
     if (!left_out.empty()) left_out = (only_given ? " (only " : " (left out: ") + left_out + ")";
     if (findings.empty()) {
       out += "no findings" + left_out + "\n";
     } else {
       out += "by kind:\n";
-      for (int k = 0; k < tools::kFindingKinds; ++k) {
-        const std::string_view kind = tools::finding_kind_name(static_cast<tools::FindingKind>(k));
+      for (int k = 0; k < search::kFindingKinds; ++k) {
+        const std::string_view kind =
+            search::finding_kind_name(static_cast<search::FindingKind>(k));
         for (int s = 0; s < 2; ++s) {
           const int n = counts[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
           if (n == 0) continue;
@@ -226,9 +228,9 @@ int main(int argc, char** argv) {
              (findings.size() == 1 ? " finding: " : " findings: ") + std::to_string(errors) +
              (errors == 1 ? " error, " : " errors, ") + std::to_string(warned) +
              (warned == 1 ? " warning" : " warnings") + left_out + "\n\n" + lines;
-      if (marked) out += "\n" + std::string(tools::date_marks_note());
+      if (marked) out += "\n" + std::string(family::date_marks_note());
     }
   }
-  if (!tools::write_standard_output(kCommand, out)) return tools::kExitFiles;
+  if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
   return findings.empty() ? kExitClean : kExitFindings;
 }

@@ -1,5 +1,5 @@
 // vzcommon: writes a common block carrier from readable settings, and prints
-// an existing carrier in the same readable form (tools/lib/common_block_text.h
+// an existing carrier in the same readable form (base/common_block_text.h
 // describes it).
 //
 //   vzcommon print <carrier>              the carrier's settings, readably
@@ -22,18 +22,18 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
+#include "cli/command_line.h"
 #include "platform/carrier_file.h"
-#include "platform/command_line.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/common_block_text.h"
 
 namespace {
 
 constexpr const char* kCommand = "vzcommon";
 // Its subcommands, shown where a command shows its options.
-const platform::CommandLine& command_line() {
-  static const platform::CommandLine line{
+const cli::CommandLine& command_line() {
+  static const cli::CommandLine line{
       kCommand,
       "usage: vzcommon print CARRIER\n"
       "       vzcommon write SETTINGS|- CARRIER\n"
@@ -80,7 +80,7 @@ const platform::CommandLine& command_line() {
 }
 
 void error(const std::string& message) {
-  platform::print_error(kCommand, message);
+  cli::print_error(kCommand, message);
 }
 
 bool load(const std::string& path, base::CommonBlock* block) {
@@ -112,13 +112,13 @@ bool save(const std::string& path, const base::CommonBlock& block) {
 
 int print(const std::string& path) {
   base::CommonBlock block;
-  if (!load(path, &block)) return platform::kExitFailure;
-  std::cout << tools::common_block_text(block) << std::flush;
+  if (!load(path, &block)) return cli::kExitFailure;
+  std::cout << base::common_block_text(block) << std::flush;
   if (!std::cout) {
     error("cannot write standard output");
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
-  return platform::kExitSuccess;
+  return cli::kExitSuccess;
 }
 
 int write(const std::string& settings, const std::string& path) {
@@ -130,37 +130,37 @@ int write(const std::string& settings, const std::string& path) {
                                                 : platform::read_text_file(settings, &text);
   if (!read.ok()) {
     error("cannot read " + shown + ": " + read.message());
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
-  if (!tools::begins_as_common_block_text(text)) {
+  if (!base::begins_as_common_block_text(text)) {
     error(shown + ": not settings of a common block (the first line is not \"" +
-          std::string(tools::kCommonBlockTextFirstLine) + "\")");
-    return platform::kExitFailure;
+          std::string(base::kCommonBlockTextFirstLine) + "\")");
+    return cli::kExitFailure;
   }
   base::CommonBlock block;
-  const platform::Status s = tools::parse_common_block_text(text, &block);
+  const platform::Status s = base::parse_common_block_text(text, &block);
   if (!s.ok()) {
     error(settings + ": " + s.message());
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
-  return save(path, block) ? platform::kExitSuccess : platform::kExitFailure;
+  return save(path, block) ? cli::kExitSuccess : cli::kExitFailure;
 }
 
 int set_file(const std::string& path, const std::string& entry, const std::string& name) {
   base::CommonBlock block;
-  if (!load(path, &block)) return platform::kExitFailure;
+  if (!load(path, &block)) return cli::kExitFailure;
   char* end = nullptr;
   const long k = std::strtol(entry.c_str(), &end, 10);
   if (entry.empty() || *end != '\0' || k < 0 || k >= static_cast<long>(block.file_names.size())) {
     error(path + ": no file name entry " + entry + " (0 to " +
           std::to_string(block.file_names.size() - 1) + ")");
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
   // Typed in UTF-8, stored in code page 437.
   std::string stored;
-  if (const platform::Status s = tools::cp437_from_utf8(name, &stored); !s.ok()) {
+  if (const platform::Status s = base::cp437_from_utf8(name, &stored); !s.ok()) {
     error("cannot set file name " + entry + ": " + s.message());
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
   // The four entries of the form's name fields are as wide as the fields; a
   // longer name would be cut there, and a cut name names another file.
@@ -169,26 +169,25 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
     error("cannot set file name " + entry + ": \"" + name + "\" is " +
           std::to_string(stored.size()) + " characters, the entry holds " +
           std::to_string(base::kFileNameWidth));
-    return platform::kExitFailure;
+    return cli::kExitFailure;
   }
   if (form_entry) stored.resize(base::kFileNameWidth, ' ');
   block.file_names[k] = stored;
-  return save(path, block) ? platform::kExitSuccess : platform::kExitFailure;
+  return save(path, block) ? cli::kExitSuccess : cli::kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  const platform::CommandLine& line = command_line();
-  if (auto answered =
-          platform::answer_help_or_version(argc, argv, kCommand, platform::help_text(line)))
+  const cli::CommandLine& line = command_line();
+  if (auto answered = cli::answer_help_or_version(argc, argv, kCommand, cli::help_text(line)))
     return *answered;
   const std::string_view kUsage = line.usage;
   // "--" ends the options: what follows is taken as it is, "--help" too.
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) args.erase(end);
-  if (args.empty()) return platform::usage_error(kCommand, "no command given", kUsage);
+  if (args.empty()) return cli::usage_error(kCommand, "no command given", kUsage);
   const std::string cmd = args[0];
   const int given = static_cast<int>(args.size()) - 1;
   struct Command {
@@ -200,22 +199,22 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (cmd != c.name) continue;
     if (given != c.args) {
-      return platform::usage_error(kCommand,
-                                   cmd + " takes " + std::to_string(c.args) + " argument" +
-                                       (c.args == 1 ? "" : "s") + ", not " + std::to_string(given),
-                                   kUsage);
+      return cli::usage_error(kCommand,
+                              cmd + " takes " + std::to_string(c.args) + " argument" +
+                                  (c.args == 1 ? "" : "s") + ", not " + std::to_string(given),
+                              kUsage);
     }
     if (cmd == "defaults") {
-      std::cout << tools::common_block_text(tools::default_common_block()) << std::flush;
-      if (std::cout) return platform::kExitSuccess;
+      std::cout << base::common_block_text(base::default_common_block()) << std::flush;
+      if (std::cout) return cli::kExitSuccess;
       error("cannot write standard output");
-      return platform::kExitFailure;
+      return cli::kExitFailure;
     }
     if (cmd == "print") return print(args[1]);
     if (cmd == "write") return write(args[1], args[2]);
     return set_file(args[1], args[2], args[3]);
   }
-  return platform::usage_error(
+  return cli::usage_error(
       kCommand, (cmd.size() > 1 && cmd[0] == '-' ? "unknown option " : "unknown command ") + cmd,
       kUsage);
 }

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/command_line.h"
+#include "cli/command_line.h"
+#include "dump/file_dump.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/file_dump.h"
 
 namespace {
 
@@ -30,25 +30,25 @@ constexpr const char* kCommand = "vzdump";
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  std::optional<tools::FileKind> kind;
+  std::optional<dump::FileKind> kind;
   std::string file;
-  const auto kind_option = [&](std::string_view names, tools::FileKind named,
+  const auto kind_option = [&](std::string_view names, dump::FileKind named,
                                std::string_view help) {
-    return platform::Option{
-        names, "", help, [&kind, named](std::string_view) { return !std::exchange(kind, named); },
-        "give one of --name, --misc, --relative, --index"};
+    return cli::Option{names, "", help,
+                       [&kind, named](std::string_view) { return !std::exchange(kind, named); },
+                       "give one of --name, --misc, --relative, --index"};
   };
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzdump [--name | --misc | --relative | --index] FILE\n",
       "Prints a NAME, MISC, RELATIVE or INDEX file of the VORUZAZ system\n"
       "readably: its header, then one line per record, with the names in UTF-8.\n"
       "The problems of a damaged file are listed at the end.\n",
       12,
-      {kind_option("--name", tools::FileKind::kName, ""),
-       kind_option("--misc", tools::FileKind::kMisc, ""),
-       kind_option("--relative", tools::FileKind::kRelative, ""),
-       kind_option("--index", tools::FileKind::kIndex,
+      {kind_option("--name", dump::FileKind::kName, ""),
+       kind_option("--misc", dump::FileKind::kMisc, ""),
+       kind_option("--relative", dump::FileKind::kRelative, ""),
+       kind_option("--index", dump::FileKind::kIndex,
                    "read FILE as that kind of file; without one the kind comes\n"
                    "from its type letter (X INDEX, M MISC, W RELATIVE, anything\n"
                    "else NAME); a common block carrier (it starts with VZCB)\n"
@@ -65,20 +65,20 @@ int main(int argc, char** argv) {
         return std::string();
       },
       true};
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
-  if (file.empty()) return platform::usage_error(kCommand, "no FILE given", line.usage);
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
+  if (file.empty()) return cli::usage_error(kCommand, "no FILE given", line.usage);
   platform::PosixFileSystem fs;
   std::ostringstream err;
-  const int status = tools::dump_file(fs, file, kind, std::cout, err);
+  const int status = dump::dump_file(fs, file, kind, std::cout, err);
   std::cout.flush();
   if (!err.str().empty()) {
     std::string text = err.str();
     if (text.back() == '\n') text.pop_back();
-    platform::print_error(kCommand, text);
+    cli::print_error(kCommand, text);
   }
   if (!std::cout) {
-    platform::print_error(kCommand, "cannot write standard output");
-    return platform::kExitFailure;
+    cli::print_error(kCommand, "cannot write standard output");
+    return cli::kExitFailure;
   }
   return status;
 }

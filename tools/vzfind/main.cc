@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/family_options.h"
 #include "collation/unicode_text.h"
-#include "platform/command_line.h"
+#include "family/family_dates.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/family_check.h"
-#include "tools/lib/family_options.h"
-#include "tools/lib/person_search.h"
+#include "search/family_check.h"
+#include "search/person_search.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int kExitNone = 1;
 constexpr const char* kCommand = "vzfind";
 
 // Why nothing was found, as the user asked.
-std::string nobody(const tools::SearchQuery& query, int persons) {
+std::string nobody(const search::SearchQuery& query, int persons) {
   if (query.person != 0) {
     const std::string p = std::to_string(query.person);
     return query.person < 1 || query.person > persons
@@ -39,13 +40,13 @@ std::string nobody(const tools::SearchQuery& query, int persons) {
   if (query.id != 0) return "no person has the ID number " + std::to_string(query.id);
   const std::string name = "\"" + query.name + "\"";
   switch (query.match) {
-    case tools::NameMatch::kExact:
+    case search::NameMatch::kExact:
       return "no person's name matches " + name + " exactly";
-    case tools::NameMatch::kSoundex:
+    case search::NameMatch::kSoundex:
       return "no person's name sounds like " + name + " by American Soundex";
-    case tools::NameMatch::kDaitchMokotoff:
+    case search::NameMatch::kDaitchMokotoff:
       return "no person's name sounds like " + name + " by Daitch-Mokotoff Soundex";
-    case tools::NameMatch::kFolded:
+    case search::NameMatch::kFolded:
       break;
   }
   return "no person's name matches " + name;
@@ -55,12 +56,12 @@ std::string nobody(const tools::SearchQuery& query, int persons) {
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
-  tools::FamilyOptions files;
-  tools::SearchQuery query;
+  cli::FamilyOptions files;
+  search::SearchQuery query;
   bool csv = false;
   int ways = 0;
   std::vector<std::string> words;
-  const auto match = [&](tools::NameMatch way) {
+  const auto match = [&](search::NameMatch way) {
     return [&, way](std::string_view) {
       ++ways;
       query.match = way;
@@ -69,12 +70,12 @@ int main(int argc, char** argv) {
   };
   const auto number = [](int* out) {
     return [out](std::string_view v) {
-      const std::optional<int> n = platform::parse_number(v, -99999, 999999);
+      const std::optional<int> n = cli::parse_number(v, -99999, 999999);
       if (n) *out = *n;
       return n.has_value();
     };
   };
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzfind [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
       "              [--exact | --sounds-like | --dm | --soundex] [--csv] NAME...\n"
@@ -90,14 +91,14 @@ int main(int argc, char** argv) {
         "whole words, case and accents aside (Muller finds\n"
         "M\xC3\xBCller and MULLER)",
         nullptr},
-       {"--exact", "", "whole words exactly as written", match(tools::NameMatch::kExact)},
-       {"--sounds-like", "", "", match(tools::NameMatch::kDaitchMokotoff)},
+       {"--exact", "", "whole words exactly as written", match(search::NameMatch::kExact)},
+       {"--sounds-like", "", "", match(search::NameMatch::kDaitchMokotoff)},
        {"--dm", "",
         "by sound, Daitch-Mokotoff Soundex, made for Central\n"
         "and Eastern European names (Meyer finds Maier,\n"
         "Schwarz finds Szwarc)",
-        match(tools::NameMatch::kDaitchMokotoff)},
-       {"--soundex", "", "by sound, American Soundex", match(tools::NameMatch::kSoundex)},
+        match(search::NameMatch::kDaitchMokotoff)},
+       {"--soundex", "", "by sound, American Soundex", match(search::NameMatch::kSoundex)},
        {"--id", "N", "the person whose ID number is N", number(&query.id), "a number"},
        {"--person", "P", "person number P", number(&query.person), "a number"},
        {"--csv", "", "one spreadsheet row per person",
@@ -112,10 +113,10 @@ int main(int argc, char** argv) {
         words.emplace_back(word);
         return std::string();
       }};
-  for (platform::Option& o : tools::family_option_rows(&files)) line.options.push_back(o);
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  for (cli::Option& o : cli::family_option_rows(&files)) line.options.push_back(o);
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
-    return platform::usage_error(kCommand, what, line.usage);
+    return cli::usage_error(kCommand, what, line.usage);
   };
   if (ways > 1) return usage("choose one of --exact, --sounds-like (--dm), --soundex");
   const int asked = (words.empty() ? 0 : 1) + (query.id ? 1 : 0) + (query.person ? 1 : 0);
@@ -127,29 +128,29 @@ int main(int argc, char** argv) {
   std::string joined;
   for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
   query.name = joined;
-  if (!words.empty() && !tools::name_has_words(query.name)) {
+  if (!words.empty() && !search::name_has_words(query.name)) {
     return usage("the NAME is empty: give a surname, given names or both");
   }
 
-  tools::FamilyFiles family;
-  if (const int failed = tools::read_family(kCommand, files, &family)) return failed;
+  family::FamilyFiles family;
+  if (const int failed = cli::read_family(kCommand, files, &family)) return failed;
 
   const collation::Folder folder;
-  tools::NameCoder coder;
+  search::NameCoder coder;
   coder.fold = [&](std::string_view cp437) { return folder.fold(cp437); };
   coder.fold_typed = [&](std::string_view utf8) { return folder.fold_utf8(utf8); };
   coder.letters = [&](std::string_view cp437) { return folder.letters(cp437); };
   coder.letters_typed = [&](std::string_view utf8) { return folder.letters_utf8(utf8); };
-  const std::vector<int> found = tools::find_persons(family, query, coder);
-  const tools::PersonLinks links(family);
-  std::string out = csv ? tools::person_csv_header() : std::string();
+  const std::vector<int> found = search::find_persons(family, query, coder);
+  const search::PersonLinks links(family);
+  std::string out = csv ? search::person_csv_header() : std::string();
   bool marked = false;
   for (const int p : found) {
-    out += csv ? tools::person_csv_row(family, links, p) : tools::person_text(family, links, p);
-    marked = marked || tools::person_text_marked(family, p);
+    out += csv ? search::person_csv_row(family, links, p) : search::person_text(family, links, p);
+    marked = marked || search::person_text_marked(family, p);
   }
-  if (!csv && marked) out += tools::date_marks_note();
-  if (!tools::write_standard_output(kCommand, out)) return tools::kExitFiles;
-  if (found.empty()) platform::print_error(kCommand, nobody(query, family.persons()));
+  if (!csv && marked) out += family::date_marks_note();
+  if (!cli::write_standard_output(kCommand, out)) return cli::kExitFiles;
+  if (found.empty()) cli::print_error(kCommand, nobody(query, family.persons()));
   return found.empty() ? kExitNone : kExitFound;
 }

@@ -1,8 +1,8 @@
 // vzgedcom: the persons, marriages and descent of the NAME, MISC and
-// RELATIVE files as one GEDCOM 5.5.1 file (tools/lib/gedcom_export.h), for
+// RELATIVE files as one GEDCOM 5.5.1 file (gedcom/gedcom_export.h), for
 // any other genealogy program; and with --import the other way, the three
 // files from a GEDCOM file any genealogy program wrote
-// (tools/lib/gedcom_import.h).
+// (gedcom/gedcom_import.h).
 //
 //   vzgedcom [--common PATH] [--name FILE] [--misc FILE]
 //            [--relative-file FILE] [--private] [-o FILE]
@@ -26,22 +26,22 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
+#include "cli/command_line.h"
+#include "cli/family_options.h"
 #include "collation/unicode_text.h"
+#include "family/family_privacy.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
+#include "gedcom/gedcom_export.h"
+#include "gedcom/gedcom_import.h"
+#include "gedcom/gedcom_reader.h"
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
-#include "platform/command_line.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/family_options.h"
-#include "tools/lib/family_privacy.h"
-#include "tools/lib/gedcom_export.h"
-#include "tools/lib/gedcom_import.h"
-#include "tools/lib/gedcom_reader.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr const char* kCommand = "vzgedcom";
 
 struct Options {
   std::string output;  // empty: standard output
-  tools::FamilyOptions files;
+  cli::FamilyOptions files;
   std::string import;  // the GEDCOM file to import; empty: export
   std::string carrier;
   std::string report;
@@ -73,14 +73,14 @@ std::string base_name(std::string name) {
 // written beside its name and synced, then renamed in place one after the
 // other: until the first rename nothing has changed, and a failure before
 // it leaves no file of its own behind.
-bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
-                   const tools::ImportResult& r, const std::string& report) {
+bool write_outputs(platform::FileSystem& fs, const family::FamilyNames& names,
+                   const gedcom::ImportResult& r, const std::string& report) {
   struct Out {
     const std::string* name;
     int length;
     const std::vector<std::uint8_t>* bytes;
   };
-  const std::string csv = report.empty() ? std::string() : tools::import_report_csv(r);
+  const std::string csv = report.empty() ? std::string() : gedcom::import_report_csv(r);
   const std::vector<std::uint8_t> csv_bytes(csv.begin(), csv.end());
   std::vector<Out> outs = {{&names.name, files::name_layout::kRecordLength, &r.name},
                            {&names.misc, files::misc_layout::kRecordLength, &r.misc},
@@ -94,7 +94,7 @@ bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
       s = t->write_records(1, o.bytes->data(), static_cast<long>(o.bytes->size()) / o.length);
     if (t && s.ok()) s = t->sync();
     if (!s.ok()) {
-      platform::print_error(kCommand, tools::file_message(*o.name, s));
+      cli::print_error(kCommand, family::file_message(*o.name, s));
       return false;
     }
     temps.push_back(std::move(t));
@@ -102,11 +102,11 @@ bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
   for (std::size_t i = 0; i < temps.size(); ++i) {
     const platform::Status s = temps[i]->replace(*outs[i].name);
     if (!s.ok()) {
-      platform::print_error(kCommand, tools::file_message(*outs[i].name, s));
+      cli::print_error(kCommand, family::file_message(*outs[i].name, s));
       if (i > 0 && i < 3)
-        platform::print_error(kCommand,
-                              "the files written before it carry the new file stamp; "
-                              "the others are as they were");
+        cli::print_error(kCommand,
+                         "the files written before it carry the new file stamp; "
+                         "the others are as they were");
       return false;
     }
   }
@@ -115,12 +115,11 @@ bool write_outputs(platform::FileSystem& fs, const tools::FamilyNames& names,
 
 int import(const Options& o) {
   platform::PosixFileSystem fs;
-  tools::FamilyNames names;
+  family::FamilyNames names;
   std::string carrier_read, error;
-  if (!tools::family_names(o.files, &names, &carrier_read, &error,
-                           tools::MissingCarrier::kRefused)) {
-    platform::print_error(kCommand, error);
-    return platform::kExitUsage;
+  if (!cli::family_names(o.files, &names, &carrier_read, &error, cli::MissingCarrier::kRefused)) {
+    cli::print_error(kCommand, error);
+    return cli::kExitUsage;
   }
   // No output over the GEDCOM file, the carrier read, or another output.
   struct Named {
@@ -137,26 +136,26 @@ int import(const Options& o) {
     if (out.empty()) continue;
     const std::string shown = platform::name_proper(out);
     if (fs.same_file(out, o.import)) {
-      platform::print_error(kCommand, shown + " is the GEDCOM file read");
+      cli::print_error(kCommand, shown + " is the GEDCOM file read");
       return kExitOutput;
     }
     if (!carrier_read.empty() && fs.same_file(out, carrier_read)) {
-      platform::print_error(kCommand, shown + " is the common block read");
+      cli::print_error(kCommand, shown + " is the common block read");
       return kExitOutput;
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (!outputs[j].name->empty() && fs.same_file(out, *outputs[j].name)) {
-        platform::print_error(kCommand, shown + " would be both " + std::string(outputs[j].what) +
-                                            " and " + std::string(outputs[i].what));
-        return platform::kExitUsage;
+        cli::print_error(kCommand, shown + " would be both " + std::string(outputs[j].what) +
+                                       " and " + std::string(outputs[i].what));
+        return cli::kExitUsage;
       }
     }
     if (!o.force && fs.exists(out)) {
-      platform::print_error(kCommand, shown + " is there already (--force replaces it)");
+      cli::print_error(kCommand, shown + " is there already (--force replaces it)");
       return kExitOutput;
     }
   }
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   if (!o.carrier.empty()) {
     const std::pair<int, const std::string*> entries[] = {
         {base::kNameFileEntry, &names.name},
@@ -165,11 +164,11 @@ int import(const Options& o) {
     for (const auto& [entry, name] : entries) {
       base::store_file_name(&block, entry, *name);
       if (platform::name_proper(block.file_name(entry)) != platform::name_proper(*name)) {
-        platform::print_error(kCommand, platform::name_proper(*name) +
-                                            ": a common block holds a file name of at most " +
-                                            std::to_string(block.file_name(entry).size()) +
-                                            " characters");
-        return platform::kExitUsage;
+        cli::print_error(kCommand, platform::name_proper(*name) +
+                                       ": a common block holds a file name of at most " +
+                                       std::to_string(block.file_name(entry).size()) +
+                                       " characters");
+        return cli::kExitUsage;
       }
     }
   }
@@ -177,11 +176,11 @@ int import(const Options& o) {
   std::string bytes;
   platform::Status s = platform::read_text_file(o.import, &bytes);
   if (!s.ok()) {
-    platform::print_error(kCommand, o.import + ": " + s.message());
+    cli::print_error(kCommand, o.import + ": " + s.message());
     return kExitData;
   }
   const collation::Folder folder;
-  tools::ImportSettings settings;
+  gedcom::ImportSettings settings;
   settings.cp437 = [&folder](std::string_view utf8, bool* changed) {
     return folder.cp437_text(utf8, changed);
   };
@@ -191,22 +190,22 @@ int import(const Options& o) {
   settings.stamp = files::make_stamp(
       static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month * 100 + now.day),
       static_cast<std::uint16_t>((now.hour * 3600 + now.minute * 60 + now.second) / 2 + 1));
-  tools::ImportResult result;
+  gedcom::ImportResult result;
   std::string unreadable;
-  s = tools::import_gedcom(std::move(bytes), settings, &result, &unreadable);
+  s = gedcom::import_gedcom(std::move(bytes), settings, &result, &unreadable);
   if (!unreadable.empty()) {
-    platform::print_error(kCommand, o.import + ": " + unreadable);
+    cli::print_error(kCommand, o.import + ": " + unreadable);
     return kExitData;
   }
   if (!s.ok()) {
-    platform::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
+    cli::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
     return kExitData;
   }
   if (!write_outputs(fs, names, result, o.report)) return kExitOutput;
   if (!o.carrier.empty()) {
     s = platform::write_carrier(fs, o.carrier, base::serialize_common_block(block));
     if (!s.ok()) {
-      platform::print_error(kCommand, o.carrier + ": " + s.message());
+      cli::print_error(kCommand, o.carrier + ": " + s.message());
       return kExitOutput;
     }
   }
@@ -221,7 +220,7 @@ int import(const Options& o) {
       first = false;
     }
   }
-  platform::print_error(kCommand, summary);
+  cli::print_error(kCommand, summary);
   return result.items.empty() ? kExitWritten : kExitWarnings;
 }
 
@@ -233,7 +232,7 @@ int main(int argc, char** argv) {
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };
   };
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzgedcom [--common PATH] [--name FILE] [--misc FILE]\n"
       "                [--relative-file FILE] [--private] [-o FILE]\n"
@@ -278,48 +277,47 @@ int main(int argc, char** argv) {
       "be replaced without --force; 2 a wrong command line; 3 the GEDCOM file\n"
       "cannot be used, nothing written; 4 written, with what the files cannot hold\n"
       "counted on standard error.\n"};
-  for (platform::Option& row :
-       tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
+  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
     line.options.push_back(row);
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   if (!o.import.empty() && !o.output.empty()) {
-    platform::print_error(kCommand, "--import writes the three files; -o is for the export");
-    return platform::kExitUsage;
+    cli::print_error(kCommand, "--import writes the three files; -o is for the export");
+    return cli::kExitUsage;
   }
   if (!o.import.empty() && o.private_export) {
-    platform::print_error(kCommand, "--private is for the export");
-    return platform::kExitUsage;
+    cli::print_error(kCommand, "--private is for the export");
+    return cli::kExitUsage;
   }
   if (o.import.empty() && (o.force || !o.carrier.empty() || !o.report.empty())) {
-    platform::print_error(kCommand, "--force, --carrier and --report go with --import");
-    return platform::kExitUsage;
+    cli::print_error(kCommand, "--force, --carrier and --report go with --import");
+    return cli::kExitUsage;
   }
   if (!o.import.empty()) return import(o);
 
   // Never over one of the files the export comes from, nor the carrier.
   platform::PosixFileSystem fs;
-  tools::FamilyNames names;
+  family::FamilyNames names;
   if (const int refused =
-          tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+          cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
     return refused;
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
-  if (tools::load_family(fs, names, &family, &warnings, &error) != tools::FamilyLoad::kLoaded) {
-    platform::print_error(kCommand, error);
+  if (family::load_family(fs, names, &family, &warnings, &error) != family::FamilyLoad::kLoaded) {
+    cli::print_error(kCommand, error);
     return kExitData;
   }
-  tools::GedcomHeader header;
+  gedcom::GedcomHeader header;
   const std::string stem = base_name(names.name);
   header.file = o.output.empty() ? stem.substr(0, stem.rfind('.')) + ".ged" : base_name(o.output);
   header.date = platform::SystemClock().now();
-  header.version = std::string(platform::project_version());
+  header.version = std::string(cli::project_version());
   std::vector<char> hidden;
   if (o.private_export)
-    hidden = tools::living_persons(family, tools::privacy_reference(family.update, header.date));
-  const std::string text = tools::gedcom_text(family, header, &warnings, hidden);
-  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+    hidden = family::living_persons(family, family::privacy_reference(family.update, header.date));
+  const std::string text = gedcom::gedcom_text(family, header, &warnings, hidden);
+  for (const std::string& w : warnings) cli::print_error(kCommand, w);
 
-  if (!tools::write_output(kCommand, fs, o.output, text)) return kExitOutput;
+  if (!cli::write_output(kCommand, fs, o.output, text)) return kExitOutput;
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }

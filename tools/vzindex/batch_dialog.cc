@@ -25,8 +25,18 @@ bool BatchDialog::failed(const CreateFailure& failure) {
   return false;
 }
 
+namespace {
+
+std::string_view phase_name(indexgen::Phase phase) {
+  static constexpr std::string_view kNames[] = {"building", "reading", "sorting", "merging",
+                                                "writing"};
+  return kNames[static_cast<int>(phase)];
+}
+
+}  // namespace
+
 void BatchDialog::progress(indexgen::Phase phase, long done, long total) {
-  if (observer_) observer_->progress(phase, done, total);
+  if (bar_) bar_->progress(phase_name(phase), done, total);
 }
 
 }  // namespace vzindex

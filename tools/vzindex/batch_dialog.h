@@ -1,14 +1,14 @@
 // The dialog of the batch command: every question is answered from the
 // command line, nothing is shown and nothing is waited for. The first
 // failure is kept as the reason the index was not made, and the creation
-// is given up there; a progress observer (the bar) may follow the phases.
+// is given up there; a progress bar may follow the phases.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "cli/progress_bar.h"
 #include "indexgen/create_dialog.h"
-#include "tools/lib/progress_bar.h"
 
 namespace vzindex {
 
@@ -22,7 +22,7 @@ struct Answers {
 class BatchDialog final : public indexgen::CreateDialog {
  public:
   explicit BatchDialog(const Answers& answers) : answers_(answers) {}
-  void follow_with(indexgen::ProgressObserver* observer) { observer_ = observer; }
+  void follow_with(cli::ProgressBar* bar) { bar_ = bar; }
 
   // The first failure, if any.
   const std::optional<indexgen::CreateFailure>& failure() const { return failure_; }
@@ -39,7 +39,7 @@ class BatchDialog final : public indexgen::CreateDialog {
 
  private:
   Answers answers_;
-  indexgen::ProgressObserver* observer_ = nullptr;
+  cli::ProgressBar* bar_ = nullptr;
   std::optional<indexgen::CreateFailure> failure_;
 };
 

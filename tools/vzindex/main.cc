@@ -6,7 +6,7 @@
 //
 // The options, their help and the usage are the table in main (--help
 // prints it; man/vzindex.1 names the same options, tests/options_test.sh
-// holds them together); --keys is read by tools/lib/key_list_text.h.
+// holds them together); --keys is read by base/key_list_text.h.
 //
 // The sort memory is ZIZUVIVE_SORT_MEMORY or what the system reports, as for
 // the program. A progress bar goes to standard error when it is a terminal.
@@ -24,7 +24,12 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
 #include "base/index_settings.h"
+#include "base/key_list_text.h"
+#include "cli/command_line.h"
+#include "cli/family_options.h"
+#include "cli/progress_bar.h"
 #include "collation/unicode_text.h"
 #include "files/index_file.h"
 #include "files/name_file.h"
@@ -32,14 +37,9 @@
 #include "indexgen/create_index.h"
 #include "platform/cleanup.h"
 #include "platform/clock.h"
-#include "platform/command_line.h"
 #include "platform/memory_budget.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/family_options.h"
-#include "tools/lib/key_list_text.h"
-#include "tools/lib/progress_bar.h"
 #include "tools/vzindex/batch_dialog.h"
 #include "tools/vzindex/collated_order.h"
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       return true;
     };
   };
-  const platform::CommandLine line{
+  const cli::CommandLine line{
       kCommand,
       "usage: vzindex [--common PATH] [--name FILE] [--misc FILE] [--index FILE]\n"
       "               [--relative-file FILE] [--sorted | --generations | --families]\n"
@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
       nullptr,
       false,
       "option "};
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
-    return platform::usage_error(kCommand, what, line.usage);
+    return cli::usage_error(kCommand, what, line.usage);
   };
   if (kinds > 1) return usage("choose one of --sorted, --generations, --families");
   if (answers.relative && (keys || substitution || collate)) {
@@ -163,12 +163,12 @@ int main(int argc, char** argv) {
 
   // Without --common, a VORUZAZ_COMMON that names no file leaves the usual
   // names.
-  base::CommonBlock block = tools::default_common_block();
+  base::CommonBlock block = base::default_common_block();
   std::string carrier_path, refused;
-  if (!tools::load_carrier(carrier, tools::MissingCarrier::kUsualNames, &block, &carrier_path,
-                           &refused)) {
-    platform::print_error(kCommand, refused);
-    return platform::kExitUsage;
+  if (!cli::load_carrier(carrier, cli::MissingCarrier::kUsualNames, &block, &carrier_path,
+                         &refused)) {
+    cli::print_error(kCommand, refused);
+    return cli::kExitUsage;
   }
   if (name) base::store_file_name(&block, base::kNameFileEntry, *name);
   if (misc) base::store_file_name(&block, base::kMiscFileEntry, *misc);
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   // common block's is found as the program finds it.
   const platform::Match index_match = index ? platform::Match::kExact : platform::Match::kAnyCase;
   if (const auto input = files::input_under(files, index_file, inputs, index_match)) {
-    platform::print_error(kCommand, files::refusal_text(index_file, *input));
+    cli::print_error(kCommand, files::refusal_text(index_file, *input));
     return kExitNotWritten;
   }
   platform::SystemClock clock;
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
 
   base::IndexSettings settings = base::default_settings();
   if (keys) {
-    if (auto refused = tools::parse_key_list(*keys, &settings)) return usage("--keys: " + *refused);
+    if (auto refused = base::parse_key_list(*keys, &settings)) return usage("--keys: " + *refused);
   } else if (!answers.relative && (!index || platform::exists_as_given(index_file))) {
     const files::IndexFile existing = files::read_index_header(files, index_file);
     if (existing.failure == files::OpenFailure::kNone && existing.header.key_list.count > 0) {
@@ -217,15 +217,15 @@ int main(int argc, char** argv) {
       const std::string shown = platform::name_proper(index_file) + ": ";
       std::string why = existing.status.message();
       if (!why.starts_with(shown)) why = shown + why;
-      platform::print_error(
-          kCommand, why + ": its settings cannot be read; using the default keys (" +
-                        kDefaultKeysText + ")" + (substitution ? "" : " without substitution"));
+      cli::print_error(kCommand, why + ": its settings cannot be read; using the default keys (" +
+                                     kDefaultKeysText + ")" +
+                                     (substitution ? "" : " without substitution"));
     }
   }
   answers.substitution = substitution.value_or(false);
 
   vzindex::BatchDialog dialog(answers);
-  tools::ProgressBar bar(tools::ProgressBar::standard_error());
+  cli::ProgressBar bar(cli::ProgressBar::standard_error());
   if (!quiet && platform::standard_error_is_terminal()) dialog.follow_with(&bar);
   const indexgen::Context context{dialog, files, clock, memory};
   indexgen::CreateRequest request;
@@ -259,6 +259,6 @@ int main(int argc, char** argv) {
   std::string why =
       answers.relative ? "the relative index could not be made" : "the index was not made";
   if (dialog.failure()) why = dialog.failure()->status.message();
-  platform::print_error(kCommand, why);
+  cli::print_error(kCommand, why);
   return kExitNotWritten;
 }

@@ -34,7 +34,10 @@
 #include <vector>
 
 #include "base/common_block.h"
+#include "base/common_block_text.h"
 #include "base/format.h"
+#include "cli/command_line.h"
+#include "cli/family_options.h"
 #include "files/file_status.h"
 #include "files/index_file.h"
 #include "files/output_guard.h"
@@ -42,14 +45,11 @@
 #include "listing/report_data.h"
 #include "listing/report_run.h"
 #include "pdf/text_pages.h"
-#include "platform/command_line.h"
 #include "platform/document_environment.h"
 #include "platform/output_cups.h"
 #include "platform/output_posix.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/common_block_text.h"
-#include "tools/lib/family_options.h"
 
 namespace {
 
@@ -142,15 +142,15 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
 // is VORUZAZ_COMMON's, and a carrier that is not there is refused. False,
 // with the reason printed, when it cannot be used.
 bool load_common(const Options& o, base::CommonBlock* common, std::string* carrier) {
-  *common = tools::default_common_block();
+  *common = base::default_common_block();
   // Without a carrier: printer texts for a plain printer or file.
   common->printer_texts = {common->printer_texts[0], "", "", "\r\n", "\f"};
   std::string refused;
   const std::optional<std::string> named =
       o.common.empty() ? std::nullopt : std::optional<std::string>(o.common);
-  if (tools::load_carrier(named, tools::MissingCarrier::kRefused, common, carrier, &refused))
+  if (cli::load_carrier(named, cli::MissingCarrier::kRefused, common, carrier, &refused))
     return true;
-  platform::print_error(kCommand, refused);
+  cli::print_error(kCommand, refused);
   return false;
 }
 
@@ -167,11 +167,9 @@ int main(int argc, char** argv) {
     };
   };
   const auto page = [](std::optional<int>* out) {
-    return [out](std::string_view v) {
-      return (*out = platform::parse_number(v, 0, 255)).has_value();
-    };
+    return [out](std::string_view v) { return (*out = cli::parse_number(v, 0, 255)).has_value(); };
   };
-  const platform::CommandLine line{
+  const cli::CommandLine line{
       kCommand,
       "usage: vzlist [--csv | --utf8] [-o NAME] [--common PATH] [--name FILE]\n"
       "              [--misc FILE] [--index FILE] [--page-width N] [--page-length N]\n"
@@ -238,9 +236,9 @@ int main(int argc, char** argv) {
       "3 the NAME or MISC file is missing or not usable, or INDEX entries name no\n"
       "person it holds (the rest is written); 4 the INDEX file is missing, not an\n"
       "index, of another NAME file or partial.\n"};
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
-    return platform::usage_error(kCommand, what, line.usage);
+    return cli::usage_error(kCommand, what, line.usage);
   };
   if (o.csv && o.utf8) return usage("--csv and --utf8 do not go together");
   if (o.pdf && (o.csv || o.utf8)) return usage("--pdf goes with neither --csv nor --utf8");
@@ -253,7 +251,7 @@ int main(int argc, char** argv) {
 
   base::CommonBlock common;
   std::string carrier;
-  if (!load_common(o, &common, &carrier)) return platform::kExitUsage;
+  if (!load_common(o, &common, &carrier)) return cli::kExitUsage;
   if (o.name) common.file_names[base::kNameFileEntry] = *o.name;
   if (o.misc) common.file_names[base::kMiscFileEntry] = *o.misc;
   if (o.index) common.file_names[base::kIndexFileEntry] = *o.index;
@@ -299,7 +297,7 @@ int main(int argc, char** argv) {
     channel = std::make_unique<StandardOutput>();
   } else if (platform::names_screen(o.output)) {
     std::fprintf(stderr, "vzlist: SCRN: is the program's screen; name a file or a device\n");
-    return platform::kExitUsage;
+    return cli::kExitUsage;
   } else {
     // Never over one of the files the listing comes from, nor the carrier.
     const auto inputs = files::listing_inputs(common, carrier);

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "cli/command_line.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/sample_family.h"
+#include "sample/sample_family.h"
 
 namespace {
 
@@ -30,71 +30,71 @@ constexpr const char* kCommand = "vzsample";
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
   bool large = false;
-  int persons = tools::kSamplePersons;
+  int persons = sample::kSamplePersons;
   bool force = false;
   std::string folder;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
-  platform::CommandLine line{
-      kCommand,
-      "usage: vzsample [--large | --persons N] [--force] FOLDER\n",
-      "Writes a made-up sample family into FOLDER, for trying the program: the\n"
-      "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
-      "trees), with one file stamp. A missing FOLDER is made. The same command\n"
-      "always writes the same bytes.\n",
-      15,
-      {{"--large", "",
-        "the most persons the format holds, 32767, instead of the\n"
-        "several hundred of the standard set",
-        set(&large)},
-       {"--persons", "N",
-        "N persons (1 to 32767) of the large set's shape, for\n"
-        "measuring how a cost grows with the family",
-        [&persons](std::string_view v) {
-          const std::optional<int> n = platform::parse_number(v, 1, tools::kLargeSamplePersons);
-          if (n) persons = *n;
-          return n.has_value();
-        },
-        "a number from 1 to 32767"},
-       {"--force", "",
-        "replace files of those names that are there already; without\n"
-        "it vzsample refuses and changes nothing",
-        set(&force)}},
-      "Exit status: 0 written, 1 not written (a file is there already, or the\n"
-      "folder or a file could not be made), 2 a wrong command line.\n",
-      [&folder](std::string_view operand) {
-        if (!folder.empty()) return std::string("one FOLDER only");
-        folder = operand;
-        return std::string();
-      },
-      true};
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
-  if (folder.empty()) return platform::usage_error(kCommand, "no FOLDER given", line.usage);
-  if (large && persons != tools::kSamplePersons) {
-    return platform::usage_error(kCommand, "--large and --persons do not go together", line.usage);
+  cli::CommandLine line{kCommand,
+                        "usage: vzsample [--large | --persons N] [--force] FOLDER\n",
+                        "Writes a made-up sample family into FOLDER, for trying the program: the\n"
+                        "files NAME.DAT (persons), MISC.DAT (marriages) and RELATIVE.DAT (descent\n"
+                        "trees), with one file stamp. A missing FOLDER is made. The same command\n"
+                        "always writes the same bytes.\n",
+                        15,
+                        {{"--large", "",
+                          "the most persons the format holds, 32767, instead of the\n"
+                          "several hundred of the standard set",
+                          set(&large)},
+                         {"--persons", "N",
+                          "N persons (1 to 32767) of the large set's shape, for\n"
+                          "measuring how a cost grows with the family",
+                          [&persons](std::string_view v) {
+                            const std::optional<int> n =
+                                cli::parse_number(v, 1, sample::kLargeSamplePersons);
+                            if (n) persons = *n;
+                            return n.has_value();
+                          },
+                          "a number from 1 to 32767"},
+                         {"--force", "",
+                          "replace files of those names that are there already; without\n"
+                          "it vzsample refuses and changes nothing",
+                          set(&force)}},
+                        "Exit status: 0 written, 1 not written (a file is there already, or the\n"
+                        "folder or a file could not be made), 2 a wrong command line.\n",
+                        [&folder](std::string_view operand) {
+                          if (!folder.empty()) return std::string("one FOLDER only");
+                          folder = operand;
+                          return std::string();
+                        },
+                        true};
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
+  if (folder.empty()) return cli::usage_error(kCommand, "no FOLDER given", line.usage);
+  if (large && persons != sample::kSamplePersons) {
+    return cli::usage_error(kCommand, "--large and --persons do not go together", line.usage);
   }
-  if (large) persons = tools::kLargeSamplePersons;
+  if (large) persons = sample::kLargeSamplePersons;
 
   if (const platform::Status made = platform::create_folders(folder); !made.ok()) {
-    platform::print_error(kCommand, "cannot make the folder " + folder + ": " + made.message());
-    return platform::kExitFailure;
+    cli::print_error(kCommand, "cannot make the folder " + folder + ": " + made.message());
+    return cli::kExitFailure;
   }
   platform::PosixFileSystem fs;
-  const tools::SampleNames names = tools::sample_names(folder);
+  const sample::SampleNames names = sample::sample_names(folder);
   if (!force) {
-    const std::vector<std::string> there = tools::existing_sample_files(fs, names);
+    const std::vector<std::string> there = sample::existing_sample_files(fs, names);
     if (!there.empty()) {
       std::string list;
       for (const std::string& name : there) list += (list.empty() ? "" : ", ") + name;
-      platform::print_error(kCommand, "not written: " + list + (there.size() > 1 ? " are" : " is") +
-                                          " there already (--force replaces them)");
-      return platform::kExitFailure;
+      cli::print_error(kCommand, "not written: " + list + (there.size() > 1 ? " are" : " is") +
+                                     " there already (--force replaces them)");
+      return cli::kExitFailure;
     }
   }
-  tools::SampleSummary summary;
-  const platform::Status s = tools::write_sample_family(fs, names, persons, &summary);
+  sample::SampleSummary summary;
+  const platform::Status s = sample::write_sample_family(fs, names, persons, &summary);
   if (!s.ok()) {
-    platform::print_error(kCommand, "cannot write the sample family: " + s.message());
-    return platform::kExitFailure;
+    cli::print_error(kCommand, "cannot write the sample family: " + s.message());
+    return cli::kExitFailure;
   }
   std::printf("%s: %d persons\n", names.name.c_str(), summary.persons);
   std::printf("%s: %d marriages\n", names.misc.c_str(), summary.marriages);
@@ -105,5 +105,5 @@ int main(int argc, char** argv) {
   std::printf("file stamp %04X %04X %04X, updated %d-%02d-%02d\n", summary.stamp.word(0),
               summary.stamp.word(1), summary.stamp.word(2), summary.update.year,
               summary.update.month_day / 100, summary.update.month_day % 100);
-  return platform::kExitSuccess;
+  return cli::kExitSuccess;
 }

@@ -1,5 +1,5 @@
 // vzsite: the whole family as a static website, a folder of pages that
-// opens from the disk or any web server (tools/lib/family_site.h).
+// opens from the disk or any web server (site/family_site.h).
 //
 //   vzsite [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
 //          [--title TEXT] [--collate LANG] [--private] [--force] -o DIR
@@ -21,19 +21,19 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/family_options.h"
+#include "cli/progress_bar.h"
 #include "collation/unicode_text.h"
+#include "family/family_descent.h"
+#include "family/family_files.h"
 #include "files/relative_file.h"
 #include "platform/clock.h"
-#include "platform/command_line.h"
 #include "platform/document_environment.h"
 #include "platform/folder_swap.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_streams.h"
-#include "tools/lib/family_options.h"
-#include "tools/lib/family_site.h"
-#include "tools/lib/gedcom_descent.h"
-#include "tools/lib/gedcom_export.h"
-#include "tools/lib/progress_bar.h"
+#include "site/family_site.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ struct Options {
   std::string output;
   std::string title = "Family tree";
   std::string language = "en";
-  tools::FamilyOptions files;
+  cli::FamilyOptions files;
   bool private_site = false;
   bool force = false;
   bool quiet = false;
@@ -68,7 +68,7 @@ platform::LocalTime written_date() {
 
 // Removes the fresh folder after a failure, saying why it failed.
 int failed(const std::string& fresh, const std::string& why) {
-  platform::print_error(kCommand, why);
+  cli::print_error(kCommand, why);
   if (!fresh.empty()) static_cast<void>(platform::remove_tree(fresh));
   return kExitOutput;
 }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
-  platform::CommandLine line{
+  cli::CommandLine line{
       kCommand,
       "usage: vzsite [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
       "              [--title TEXT] [--collate LANG] [--private] [--force] -o DIR\n",
@@ -111,12 +111,11 @@ int main(int argc, char** argv) {
       "NAME or MISC file cannot be used; 4 written, with a warning on standard\n"
       "error for each run of records that a file announces and does not hold, or\n"
       "for a RELATIVE file or tree that cannot be used.\n"};
-  for (platform::Option& row :
-       tools::family_option_rows(&o.files, tools::FileOptionRows::kForOutput))
+  for (cli::Option& row : cli::family_option_rows(&o.files, cli::FileOptionRows::kForOutput))
     line.options.push_back(row);
-  if (auto done = platform::parse_command_line(line, argc, argv)) return *done;
+  if (auto done = cli::parse_command_line(line, argc, argv)) return *done;
   const auto usage = [&](const std::string& what) {
-    return platform::usage_error(kCommand, what, line.usage);
+    return cli::usage_error(kCommand, what, line.usage);
   };
   if (o.output.empty()) return usage("name the site's folder: -o DIR");
   std::string refused;
@@ -125,46 +124,45 @@ int main(int argc, char** argv) {
   if (!collation) return usage("--collate " + o.language + ": " + refused);
 
   platform::PosixFileSystem fs;
-  tools::FamilyNames names;
-  if (const int no = tools::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
+  family::FamilyNames names;
+  if (const int no = cli::names_for_output(kCommand, fs, o.files, o.output, kExitOutput, &names))
     return no;
   switch (platform::path_kind(o.output)) {
     case platform::PathKind::kNothing:
       break;
     case platform::PathKind::kOther:
-      platform::print_error(kCommand, o.output + " is not a folder; it is left as it is");
+      cli::print_error(kCommand, o.output + " is not a folder; it is left as it is");
       return kExitOutput;
     case platform::PathKind::kFolder:
-      if (platform::path_kind(o.output + "/" + std::string(tools::kSiteMarker)) ==
+      if (platform::path_kind(o.output + "/" + std::string(site::kSiteMarker)) ==
           platform::PathKind::kNothing) {
         if (!platform::folder_empty(o.output)) {
-          platform::print_error(kCommand, o.output +
-                                              " is a folder that vzsite did not write; it is left "
-                                              "as it is");
+          cli::print_error(kCommand, o.output +
+                                         " is a folder that vzsite did not write; it is left "
+                                         "as it is");
           return kExitOutput;
         }
       } else if (!o.force) {
-        platform::print_error(kCommand, o.output + " holds a site already; --force replaces it");
+        cli::print_error(kCommand, o.output + " holds a site already; --force replaces it");
         return kExitOutput;
       }
       for (const std::string* f : {&names.name, &names.misc, &names.relative}) {
         if (platform::lies_within(*f, o.output)) {
-          platform::print_error(
-              kCommand,
-              o.output + " holds " + *f + ", a file the site is made from; it is left as it is");
+          cli::print_error(kCommand, o.output + " holds " + *f +
+                                         ", a file the site is made from; it is left as it is");
           return kExitOutput;
         }
       }
       break;
   }
 
-  tools::FamilyFiles family;
+  family::FamilyFiles family;
   std::vector<std::string> warnings;
   std::string error;
   files::FileStamp stamp;
-  if (tools::load_people(fs, names, &family, &warnings, &error, &stamp) !=
-      tools::FamilyLoad::kLoaded) {
-    platform::print_error(kCommand, error);
+  if (family::load_people(fs, names, &family, &warnings, &error, &stamp) !=
+      family::FamilyLoad::kLoaded) {
+    cli::print_error(kCommand, error);
     return kExitData;
   }
   files::RelativeHeader relative_header;
@@ -173,11 +171,11 @@ int main(int argc, char** argv) {
   platform::Status s = relative.file ? platform::Status::Ok() : relative.status;
   if (s.ok()) {
     relative_header = relative.header;
-    s = tools::descent_pairs(relative, &family.descent, &warnings, &family.tree_members);
+    s = family::descent_pairs(relative, &family.descent, &warnings, &family.tree_members);
     if (s.ok()) s = files::read_relative_records(*relative.file, &records);
   }
   if (!s.ok()) {
-    warnings.push_back(tools::file_message(names.relative, s) + "; the site has no trees");
+    warnings.push_back(family::file_message(names.relative, s) + "; the site has no trees");
     family.descent.clear();
     family.tree_members.clear();
     records.clear();
@@ -185,33 +183,33 @@ int main(int argc, char** argv) {
     family.trees_read = true;
   }
 
-  tools::SiteOptions options;
+  site::SiteOptions options;
   options.title = o.title;
   options.written = written_date();
   if (o.private_site) {
     // Without an update date, the date of writing: the same files and
     // SOURCE_DATE_EPOCH hide the same persons.
-    const files::DatePair reference = tools::privacy_reference(family.update, options.written);
-    options.hidden = tools::living_persons(family, reference);
-    tools::hide_living(&family, options.hidden);
+    const files::DatePair reference = family::privacy_reference(family.update, options.written);
+    options.hidden = family::living_persons(family, reference);
+    family::hide_living(&family, options.hidden);
   }
-  const std::vector<tools::SiteTree> trees =
-      family.trees_read ? tools::site_trees(relative_header, records, family, &warnings)
-                        : std::vector<tools::SiteTree>{};
-  for (const std::string& w : warnings) platform::print_error(kCommand, w);
+  const std::vector<site::SiteTree> trees =
+      family.trees_read ? site::site_trees(relative_header, records, family, &warnings)
+                        : std::vector<site::SiteTree>{};
+  for (const std::string& w : warnings) cli::print_error(kCommand, w);
 
   collation::Folder folder;
-  tools::SiteText text;
+  site::SiteText text;
   text.fold = [&folder](std::string_view t) { return folder.fold(t); };
   text.letters = [&folder](std::string_view t) { return folder.letters(t); };
   text.sort_key = [&collation](std::string_view t) { return collation->sort_key(t); };
-  const tools::FamilySite site(family, trees, options, text);
+  const site::FamilySite site(family, trees, options, text);
 
   std::string fresh;
   platform::HeldFolders held;
   s = platform::make_folder_beside(o.output, &fresh, &held);
   if (!s.ok()) return failed("", s.message());
-  tools::ProgressBar bar(tools::ProgressBar::standard_error());
+  cli::ProgressBar bar(cli::ProgressBar::standard_error());
   const bool show = !o.quiet && platform::standard_error_is_terminal();
   s = site.write_site(
       [&](const std::string& sub) { return platform::make_folder(fresh + "/" + sub); },
@@ -219,7 +217,7 @@ int main(int argc, char** argv) {
         return platform::write_new_file(fresh + "/" + path, bytes);
       },
       [&](long done, long total) {
-        if (show) bar.progress(indexgen::Phase::kWriting, done, total);
+        if (show) bar.progress("writing", done, total);
       });
   if (show) bar.end();
   if (s.ok()) s = platform::sync_file_system(fresh);
@@ -229,10 +227,9 @@ int main(int argc, char** argv) {
   if (!s.ok()) return failed(fresh, s.message());
   if (!old.empty()) {
     s = platform::remove_tree(old);
-    if (!s.ok())
-      platform::print_error(kCommand, "the old site is left in " + old + ": " + s.message());
+    if (!s.ok()) cli::print_error(kCommand, "the old site is left in " + old + ": " + s.message());
   }
   // What killed runs left beside the site, now that it holds the new one.
-  platform::remove_leftovers_beside(o.output, tools::kSiteMarker);
+  platform::remove_leftovers_beside(o.output, site::kSiteMarker);
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }

@@ -1,0 +1,438 @@
+#include "chart/chart_layout.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace chart {
+
+namespace {
+
+// A unit in the tidy tree. Node 0 is the root that is not drawn.
+struct Node {
+  int unit = -1;
+  int parent = -1;
+  int depth = -1;
+  int number = 0;  // 1-based place among its brothers and sisters
+  std::vector<int> children;
+  double left = 0, right = 0;  // extents of the unit left and right of its anchor
+  double prelim = 0, mod = 0, shift = 0, change = 0, x = 0;
+  int thread = -1;
+  int ancestor = -1;
+};
+
+class Tidy {
+ public:
+  Tidy(std::vector<Node>& nodes, double gap) : n_(nodes), gap_(gap) {}
+
+  void run() {
+    first_walk();
+    second_walk();
+  }
+
+ private:
+  std::vector<Node>& n_;
+  double gap_;
+  std::vector<int> default_ancestor_;
+
+  double distance(int a, int b) const { return n_[a].right + gap_ + n_[b].left; }
+  int left_sibling(int v) const {
+    const Node& node = n_[v];
+    return node.number > 1 ? n_[node.parent].children[node.number - 2] : -1;
+  }
+  int next_left(int v) const {
+    return n_[v].children.empty() ? n_[v].thread : n_[v].children.front();
+  }
+  int next_right(int v) const {
+    return n_[v].children.empty() ? n_[v].thread : n_[v].children.back();
+  }
+
+  void move_subtree(int wm, int wp, double shift) {
+    const double subtrees = n_[wp].number - n_[wm].number;
+    n_[wp].change -= shift / subtrees;
+    n_[wp].shift += shift;
+    n_[wm].change += shift / subtrees;
+    n_[wp].prelim += shift;
+    n_[wp].mod += shift;
+  }
+
+  void execute_shifts(int v) {
+    double shift = 0, change = 0;
+    for (auto it = n_[v].children.rbegin(); it != n_[v].children.rend(); ++it) {
+      Node& w = n_[*it];
+      w.prelim += shift;
+      w.mod += shift;
+      change += w.change;
+      shift += w.shift + change;
+    }
+  }
+
+  int apportion(int v, int default_ancestor) {
+    const int w = left_sibling(v);
+    if (w < 0) return default_ancestor;
+    int vip = v, vop = v, vim = w;
+    int vom = n_[n_[v].parent].children.front();
+    double sip = n_[vip].mod, sop = n_[vop].mod, sim = n_[vim].mod, som = n_[vom].mod;
+    while (next_right(vim) >= 0 && next_left(vip) >= 0) {
+      vim = next_right(vim);
+      vip = next_left(vip);
+      vom = next_left(vom);
+      vop = next_right(vop);
+      n_[vop].ancestor = v;
+      const double shift = (n_[vim].prelim + sim) - (n_[vip].prelim + sip) + distance(vim, vip);
+      if (shift > 0) {
+        const int a =
+            n_[n_[vim].ancestor].parent == n_[v].parent ? n_[vim].ancestor : default_ancestor;
+        move_subtree(a, v, shift);
+        sip += shift;
+        sop += shift;
+      }
+      sim += n_[vim].mod;
+      sip += n_[vip].mod;
+      som += n_[vom].mod;
+      sop += n_[vop].mod;
+    }
+    if (next_right(vim) >= 0 && next_right(vop) < 0) {
+      n_[vop].thread = next_right(vim);
+      n_[vop].mod += sim - sop;
+    }
+    if (next_left(vip) >= 0 && next_left(vom) < 0) {
+      n_[vom].thread = next_left(vip);
+      n_[vom].mod += sip - som;
+      default_ancestor = v;
+    }
+    return default_ancestor;
+  }
+
+  // Each node after its children, the children left to right; a node's
+  // apportion runs when it is done, before its next brother is started.
+  void first_walk() {
+    default_ancestor_.assign(n_.size(), -1);
+    for (std::size_t i = 0; i < n_.size(); ++i) {
+      n_[i].ancestor = static_cast<int>(i);
+      if (!n_[i].children.empty()) default_ancestor_[i] = n_[i].children.front();
+    }
+    std::vector<std::pair<int, std::size_t>> stack = {{0, 0}};
+    while (!stack.empty()) {
+      auto& [v, next] = stack.back();
+      if (next < n_[v].children.size()) {
+        const int child = n_[v].children[next++];
+        stack.push_back({child, 0});
+        continue;
+      }
+      const int done = v;
+      stack.pop_back();
+      finish(done);
+      if (n_[done].parent >= 0) {
+        int& da = default_ancestor_[n_[done].parent];
+        da = apportion(done, da);
+      }
+    }
+  }
+
+  void finish(int v) {
+    Node& node = n_[v];
+    const int w = left_sibling(v);
+    if (node.children.empty()) {
+      node.prelim = w >= 0 ? n_[w].prelim + distance(w, v) : 0;
+      return;
+    }
+    execute_shifts(v);
+    const double midpoint =
+        (n_[node.children.front()].prelim + n_[node.children.back()].prelim) / 2;
+    if (w >= 0) {
+      node.prelim = n_[w].prelim + distance(w, v);
+      node.mod = node.prelim - midpoint;
+    } else {
+      node.prelim = midpoint;
+    }
+  }
+
+  void second_walk() {
+    std::vector<std::pair<int, double>> stack = {{0, 0.0}};
+    while (!stack.empty()) {
+      const auto [v, m] = stack.back();
+      stack.pop_back();
+      n_[v].x = n_[v].prelim + m;
+      for (int c : n_[v].children) stack.push_back({c, m + n_[v].mod});
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<int> ChartUnit::all_children() const {
+  std::vector<int> out = children;
+  for (const ChartSpouse& s : spouses) out.insert(out.end(), s.children.begin(), s.children.end());
+  return out;
+}
+
+namespace {
+
+// The places of a unit's boxes and family points, from the left edge of the
+// person's box.
+struct UnitShape {
+  std::vector<double> spouse_left;  // per spouse
+  std::vector<double> point;        // per family: -1 the person alone, then each spouse
+  double width = 0;                 // all the boxes
+  double anchor = 0;
+};
+
+UnitShape shape_of(const ChartUnit& unit, const ChartMetrics& m) {
+  UnitShape s;
+  double x = unit.width;
+  for (const ChartSpouse& sp : unit.spouses) {
+    x += m.spouse_gap;
+    s.spouse_left.push_back(x);
+    x += sp.width;
+  }
+  s.width = x;
+  s.point.push_back(unit.width / 2);
+  for (double left : s.spouse_left) s.point.push_back(left - m.spouse_gap / 2);
+  // The anchor: between the points of the first and the last family that
+  // has children; without children, the first spouse gap or the box's middle.
+  double lo = 0, hi = -1;
+  for (std::size_t f = 0; f < s.point.size(); ++f) {
+    const bool has = f == 0 ? !unit.children.empty() : !unit.spouses[f - 1].children.empty();
+    if (!has) continue;
+    if (hi < lo) lo = s.point[f];
+    hi = s.point[f];
+  }
+  if (hi >= lo)
+    s.anchor = (lo + hi) / 2;
+  else
+    s.anchor = unit.spouses.empty() ? unit.width / 2 : s.point[1];
+  return s;
+}
+
+// One family's lines below its unit: the point it hangs from, and the
+// centres of its children's boxes.
+struct Family {
+  double point = 0;
+  double top = 0;  // where the line down from the point starts
+  std::vector<double> children;
+  double lo() const { return std::min(point, children.front()); }
+  double hi() const { return std::max(point, children.back()); }
+};
+
+// How many lines of the families cross another's bar when family i's bar
+// stands at height[i] (smaller is higher). A family's line down from its
+// point reaches the bars above its own; its lines down to the children pass
+// the bars below.
+int crossings(const std::vector<Family>& families, const std::vector<int>& height) {
+  int n = 0;
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    for (std::size_t j = 0; j < families.size(); ++j) {
+      if (i == j) continue;
+      const double lo = families[j].lo(), hi = families[j].hi();
+      auto inside = [&](double x) { return x > lo && x < hi; };
+      if (height[j] < height[i]) {
+        n += inside(families[i].point);
+      } else {
+        for (double c : families[i].children) n += inside(c);
+      }
+    }
+  }
+  return n;
+}
+
+// The heights of the bars of a unit's families (0 the highest): the order
+// of the fewest crossings, among the first ones tried; the families' own
+// order first.
+std::vector<int> bar_heights(const std::vector<Family>& families) {
+  std::vector<int> order(families.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<int> best = order;
+  if (families.size() > 5) return best;
+  int fewest = crossings(families, best);
+  while (fewest > 0 && std::next_permutation(order.begin(), order.end())) {
+    const int n = crossings(families, order);
+    if (n < fewest) {
+      fewest = n;
+      best = order;
+    }
+  }
+  return best;
+}
+
+// The starts of the columns of pages, moving the units (their left edges
+// in `left`, node 0 not drawn) where no edge is free.
+std::vector<double> cut_columns(std::vector<double>* left, const std::vector<double>& width,
+                                const ChartMetrics& m) {
+  std::vector<double>& l = *left;
+  const double across = m.page_across;
+  std::vector<double> starts = {0};
+  std::vector<std::pair<double, double>> near;  // the units met by a column's end
+  std::vector<double> places;
+  while (true) {
+    const double s = starts.back(), end = s + across;
+    double right = 0;
+    near.clear();
+    for (std::size_t i = 1; i < l.size(); ++i) {
+      right = std::max(right, l[i] + width[i]);
+      if (l[i] + width[i] > s + across / 2 && l[i] < end && width[i] <= across - m.sibling_gap)
+        near.push_back({l[i], l[i] + width[i]});
+    }
+    if (right <= end + 1e-6) break;  // the margin may pass the page's edge
+    // The places to end the column: its end, or just left of a unit.
+    places.assign(1, end);
+    for (const auto& [a, b] : near)
+      if (a - m.sibling_gap / 2 > s + across / 2) places.push_back(a - m.sibling_gap / 2);
+    // A move shorter than the column, by half a gap at least: the drawing
+    // left to cut shrinks with each column, and the cutting ends.
+    double best = end, least = std::numeric_limits<double>::max(), push_of_best = 0;
+    for (double x : places) {
+      double push = 0;  // for each unit the edge crosses, to its start
+      for (const auto& [a, b] : near)
+        if (a < x && b > x) push = std::max(push, x - a + m.sibling_gap / 2);
+      if (push > x - s - m.sibling_gap / 2) continue;
+      const double waste = (end - x) + push;
+      if (waste < least - 1e-9 || (waste < least + 1e-9 && x > best)) {
+        least = waste;
+        best = x;
+        push_of_best = push;
+      }
+    }
+    if (push_of_best > 0)
+      for (std::size_t i = 1; i < l.size(); ++i)
+        if (l[i] + width[i] > best) l[i] += push_of_best;
+    starts.push_back(best);
+  }
+  return starts;
+}
+
+}  // namespace
+
+ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
+  ChartLayout out;
+  const int units = static_cast<int>(tree.units.size());
+  std::vector<Node> nodes(1);
+  nodes[0].depth = -1;
+  std::vector<UnitShape> shapes(1);
+  // The nodes in preorder: each unit at its first place.
+  std::vector<char> placed(units, 0);
+  std::vector<std::pair<int, int>> stack;  // (unit, parent node), pushed right to left
+  for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it) stack.push_back({*it, 0});
+  while (!stack.empty()) {
+    const auto [u, parent] = stack.back();
+    stack.pop_back();
+    if (u < 0 || u >= units || placed[u]) continue;
+    placed[u] = 1;
+    const ChartUnit& unit = tree.units[u];
+    const int id = static_cast<int>(nodes.size());
+    shapes.push_back(shape_of(unit, m));
+    Node node;
+    node.unit = u;
+    node.parent = parent;
+    node.depth = nodes[parent].depth + 1;
+    node.left = shapes.back().anchor;
+    node.right = shapes.back().width - shapes.back().anchor;
+    nodes.push_back(std::move(node));
+    nodes[parent].children.push_back(id);
+    nodes[id].number = static_cast<int>(nodes[parent].children.size());
+    const std::vector<int> kids = unit.all_children();
+    for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, id});
+  }
+  // The preorder above pushed children as they were met; a unit pushed
+  // twice was dropped at its second place, so the numbers hold.
+  Tidy(nodes, m.sibling_gap).run();
+
+  double min_x = std::numeric_limits<double>::max();
+  int deepest = -1;
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    min_x = std::min(min_x, nodes[i].x - nodes[i].left);
+    deepest = std::max(deepest, nodes[i].depth);
+  }
+  const double dx = nodes.size() > 1 ? m.margin - min_x : 0;
+  const double row = m.box_height + m.row_gap;
+  const double half = m.box_height / 2;
+  const double rise = m.over_rise;  // the line over the spouses, above the row
+  double max_x = 0;
+  // The left edge of each node and its person's box centre.
+  std::vector<double> left_of(nodes.size(), 0), person_centre(nodes.size(), 0);
+  std::vector<int> node_of(units, -1);
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    node_of[nodes[i].unit] = static_cast<int>(i);
+    left_of[i] = nodes[i].x + dx - nodes[i].left;
+  }
+  if (m.page_across > 0) {
+    std::vector<double> widths(nodes.size(), 0);
+    for (std::size_t i = 1; i < nodes.size(); ++i) widths[i] = shapes[i].width;
+    out.columns = cut_columns(&left_of, widths, m);
+  }
+  for (std::size_t i = 1; i < nodes.size(); ++i)
+    person_centre[i] = left_of[i] + tree.units[nodes[i].unit].width / 2;
+  // Each node's families with their bars: the boxes, the lines between a
+  // person and the spouses and the lines down from the families' points
+  // first, node by node; then the bars and the lines down to the children.
+  std::vector<std::vector<std::pair<Family, double>>> bars(nodes.size());
+  std::vector<char> hung(nodes.size(), 0);  // a child hangs from one family
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const Node& node = nodes[i];
+    const ChartUnit& unit = tree.units[node.unit];
+    const UnitShape& shape = shapes[i];
+    const double left = left_of[i];
+    const double top = m.margin + node.depth * row;
+    const double bottom = top + m.box_height;
+    out.boxes.push_back({node.unit, unit.person, node.depth, false, 0, unit.reference, left, top,
+                         unit.width, m.box_height});
+    const double over_from = left + unit.width - m.spouse_gap / 2;
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartSpouse& sp = unit.spouses[k];
+      const double x = left + shape.spouse_left[k];
+      out.boxes.push_back({node.unit, sp.person, node.depth, true, static_cast<int>(k),
+                           sp.reference, x, top, sp.width, m.box_height});
+      if (k == 0) {
+        out.lines.push_back({left + unit.width, top + half, x, top + half});
+        continue;
+      }
+      const double down = x - m.spouse_gap / 2;
+      // Up from the person's box; over the spouses (the stretch to the last
+      // spouse drawn once); down the gap; into the spouse's box.
+      if (k == 1) out.lines.push_back({over_from, top, over_from, top - rise});
+      if (k + 1 == unit.spouses.size())
+        out.lines.push_back({over_from, top - rise, down, top - rise});
+      out.lines.push_back({down, top - rise, down, top + half});
+      out.lines.push_back({down, top + half, x, top + half});
+    }
+    max_x = std::max(max_x, left + shape.width);
+
+    std::vector<Family> families;
+    auto add = [&](double point, double from, const std::vector<int>& kids) {
+      Family f{point, from, {}};
+      for (int k : kids) {
+        // A child laid out at an earlier place hangs from there only.
+        const int c = k >= 0 && k < units ? node_of[k] : -1;
+        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
+        hung[c] = 1;
+        f.children.push_back(person_centre[c]);
+      }
+      if (!f.children.empty()) families.push_back(std::move(f));
+    };
+    if (!node.children.empty()) {
+      add(left + shape.point[0], bottom, unit.children);
+      for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+        add(left + shape.point[k + 1], top + half, unit.spouses[k].children);
+    }
+    const std::vector<int> height = bar_heights(families);
+    const int count = static_cast<int>(families.size());
+    for (int f = 0; f < count; ++f) {
+      const double bar_y = count == 1 ? bottom + m.row_gap / 2
+                                      : bottom + m.row_gap * (0.2 + 0.4 * height[f] / (count - 1));
+      out.lines.push_back({families[f].point, families[f].top, families[f].point, bar_y});
+      bars[i].push_back({std::move(families[f]), bar_y});
+    }
+  }
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const double bottom = m.margin + nodes[i].depth * row + m.box_height;
+    for (const auto& [family, bar_y] : bars[i]) {
+      for (double c : family.children) out.lines.push_back({c, bar_y, c, bottom + m.row_gap});
+      if (family.hi() > family.lo()) out.lines.push_back({family.lo(), bar_y, family.hi(), bar_y});
+    }
+  }
+  out.width = nodes.size() > 1 ? max_x + m.margin : 2 * m.margin;
+  out.height = 2 * m.margin + (deepest + 1) * row - (deepest >= 0 ? m.row_gap : 0);
+  return out;
+}
+
+}  // namespace chart

@@ -1,0 +1,450 @@
+#include "chart/chart_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chart {
+namespace {
+
+constexpr double kNear = 1e-6;
+
+// Trees written as nested lists: a unit is {person, spouse, width, children}.
+struct Shape {
+  int person = 0;
+  int spouse = 0;
+  double width = 80;
+  std::vector<Shape> children;
+};
+
+int add(const Shape& s, ChartTree* t) {
+  const int id = static_cast<int>(t->units.size());
+  t->units.push_back({});
+  t->units[id].person = s.person;
+  t->units[id].width = s.width;
+  if (s.spouse != 0) t->units[id].spouses.push_back({s.spouse, false, 70, {}});
+  for (const Shape& c : s.children) {
+    const int child = add(c, t);
+    (s.spouse != 0 ? t->units[id].spouses[0].children : t->units[id].children).push_back(child);
+  }
+  return id;
+}
+
+ChartTree tree_of(const std::vector<Shape>& roots) {
+  ChartTree t;
+  for (const Shape& r : roots) t.roots.push_back(add(r, &t));
+  return t;
+}
+
+Shape chain(int from, int length) {
+  Shape s{from, 0, 80, {}};
+  if (length > 1) s.children.push_back(chain(from + 1, length - 1));
+  return s;
+}
+
+Shape fan(int person, int children, int first_child) {
+  Shape s{person, person + 1000, 80, {}};
+  for (int i = 0; i < children; ++i)
+    s.children.push_back({first_child + i, 0, 60.0 + i % 3 * 20, {}});
+  return s;
+}
+
+// The awkward trees of the chart, and some shapes that tidy layouts get
+// wrong (a wide subtree left and right of narrow ones, uneven depths).
+struct Case {
+  std::string what;
+  std::vector<Shape> roots;
+};
+
+std::vector<Case> cases() {
+  Shape uneven{1,
+               2,
+               90,
+               {{3, 0, 80, {{5, 6, 80, {{7, 0, 80, {}}, {8, 0, 80, {}}}}}},
+                {4, 0, 80, {}},
+                {9, 10, 120, {{11, 0, 80, {}}, {12, 0, 80, {}}, {13, 0, 80, {}}}}}};
+  Shape spread{
+      1, 0, 80, {fan(2, 6, 100), {3, 0, 80, {}}, {4, 0, 80, {}}, {5, 0, 80, {}}, fan(6, 6, 200)}};
+  Shape deep_left{1, 0, 80, {chain(10, 8), {2, 0, 80, {}}, {3, 0, 80, {}}, fan(4, 4, 300)}};
+  return {
+      {"a lone progenitor", {{1, 0, 80, {}}}},
+      {"a lone progenitor and spouse", {{1, 2, 80, {}}}},
+      {"a person with 30 children", {fan(1, 30, 100)}},
+      {"10 generations of single children", {chain(1, 10)}},
+      {"uneven families with spouses", {uneven}},
+      {"wide subtrees with narrow ones between", {spread}},
+      {"a deep subtree beside shallow ones", {deep_left}},
+      {"two roots", {fan(1, 3, 100), chain(50, 4)}},
+  };
+}
+
+// The point each family of a unit hangs from (-1: the person alone, then
+// each spouse), from the boxes: the foot of a lone box's middle, the gap
+// left of a spouse.
+std::map<std::pair<int, int>, double> points(const ChartLayout& l) {
+  std::map<std::pair<int, int>, double> p;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse)
+      p[{b.unit, b.spouse_index}] = b.x - 6;
+    else
+      p[{b.unit, -1}] = b.x + b.width / 2;
+  }
+  return p;
+}
+
+// The anchor of each unit: the middle between the points of its first and
+// last family with children; without children, the middle of the first
+// spouse gap, or of a lone box.
+std::map<int, double> anchors(const ChartLayout& l, const ChartTree& t) {
+  const auto p = points(l);
+  std::map<int, double> a;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse) continue;
+    const ChartUnit& u = t.units[b.unit];
+    std::vector<double> used;
+    if (!u.children.empty()) used.push_back(p.at({b.unit, -1}));
+    for (std::size_t k = 0; k < u.spouses.size(); ++k)
+      if (!u.spouses[k].children.empty()) used.push_back(p.at({b.unit, static_cast<int>(k)}));
+    a[b.unit] = !used.empty()        ? (used.front() + used.back()) / 2
+                : !u.spouses.empty() ? p.at({b.unit, 0})
+                                     : p.at({b.unit, -1});
+  }
+  return a;
+}
+
+bool overlap(const ChartBox& a, const ChartBox& b) {
+  return a.x < b.x + b.width - kNear && b.x < a.x + a.width - kNear &&
+         a.y < b.y + b.height - kNear && b.y < a.y + a.height - kNear;
+}
+
+// Whether an axis-parallel line runs through the inside of a box.
+bool crosses(const ChartLine& l, const ChartBox& b) {
+  const double lo_x = std::min(l.x1, l.x2), hi_x = std::max(l.x1, l.x2);
+  const double lo_y = std::min(l.y1, l.y2), hi_y = std::max(l.y1, l.y2);
+  return lo_x < b.x + b.width - kNear && hi_x > b.x + kNear && lo_y < b.y + b.height - kNear &&
+         hi_y > b.y + kNear;
+}
+
+// Whether a line of `l` covers the segment from (x1, y1) to (x2, y2).
+bool has_line(const ChartLayout& l, double x1, double y1, double x2, double y2) {
+  for (const ChartLine& line : l.lines) {
+    const double lx = std::min(line.x1, line.x2), hx = std::max(line.x1, line.x2);
+    const double ly = std::min(line.y1, line.y2), hy = std::max(line.y1, line.y2);
+    if (lx <= std::min(x1, x2) + kNear && hx >= std::max(x1, x2) - kNear &&
+        ly <= std::min(y1, y2) + kNear && hy >= std::max(y1, y2) - kNear &&
+        (std::abs(lx - hx) < kNear || std::abs(ly - hy) < kNear))
+      return true;
+  }
+  return false;
+}
+
+// With m.page_across, a parent is not centred over its children where the
+// drawing moved apart between them.
+void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
+  const ChartLayout l = lay_out_chart(t, m);
+  const bool centred = m.page_across == 0;
+  // Every unit once, each of its spouses once beside it, left to right.
+  std::vector<int> seen(t.units.size(), 0);
+  std::map<int, const ChartBox*> person_box;
+  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse) {
+      spouse_box[{b.unit, b.spouse_index}] = &b;
+    } else {
+      ++seen[b.unit];
+      person_box[b.unit] = &b;
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+    const ChartBox& b = l.boxes[i];
+    // Inside the drawing, on the row of its generation.
+    EXPECT_GE(b.x, m.margin - kNear);
+    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
+    EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
+    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
+    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
+      EXPECT_FALSE(overlap(b, l.boxes[j]))
+          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
+    for (const ChartLine& line : l.lines)
+      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
+  }
+  for (const ChartLine& line : l.lines) {
+    EXPECT_GE(std::min(line.y1, line.y2), 0);  // above the first row, in the margin
+  }
+  // Two lines along the same height in a gap (the bars of two families)
+  // never share a stretch: each family's bar is its own.
+  std::map<long, std::vector<std::pair<double, double>>> along;
+  for (const ChartLine& line : l.lines)
+    if (std::abs(line.y1 - line.y2) < kNear && std::abs(line.x1 - line.x2) > kNear)
+      along[std::lround(line.y1 * 1000)].push_back(std::minmax(line.x1, line.x2));
+  for (auto& [y, spans] : along) {
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t k = 1; k < spans.size(); ++k)
+      EXPECT_GE(spans[k].first, spans[k - 1].second - kNear)
+          << "two lines along y " << y / 1000.0 << " share " << spans[k].first << " to "
+          << std::min(spans[k].second, spans[k - 1].second);
+  }
+  // Pages: columns from 0, each at most page_across wide and, but the
+  // last, at least half of it; no unit crosses the edge between two unless
+  // it is as wide as a page less a gap.
+  if (!centred) {
+    ASSERT_FALSE(l.columns.empty());
+    EXPECT_EQ(l.columns.front(), 0);
+    for (std::size_t k = 0; k < l.columns.size(); ++k) {
+      // The last column's margin may pass its page's edge.
+      const double end = k + 1 < l.columns.size() ? l.columns[k + 1] : l.width - m.margin;
+      EXPECT_LE(end - l.columns[k], m.page_across + kNear) << "column " << k;
+      if (k + 1 < l.columns.size()) {
+        EXPECT_GE(end - l.columns[k], m.page_across / 2 - kNear);
+      }
+    }
+    std::map<int, std::pair<double, double>> unit_x;
+    for (const ChartBox& b : l.boxes) {
+      auto [it, fresh] = unit_x.insert({b.unit, {b.x, b.x + b.width}});
+      it->second = {std::min(it->second.first, b.x), std::max(it->second.second, b.x + b.width)};
+    }
+    for (const auto& [u, x] : unit_x)
+      for (double edge :
+           x.second - x.first <= m.page_across - m.sibling_gap ? l.columns : std::vector<double>{})
+        EXPECT_FALSE(x.first < edge - kNear && x.second > edge + kNear)
+            << "the unit of person " << t.units[u].person << " crosses the page edge " << edge;
+  } else {
+    EXPECT_TRUE(l.columns.empty());
+  }
+  // Children one row below, their parent centred over the first and last.
+  const std::map<int, double> a = anchors(l, t);
+  const auto point = points(l);
+  std::map<int, int> generation;
+  for (const ChartBox& b : l.boxes) generation[b.unit] = b.generation;
+  for (std::size_t u = 0; u < t.units.size(); ++u) {
+    const ChartUnit& unit = t.units[u];
+    const ChartBox& p = *person_box.at(static_cast<int>(u));
+    const double half = p.y + m.box_height / 2;
+    // Each spouse joined to the person: the first at half height, a later
+    // one over the spouses between and down the gap left of it.
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartBox& s = *spouse_box.at({static_cast<int>(u), static_cast<int>(k)});
+      EXPECT_EQ(s.person, unit.spouses[k].person);
+      const double gap = s.x - m.spouse_gap / 2;
+      if (k == 0) {
+        EXPECT_NEAR(s.x, p.x + p.width + m.spouse_gap, kNear);
+        EXPECT_TRUE(has_line(l, p.x + p.width, half, s.x, half));
+        continue;
+      }
+      const ChartBox& left = *spouse_box.at({static_cast<int>(u), static_cast<int>(k) - 1});
+      EXPECT_NEAR(s.x, left.x + left.width + m.spouse_gap, kNear);
+      const double from = p.x + p.width - m.spouse_gap / 2, over = p.y - m.over_rise;
+      EXPECT_TRUE(has_line(l, from, p.y, from, over) && has_line(l, from, over, gap, over) &&
+                  has_line(l, gap, over, gap, half) && has_line(l, gap, half, s.x, half))
+          << "spouse " << s.person << " of person " << p.person;
+    }
+    // Each family from its own point down to its own bar, the bar over its
+    // children, a line down to each; the bars of a unit at different heights.
+    std::vector<double> bar_heights;
+    auto family = [&](int k, const std::vector<int>& kids) {
+      if (kids.empty()) return;
+      const double x = point.at({static_cast<int>(u), k});
+      const double from = k < 0 ? p.y + p.height : half;
+      std::optional<double> bar;
+      for (double y = p.y + p.height + 0.5; y < p.y + p.height + m.row_gap; y += 0.5) {
+        bool all = has_line(l, x, from, x, y);
+        for (int c : kids) {
+          const ChartBox& cb = *person_box.at(c);
+          all = all && has_line(l, x, y, cb.x + cb.width / 2, y) &&
+                has_line(l, cb.x + cb.width / 2, y, cb.x + cb.width / 2, cb.y);
+        }
+        if (all) bar = y;
+      }
+      ASSERT_TRUE(bar.has_value()) << "family " << k << " of person " << p.person;
+      for (double other : bar_heights) EXPECT_GT(std::abs(other - *bar), 1);
+      bar_heights.push_back(*bar);
+    };
+    family(-1, unit.children);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      family(static_cast<int>(k), unit.spouses[k].children);
+    const std::vector<int> kids = unit.all_children();
+    if (kids.empty()) continue;
+    for (int k : kids) EXPECT_EQ(generation[k], generation[u] + 1);
+    if (centred) {
+      EXPECT_NEAR(a.at(u), (a.at(kids.front()) + a.at(kids.back())) / 2, kNear);
+    }
+    for (std::size_t k = 1; k < kids.size(); ++k) EXPECT_LT(a.at(kids[k - 1]), a.at(kids[k]));
+  }
+}
+
+// Trees of remarried persons, built unit by unit: {person, width, spouses
+// (each {person, its children}), children alone}.
+struct Remarried {
+  int person = 0;
+  std::vector<std::pair<int, std::vector<Remarried>>> spouses;
+  std::vector<Remarried> alone;
+};
+
+int add(const Remarried& r, ChartTree* t) {
+  const int id = static_cast<int>(t->units.size());
+  t->units.push_back({});
+  t->units[id].person = r.person;
+  t->units[id].width = 80 + r.person % 4 * 15;
+  for (const auto& [spouse, kids] : r.spouses) {
+    std::vector<int> ids;
+    for (const Remarried& k : kids) ids.push_back(add(k, t));
+    t->units[id].spouses.push_back({spouse, false, 70.0 + spouse % 3 * 25, ids});
+  }
+  for (const Remarried& k : r.alone) {
+    const int child = add(k, t);
+    t->units[id].children.push_back(child);
+  }
+  return id;
+}
+
+ChartTree remarried_tree(const std::vector<Remarried>& roots) {
+  ChartTree t;
+  for (const Remarried& r : roots) t.roots.push_back(add(r, &t));
+  return t;
+}
+
+std::vector<Remarried> leaves(int from, int n) {
+  std::vector<Remarried> out;
+  for (int i = 0; i < n; ++i) out.push_back({from + i, {}, {}});
+  return out;
+}
+
+TEST(ChartLayout, InvariantsHoldOnEveryTree) {
+  const ChartMetrics m;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.what);
+    expect_invariants(tree_of(c.roots), m);
+  }
+  // A person married three times, children of the first and third marriage
+  // and of the person alone; beside a sister married twice whose second
+  // marriage's children are many; below them a remarried grandchild.
+  const std::vector<std::pair<std::string, std::vector<Remarried>>> remarried = {
+      {"two marriages, children of both", {{1, {{2, leaves(10, 2)}, {3, leaves(20, 3)}}, {}}}},
+      {"three marriages, the middle one childless, children alone too",
+       {{1, {{2, leaves(10, 1)}, {3, {}}, {4, leaves(20, 4)}}, leaves(30, 2)}}},
+      {"a first marriage of one child beside a second of many",
+       {{1, {{2, leaves(10, 1)}, {3, leaves(20, 9)}}, {}}}},
+      {"a first marriage of many beside a second of one",
+       {{1, {{2, leaves(10, 9)}, {3, leaves(20, 1)}}, {}}}},
+      {"remarried siblings and a remarried grandchild",
+       {{1,
+         {{2,
+           {{5, {{6, leaves(40, 2)}, {7, leaves(50, 2)}}, {}},
+            {8, {{9, leaves(60, 1)}, {11, leaves(70, 6)}, {12, leaves(80, 1)}}, {}}}}},
+         {}}}},
+      {"two remarried roots, no children",
+       {{1, {{2, {}}, {3, {}}}, {}}, {4, {{5, {}}, {6, {}}}, {}}}},
+  };
+  for (const auto& [what, roots] : remarried) {
+    SCOPED_TRACE(what);
+    expect_invariants(remarried_tree(roots), m);
+  }
+  // Cut into columns of pages of several widths, from one narrower than
+  // many units on.
+  for (double across : {100.0, 240.0, 333.0, 500.0, 1000.0}) {
+    ChartMetrics paged = m;
+    paged.page_across = across;
+    SCOPED_TRACE("pages " + std::to_string(across) + " wide");
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.what);
+      expect_invariants(tree_of(c.roots), paged);
+    }
+    for (const auto& [what, roots] : remarried) {
+      SCOPED_TRACE(what);
+      expect_invariants(remarried_tree(roots), paged);
+    }
+  }
+}
+
+Shape mirrored(const Shape& s) {
+  Shape m{s.person, 0, s.width, {}};
+  for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
+    m.children.push_back(mirrored(*it));
+  return m;
+}
+
+Shape without_spouses(const Shape& s) {
+  Shape m{s.person, 0, s.width, {}};
+  for (const Shape& c : s.children) m.children.push_back(without_spouses(c));
+  return m;
+}
+
+TEST(ChartLayout, TheMirrorOfATreeIsDrawnAsTheMirror) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.what);
+    std::vector<Shape> plain, mirror;
+    for (const Shape& r : c.roots) plain.push_back(without_spouses(r));
+    for (auto it = plain.rbegin(); it != plain.rend(); ++it) mirror.push_back(mirrored(*it));
+    const ChartLayout a = lay_out_chart(tree_of(plain), {});
+    const ChartLayout b = lay_out_chart(tree_of(mirror), {});
+    ASSERT_NEAR(a.width, b.width, kNear);
+    std::map<int, double> left_a, right_b;
+    for (const ChartBox& box : a.boxes) left_a[box.person] = box.x;
+    for (const ChartBox& box : b.boxes) right_b[box.person] = b.width - box.x - box.width;
+    for (const auto& [person, x] : left_a) EXPECT_NEAR(x, right_b.at(person), kNear) << person;
+  }
+}
+
+TEST(ChartLayout, TheSameSubtreeIsAlwaysDrawnTheSameWay) {
+  // Persons 100 and 200 head the same shape at different places.
+  auto shape = [](int base) {
+    return Shape{base,
+                 base + 1,
+                 80,
+                 {fan(base + 2, 3, base + 10), {base + 3, 0, 80, {}}, chain(base + 20, 3)}};
+  };
+  const ChartTree t = tree_of({{1, 0, 80, {{2, 0, 80, {shape(100)}}, fan(3, 5, 50), shape(200)}}});
+  const ChartLayout l = lay_out_chart(t, {});
+  std::map<int, const ChartBox*> at;
+  for (const ChartBox& b : l.boxes)
+    if (!b.spouse) at[b.person] = &b;
+  const double dx = at.at(200)->x - at.at(100)->x;
+  const double dy = at.at(200)->y - at.at(100)->y;
+  for (const auto& [person, box] : at) {
+    if (person < 100 || person >= 200) continue;
+    EXPECT_NEAR(at.at(person + 100)->x - box->x, dx, kNear) << person;
+    EXPECT_NEAR(at.at(person + 100)->y - box->y, dy, kNear) << person;
+  }
+}
+
+TEST(ChartLayout, SiblingsStandAsCloseAsTheGapAllows) {
+  // Three leaves: each neighbour exactly the sibling gap apart.
+  const ChartMetrics m;
+  const ChartLayout l = lay_out_chart(tree_of({fan(1, 3, 10)}), m);
+  std::vector<const ChartBox*> kids;
+  for (const ChartBox& b : l.boxes)
+    if (b.generation == 1) kids.push_back(&b);
+  ASSERT_EQ(kids.size(), 3u);
+  for (int i = 1; i < 3; ++i)
+    EXPECT_NEAR(kids[i]->x - (kids[i - 1]->x + kids[i - 1]->width), m.sibling_gap, kNear);
+}
+
+TEST(ChartLayout, AUnitReachedTwiceIsLaidOutOnceAndNothingRecurses) {
+  ChartTree t = tree_of({fan(1, 2, 10)});
+  t.units[0].spouses[0].children.push_back(t.units[0].spouses[0].children[0]);  // again
+  ChartLayout l = lay_out_chart(t, {});
+  EXPECT_EQ(l.boxes.size(), 4u);  // the couple and two children
+
+  // 30000 generations of single children: laid out without a deep stack.
+  ChartTree deep;
+  for (int i = 0; i < 30000; ++i) {
+    deep.units.push_back({i + 1, false, 80, {}, {}});
+    if (i > 0) deep.units[i - 1].children.push_back(i);
+  }
+  deep.roots = {0};
+  l = lay_out_chart(deep, {});
+  ASSERT_EQ(l.boxes.size(), 30000u);
+  EXPECT_NEAR(l.boxes.back().x, l.boxes.front().x, kNear);
+  EXPECT_TRUE(lay_out_chart(ChartTree{}, {}).boxes.empty());
+}
+
+}  // namespace
+}  // namespace chart

@@ -1,0 +1,410 @@
+// The chart on pages of paper (the PDF) or on one poster (the PDF and the
+// PNG): the scale, the windows of the pages, and the title block.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/format.h"
+#include "chart/chart_text.h"
+#include "chart/descent_chart.h"
+#include "family/family_dates.h"
+#include "family/family_links.h"
+#include "family/family_names.h"
+#include "family/markup_text.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "platform/cp437.h"
+
+namespace chart {
+
+namespace {
+
+constexpr double kPageMargin = 28, kFoot = 18, kMostPoster = 14400;  // 200 inches
+constexpr double kMostScale = 3;    // a small chart on a large page
+constexpr double kMarkSize = 5;     // the continuation marks
+constexpr double kTitleBlock = 62;  // points: the title, its source and the legend
+constexpr pdf::PageSize kLegendBox{16, 9};
+
+// The windows of one axis: window k is [start[k], start[k + 1]), the last
+// up to `end`.
+struct Axis {
+  std::vector<double> start;
+  double end = 0;
+  double hi(std::size_t k) const { return k + 1 < start.size() ? start[k + 1] : end; }
+  // The window that holds v.
+  int at(double v) const {
+    const auto it = std::upper_bound(start.begin(), start.end(), v);
+    return it == start.begin() ? 0 : static_cast<int>(it - start.begin()) - 1;
+  }
+};
+
+// The rows of pages: each window holds whole generations, cut in the gap
+// between two rows, a little above the line over a remarried person's
+// spouses.
+Axis row_windows(const ChartLayout& layout, const ChartMetrics& m, double down, double band) {
+  Axis a;
+  a.start.push_back(0);
+  a.end = layout.height;
+  const double row = m.box_height + m.row_gap;
+  const int rows =
+      static_cast<int>(std::lround((layout.height - band - 2 * m.margin + m.row_gap) / row));
+  for (int g = 1; g < rows; ++g) {
+    const double top = band + m.margin + g * row;
+    const double bottom = top + m.box_height;
+    const double cut = top - m.over_rise - std::min(3.0, m.row_gap / 4);
+    const double end = g + 1 == rows ? layout.height : bottom;
+    if (end > a.start.back() + down + 1e-6) a.start.push_back(cut);
+  }
+  return a;
+}
+
+struct Grid {
+  ChartLayout layout;
+  Axis cols, rows;
+  double scale = 1;
+  double band = 0;  // the title block above the drawing, in the drawing's units
+  int pages = 0;    // that hold something
+  std::vector<char> used;
+};
+
+ChartLayout layout_for(const DescentChart& chart, double across) {
+  ChartMetrics m = chart_metrics();
+  m.page_across = across;
+  return lay_out_chart(chart.units, m);
+}
+
+// The drawing below the title block.
+void lower(ChartLayout* layout, double band) {
+  for (ChartBox& b : layout->boxes) b.y += band;
+  for (ChartLine& l : layout->lines) {
+    l.y1 += band;
+    l.y2 += band;
+  }
+  layout->height += band;
+}
+
+// The drawing at `scale` on pages of `across` by `down` points, under the
+// title block.
+Grid grid_at(const DescentChart& chart, double scale, double across, double down) {
+  Grid g;
+  g.scale = scale;
+  g.band = kTitleBlock / scale;
+  g.layout = layout_for(chart, across / scale);
+  lower(&g.layout, g.band);
+  g.cols.start = g.layout.columns;
+  g.cols.end = g.layout.width;
+  g.rows = row_windows(g.layout, chart_metrics(), down / scale, g.band);
+  const std::size_t ncols = g.cols.start.size();
+  g.used.assign(ncols * g.rows.start.size(), 0);
+  auto use = [&](int r, int c) { g.used[static_cast<std::size_t>(r) * ncols + c] = 1; };
+  use(0, 0);  // the title block
+  for (const ChartBox& b : g.layout.boxes) use(g.rows.at(b.y), g.cols.at(b.x));
+  // A line marks every window its inside passes.
+  for (const ChartLine& l : g.layout.lines) {
+    const double x1 = std::min(l.x1, l.x2), x2 = std::max(l.x1, l.x2);
+    const double y1 = std::min(l.y1, l.y2), y2 = std::max(l.y1, l.y2);
+    const int c0 = g.cols.at(x1), c1 = x2 > x1 ? g.cols.at(x2 - 1e-9) : c0;
+    const int r0 = g.rows.at(y1), r1 = y2 > y1 ? g.rows.at(y2 - 1e-9) : r0;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) use(r, c);
+  }
+  g.pages = static_cast<int>(std::count(g.used.begin(), g.used.end(), 1));
+  return g;
+}
+
+// The generations the last row of pages holds.
+int last_page_row_generations(const Grid& g, const ChartMetrics& m) {
+  const double row = m.box_height + m.row_gap;
+  const double from = g.rows.start.back();
+  int n = 0;
+  for (double top = g.band + m.margin; top < g.layout.height; top += row) n += top >= from;
+  return n;
+}
+
+std::string page_mark(const char* arrow, int page) {
+  return std::string(arrow) + " p. " + number(page);
+}
+
+// "14 Mar 1993", as the listing writes a date.
+std::string day_text(int year, int month_day) {
+  std::string text =
+      base::date_text(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month_day));
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The title block at (x, y), the top left of the drawing on page 1: whose
+// descendants, the NAME file and its update, the day of printing, and the
+// legend of the boxes and marks.
+void title_block(const family::FamilyFiles& family, const DescentChart& chart,
+                 const ChartPaper& paper, bool paged, double x, double y, pdf::PageSize page,
+                 pdf::Page* p) {
+  const double room = page.width - kPageMargin - x;
+  p->texts.push_back({x, y + 13, 12, pdf::Font::kSansBold,
+                      "Descendants of " + drawn_name(family, chart.first_person) + " (No. " +
+                          number(chart.first_person) + "), tree " + number(chart.tree),
+                      room});
+  std::string source = paper.name_file;
+  source.erase(source.find_last_not_of(' ') + 1);  // the common block pads its names
+  if (family.update.recorded())
+    source += ", updated " + day_text(family.update.year, family.update.month_day);
+  if (paper.printed) {
+    const std::time_t t = static_cast<std::time_t>(*paper.printed);
+    std::tm tm{};
+    if (const std::tm* utc = std::gmtime(&t)) tm = *utc;
+    source += (source.empty() ? "printed " : "; printed ") +
+              day_text(tm.tm_year + 1900, (tm.tm_mon + 1) * 100 + tm.tm_mday);
+  }
+  if (!source.empty()) p->texts.push_back({x, y + 26, 8, pdf::Font::kSans, source, room});
+  // The kinds of boxes, each beside a small one of its kind.
+  constexpr double kSize = 7;
+  double at = x;
+  const struct {
+    double fill;
+    bool dashed;
+    std::string what;
+  } kinds[] = {
+      {1.0, false, "a descendant"},
+      {0.93, false, "a spouse, with the year of the marriage (m.)"},
+      {1.0, true, std::string("drawn in full elsewhere: see No. P") + (paged ? ", p. N" : "")}};
+  for (const auto& k : kinds) {
+    p->boxes.push_back({at, y + 32, kLegendBox.width, kLegendBox.height, k.dashed, k.fill});
+    at += kLegendBox.width + 4;
+    p->texts.push_back({at, y + 39.5, kSize, pdf::Font::kSans, k.what, 0});
+    at += estimated_width(k.what, kSize) + 14;
+  }
+  std::string marks =
+      "No. P: the person number, shown where the person is drawn again.  "
+      "? ! @ after a year: the date's marks in the NAME file (@ both).";
+  if (paged) marks += "  \u2192 p. N: the line goes on on page N.";
+  p->texts.push_back({x, y + 52, kSize, pdf::Font::kSans, marks, room});
+}
+
+}  // namespace
+
+ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& drawn,
+                       const ChartPaper& paper, pdf::Document* out, std::string* why) {
+  const ChartMetrics m = chart_metrics();
+  // A reference box names the page of the full box: room for it.
+  DescentChart chart = drawn;
+  for (std::size_t u = 0; u < chart.units.units.size(); ++u) {
+    ChartUnit& unit = chart.units.units[u];
+    auto widen = [&](double* width, int spouse) {
+      const BoxTexts t = box_texts(family, chart, static_cast<int>(u), spouse);
+      *width = std::max(*width, estimated_width(t.note + ", p. 9999", kNoteSize) + 12);
+    };
+    if (unit.reference) widen(&unit.width, kPersonBox);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      if (unit.spouses[k].reference) widen(&unit.spouses[k].width, static_cast<int>(k));
+  }
+  pdf::Document& doc = *out;
+  doc = {};
+  doc.title = "Descendants of " + drawn_name(family, chart.first_person);
+  const double readable = kReadableSize / kNoteSize;  // the least scale
+  const double least = paper.force ? 1e-3 : readable;
+  auto too_small = [&](double scale, const std::string& what) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2g", kNoteSize * scale);
+    *why = what + " would set its text at " + size + " pt, below the readable " +
+           number(static_cast<long>(kReadableSize)) + " pt; --force draws it so";
+    return ChartPaged::kTooSmall;
+  };
+
+  Grid g;
+  pdf::PageSize page;
+  if (paper.poster) {
+    g.layout = layout_for(chart, 0);
+    g.scale = std::min({1.0, (kMostPoster - 2 * kPageMargin) / g.layout.width,
+                        (kMostPoster - 2 * kPageMargin - kFoot - kTitleBlock) / g.layout.height});
+    if (g.scale < least) return too_small(g.scale, "a poster of 200 inches");
+    g.band = kTitleBlock / g.scale;
+    lower(&g.layout, g.band);
+    page = {g.layout.width * g.scale + 2 * kPageMargin,
+            g.layout.height * g.scale + 2 * kPageMargin + kFoot};
+    g.cols = {{0}, g.layout.width};
+    g.rows = {{0}, g.layout.height};
+    g.used = {1};
+    g.pages = 1;
+  } else {
+    const double lo_side = std::min(paper.sheet.width, paper.sheet.height),
+                 hi_side = std::max(paper.sheet.width, paper.sheet.height);
+    page = paper.portrait ? pdf::PageSize{lo_side, hi_side} : pdf::PageSize{hi_side, lo_side};
+    const double across = page.width - 2 * kPageMargin,
+                 down = page.height - 2 * kPageMargin - kFoot;
+    const ChartLayout whole = layout_for(chart, 0);
+    const double one_page = std::min(across / whole.width, (down - kTitleBlock) / whole.height);
+    double scale = 1;
+    if (paper.fit > 0) {
+      // The largest scale at which the pages are few enough: bisected, as
+      // more pages come with a larger scale.
+      double lo = least, hi = std::max(kMostScale, least);
+      g = grid_at(chart, lo, across, down);
+      if (g.pages > paper.fit) {
+        if (!paper.force) {
+          *why = "the chart takes " + number(g.pages) + " pages at the readable size (text of " +
+                 number(static_cast<long>(kReadableSize)) + " pt): more than --fit " +
+                 number(paper.fit) + "; a larger --paper, a larger --fit, or --force";
+          return ChartPaged::kTooSmall;
+        }
+        while (g.pages > paper.fit && lo > 1e-6) g = grid_at(chart, lo /= 2, across, down);
+      }
+      if (one_page >= lo && one_page <= kMostScale) lo = one_page;  // the one page's scale holds
+      if (grid_at(chart, hi, across, down).pages <= paper.fit) lo = hi;
+      for (int i = 0; i < 24 && hi - lo > 1e-4 * hi; ++i) {
+        const double mid = (lo + hi) / 2;
+        (grid_at(chart, mid, across, down).pages <= paper.fit ? lo : hi) = mid;
+      }
+      scale = lo;
+    } else if (one_page >= 1) {
+      scale = std::min(one_page, kMostScale);
+    }
+    g = grid_at(chart, scale, across, down);
+    if (g.pages > 1 && g.scale < least) return too_small(g.scale, "the chart");
+    // The last generation not alone on a row of pages: the pages' rows
+    // one fewer, where the text stays readable.
+    if (g.rows.start.size() > 1 && last_page_row_generations(g, m) == 1) {
+      const std::size_t fewer = g.rows.start.size() - 1;
+      const double row = m.box_height + m.row_gap;
+      const int generations =
+          static_cast<int>(std::lround((whole.height - 2 * m.margin + m.row_gap) / row));
+      const int per_page = static_cast<int>((generations + fewer - 1) / fewer);
+      // A window of k generations: from just above its first row's line
+      // over the spouses (or the top margin) to its last row's foot (or
+      // the bottom margin).
+      const double s =
+          (down - kTitleBlock) / (per_page * row - m.row_gap + 2 * m.margin + m.over_rise + 3);
+      if (s >= least && s < g.scale) {
+        Grid smaller = grid_at(chart, s, across, down);
+        if (smaller.rows.start.size() <= fewer && (paper.fit == 0 || smaller.pages <= paper.fit))
+          g = std::move(smaller);
+      }
+    }
+  }
+
+  const double scale = g.scale;
+  const std::size_t ncols = g.cols.start.size(), nrows = g.rows.start.size();
+  // The page numbers of the windows that hold something, row by row.
+  std::vector<int> number_of(g.used.size(), 0);
+  int pages = 0;
+  for (std::size_t i = 0; i < g.used.size(); ++i)
+    if (g.used[i]) number_of[i] = ++pages;
+  doc.pages.assign(pages, pdf::Page{page, {}, {}, {}, 0.8 * scale});
+  auto page_of = [&](std::size_t r, std::size_t c) -> pdf::Page* {
+    const int n = number_of[r * ncols + c];
+    return n > 0 ? &doc.pages[n - 1] : nullptr;
+  };
+  // One page: the drawing centred on it.
+  double ox = kPageMargin, oy = kPageMargin;
+  if (pages == 1 && !paper.poster) {
+    ox += (page.width - 2 * kPageMargin - g.layout.width * scale) / 2;
+    oy += (page.height - 2 * kPageMargin - kFoot - g.layout.height * scale) / 2;
+  }
+  auto px = [&](std::size_t c, double x) { return ox + (x - g.cols.start[c]) * scale; };
+  auto py = [&](std::size_t r, double y) { return oy + (y - g.rows.start[r]) * scale; };
+  // The page of each person's full box.
+  std::vector<int> full_page(kPersonSlots, 0);
+  for (const ChartBox& b : g.layout.boxes)
+    if (!b.reference)
+      full_page[person_slot(b.person)] = number_of[g.rows.at(b.y) * ncols + g.cols.at(b.x)];
+  for (const ChartBox& b : g.layout.boxes) {
+    const int c = g.cols.at(b.x), r = g.rows.at(b.y);
+    pdf::Page& p = *page_of(r, c);
+    const double x = px(c, b.x), y = py(r, b.y);
+    p.boxes.push_back(
+        {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
+    BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    if (b.reference && pages > 1 && full_page[person_slot(b.person)] > 0)
+      t.note += ", p. " + number(full_page[person_slot(b.person)]);
+    const double inner = (b.width - 12) * scale;
+    auto text = [&](const std::string& s, double dy, double size, pdf::Font font) {
+      if (!s.empty())
+        p.texts.push_back({x + 6 * scale, y + dy * scale, size * scale, font, s, inner});
+    };
+    text(t.name, 14, kNameSize, pdf::Font::kSansBold);
+    text(t.years, 27, kYearsSize, pdf::Font::kSans);
+    text(t.note, 39, kNoteSize, pdf::Font::kSans);
+  }
+  // Lines, cut at the edges of every page they pass; where one leaves a
+  // page, the mark of the page it goes on to, unless a mark stands there.
+  std::vector<std::vector<std::pair<double, double>>> marked(doc.pages.size() * 4);
+  auto mark = [&](std::size_t r, std::size_t c, int edge, double along, int to) {
+    // edge: 0 right, 1 left, 2 below, 3 above
+    pdf::Page* p = page_of(r, c);
+    if (p == nullptr || to <= 0) return;
+    static const char* const kArrows[] = {"\u2192", "\u2190", "\u2193", "\u2191"};
+    const std::string text = page_mark(kArrows[edge], to);
+    const double w = estimated_width(text, kMarkSize);
+    double x = 0, y = 0, lo = 0, hi = 0;
+    if (edge < 2) {
+      const double at = edge == 0 ? px(c, g.cols.hi(c)) : px(c, g.cols.start[c]);
+      x = edge == 0 ? at + 1.5 : at - 1.5 - w;
+      y = py(r, along) + kMarkSize * 0.35;
+      lo = y - kMarkSize;
+      hi = y + 1;
+    } else {
+      const double at = edge == 2 ? py(r, g.rows.hi(r)) : py(r, g.rows.start[r]);
+      x = px(c, along) - w / 2;
+      y = edge == 2 ? at + kMarkSize + 1 : at - 1.5;
+      lo = x - 1;
+      hi = x + w + 1;
+    }
+    auto& taken = marked[(number_of[r * ncols + c] - 1) * 4 + edge];
+    for (const auto& [a, b] : taken)
+      if (lo < b && hi > a) return;
+    taken.push_back({lo, hi});
+    p->texts.push_back({x, y, kMarkSize, pdf::Font::kSans, text, 0});
+  };
+  auto number_at = [&](long r, long c) {
+    if (r < 0 || c < 0 || r >= static_cast<long>(nrows) || c >= static_cast<long>(ncols)) return 0;
+    return number_of[r * ncols + c];
+  };
+  for (const ChartLine& l : g.layout.lines) {
+    const double x1 = std::min(l.x1, l.x2), x2 = std::max(l.x1, l.x2);
+    const double y1 = std::min(l.y1, l.y2), y2 = std::max(l.y1, l.y2);
+    const int c0 = g.cols.at(x1), c1 = x2 > x1 ? g.cols.at(x2 - 1e-9) : c0;
+    const int r0 = g.rows.at(y1), r1 = y2 > y1 ? g.rows.at(y2 - 1e-9) : r0;
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        pdf::Page* p = page_of(r, c);
+        const double lo_x = std::max(x1, g.cols.start[c]), hi_x = std::min(x2, g.cols.hi(c));
+        const double lo_y = std::max(y1, g.rows.start[r]), hi_y = std::min(y2, g.rows.hi(r));
+        p->lines.push_back({px(c, lo_x), py(r, lo_y), px(c, hi_x), py(r, hi_y)});
+        if (c < c1) mark(r, c, 0, y1, number_at(r, c + 1));
+        if (c > c0) mark(r, c, 1, y1, number_at(r, c - 1));
+        if (r < r1) mark(r, c, 2, x1, number_at(r + 1, c));
+        if (r > r0) mark(r, c, 3, x1, number_at(r - 1, c));
+      }
+    }
+  }
+  title_block(family, chart, paper, pages > 1, ox + m.margin * scale, oy, page, &doc.pages[0]);
+  // Each page's foot: the title and the page's place.
+  const std::string total = number(pages);
+  for (std::size_t r = 0; r < nrows; ++r) {
+    for (std::size_t c = 0; c < ncols; ++c) {
+      const int n = number_of[r * ncols + c];
+      if (n == 0) continue;
+      std::string foot = doc.title + " (tree " + number(chart.tree) + ")";
+      if (pages > 1)
+        foot += " \u2013 page " + number(n) + " of " + total + ": row " + number(r + 1) + " of " +
+                number(nrows) + ", column " + number(c + 1) + " of " + number(ncols);
+      doc.pages[n - 1].texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8,
+                                        pdf::Font::kSans, foot, page.width - 2 * kPageMargin});
+    }
+  }
+  return ChartPaged::kDrawn;
+}
+
+double png_pixels_per_point(pdf::PageSize poster) {
+  constexpr double kPixels = 2, kMostSide = 16000, kMostPixels = 24e6;
+  const double area = poster.width * poster.height;
+  return std::min({kPixels, kMostSide / poster.width, kMostSide / poster.height,
+                   area > 0 ? std::sqrt(kMostPixels / area) : kPixels});
+}
+
+}  // namespace chart

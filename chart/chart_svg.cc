@@ -1,0 +1,76 @@
+// The chart as one SVG drawing.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/format.h"
+#include "chart/chart_text.h"
+#include "chart/descent_chart.h"
+#include "family/family_dates.h"
+#include "family/family_links.h"
+#include "family/family_names.h"
+#include "family/markup_text.h"
+#include "files/misc_file.h"
+#include "files/name_file.h"
+#include "platform/cp437.h"
+
+namespace chart {
+
+std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
+                      const ChartLayout& layout,
+                      const std::function<std::string(int person)>& box_link) {
+  const std::string w = fixed(layout.width), h = fixed(layout.height);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+      "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+  out += "<title>Descendants of " + family::markup_escaped(drawn_name(family, chart.first_person)) +
+         " (tree " + number(chart.tree) + ")</title>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  out += "<g stroke=\"#333\" stroke-width=\"0.8\" fill=\"none\">\n";
+  for (const ChartLine& l : layout.lines)
+    out += "<line x1=\"" + fixed(l.x1) + "\" y1=\"" + fixed(l.y1) + "\" x2=\"" + fixed(l.x2) +
+           "\" y2=\"" + fixed(l.y2) + "\"/>\n";
+  out += "</g>\n";
+  for (const ChartBox& b : layout.boxes) {
+    const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
+    const std::string id = "p" + number(b.person);
+    // A box is a link to its person's page where the caller gives one;
+    // otherwise a reference is a link to the full box of its person.
+    const bool linked = box_link || b.reference;
+    if (box_link)
+      out += "<a href=\"" + family::markup_escaped(box_link(b.person)) + "\">\n";
+    else if (b.reference)
+      out += "<a href=\"#" + id + "\">\n";
+    out += "<g class=\"" + std::string(b.spouse ? "spouse" : "person") +
+           (b.reference ? " reference" : "") + "\"" +
+           (!b.reference && chart.shown_again[person_slot(b.person)] ? " id=\"" + id + "\"" : "") +
+           ">\n<title>" + family::markup_escaped(t.title) + "</title>\n";
+    out += "<rect x=\"" + fixed(b.x) + "\" y=\"" + fixed(b.y) + "\" width=\"" + fixed(b.width) +
+           "\" height=\"" + fixed(b.height) + "\" fill=\"" + (b.spouse ? "#eeeeee" : "white") +
+           "\" stroke=\"#333\" stroke-width=\"0.8\"" +
+           (b.reference ? " stroke-dasharray=\"3 2\"" : "") + "/>\n";
+    const double x = b.x + 6;
+    auto text = [&](const std::string& s, double dy, double size, bool bold) {
+      if (s.empty()) return;
+      out += "<text x=\"" + fixed(x) + "\" y=\"" + fixed(b.y + dy) + "\" font-size=\"" +
+             fixed(size) + (bold ? "\" font-weight=\"bold" : "") + "\">" +
+             family::markup_escaped(s) + "</text>\n";
+    };
+    text(t.name, 14, kNameSize, true);
+    text(t.years, 27, kYearsSize, false);
+    text(t.note, 39, kNoteSize, false);
+    out += "</g>\n";
+    if (linked) out += "</a>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace chart

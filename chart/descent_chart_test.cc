@@ -1,0 +1,326 @@
+#include "chart/descent_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace chart {
+namespace {
+
+// A tree as its levels: each entry {parent's index in the level above,
+// person, children followed}.
+struct E {
+  int parent;
+  int person;
+  bool followed = true;
+};
+using Tree = std::vector<std::vector<E>>;
+
+// The records of a RELATIVE file holding `trees`, laid out as the system
+// writes them: headers, roots, then each tree level by level.
+struct Relative {
+  files::RelativeHeader header;
+  files::RelativeRecords records;
+};
+
+Relative relative_of(const std::vector<Tree>& trees) {
+  Relative r;
+  r.header.type = 'W';
+  r.header.marker = 3;
+  r.header.last_tree = static_cast<std::int16_t>(trees.size() - 1);
+  r.records.resize(3 + trees.size());
+  for (std::size_t t = 0; t < trees.size(); ++t) {
+    const Tree& tree = trees[t];
+    r.header.deepest_level =
+        std::max<std::int16_t>(r.header.deepest_level, static_cast<std::int16_t>(tree.size() - 1));
+    std::vector<long> header(tree.size());
+    long at = static_cast<long>(r.records.size());
+    for (std::size_t l = 0; l < tree.size(); ++l) {
+      header[l] = at;
+      at += 1 + static_cast<long>(tree[l].size());
+    }
+    r.records.resize(at);
+    r.records[3 + t].level0_header = static_cast<std::int16_t>(header[0]);
+    for (std::size_t l = 0; l < tree.size(); ++l) {
+      const bool last = l + 1 == tree.size();
+      r.records[header[l]].next_header = last ? 0 : static_cast<std::int16_t>(header[l + 1]);
+      r.records[header[l]].entry_count = static_cast<std::int16_t>(tree[l].size());
+      for (std::size_t i = 0; i < tree[l].size(); ++i) {
+        files::RelativeRecord& e = r.records[header[l] + 1 + i];
+        e.person = static_cast<std::int16_t>(tree[l][i].person);
+        e.parent = l == 0 ? 0 : static_cast<std::int16_t>(header[l - 1] + 1 + tree[l][i].parent);
+        int children = 0;
+        long first = 0;
+        if (!last) {
+          for (std::size_t j = 0; j < tree[l + 1].size(); ++j) {
+            if (tree[l + 1][j].parent != static_cast<int>(i)) continue;
+            if (children++ == 0) first = header[l + 1] + 1 + static_cast<long>(j);
+          }
+        }
+        e.child_count = static_cast<std::uint8_t>(children);
+        e.first_child = static_cast<std::int16_t>(children ? first : tree[l][i].followed ? 0 : -1);
+      }
+    }
+  }
+  return r;
+}
+
+// Persons 1 to n; marriages {a, b} as given.
+family::FamilyFiles family_of(int n, const std::vector<std::pair<int, int>>& marriages) {
+  family::FamilyFiles f;
+  f.person.resize(n + 1);
+  for (int p = 1; p <= n; ++p) {
+    files::Person person;
+    person.surname.fill(' ');
+    person.given_names.fill(' ');
+    const std::string name = "P" + std::to_string(p);
+    for (std::size_t i = 0; i < name.size(); ++i) person.surname[i] = name[i];
+    person.birth = {static_cast<std::int16_t>(1800 + p), 0};
+    f.person[p] = person;
+  }
+  f.marriage.resize(marriages.size() + 1);
+  for (std::size_t m = 0; m < marriages.size(); ++m) {
+    f.marriage[m + 1] = files::Marriage{static_cast<std::int16_t>(marriages[m].first),
+                                        {1830, 0},
+                                        static_cast<std::int16_t>(marriages[m].second)};
+    f.person[marriages[m].first]->marriage_number = static_cast<std::int16_t>(m + 1);
+    f.person[marriages[m].second]->marriage_number = static_cast<std::int16_t>(m + 1);
+  }
+  return f;
+}
+
+// A couple 1 x 2; their grandchildren 5 and 6 are cousins and marry; their
+// child 7 is under 5, and again under 6, not followed. Tree 1 holds 8 with
+// child 3, who is in tree 0 too.
+const std::vector<Tree> kTrees = {
+    {{{0, 1}}, {{0, 3}, {0, 4}}, {{0, 5}, {1, 6}}, {{0, 7}, {1, 7, false}}},
+    {{{0, 8}}, {{0, 3, false}}},
+};
+const std::vector<std::pair<int, int>> kMarriages = {{1, 2}, {5, 6}};
+
+TEST(DescentChart, EachPersonIsDrawnInFullOnceAndAgainAsAReference) {
+  const Relative r = relative_of(kTrees);
+  const family::FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  std::map<int, int> full, again;
+  for (const ChartUnit& u : chart.units.units) {
+    ++(u.reference ? again : full)[u.person];
+    for (const ChartSpouse& s : u.spouses) ++(s.reference ? again : full)[s.person];
+  }
+  EXPECT_EQ(full, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+  // The cousins are each other's spouse as references; the child repeated.
+  EXPECT_EQ(again, (std::map<int, int>{{5, 1}, {6, 1}, {7, 1}}));
+  EXPECT_EQ(chart.generations, 4);
+  const std::string text = descent_register(f, chart, false);
+  EXPECT_NE(text.find("1.1 P1 [1], b. 1801\n    + P2 [2], b. 1802; married 1830\n  2.1 P3 [3]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("      4.1 P7 [7] (again: in full at its first place)\n"), std::string::npos)
+      << text;
+  const BoxTexts t = box_texts(f, chart, 0, 0);
+  EXPECT_EQ(t.name, "P2");
+  EXPECT_EQ(t.note, "m. 1830");
+  EXPECT_EQ(t.title, "No. 2: P2; b. 1802; married No. 1 1830");
+}
+
+TEST(DescentChart, EveryMarriageIsDrawnWithItsOwnChildren) {
+  // Person 1 marries 9 in 1840 (MISC record 1, the one the NAME record
+  // names), 2 in 1820 (record 2) and 10 in 1860; children 3 and 4 (born
+  // 1825, 1830) are of the marriage of 1820, 5 (born 1845) of that of 1840,
+  // 6 (no birth date) cannot be told and stays under the marriage the NAME
+  // record names.
+  const std::vector<Tree> trees = {{{{0, 1}}, {{0, 3}, {0, 5}, {0, 4}, {0, 6}}}};
+  const Relative r = relative_of(trees);
+  family::FamilyFiles f = family_of(10, {{9, 1}, {1, 2}, {1, 10}});
+  f.marriage[1]->date = {1840, 0};
+  f.marriage[2]->date = {1820, 0};
+  f.marriage[3]->date = {1860, 0};
+  f.person[1]->marriage_number = 1;
+  f.person[3]->birth = {1825, 0};
+  f.person[4]->birth = {1830, 0};
+  f.person[5]->birth = {1845, 0};
+  f.person[6]->birth = {0, 0};
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  const ChartUnit& top = chart.units.units[0];
+  ASSERT_EQ(top.spouses.size(), 3u);
+  auto persons = [&](const std::vector<int>& units) {
+    std::vector<int> out;
+    for (int u : units) out.push_back(chart.units.units[u].person);
+    return out;
+  };
+  EXPECT_EQ(top.spouses[0].person, 2);
+  EXPECT_EQ(top.spouses[1].person, 9);
+  EXPECT_EQ(top.spouses[2].person, 10);
+  EXPECT_EQ(persons(top.spouses[0].children), (std::vector<int>{3, 4}));
+  EXPECT_EQ(persons(top.spouses[1].children), (std::vector<int>{5, 6}));
+  EXPECT_TRUE(top.spouses[2].children.empty());
+  EXPECT_TRUE(top.children.empty());
+  EXPECT_EQ(chart.marriages[0], (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(box_texts(f, chart, 0, 1).note, "m. 1840");
+  EXPECT_EQ(descent_register(f, chart, false),
+            "Descendants of P1 [1], tree 0, 2 generations\n\n"
+            "1.1 P1 [1], b. 1801\n"
+            "    + P2 [2], b. 1802; married 1820\n"
+            "  2.1 P3 [3], b. 1825\n"
+            "  2.2 P4 [4], b. 1830\n"
+            "    + P9 [9], b. 1809; married 1840\n"
+            "  2.3 P5 [5], b. 1845\n"
+            "  2.4* P6 [6]\n"
+            "    + P10 [10], b. 1810; married 1860\n"
+            "\n* The dates cannot tell which marriage of the parent the child is of: the child\n"
+            "  stands under the marriage the parent's NAME record names, or under the parent\n"
+            "  alone when that is none of the parent's marriages.\n");
+  // In the JSON: each spouse's marriage, each child's, the undecided one.
+  const std::string json = chart_json(f, chart, descent_layout(chart));
+  for (const char* want :
+       {"\"person\": 9, \"generation\": 1, \"parent\": 0, \"spouse\": true, \"reference\": false, "
+        "\"marriage\": 1, \"undecided\": false",
+        "\"person\": 4, \"generation\": 2, \"parent\": 1, \"spouse\": false, \"reference\": false, "
+        "\"marriage\": 2, \"undecided\": false",
+        "\"person\": 6, \"generation\": 2, \"parent\": 1, \"spouse\": false, \"reference\": false, "
+        "\"marriage\": 1, \"undecided\": true"})
+    EXPECT_NE(json.find(want), std::string::npos) << want;
+}
+
+TEST(DescentChart, APersonIsDrawnFromItsFirstEntryInTheFirstTreeThatHoldsIt) {
+  const Relative r = relative_of(kTrees);
+  const family::FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 3, 2}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 0);
+  EXPECT_EQ(chart.first_person, 3);
+  ASSERT_EQ(chart.units.units.size(), 2u);  // 3 and, with two generations, 5
+  EXPECT_EQ(chart.units.units[1].person, 5);
+  EXPECT_EQ(chart.other_trees, std::vector<int>{1});  // 3 is in tree 1 too
+  EXPECT_EQ(chart.married_in, 0);
+  // Person 2 married person 1 and is in no tree: tree 0 from person 1.
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 2, 0}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 0);
+  EXPECT_EQ(chart.first_person, 1);
+  EXPECT_EQ(chart.married_in, 2);
+  ASSERT_FALSE(chart.units.units[0].spouses.empty());
+  EXPECT_EQ(chart.units.units[0].spouses[0].person, 2);
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {std::nullopt, 8, 0}, &chart, &why),
+            ChartPick::kPicked);
+  EXPECT_EQ(chart.tree, 1);
+}
+
+TEST(DescentChart, WhatDoesNotExistIsNamedAndABrokenTreeRefused) {
+  Relative r = relative_of(kTrees);
+  const family::FamilyFiles f = family_of(8, kMarriages);
+  DescentChart chart;
+  std::string why;
+  struct Case {
+    ChartRequest request;
+    ChartPick pick;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {{2, std::nullopt, 0}, ChartPick::kUsage, "no tree 2: the RELATIVE file holds trees 0 to 1"},
+      {{std::nullopt, 9, 0}, ChartPick::kUsage, "no person 9: the NAME file holds persons 1 to 8"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pick_descent(r.header, r.records, f, c.request, &chart, &why), c.pick);
+    EXPECT_EQ(why, c.why);
+  }
+  // In no tree and married to no one in a tree: in none.
+  const family::FamilyFiles lone = family_of(9, kMarriages);
+  EXPECT_EQ(pick_descent(r.header, r.records, lone, {std::nullopt, 9, 0}, &chart, &why),
+            ChartPick::kUsage);
+  EXPECT_EQ(why, "person 9 is in none of the trees 0 to 1 of the RELATIVE file");
+  // Tree 1's level 0 is a header record: that tree is refused, tree 0 not.
+  r.records[4].level0_header = 1;
+  EXPECT_EQ(pick_descent(r.header, r.records, f, {1, std::nullopt, 0}, &chart, &why),
+            ChartPick::kBroken);
+  EXPECT_EQ(why.rfind("tree 1 ", 0), 0u) << why;
+  EXPECT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+}
+
+TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
+  Tree fan = {{{0, 1}}, {}};
+  for (int p = 3; p <= 42; ++p) fan[1].push_back({0, p});
+  const Relative r = relative_of({fan});
+  const family::FamilyFiles f = family_of(42, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  const ChartLayout layout = descent_layout(chart);
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
+  ASSERT_GT(doc.pages.size(), 3u);
+  std::size_t boxes = 0;
+  for (std::size_t n = 0; n < doc.pages.size(); ++n) {
+    const pdf::Page& p = doc.pages[n];
+    EXPECT_NEAR(p.size.width, pdf::kA4.height, 1e-6);  // landscape
+    boxes += p.boxes.size();
+    for (const pdf::Box& b : p.boxes) {
+      EXPECT_GE(b.x, 28 - 1e-6);
+      EXPECT_LE(b.x + b.width, p.size.width - 28 + 1e-6);
+    }
+    for (const pdf::Line& l : p.lines) {
+      EXPECT_GE(std::min(l.x1, l.x2), 28 - 1e-6);
+      EXPECT_LE(std::max(l.x1, l.x2), p.size.width - 28 + 1e-6);
+    }
+    const std::string foot = p.texts.back().utf8;
+    EXPECT_NE(
+        foot.find("page " + std::to_string(n + 1) + " of " + std::to_string(doc.pages.size()) +
+                  ": row 1 of 1, column " + std::to_string(n + 1) + " of "),
+        std::string::npos)
+        << foot;
+  }
+  EXPECT_EQ(boxes, layout.boxes.size() + kLegendBoxes);
+  pdf::Document poster;
+  ChartPaper one;
+  one.poster = true;
+  ASSERT_EQ(chart_pages(f, chart, one, &poster, &why), ChartPaged::kDrawn);
+  ASSERT_EQ(poster.pages.size(), 1u);
+  EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size() + kLegendBoxes);
+}
+
+TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
+  // Twelve generations of single children on A4 pages, under the title
+  // block: the seventh, person 7, married twice, stands at the top of the
+  // second row of pages.
+  Tree chain = {{{0, 1}}};
+  for (int p = 2; p <= 12; ++p) chain.push_back({{0, p}});
+  const Relative r = relative_of({chain});
+  family::FamilyFiles f = family_of(14, {{7, 13}, {7, 14}});
+  f.marriage[2]->date = {1850, 0};
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked)
+      << why;
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  const pdf::Page& page = doc.pages[1];
+  ASSERT_GE(page.boxes.size(), 3u);  // person 7 and the two spouses first
+  const pdf::Box& person = page.boxes[0];
+  const pdf::Box& later = page.boxes[2];
+  bool over = false;
+  for (const pdf::Line& l : page.lines)
+    over = over ||
+           (std::abs(l.y1 - (person.y - 6)) < 1e-6 && std::abs(l.y2 - l.y1) < 1e-6 &&
+            std::min(l.x1, l.x2) < person.x + person.width && std::max(l.x1, l.x2) > later.x - 12);
+  EXPECT_TRUE(over) << "no line over the spouses above the row on the page of the couple";
+}
+
+}  // namespace
+}  // namespace chart

@@ -1,0 +1,40 @@
+#include "cli/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doubles/memory_file_system.h"
+
+namespace cli {
+namespace {
+
+// A write that fails leaves the old file, and the message names the file the
+// user named, not the temporary one beside it.
+TEST(WriteOutputFile, AFailureNamesTheOutputAndLeavesTheOldFile) {
+  const platform::MemoryFileSystem::Bytes old = {'o', 'l', 'd'};
+  struct Case {
+    const char* what;
+    void (*fail)(platform::MemoryFileSystem&);
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a full disk", [](platform::MemoryFileSystem& fs) { fs.set_capacity(8); }, "FAMILY.GED: "},
+      {"a failed rename", [](platform::MemoryFileSystem& fs) { fs.fail_renames(); },
+       "FAMILY.GED: "},
+  };
+  for (const Case& c : cases) {
+    platform::MemoryFileSystem fs;
+    fs.put("FAMILY.GED", old);
+    c.fail(fs);
+    const platform::Status s = write_output_file(fs, "FAMILY.GED", "0 HEAD\r\n0 TRLR\r\n");
+    EXPECT_FALSE(s.ok()) << c.what;
+    EXPECT_EQ(s.message().rfind(c.message, 0), 0u) << c.what << ": " << s.message();
+    EXPECT_EQ(s.message().find('~'), std::string::npos) << c.what << ": " << s.message();
+    EXPECT_NE(s.message().find("nothing was replaced"), std::string::npos) << c.what;
+    EXPECT_EQ(fs.get("FAMILY.GED"), old) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace cli
