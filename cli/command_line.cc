@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/standard_streams.h"
 
 #ifndef ZIZUVIVE_VERSION
 #error "the build defines ZIZUVIVE_VERSION from the project's version"
@@ -199,6 +200,11 @@ int close_standard_output(std::string_view command, int status) {
   print_standard_output_error(command, closed ? 0 : errno);
   return status == kExitSuccess || status == kExitWarnings || status == kExitFailure ? kExitFiles
                                                                                      : status;
+}
+
+int run_command(std::string_view command, int argc, char** argv, int (*run)(int, char**)) {
+  platform::open_missing_standard_streams();
+  return close_standard_output(command, run(argc, argv));
 }
 
 }  // namespace cli

@@ -123,4 +123,9 @@ void print_standard_output_error(std::string_view command, int err);
 // standard output is never taken for success.
 int close_standard_output(std::string_view command, int status);
 
+// The whole of a companion's main: the standard streams a caller left
+// closed taken care of (platform::open_missing_standard_streams), `run`,
+// and its status through close_standard_output.
+int run_command(std::string_view command, int argc, char** argv, int (*run)(int, char**));
+
 }  // namespace cli

@@ -1,6 +1,6 @@
 // The file options of the commands that read a family's files (vzfind,
-// vzcheck, vzgedcom, vzchart, vzsite; vzindex and vzlist take the carrier
-// the same way): --common PATH, --name FILE, --misc FILE,
+// vzcheck, vzgedcom, vzchart, vzsite; vzindex and vzlist with --index as
+// well): --common PATH, --name FILE, --misc FILE,
 // --relative-file FILE, and the names they come to: the options' own,
 // otherwise the common block's (the carrier of --common or VORUZAZ_COMMON),
 // otherwise the usual names.
@@ -56,8 +56,8 @@ std::vector<cli::Option> family_option_rows(FamilyOptions* options,
 // A --common that names no file is refused. A VORUZAZ_COMMON that names no
 // file is said ("<command>: VORUZAZ_COMMON names FILE: no such file; the
 // usual names are used") and the command goes on without a carrier, as the
-// program itself starts without a common block: the variable is often set
-// before the program first writes its carrier. False with the reason in
+// program itself takes a carrier that is not there for no common block: the
+// variable is often set before the first carrier is written. False with the reason in
 // `error` when the carrier cannot be used (exit status kExitBadCarrier).
 bool load_carrier(std::string_view command, const std::optional<std::string>& common,
                   base::CommonBlock* block, std::string* carrier, std::string* error);

@@ -8,31 +8,104 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/document_environment.h"
+#include "platform/shared_library.h"
 
 namespace pdf {
 
 namespace {
 
+// cairo is loaded at the first page drawn or measured, not linked: with
+// fontconfig, FreeType, pixman and the X libraries below it, it would cost
+// every run of a command that can write a PDF at its start, PDF or not.
+// Its functions, each typed by cairo's headers.
+constexpr const char* kCairoLibrary = "libcairo.so.2";
+// clang-format off
+#define ZIZUVIVE_CAIRO_FUNCTIONS(F)        \
+  F(cairo_create)                          \
+  F(cairo_destroy)                         \
+  F(cairo_fill_preserve)                   \
+  F(cairo_ft_scaled_font_lock_face)        \
+  F(cairo_ft_scaled_font_unlock_face)      \
+  F(cairo_get_scaled_font)                 \
+  F(cairo_image_surface_create)            \
+  F(cairo_line_to)                         \
+  F(cairo_move_to)                         \
+  F(cairo_paint)                           \
+  F(cairo_pdf_surface_create_for_stream)   \
+  F(cairo_pdf_surface_restrict_to_version) \
+  F(cairo_pdf_surface_set_metadata)        \
+  F(cairo_pdf_surface_set_size)            \
+  F(cairo_rectangle)                       \
+  F(cairo_scale)                           \
+  F(cairo_scaled_font_get_type)            \
+  F(cairo_scaled_font_status)              \
+  F(cairo_select_font_face)                \
+  F(cairo_set_dash)                        \
+  F(cairo_set_font_size)                   \
+  F(cairo_set_line_width)                  \
+  F(cairo_set_source_rgb)                  \
+  F(cairo_show_page)                       \
+  F(cairo_show_text)                       \
+  F(cairo_status)                          \
+  F(cairo_status_to_string)                \
+  F(cairo_stroke)                          \
+  F(cairo_surface_destroy)                 \
+  F(cairo_surface_finish)                  \
+  F(cairo_surface_flush)                   \
+  F(cairo_surface_status)                  \
+  F(cairo_surface_write_to_png_stream)     \
+  F(cairo_text_extents)
+// clang-format on
+
+struct Cairo {
+#define ZIZUVIVE_CAIRO_MEMBER(name) decltype(&::name) name = nullptr;
+  ZIZUVIVE_CAIRO_FUNCTIONS(ZIZUVIVE_CAIRO_MEMBER)
+#undef ZIZUVIVE_CAIRO_MEMBER
+};
+
+// cairo's functions, loaded at the first call; null, with `status` saying
+// why, when the library cannot be loaded (then at every call).
+const Cairo* load_cairo(platform::Status* status) {
+  static constexpr const char* kNames[] = {
+#define ZIZUVIVE_CAIRO_NAME(name) #name,
+      ZIZUVIVE_CAIRO_FUNCTIONS(ZIZUVIVE_CAIRO_NAME)
+#undef ZIZUVIVE_CAIRO_NAME
+  };
+  return platform::loaded_functions<Cairo>(
+      kCairoLibrary, kNames,
+      [](void* const* addresses) {
+        Cairo functions;
+#define ZIZUVIVE_CAIRO_BIND(name) \
+  functions.name = reinterpret_cast<decltype(&::name)>(*addresses++);
+        ZIZUVIVE_CAIRO_FUNCTIONS(ZIZUVIVE_CAIRO_BIND)
+#undef ZIZUVIVE_CAIRO_BIND
+        return functions;
+      },
+      status);
+}
+#undef ZIZUVIVE_CAIRO_FUNCTIONS
+
 const char* family(Font font) {
   return font == Font::kMono ? "DejaVu Sans Mono" : "DejaVu Sans";
 }
 
-void select(cairo_t* cr, Font font, double size) {
-  cairo_select_font_face(
+void select(const Cairo& c, cairo_t* cr, Font font, double size) {
+  c.cairo_select_font_face(
       cr, family(font), CAIRO_FONT_SLANT_NORMAL,
       font == Font::kSansBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  c.cairo_set_font_size(cr, size);
 }
 
-double measured(cairo_t* cr, Font font, double size, const std::string& utf8) {
-  select(cr, font, size);
+double measured(const Cairo& c, cairo_t* cr, Font font, double size, const std::string& utf8) {
+  select(c, cr, font, size);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8.c_str(), &e);
+  c.cairo_text_extents(cr, utf8.c_str(), &e);
   return e.x_advance;
 }
 
@@ -45,12 +118,12 @@ std::string font_name(Font font) {
 // the system may have matched another family in its place, or the font's
 // file may not have opened (cairo then falls back to a font of its own
 // that lacks most letters). "" when it is, otherwise why not.
-std::string font_problem(cairo_t* cr, Font font) {
-  select(cr, font, 10);
-  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-  if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return "its file cannot be read";
-  if (cairo_scaled_font_get_type(scaled) != CAIRO_FONT_TYPE_FT) return "not found";
-  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+std::string font_problem(const Cairo& c, cairo_t* cr, Font font) {
+  select(c, cr, font, 10);
+  cairo_scaled_font_t* scaled = c.cairo_get_scaled_font(cr);
+  if (c.cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return "its file cannot be read";
+  if (c.cairo_scaled_font_get_type(scaled) != CAIRO_FONT_TYPE_FT) return "not found";
+  FT_Face face = c.cairo_ft_scaled_font_lock_face(scaled);
   if (face == nullptr) return "its file cannot be read";
   std::string problem;
   const std::string_view found = face->family_name ? face->family_name : "";
@@ -61,20 +134,20 @@ std::string font_problem(cairo_t* cr, Font font) {
       problem +=
           std::string(" (the system offers ") + std::string(found) + (bold ? " Bold" : "") + ")";
   }
-  cairo_ft_scaled_font_unlock_face(scaled);
+  c.cairo_ft_scaled_font_unlock_face(scaled);
   return problem;
 }
 
 // The fonts the pages set their texts in, each found and read; otherwise a
 // failure naming the first that is not, after `form` ("PDF", "PNG").
-platform::Status check_fonts(cairo_t* cr, const Page* pages, std::size_t count,
+platform::Status check_fonts(const Cairo& c, cairo_t* cr, const Page* pages, std::size_t count,
                              std::string_view form) {
   bool used[3] = {false, false, false};
   for (const Page* page = pages; page != pages + count; ++page)
     for (const Text& t : page->texts) used[static_cast<int>(t.font)] = true;
   for (Font font : {Font::kSans, Font::kSansBold, Font::kMono}) {
     if (!used[static_cast<int>(font)]) continue;
-    const std::string problem = font_problem(cr, font);
+    const std::string problem = font_problem(c, cr, font);
     if (!problem.empty())
       return platform::Status::IoError(std::string(form) + ": font " + font_name(font) + ": " +
                                        problem);
@@ -100,43 +173,54 @@ std::string iso_date(long long seconds) {
 }
 
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  decltype(&::cairo_surface_destroy) destroy;
+  void operator()(cairo_surface_t* s) const { destroy(s); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
+  decltype(&::cairo_destroy) destroy;
+  void operator()(cairo_t* c) const { destroy(c); }
 };
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-void draw(cairo_t* cr, const Page& page) {
-  cairo_set_line_width(cr, page.line_width);
+Surface surface_of(const Cairo& c, cairo_surface_t* s) {
+  return Surface(s, SurfaceDeleter{c.cairo_surface_destroy});
+}
+Context context_on(const Cairo& c, cairo_surface_t* s) {
+  return Context(c.cairo_create(s), ContextDeleter{c.cairo_destroy});
+}
+
+void draw(const Cairo& c, cairo_t* cr, const Page& page) {
+  c.cairo_set_line_width(cr, page.line_width);
   for (const Box& b : page.boxes) {
-    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
-    cairo_set_source_rgb(cr, b.fill, b.fill, b.fill);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    c.cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    c.cairo_set_source_rgb(cr, b.fill, b.fill, b.fill);
+    c.cairo_fill_preserve(cr);
+    c.cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     if (b.dashed) {
       const double k = page.line_width / 0.8;  // the dashes as long as the line is wide
       const double dash[] = {3.0 * k, 2.0 * k};
-      cairo_set_dash(cr, dash, 2, 0);
+      c.cairo_set_dash(cr, dash, 2, 0);
     }
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    c.cairo_stroke(cr);
+    c.cairo_set_dash(cr, nullptr, 0, 0);
   }
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  c.cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
   for (const Line& l : page.lines) {
-    cairo_move_to(cr, l.x1, l.y1);
-    cairo_line_to(cr, l.x2, l.y2);
+    c.cairo_move_to(cr, l.x1, l.y1);
+    c.cairo_line_to(cr, l.x2, l.y2);
   }
-  cairo_stroke(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  c.cairo_stroke(cr);
+  c.cairo_set_source_rgb(cr, 0, 0, 0);
   for (const Text& t : page.texts) {
     double size = t.size;
     if (t.max_width > 0) {
-      const double w = measured(cr, t.font, size, t.utf8);
+      const double w = measured(c, cr, t.font, size, t.utf8);
       if (w > t.max_width) size = size * t.max_width / w;
     }
-    select(cr, t.font, size);
-    cairo_move_to(cr, t.x, t.y);
-    cairo_show_text(cr, t.utf8.c_str());
+    select(c, cr, t.font, size);
+    c.cairo_move_to(cr, t.x, t.y);
+    c.cairo_show_text(cr, t.utf8.c_str());
   }
 }
 
@@ -171,21 +255,25 @@ PageSize default_paper() {
 platform::Status render_pdf(const Document& doc, std::string* bytes) {
   if (doc.pages.empty()) return platform::Status::Damaged("a PDF document needs a page");
   bytes->clear();
+  platform::Status loaded;
+  const Cairo* cairo = load_cairo(&loaded);
+  if (!cairo) return platform::Status::IoError("PDF: " + loaded.message());
+  const Cairo& c = *cairo;
   const PageSize first = doc.pages.front().size;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
-  cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
+  Surface surface = surface_of(
+      c, c.cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
+  c.cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
   if (!doc.title.empty())
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
   if (doc.created) {
     const std::string date = iso_date(*doc.created);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   }
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  Context cr = context_on(c, surface.get());
   // A PDF in another font than its own would be called a success with
   // letters missing on every page.
-  if (platform::Status fonts = check_fonts(cr.get(), doc.pages.data(), doc.pages.size(), "PDF");
+  if (platform::Status fonts = check_fonts(c, cr.get(), doc.pages.data(), doc.pages.size(), "PDF");
       !fonts.ok()) {
     cr.reset();
     surface.reset();
@@ -193,16 +281,16 @@ platform::Status render_pdf(const Document& doc, std::string* bytes) {
     return fonts;
   }
   for (const Page& page : doc.pages) {
-    cairo_pdf_surface_set_size(surface.get(), page.size.width, page.size.height);
-    draw(cr.get(), page);
-    cairo_show_page(cr.get());
+    c.cairo_pdf_surface_set_size(surface.get(), page.size.width, page.size.height);
+    draw(c, cr.get(), page);
+    c.cairo_show_page(cr.get());
   }
-  cairo_status_t status = cairo_status(cr.get());
+  cairo_status_t status = c.cairo_status(cr.get());
   cr.reset();
-  cairo_surface_finish(surface.get());
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  c.cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = c.cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS)
-    return platform::Status::IoError(std::string("PDF: ") + cairo_status_to_string(status));
+    return platform::Status::IoError(std::string("PDF: ") + c.cairo_status_to_string(status));
   return platform::Status::Ok();
 }
 
@@ -213,30 +301,38 @@ platform::Status render_png(const Page& page, double pixels_per_point, std::stri
   if (!(w >= 1 && h >= 1 && w <= kMostPngSide && h <= kMostPngSide))
     return platform::Status::Damaged("a PNG picture needs from 1 to " +
                                      std::to_string(kMostPngSide) + " pixels a side");
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  platform::Status loaded;
+  const Cairo* cairo = load_cairo(&loaded);
+  if (!cairo) return platform::Status::IoError("PNG: " + loaded.message());
+  const Cairo& c = *cairo;
+  Surface surface = surface_of(
+      c,
+      c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
+  Context cr = context_on(c, surface.get());
   // A picture in another font than its own would lack letters as a PDF would.
-  if (platform::Status fonts = check_fonts(cr.get(), &page, 1, "PNG"); !fonts.ok()) return fonts;
-  cairo_set_source_rgb(cr.get(), 1, 1, 1);
-  cairo_paint(cr.get());
-  cairo_scale(cr.get(), pixels_per_point, pixels_per_point);
-  draw(cr.get(), page);
-  cairo_status_t status = cairo_status(cr.get());
+  if (platform::Status fonts = check_fonts(c, cr.get(), &page, 1, "PNG"); !fonts.ok()) return fonts;
+  c.cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  c.cairo_paint(cr.get());
+  c.cairo_scale(cr.get(), pixels_per_point, pixels_per_point);
+  draw(c, cr.get(), page);
+  cairo_status_t status = c.cairo_status(cr.get());
   cr.reset();
-  cairo_surface_flush(surface.get());
+  c.cairo_surface_flush(surface.get());
   if (status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_write_to_png_stream(surface.get(), append, bytes);
+    status = c.cairo_surface_write_to_png_stream(surface.get(), append, bytes);
   if (status != CAIRO_STATUS_SUCCESS)
-    return platform::Status::IoError(std::string("PNG: ") + cairo_status_to_string(status));
+    return platform::Status::IoError(std::string("PNG: ") + c.cairo_status_to_string(status));
   return platform::Status::Ok();
 }
 
 double text_width(Font font, double size, std::string_view utf8) {
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  return measured(cr.get(), font, size, std::string(utf8));
+  platform::Status loaded;
+  const Cairo* cairo = load_cairo(&loaded);
+  if (!cairo) return 0;
+  const Cairo& c = *cairo;
+  Surface surface = surface_of(c, c.cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  Context cr = context_on(c, surface.get());
+  return measured(c, cr.get(), font, size, std::string(utf8));
 }
 
 }  // namespace pdf

@@ -2,7 +2,10 @@
 // (proportional) or DejaVu Sans Mono, the fonts embedded as subsets; or one
 // page as a PNG picture. The callers (the descendant chart, the readable
 // listing) describe their pages as plain values; this library alone knows
-// cairo.
+// cairo. cairo is loaded when the first page is drawn (libcairo.so.2,
+// platform/shared_library.h), so that a command that can write a PDF pays
+// nothing for it in a run that writes none; a system without it gets
+// IoError ("PDF: libcairo.so.2 cannot be loaded: ...") from the renderers.
 //
 // Units are PostScript points (1/72 inch), the origin at the top left of a
 // page, y growing downwards. A text's position is the left end of its
@@ -106,7 +109,8 @@ platform::Status render_pdf(const Document& doc, std::string* bytes);
 inline constexpr int kMostPngSide = 32767;
 platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes);
 
-// The width of `utf8` in `font` at `size` points, as render_pdf sets it.
+// The width of `utf8` in `font` at `size` points, as render_pdf sets it;
+// 0 when cairo cannot be loaded.
 double text_width(Font font, double size, std::string_view utf8);
 
 }  // namespace pdf

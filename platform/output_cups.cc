@@ -6,32 +6,96 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/shared_library.h"
+
 namespace platform {
 
 namespace {
 
 constexpr const char* kJobName = "ZIZUVIVE listing";
 
+// libcups is loaded at the first question to the spooler, not linked: it
+// starts GnuTLS, Kerberos and Avahi, and a run that prints nothing should
+// not pay for them. Its functions, each typed by cups.h.
+constexpr const char* kCupsLibrary = "libcups.so.2";
+// clang-format off
+#define ZIZUVIVE_CUPS_FUNCTIONS(F) \
+  F(cupsEncryption)                \
+  F(cupsGetResponse)               \
+  F(cupsLastErrorString)           \
+  F(cupsSendRequest)               \
+  F(cupsServer)                    \
+  F(cupsUser)                      \
+  F(cupsWriteRequestData)          \
+  F(httpAssembleURIf)              \
+  F(httpClose)                     \
+  F(httpConnect2)                  \
+  F(httpSeparateURI)               \
+  F(httpSetTimeout)                \
+  F(httpShutdown)                  \
+  F(ippAddString)                  \
+  F(ippAddStrings)                 \
+  F(ippDelete)                     \
+  F(ippFindAttribute)              \
+  F(ippGetBoolean)                 \
+  F(ippGetInteger)                 \
+  F(ippGetStatusCode)              \
+  F(ippGetString)                  \
+  F(ippLength)                     \
+  F(ippNewRequest)                 \
+  F(ippPort)
+// clang-format on
+
+struct Cups {
+#define ZIZUVIVE_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+  ZIZUVIVE_CUPS_FUNCTIONS(ZIZUVIVE_CUPS_MEMBER)
+#undef ZIZUVIVE_CUPS_MEMBER
+};
+
+// The functions of libcups, loaded at the first call; null, with `status`
+// saying why, when the library cannot be loaded (then at every call).
+const Cups* load_cups(Status* status) {
+  static constexpr const char* kNames[] = {
+#define ZIZUVIVE_CUPS_NAME(name) #name,
+      ZIZUVIVE_CUPS_FUNCTIONS(ZIZUVIVE_CUPS_NAME)
+#undef ZIZUVIVE_CUPS_NAME
+  };
+  return loaded_functions<Cups>(
+      kCupsLibrary, kNames,
+      [](void* const* addresses) {
+        Cups functions;
+#define ZIZUVIVE_CUPS_BIND(name) functions.name = reinterpret_cast<decltype(&::name)>(*addresses++);
+        ZIZUVIVE_CUPS_FUNCTIONS(ZIZUVIVE_CUPS_BIND)
+#undef ZIZUVIVE_CUPS_BIND
+        return functions;
+      },
+      status);
+}
+#undef ZIZUVIVE_CUPS_FUNCTIONS
+
 // One connection to the spooler whose every wait ends after the timeout.
 class Connection {
  public:
-  explicit Connection(std::chrono::milliseconds timeout) {
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(timeout.count()), nullptr);
-    if (http_) httpSetTimeout(http_, static_cast<double>(timeout.count()) / 1000.0, give_up, this);
+  Connection(const Cups& cups, std::chrono::milliseconds timeout) : cups_(cups) {
+    http_ =
+        cups_.httpConnect2(cups_.cupsServer(), cups_.ippPort(), nullptr, AF_UNSPEC,
+                           cups_.cupsEncryption(), 1, static_cast<int>(timeout.count()), nullptr);
+    if (http_)
+      cups_.httpSetTimeout(http_, static_cast<double>(timeout.count()) / 1000.0, give_up, this);
   }
   ~Connection() { drop(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  const Cups& cups() const { return cups_; }
   http_t* http() const { return http_; }
   // True once a wait ran out of time.
   bool timed_out() const { return timed_out_; }
   // Closes the connection, whatever the request on it.
   void drop() {
     if (http_) {
-      httpShutdown(http_);
-      httpClose(http_);
+      cups_.httpShutdown(http_);
+      cups_.httpClose(http_);
     }
     http_ = nullptr;
   }
@@ -42,6 +106,7 @@ class Connection {
     return 0;
   }
 
+  const Cups& cups_;
   http_t* http_ = nullptr;
   bool timed_out_ = false;
 };
@@ -54,7 +119,7 @@ std::string does_not_answer(const std::string& shown) {
 // answer in time.
 Status request_failure(const std::string& where, const Connection& connection) {
   if (connection.timed_out()) return Status::IoError(about_output(where) + "not ready");
-  const char* said = cupsLastErrorString();
+  const char* said = connection.cups().cupsLastErrorString();
   return Status::IoError(about_output(where) + (said && *said ? said : "refused by the spooler"));
 }
 
@@ -63,23 +128,24 @@ Status request_failure(const std::string& where, const Connection& connection) {
 // never more: the library's own lookups (cupsGetNamedDest) send again after
 // a timeout and would keep the program waiting.
 ipp_t* ask(Connection& connection, ipp_t* request, const char* resource) {
+  const Cups& cups = connection.cups();
   const http_status_t sent =
-      cupsSendRequest(connection.http(), request, resource, ippLength(request));
-  ippDelete(request);
+      cups.cupsSendRequest(connection.http(), request, resource, cups.ippLength(request));
+  cups.ippDelete(request);
   if (sent != HTTP_STATUS_CONTINUE && sent != HTTP_STATUS_OK) return nullptr;
-  return cupsGetResponse(connection.http(), resource);
+  return cups.cupsGetResponse(connection.http(), resource);
 }
 
-std::string local_uri(const std::string& name) {
+std::string local_uri(const Cups& cups, const std::string& name) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", name.c_str());
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                        cups.ippPort(), "/printers/%s", name.c_str());
   return uri;
 }
 
-std::string text_of(ipp_t* answer, const char* attribute) {
-  ipp_attribute_t* a = ippFindAttribute(answer, attribute, IPP_TAG_ZERO);
-  const char* text = a ? ippGetString(a, 0, nullptr) : nullptr;
+std::string text_of(const Cups& cups, ipp_t* answer, const char* attribute) {
+  ipp_attribute_t* a = cups.ippFindAttribute(answer, attribute, IPP_TAG_ZERO);
+  const char* text = a ? cups.ippGetString(a, 0, nullptr) : nullptr;
   return text ? text : "";
 }
 
@@ -91,11 +157,12 @@ std::string default_destination(Connection& connection) {
     const char* value = std::getenv(variable);
     if (value && *value && std::string_view(value) != "lp") return value;
   }
-  ipp_t* answer = ask(connection, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  const Cups& cups = connection.cups();
+  ipp_t* answer = ask(connection, cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
   std::string name;
-  if (answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING)
-    name = text_of(answer, "printer-name");
-  ippDelete(answer);
+  if (answer && cups.ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING)
+    name = text_of(cups, answer, "printer-name");
+  cups.ippDelete(answer);
   return name;
 }
 
@@ -122,33 +189,35 @@ bool find_printer(Connection& connection, const std::string& queue, const std::s
   }
   static const char* const kAsked[] = {"printer-name", "printer-state", "printer-is-accepting-jobs",
                                        "printer-uri-supported"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               local_uri(printer->name).c_str());
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(kAsked)), nullptr, kAsked);
+  const Cups& cups = connection.cups();
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                    local_uri(cups, printer->name).c_str());
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     static_cast<int>(std::size(kAsked)), nullptr, kAsked);
   ipp_t* answer = ask(connection, request, "/");
   if (!answer) {
     *status = Status::IoError(does_not_answer(shown));
     return false;
   }
-  const ipp_status_t code = ippGetStatusCode(answer);
+  const ipp_status_t code = cups.ippGetStatusCode(answer);
   if (code > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(answer);
+    cups.ippDelete(answer);
     *status = code == IPP_STATUS_ERROR_NOT_FOUND
                   ? Status::NotFound(about_output(shown) + printer->name + ": no such printer")
                   : request_failure(shown + " " + printer->name, connection);
     return false;
   }
-  ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
-  printer->stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+  ipp_attribute_t* state = cups.ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+  printer->stopped = state && cups.ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
   ipp_attribute_t* accepting =
-      ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  printer->accepting = !accepting || ippGetBoolean(accepting, 0);
-  if (const std::string name = text_of(answer, "printer-name"); !name.empty()) printer->name = name;
-  printer->uri = text_of(answer, "printer-uri-supported");
-  if (printer->uri.empty()) printer->uri = local_uri(printer->name);
-  ippDelete(answer);
+      cups.ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  printer->accepting = !accepting || cups.ippGetBoolean(accepting, 0);
+  if (const std::string name = text_of(cups, answer, "printer-name"); !name.empty())
+    printer->name = name;
+  printer->uri = text_of(cups, answer, "printer-uri-supported");
+  if (printer->uri.empty()) printer->uri = local_uri(cups, printer->name);
+  cups.ippDelete(answer);
   return true;
 }
 
@@ -167,7 +236,7 @@ class PrintJobChannel final : public OutputChannel {
     if (closed_) return Status::IoError(about_output(shown_) + "already closed");
     if (!broken_.ok()) return broken_;
     if (bytes.empty()) return Status::Ok();
-    if (cupsWriteRequestData(connection_->http(), bytes.data(), bytes.size()) !=
+    if (connection_->cups().cupsWriteRequestData(connection_->http(), bytes.data(), bytes.size()) !=
         HTTP_STATUS_CONTINUE) {
       // The request's data stream is cut somewhere inside: it cannot go on.
       broken_ = request_failure(shown_ + " " + queue_, *connection_);
@@ -183,14 +252,15 @@ class PrintJobChannel final : public OutputChannel {
       connection_->drop();
       return broken_;
     }
-    ipp_t* answer = cupsGetResponse(connection_->http(), resource_.c_str());
+    const Cups& cups = connection_->cups();
+    ipp_t* answer = cups.cupsGetResponse(connection_->http(), resource_.c_str());
     Status result;
-    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING) {
+    if (!answer || cups.ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING) {
       result = request_failure(shown_ + " " + queue_, *connection_);
-    } else if (ipp_attribute_t* id = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER)) {
-      job_ = queue_ + "-" + std::to_string(ippGetInteger(id, 0));
+    } else if (ipp_attribute_t* id = cups.ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER)) {
+      job_ = queue_ + "-" + std::to_string(cups.ippGetInteger(id, 0));
     }
-    ippDelete(answer);
+    cups.ippDelete(answer);
     connection_->drop();
     return result;
   }
@@ -220,7 +290,11 @@ class PrintJobChannel final : public OutputChannel {
 Spooler::~Spooler() = default;
 
 bool CupsSpooler::has_default_destination() {
-  Connection connection(timeout_);
+  // Without libcups there is no spooler to ask: no default destination.
+  Status ignored;
+  const Cups* cups = load_cups(&ignored);
+  if (!cups) return false;
+  Connection connection(*cups, timeout_);
   return connection.http() && !default_destination(connection).empty();
 }
 
@@ -229,7 +303,13 @@ std::unique_ptr<OutputChannel> open_print_job(const std::string& queue, const st
                                               const char* format) {
   Status ignored;
   Status& st = status ? *status : ignored;
-  auto connection = std::make_unique<Connection>(timeout);
+  Status loaded;
+  const Cups* cups = load_cups(&loaded);
+  if (!cups) {
+    st = Status::IoError(about_output(shown) + loaded.message());
+    return nullptr;
+  }
+  auto connection = std::make_unique<Connection>(*cups, timeout);
   if (!connection->http()) {
     st = Status::IoError(does_not_answer(shown));
     return nullptr;
@@ -248,21 +328,23 @@ std::unique_ptr<OutputChannel> open_print_job(const std::string& queue, const st
   const std::string& uri = printer.uri;
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user,
-                      host, sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+  if (cups->httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user,
+                            sizeof user, host, sizeof host, &port, resource,
+                            sizeof resource) < HTTP_URI_STATUS_OK) {
     st = Status::IoError(about_output(shown) + name + ": bad printer address " + uri);
     return nullptr;
   }
 
-  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+  ipp_t* request = cups->ippNewRequest(IPP_OP_PRINT_JOB);
+  cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cups->cupsUser());
+  cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+  cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     format);
   const http_status_t sent =
-      cupsSendRequest(connection->http(), request, resource, CUPS_LENGTH_VARIABLE);
-  ippDelete(request);
+      cups->cupsSendRequest(connection->http(), request, resource, CUPS_LENGTH_VARIABLE);
+  cups->ippDelete(request);
   if (sent != HTTP_STATUS_CONTINUE) {
     st = connection->timed_out() ? Status::IoError(does_not_answer(shown))
                                  : request_failure(shown + " " + name, *connection);

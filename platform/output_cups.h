@@ -26,6 +26,12 @@
 // (the user can only give the report up). close() ends the document and
 // waits (up to the timeout) for the spooler's answer; on success job() names
 // the job as the spooler's commands do ("office-12").
+//
+// libcups is loaded at the first question to the spooler
+// (platform/shared_library.h), not linked: a program that prints nothing
+// does not start it. Without it there is no spooler to ask: opening is
+// IoError ("LPT1: libcups.so.2 cannot be loaded: ..."), and the spooler has
+// no default destination.
 #pragma once
 
 #include <chrono>

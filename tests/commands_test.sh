@@ -678,4 +678,15 @@ expect "vzlist on a partial index: the hint" 3 "" \
 run bash -c "cd '$work/msg' && '$build/vzlist' --index PART.DAT --partial"
 check "vzlist --partial, as the hint says: listed" test "$status" = 0 -a -n "$out" -a -z "$err"
 
+# A name the carrier holds in code page 437 is named in UTF-8, as the user
+# typed it, by every command.
+"$build/vzcommon" defaults | "$build/vzcommon" write - "$work/msg/u.blk"
+"$build/vzcommon" set-file "$work/msg/u.blk" 2 "Müller.DAT"
+for c in "vzlist|3|vzlist: Müller.DAT: no usable NAME file (no such file)" \
+  "vzfind Berg|3|vzfind: Müller.DAT: no such file"; do
+  IFS='|' read -r cmd want_status want_err <<<"$c"
+  run bash -c "cd '$work/msg' && '$build/'$cmd --common u.blk"
+  expect "$cmd --common u.blk: the carrier's name in UTF-8" "$want_status" "" "$want_err"
+done
+
 finish command

@@ -29,7 +29,6 @@
 #include "pdf/pdf_document.h"
 #include "platform/document_environment.h"
 #include "platform/posix_file_system.h"
-#include "platform/standard_streams.h"
 
 namespace {
 
@@ -99,7 +98,6 @@ constexpr std::pair<std::string_view, chart::ChartLayoutChoice> kLayouts[] = {
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };
@@ -305,5 +303,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

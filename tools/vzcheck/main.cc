@@ -22,7 +22,6 @@
 #include "collation/unicode_text.h"
 #include "family/family_dates.h"
 #include "platform/clock.h"
-#include "platform/standard_streams.h"
 #include "search/family_check.h"
 
 namespace {
@@ -72,7 +71,6 @@ bool take_rules(std::string_view value, std::array<bool, search::kFindingKinds>*
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::CheckLimits limits;
   bool csv = false;
@@ -243,5 +241,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

@@ -27,7 +27,6 @@
 #include "cli/command_line.h"
 #include "platform/carrier_file.h"
 #include "platform/posix_file_system.h"
-#include "platform/standard_streams.h"
 
 namespace {
 
@@ -186,7 +185,6 @@ int set_file(const std::string& path, const std::string& entry, const std::strin
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   const cli::CommandLine& line = command_line();
   if (auto answered =
           cli::answer_help_or_version(argc, argv, kCommand, cli::help_text(line), cli::kExitFiles))
@@ -230,5 +228,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

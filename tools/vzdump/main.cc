@@ -21,7 +21,6 @@
 #include "cli/command_line.h"
 #include "dump/file_dump.h"
 #include "platform/posix_file_system.h"
-#include "platform/standard_streams.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ constexpr const char* kCommand = "vzdump";
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   std::optional<dump::FileKind> kind;
   std::string file;
   const auto kind_option = [&](std::string_view names, dump::FileKind named,
@@ -92,5 +90,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

@@ -18,7 +18,6 @@
 #include "cli/family_options.h"
 #include "collation/unicode_text.h"
 #include "family/family_dates.h"
-#include "platform/standard_streams.h"
 #include "search/family_check.h"
 #include "search/person_search.h"
 
@@ -57,7 +56,6 @@ std::string nobody(const search::SearchQuery& query, int persons) {
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   cli::FamilyOptions files;
   search::SearchQuery query;
   bool csv = false;
@@ -159,5 +157,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

@@ -40,7 +40,6 @@
 #include "platform/carrier_file.h"
 #include "platform/clock.h"
 #include "platform/posix_file_system.h"
-#include "platform/standard_streams.h"
 #include "sample/sample_family.h"
 
 namespace {
@@ -229,7 +228,6 @@ int import(const Options& o) {
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   Options o;
   const auto file = [](std::string* out) {
     return [out](std::string_view v) { return !(*out = v).empty(); };
@@ -325,5 +323,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

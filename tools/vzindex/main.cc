@@ -65,7 +65,6 @@ int exit_status(const indexgen::CreateFailure& failure) {
 }
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   cli::FamilyOptions named;
   const std::optional<std::string>&name = named.name, &misc = named.misc, &index = named.index,
         &relative = named.relative;
@@ -269,5 +268,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

@@ -177,7 +177,6 @@ bool load_common(const Options& o, base::CommonBlock* common, std::string* carri
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
   const auto page = [](std::optional<int>* out) {
@@ -394,5 +393,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

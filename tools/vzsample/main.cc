@@ -18,7 +18,6 @@
 
 #include "cli/command_line.h"
 #include "platform/posix_file_system.h"
-#include "platform/standard_streams.h"
 #include "sample/sample_family.h"
 
 namespace {
@@ -30,7 +29,6 @@ constexpr const char* kCommand = "vzsample";
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   bool large = false;
   int persons = sample::kSamplePersons;
   bool force = false;
@@ -114,5 +112,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }

@@ -78,7 +78,6 @@ int failed(const std::string& fresh, const std::string& why) {
 namespace {
 
 int run(int argc, char** argv) {
-  platform::open_missing_standard_streams();
   Options o;
   const auto set = [](bool* flag) { return [flag](std::string_view) { return *flag = true; }; };
   cli::CommandLine line{
@@ -235,5 +234,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cli::close_standard_output(kCommand, run(argc, argv));
+  return cli::run_command(kCommand, argc, argv, run);
 }
