@@ -87,7 +87,11 @@ std::vector<pdf::Page> index_pages(const family::FamilyFiles& family,
       const double y = top + static_cast<double>(at % rows) * kLeading;
       const IndexLine& l = lines[i];
       const double page_at = x + column - estimated_width(l.page, kEntrySize);
-      page.texts.push_back({x, y, kEntrySize, pdf::Font::kSans, l.text, page_at - kPageGap - x});
+      // Set smaller only where it may not fit: the estimate is on the wide
+      // side, and measuring every line would cost the PDF a pass of its own.
+      const double room = page_at - kPageGap - x;
+      page.texts.push_back({x, y, kEntrySize, pdf::Font::kSans, l.text,
+                            estimated_width(l.text, kEntrySize) > room ? room : 0});
       page.texts.push_back({page_at, y, kEntrySize, pdf::Font::kSans, l.page, 0});
     }
   }

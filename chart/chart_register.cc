@@ -1,6 +1,5 @@
 // The chart as a register: the descendants as an indented text.
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,7 +65,8 @@ std::string descent_register(const family::FamilyFiles& family, const DescentCha
   // of its lines; every later line points back there.
   std::vector<int> placed(static_cast<std::size_t>(chart.generations) + 2, 0);
   std::vector<std::string> entry(chart.units.units.size());
-  std::unordered_map<int, std::string> first_at;  // person: where it is in full
+  // Per person (person_slot): the line where it is in full, unit -1 before.
+  std::vector<RegisterLine> first_at(kPersonSlots, RegisterLine{-1, kPersonBox});
   bool marked = false, undecided = false;
   for (const RegisterLine& line : register_order(chart)) {
     const int u = line.unit;
@@ -85,13 +85,15 @@ std::string descent_register(const family::FamilyFiles& family, const DescentCha
       text = indent + entry[u] + (mark ? std::string(kUndecidedMark) : std::string()) + " ";
     }
     text += drawn_name(family, p) + " [" + person_numbers(family, p) + "]";
-    const auto [at, first] = first_at.try_emplace(p);
-    if (first) {
-      at->second = is_spouse ? "the spouse of " + entry[u] : entry[u];
+    RegisterLine& first = first_at[person_slot(p)];
+    if (first.unit < 0) {
+      first = line;
       const std::string dates = full_dates(family, p, &marked);
       if (!dates.empty()) text += ", " + dates;
     } else {
-      text += " (again: see " + at->second + ")";
+      text += " (again: see " +
+              (first.spouse == kPersonBox ? std::string() : std::string("the spouse of ")) +
+              entry[first.unit] + ")";
     }
     if (is_spouse) {
       const std::string when = marriage_text(marriage_date(family, chart, u, line.spouse));
