@@ -178,16 +178,24 @@ struct UnitShape {
   double anchor = 0;
 };
 
+// Along the axis of the brothers and sisters: across in rows, down in
+// columns (where each box is as long as it is high).
+double height_of(double height, const ChartMetrics& m) {
+  return height > 0 ? height : m.box_height;
+}
+
 UnitShape shape_of(const ChartUnit& unit, const ChartMetrics& m) {
+  const bool rows = m.direction == ChartDirection::kRows;
+  const double first = rows ? unit.width : height_of(unit.height, m);
   UnitShape s;
-  double x = unit.width;
+  double x = first;
   for (const ChartSpouse& sp : unit.spouses) {
     x += m.spouse_gap;
     s.spouse_left.push_back(x);
-    x += sp.width;
+    x += rows ? sp.width : height_of(sp.height, m);
   }
   s.width = x;
-  s.point.push_back(unit.width / 2);
+  s.point.push_back(first / 2);
   for (double left : s.spouse_left) s.point.push_back(left - m.spouse_gap / 2);
   // The anchor: between the points of the first and the last family that
   // has children; without children, the first spouse gap or the box's middle.
@@ -201,7 +209,7 @@ UnitShape shape_of(const ChartUnit& unit, const ChartMetrics& m) {
   if (hi >= lo)
     s.anchor = (lo + hi) / 2;
   else
-    s.anchor = unit.spouses.empty() ? unit.width / 2 : s.point[1];
+    s.anchor = unit.spouses.empty() ? first / 2 : s.point[1];
   return s;
 }
 
@@ -301,9 +309,112 @@ std::vector<double> cut_columns(std::vector<double>* left, const std::vector<dou
   return starts;
 }
 
+// The boxes and lines of the columns direction, from the units' places
+// down the page (`top`: the top of each node's first box).
+void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<Node>& nodes,
+                const std::vector<UnitShape>& shapes, const std::vector<double>& top,
+                const std::vector<int>& node_of, int deepest, ChartLayout* layout) {
+  ChartLayout& out = *layout;
+  const int units = static_cast<int>(tree.units.size());
+  const double rise = m.over_rise;
+  const double inset = m.join_inset;
+  // Each column as wide as its widest box.
+  std::vector<double> column(deepest + 1, 0);
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const ChartUnit& unit = tree.units[nodes[i].unit];
+    double& w = column[nodes[i].depth];
+    w = std::max(w, unit.width);
+    for (const ChartSpouse& sp : unit.spouses) w = std::max(w, sp.width);
+  }
+  double x = m.margin;
+  for (int g = 0; g <= deepest; ++g) {
+    out.tier_start.push_back(x);
+    out.tier_size.push_back(column[g]);
+    x += column[g] + m.row_gap;
+  }
+  std::vector<double> person_middle(nodes.size(), 0);
+  for (std::size_t i = 1; i < nodes.size(); ++i)
+    person_middle[i] = top[i] + height_of(tree.units[nodes[i].unit].height, m) / 2;
+  std::vector<std::vector<std::pair<Family, double>>> bars(nodes.size());
+  std::vector<char> hung(nodes.size(), 0);
+  double max_y = 0;
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const Node& node = nodes[i];
+    const ChartUnit& unit = tree.units[node.unit];
+    const UnitShape& shape = shapes[i];
+    const double y = top[i];
+    const double left = out.tier_start[node.depth];
+    const double right = left + column[node.depth];
+    const double high = height_of(unit.height, m);
+    out.boxes.push_back(
+        {node.unit, unit.person, node.depth, false, 0, unit.reference, left, y, unit.width, high});
+    const double over_from = y + high - m.spouse_gap / 2;
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartSpouse& sp = unit.spouses[k];
+      const double sy = y + shape.spouse_left[k];
+      out.boxes.push_back({node.unit, sp.person, node.depth, true, static_cast<int>(k),
+                           sp.reference, left, sy, sp.width, height_of(sp.height, m)});
+      if (k == 0) {
+        out.lines.push_back({left + inset, y + high, left + inset, sy});
+        continue;
+      }
+      const double gap = sy - m.spouse_gap / 2;
+      // Out of the person's box to the left; down beside the spouses (the
+      // stretch to the last spouse drawn once); along the gap; into the
+      // spouse's box.
+      if (k == 1) out.lines.push_back({left, over_from, left - rise, over_from});
+      if (k + 1 == unit.spouses.size())
+        out.lines.push_back({left - rise, over_from, left - rise, gap});
+      out.lines.push_back({left - rise, gap, left + inset, gap});
+      out.lines.push_back({left + inset, gap, left + inset, sy});
+    }
+    max_y = std::max(max_y, y + shape.width);
+
+    std::vector<Family> families;
+    auto add = [&](double point, double from, const std::vector<int>& kids) {
+      Family f{y + point, from, {}};
+      for (int k : kids) {
+        const int c = k >= 0 && k < units ? node_of[k] : -1;
+        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
+        hung[c] = 1;
+        f.children.push_back(person_middle[c]);
+      }
+      if (!f.children.empty()) families.push_back(std::move(f));
+    };
+    if (!node.children.empty()) {
+      add(shape.point[0], left + unit.width, unit.children);
+      for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+        add(shape.point[k + 1], left + inset, unit.spouses[k].children);
+    }
+    const std::vector<int> height = bar_heights(families);
+    const int count = static_cast<int>(families.size());
+    for (int f = 0; f < count; ++f) {
+      const double bar_x = count == 1 ? right + m.row_gap / 2
+                                      : right + m.row_gap * (0.2 + 0.4 * height[f] / (count - 1));
+      out.lines.push_back({families[f].top, families[f].point, bar_x, families[f].point});
+      bars[i].push_back({std::move(families[f]), bar_x});
+    }
+  }
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const int depth = nodes[i].depth;
+    const double next = depth < deepest ? out.tier_start[depth + 1] : 0;
+    for (const auto& [family, bar_x] : bars[i]) {
+      for (double c : family.children) out.lines.push_back({bar_x, c, next, c});
+      if (family.hi() > family.lo()) out.lines.push_back({bar_x, family.lo(), bar_x, family.hi()});
+    }
+  }
+  out.width = nodes.size() > 1 ? x - m.row_gap + m.margin : 2 * m.margin;
+  out.height = nodes.size() > 1 ? max_y + m.margin : 2 * m.margin;
+}
+
 }  // namespace
 
-ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
+ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& metrics) {
+  ChartMetrics m = metrics;
+  if (m.direction == ChartDirection::kColumns) {
+    m.sibling_gap = m.column_sibling_gap;
+    m.spouse_gap = m.column_spouse_gap;
+  }
   ChartLayout out;
   const int units = static_cast<int>(tree.units.size());
   std::vector<Node> nodes(1);
@@ -355,10 +466,26 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& m) {
     node_of[nodes[i].unit] = static_cast<int>(i);
     left_of[i] = nodes[i].x + dx - nodes[i].left;
   }
+  if (m.page_across > 0 && m.lead_root && nodes.size() > 1) {
+    double end = 0;
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+      end = std::max(end, left_of[i] + shapes[i].width + m.margin);
+    // The first root is the leftmost unit of its generation: moved to the
+    // start, it keeps clear of the others.
+    if (end > m.page_across) left_of[nodes[0].children.front()] = m.margin;
+  }
   if (m.page_across > 0) {
     std::vector<double> widths(nodes.size(), 0);
     for (std::size_t i = 1; i < nodes.size(); ++i) widths[i] = shapes[i].width;
     out.columns = cut_columns(&left_of, widths, m);
+  }
+  if (m.direction == ChartDirection::kColumns) {
+    in_columns(tree, m, nodes, shapes, left_of, node_of, deepest, &out);
+    return out;
+  }
+  for (int g = 0; g <= deepest; ++g) {
+    out.tier_start.push_back(m.margin + g * row);
+    out.tier_size.push_back(m.box_height);
   }
   for (std::size_t i = 1; i < nodes.size(); ++i)
     person_centre[i] = left_of[i] + tree.units[nodes[i].unit].width / 2;

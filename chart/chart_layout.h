@@ -46,6 +46,31 @@
 //               over the edge grows by the distance. Each move is shorter
 //               than its column by half a gap at least, so the cutting ends
 //
+//   columns     the same tree turned a quarter: generation g is the column
+//               at x = margin + the widths of the columns before it (each as
+//               wide as its widest box) + g * row gap; a unit's spouses
+//               stand below the person's box, column spouse gap apart, and
+//               the brothers and sisters below one another (column sibling
+//               gap apart; each box as high as its unit gives, box height
+//               where it gives none), the tidy tree
+//               placing the units down the page as it places them across in
+//               rows. The first spouse is joined by a line down the gap
+//               between the boxes, near their left edge; a later one by a
+//               line that leaves the person's box to the left, a little into
+//               the gap before the column, runs down beside the spouses
+//               between, and comes right along the gap just above that
+//               spouse and down into its box. A family hangs from the middle
+//               of the right side of the person's box (the person alone) or
+//               from the joining line in the gap above the spouse; its line
+//               runs right, in its own gap, to its bar in the gap after the
+//               column, and from the bar one line runs right into each
+//               child's box. Pages are cut across the page (page_across is
+//               then the height of a page) as rows cut them down the page
+//   lead_root   with page_across, where the drawing is longer along the
+//               brothers and sisters than one page: the first root at the
+//               start (left in rows, top in columns) of the drawing instead
+//               of centred over its children, so that it is on the first page
+//
 // The work is linear in the number of units, and nothing recurses, so a
 // tree of 32767 generations of single children is laid out as well as a
 // wide one.
@@ -61,6 +86,7 @@ struct ChartSpouse {
   bool reference = false;     // the spouse's box is a reference to a box drawn before
   double width = 0;           // the spouse's box
   std::vector<int> children;  // units, in the order of the RELATIVE file
+  double height = 0;          // columns: the box's height; 0 the metrics' box_height
 };
 
 // One unit as the caller built it.
@@ -70,6 +96,7 @@ struct ChartUnit {
   double width = 0;                  // the person's box
   std::vector<ChartSpouse> spouses;  // left to right
   std::vector<int> children;         // the person's alone: units, in the RELATIVE file's order
+  double height = 0;                 // columns: the person's box height; 0 box_height
 
   // Every child, as the row below shows them: the person's alone, then each
   // spouse's in turn.
@@ -81,6 +108,10 @@ struct ChartTree {
   std::vector<int> roots;  // the units of generation 0, left to right
 };
 
+// How the generations follow one another: rows down the page, or columns
+// from left to right.
+enum class ChartDirection { kRows, kColumns };
+
 struct ChartMetrics {
   double box_height = 44;
   double row_gap = 30;
@@ -91,6 +122,14 @@ struct ChartMetrics {
   // Above 0: the drawing is cut into columns of pages at most this wide
   // (see `columns`); 0 leaves it whole.
   double page_across = 0;
+  ChartDirection direction = ChartDirection::kRows;
+  bool lead_root = false;  // see above
+  // Columns: the line to the first spouse, from the boxes' left edge; the
+  // gaps between two units and between a person and a spouse, one below
+  // the other (rows keep sibling_gap and spouse_gap).
+  double join_inset = 10;
+  double column_sibling_gap = 8;
+  double column_spouse_gap = 8;
 };
 
 struct ChartBox {
@@ -113,9 +152,13 @@ struct ChartLayout {
   std::vector<ChartLine> lines;
   double width = 0, height = 0;  // the drawing, margins included
   // With metrics.page_across: where each column of pages starts, from 0 (the
-  // last ends at `width`). No unit crosses the edge between two columns
-  // unless it is wider than a page less a sibling gap.
+  // last ends at `width`); in the columns direction, where each row of pages
+  // starts (the last ends at `height`). No unit crosses the edge between two
+  // unless it is longer than a page less a sibling gap.
   std::vector<double> columns;
+  // Per generation: where its row (y) or column (x) starts, and its depth
+  // along that axis (the box height, or the column's width).
+  std::vector<double> tier_start, tier_size;
 };
 
 // Lays out `tree`. Units that no root reaches are left out; a unit reached

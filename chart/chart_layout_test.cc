@@ -216,6 +216,14 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
            x.second - x.first <= m.page_across - m.sibling_gap ? l.columns : std::vector<double>{})
         EXPECT_FALSE(x.first < edge - kNear && x.second > edge + kNear)
             << "the unit of person " << t.units[u].person << " crosses the page edge " << edge;
+    // The first root starts the drawing where it is wider than a page: on
+    // the first page, unless the root's own boxes are wider than one.
+    double root_width = 0;
+    for (const ChartBox& b : l.boxes)
+      if (b.unit == l.boxes.front().unit) root_width = b.x + b.width - l.boxes.front().x;
+    if (m.lead_root && l.columns.size() > 1 && root_width + m.margin <= m.page_across) {
+      EXPECT_NEAR(l.boxes.front().x, m.margin, kNear);
+    }
   } else {
     EXPECT_TRUE(l.columns.empty());
   }
@@ -280,6 +288,112 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
   }
 }
 
+// The columns direction: the same guarantees, turned. Each generation a
+// column as wide as its widest box; a unit's spouses below the person in
+// order; no overlap, no line through a box, a family's bar its own; each
+// child's box reached from its parent's family by a line into the middle
+// of its left side, the children in the file's order down the page; with
+// page_across, rows of pages that no unit crosses.
+void expect_column_invariants(const ChartTree& t, ChartMetrics m) {
+  m.direction = ChartDirection::kColumns;
+  const ChartLayout l = lay_out_chart(t, m);
+  std::vector<int> seen(t.units.size(), 0);
+  std::map<int, const ChartBox*> person_box;
+  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse)
+      spouse_box[{b.unit, b.spouse_index}] = &b;
+    else
+      person_box[b.unit] = &b, ++seen[b.unit];
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  ASSERT_FALSE(l.tier_start.empty());
+  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+    const ChartBox& b = l.boxes[i];
+    ASSERT_LT(b.generation, static_cast<int>(l.tier_start.size()));
+    EXPECT_NEAR(b.x, l.tier_start[b.generation], kNear);
+    EXPECT_LE(b.width, l.tier_size[b.generation] + kNear);
+    EXPECT_GE(b.y, m.margin - kNear);
+    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
+    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
+    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
+      EXPECT_FALSE(overlap(b, l.boxes[j]))
+          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
+    for (const ChartLine& line : l.lines)
+      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
+  }
+  std::map<long, std::vector<std::pair<double, double>>> along;
+  for (const ChartLine& line : l.lines)
+    if (std::abs(line.x1 - line.x2) < kNear && std::abs(line.y1 - line.y2) > kNear)
+      along[std::lround(line.x1 * 1000)].push_back(std::minmax(line.y1, line.y2));
+  for (auto& [x, spans] : along) {
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t k = 1; k < spans.size(); ++k)
+      EXPECT_GE(spans[k].first, spans[k - 1].second - kNear)
+          << "two lines down x " << x / 1000.0 << " share a stretch";
+  }
+  for (std::size_t u = 0; u < t.units.size(); ++u) {
+    const ChartUnit& unit = t.units[u];
+    const ChartBox& p = *person_box.at(static_cast<int>(u));
+    EXPECT_NEAR(p.height, unit.height > 0 ? unit.height : m.box_height, kNear);
+    double below = p.y + p.height;
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+      const ChartBox& s = *spouse_box.at({static_cast<int>(u), static_cast<int>(k)});
+      EXPECT_EQ(s.person, unit.spouses[k].person);
+      EXPECT_NEAR(s.y, below + m.column_spouse_gap, kNear);
+      EXPECT_NEAR(s.height, unit.spouses[k].height > 0 ? unit.spouses[k].height : m.box_height,
+                  kNear);
+      EXPECT_NEAR(s.x, p.x, kNear);
+      // The joining line comes down into the spouse's box.
+      EXPECT_TRUE(
+          has_line(l, p.x + m.join_inset, s.y - m.column_spouse_gap / 2, p.x + m.join_inset, s.y))
+          << "spouse " << s.person << " of person " << p.person;
+      below = s.y + s.height;
+    }
+    const std::vector<int> kids = unit.all_children();
+    double last = -1;
+    for (int k : kids) {
+      const ChartBox& c = *person_box.at(k);
+      EXPECT_EQ(c.generation, p.generation + 1);
+      EXPECT_GT(c.y, last) << "child " << c.person << " out of order";
+      last = c.y;
+      const double mid = c.y + c.height / 2;
+      bool reached = false;
+      for (const ChartLine& line : l.lines)
+        reached = reached || (std::abs(line.y1 - mid) < kNear && std::abs(line.y2 - mid) < kNear &&
+                              std::abs(std::max(line.x1, line.x2) - c.x) < kNear &&
+                              std::min(line.x1, line.x2) > p.x + p.width - kNear);
+      EXPECT_TRUE(reached) << "no line into the box of child " << c.person;
+    }
+  }
+  if (m.page_across > 0) {
+    ASSERT_FALSE(l.columns.empty());
+    EXPECT_EQ(l.columns.front(), 0);
+    for (std::size_t k = 0; k < l.columns.size(); ++k) {
+      const double end = k + 1 < l.columns.size() ? l.columns[k + 1] : l.height - m.margin;
+      EXPECT_LE(end - l.columns[k], m.page_across + kNear) << "row of pages " << k;
+    }
+    std::map<int, std::pair<double, double>> unit_y;
+    for (const ChartBox& b : l.boxes) {
+      auto [it, fresh] = unit_y.insert({b.unit, {b.y, b.y + b.height}});
+      it->second = {std::min(it->second.first, b.y), std::max(it->second.second, b.y + b.height)};
+    }
+    for (const auto& [u, y] : unit_y)
+      for (double edge :
+           y.second - y.first <= m.page_across - m.sibling_gap ? l.columns : std::vector<double>{})
+        EXPECT_FALSE(y.first < edge - kNear && y.second > edge + kNear)
+            << "the unit of person " << t.units[u].person << " crosses the page edge " << edge;
+    // The first root starts the drawing: on the first page.
+    double root_height = 0;
+    for (const ChartBox& b : l.boxes)
+      if (!l.boxes.empty() && b.unit == l.boxes.front().unit)
+        root_height = b.y + b.height - l.boxes.front().y;
+    if (m.lead_root && l.columns.size() > 1 && root_height + m.margin <= m.page_across) {
+      EXPECT_NEAR(l.boxes.front().y, m.margin, kNear);
+    }
+  }
+}
+
 // Trees of remarried persons, built unit by unit: {person, width, spouses
 // (each {person, its children}), children alone}.
 struct Remarried {
@@ -293,10 +407,12 @@ int add(const Remarried& r, ChartTree* t) {
   t->units.push_back({});
   t->units[id].person = r.person;
   t->units[id].width = 80 + r.person % 4 * 15;
+  t->units[id].height = r.person % 2 ? 32 : 0;  // rows keep the metrics' height
   for (const auto& [spouse, kids] : r.spouses) {
     std::vector<int> ids;
     for (const Remarried& k : kids) ids.push_back(add(k, t));
-    t->units[id].spouses.push_back({spouse, false, 70.0 + spouse % 3 * 25, ids});
+    t->units[id].spouses.push_back(
+        {spouse, false, 70.0 + spouse % 3 * 25, ids, spouse % 3 ? 0.0 : 32});
   }
   for (const Remarried& k : r.alone) {
     const int child = add(k, t);
@@ -347,11 +463,28 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
     SCOPED_TRACE(what);
     expect_invariants(remarried_tree(roots), m);
   }
+  // Turned into columns, whole and cut into rows of pages of several
+  // heights, the first root led to the first page.
+  for (double down : {0.0, 100.0, 240.0, 333.0, 1000.0}) {
+    ChartMetrics columns = m;
+    columns.page_across = down;
+    columns.lead_root = down > 0;
+    SCOPED_TRACE("columns, pages " + std::to_string(down) + " high");
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.what);
+      expect_column_invariants(tree_of(c.roots), columns);
+    }
+    for (const auto& [what, roots] : remarried) {
+      SCOPED_TRACE(what);
+      expect_column_invariants(remarried_tree(roots), columns);
+    }
+  }
   // Cut into columns of pages of several widths, from one narrower than
   // many units on.
   for (double across : {100.0, 240.0, 333.0, 500.0, 1000.0}) {
     ChartMetrics paged = m;
     paged.page_across = across;
+    paged.lead_root = true;
     SCOPED_TRACE("pages " + std::to_string(across) + " wide");
     for (const Case& c : cases()) {
       SCOPED_TRACE(c.what);

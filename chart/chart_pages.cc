@@ -72,10 +72,34 @@ struct Grid {
   std::vector<char> used;
 };
 
-ChartLayout layout_for(const DescentChart& chart, double across) {
+ChartLayout layout_for(const DescentChart& chart, double across,
+                       ChartDirection direction = ChartDirection::kRows) {
   ChartMetrics m = chart_metrics();
   m.page_across = across;
+  m.direction = direction;
+  m.lead_root = across > 0;
   return lay_out_chart(chart.units, m);
+}
+
+// The columns of pages of the columns direction: each window holds whole
+// generations, cut in the gap after a column, just right of its boxes: the
+// bars of its families go with the children they join, and each family's
+// line from its parents crosses the edge once.
+Axis column_windows(const ChartLayout& layout, const ChartMetrics& m, double across) {
+  Axis a;
+  a.start.push_back(0);
+  a.end = layout.width;
+  const std::size_t n = layout.tier_start.size();
+  const auto cut_after = [&](std::size_t g) {
+    return layout.tier_start[g] + layout.tier_size[g] + std::min(3.0, m.row_gap / 4);
+  };
+  // A window holds generation g where it can end at the cut after it (the
+  // last one: at the drawing's edge, whose margin may pass the page's).
+  for (std::size_t g = 1; g < n; ++g) {
+    const double end = g + 1 == n ? layout.width - m.margin : cut_after(g);
+    if (end > a.start.back() + across + 1e-6) a.start.push_back(cut_after(g - 1));
+  }
+  return a;
 }
 
 // The drawing below the title block.
@@ -90,15 +114,27 @@ void lower(ChartLayout* layout, double band) {
 
 // The drawing at `scale` on pages of `across` by `down` points, under the
 // title block.
-Grid grid_at(const DescentChart& chart, double scale, double across, double down) {
+Grid grid_at(const DescentChart& chart, double scale, double across, double down,
+             ChartDirection direction) {
   Grid g;
   g.scale = scale;
   g.band = kTitleBlock / scale;
-  g.layout = layout_for(chart, across / scale);
-  lower(&g.layout, g.band);
-  g.cols.start = g.layout.columns;
-  g.cols.end = g.layout.width;
-  g.rows = row_windows(g.layout, chart_metrics(), down / scale, g.band);
+  if (direction == ChartDirection::kColumns) {
+    // The rows of pages cut along the brothers and sisters, the first
+    // under the title block.
+    g.layout = layout_for(chart, (down - kTitleBlock) / scale, direction);
+    lower(&g.layout, g.band);
+    g.rows.start = g.layout.columns;
+    for (std::size_t k = 1; k < g.rows.start.size(); ++k) g.rows.start[k] += g.band;
+    g.rows.end = g.layout.height;
+    g.cols = column_windows(g.layout, chart_metrics(), across / scale);
+  } else {
+    g.layout = layout_for(chart, across / scale);
+    lower(&g.layout, g.band);
+    g.cols.start = g.layout.columns;
+    g.cols.end = g.layout.width;
+    g.rows = row_windows(g.layout, chart_metrics(), down / scale, g.band);
+  }
   const std::size_t ncols = g.cols.start.size();
   g.used.assign(ncols * g.rows.start.size(), 0);
   auto use = [&](int r, int c) { g.used[static_cast<std::size_t>(r) * ncols + c] = 1; };
@@ -186,6 +222,98 @@ void title_block(const family::FamilyFiles& family, const DescentChart& chart,
   p->texts.push_back({x, y + 52, kSize, pdf::Font::kSans, marks, room});
 }
 
+ChartPaged too_small(double scale, const std::string& what, std::string* why) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%.2g", kNoteSize * scale);
+  *why = what + " would set its text at " + size + " pt, below the readable " +
+         number(static_cast<long>(kReadableSize)) + " pt; --force draws it so";
+  return ChartPaged::kTooSmall;
+}
+
+// The generations the last column of pages holds (the columns direction).
+int last_column_generations(const Grid& g) {
+  const double from = g.cols.start.back();
+  int n = 0;
+  for (double left : g.layout.tier_start) n += left >= from;
+  return n;
+}
+
+// The grid of pages on sheets `across` by `down` points (below the margins
+// and the foot) in one direction: the scale, then the windows.
+ChartPaged on_sheets(const DescentChart& chart, const ChartPaper& paper, ChartDirection direction,
+                     double across, double down, double least, Grid* out, std::string* why) {
+  const ChartMetrics m = chart_metrics();
+  Grid& g = *out;
+  const ChartLayout whole = layout_for(chart, 0, direction);
+  const double one_page = std::min(across / whole.width, (down - kTitleBlock) / whole.height);
+  double scale = 1;
+  if (paper.fit > 0) {
+    // The largest scale at which the pages are few enough: bisected, as
+    // more pages come with a larger scale.
+    double lo = least, hi = std::max(kMostScale, least);
+    g = grid_at(chart, lo, across, down, direction);
+    if (g.pages > paper.fit) {
+      if (!paper.force) {
+        *why = "the chart takes " + number(g.pages) + " pages at the readable size (text of " +
+               number(static_cast<long>(kReadableSize)) + " pt): more than --fit " +
+               number(paper.fit) + "; a larger --paper, a larger --fit, or --force";
+        return ChartPaged::kTooSmall;
+      }
+      while (g.pages > paper.fit && lo > 1e-6) g = grid_at(chart, lo /= 2, across, down, direction);
+    }
+    if (one_page >= lo && one_page <= kMostScale) lo = one_page;  // the one page's scale holds
+    if (grid_at(chart, hi, across, down, direction).pages <= paper.fit) lo = hi;
+    for (int i = 0; i < 24 && hi - lo > 1e-4 * hi; ++i) {
+      const double mid = (lo + hi) / 2;
+      (grid_at(chart, mid, across, down, direction).pages <= paper.fit ? lo : hi) = mid;
+    }
+    scale = lo;
+  } else if (one_page >= 1) {
+    scale = std::min(one_page, kMostScale);
+  }
+  g = grid_at(chart, scale, across, down, direction);
+  if (g.pages > 1 && g.scale < least) return too_small(g.scale, "the chart", why);
+  // The last generation not alone on a row of pages: the pages' rows
+  // one fewer, where the text stays readable.
+  if (direction == ChartDirection::kRows && g.rows.start.size() > 1 &&
+      last_page_row_generations(g, m) == 1) {
+    const std::size_t fewer = g.rows.start.size() - 1;
+    const double row = m.box_height + m.row_gap;
+    const int generations =
+        static_cast<int>(std::lround((whole.height - 2 * m.margin + m.row_gap) / row));
+    const int per_page = static_cast<int>((generations + fewer - 1) / fewer);
+    // A window of k generations: from just above its first row's line
+    // over the spouses (or the top margin) to its last row's foot (or
+    // the bottom margin).
+    const double s =
+        (down - kTitleBlock) / (per_page * row - m.row_gap + 2 * m.margin + m.over_rise + 3);
+    if (s >= least && s < g.scale) {
+      Grid smaller = grid_at(chart, s, across, down, direction);
+      if (smaller.rows.start.size() <= fewer && (paper.fit == 0 || smaller.pages <= paper.fit))
+        g = std::move(smaller);
+    }
+  }
+  if (direction == ChartDirection::kColumns && g.cols.start.size() > 1 &&
+      last_column_generations(g) == 1) {
+    // The last generation not alone on a column of pages: the narrowest
+    // page that holds the columns of generations in one column of pages
+    // fewer, where the text stays readable.
+    const std::size_t fewer = g.cols.start.size() - 1;
+    double lo = across / g.scale, hi = g.layout.width;
+    for (int i = 0; i < 40 && hi - lo > 1e-3; ++i) {
+      const double mid = (lo + hi) / 2;
+      (column_windows(g.layout, m, mid).start.size() <= fewer ? hi : lo) = mid;
+    }
+    const double s = across / hi;
+    if (s >= least && s < g.scale) {
+      Grid smaller = grid_at(chart, s, across, down, direction);
+      if (smaller.cols.start.size() <= fewer && (paper.fit == 0 || smaller.pages <= paper.fit))
+        g = std::move(smaller);
+    }
+  }
+  return ChartPaged::kDrawn;
+}
+
 }  // namespace
 
 ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& drawn,
@@ -208,21 +336,14 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
   doc.title = "Descendants of " + drawn_name(family, chart.first_person);
   const double readable = kReadableSize / kNoteSize;  // the least scale
   const double least = paper.force ? 1e-3 : readable;
-  auto too_small = [&](double scale, const std::string& what) {
-    char size[32];
-    std::snprintf(size, sizeof size, "%.2g", kNoteSize * scale);
-    *why = what + " would set its text at " + size + " pt, below the readable " +
-           number(static_cast<long>(kReadableSize)) + " pt; --force draws it so";
-    return ChartPaged::kTooSmall;
-  };
 
   Grid g;
   pdf::PageSize page;
   if (paper.poster) {
-    g.layout = layout_for(chart, 0);
+    g.layout = descent_layout(chart, paper.layout);
     g.scale = std::min({1.0, (kMostPoster - 2 * kPageMargin) / g.layout.width,
                         (kMostPoster - 2 * kPageMargin - kFoot - kTitleBlock) / g.layout.height});
-    if (g.scale < least) return too_small(g.scale, "a poster of 200 inches");
+    if (g.scale < least) return too_small(g.scale, "a poster of 200 inches", why);
     g.band = kTitleBlock / g.scale;
     lower(&g.layout, g.band);
     page = {g.layout.width * g.scale + 2 * kPageMargin,
@@ -237,53 +358,30 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
     page = paper.portrait ? pdf::PageSize{lo_side, hi_side} : pdf::PageSize{hi_side, lo_side};
     const double across = page.width - 2 * kPageMargin,
                  down = page.height - 2 * kPageMargin - kFoot;
-    const ChartLayout whole = layout_for(chart, 0);
-    const double one_page = std::min(across / whole.width, (down - kTitleBlock) / whole.height);
-    double scale = 1;
-    if (paper.fit > 0) {
-      // The largest scale at which the pages are few enough: bisected, as
-      // more pages come with a larger scale.
-      double lo = least, hi = std::max(kMostScale, least);
-      g = grid_at(chart, lo, across, down);
-      if (g.pages > paper.fit) {
-        if (!paper.force) {
-          *why = "the chart takes " + number(g.pages) + " pages at the readable size (text of " +
-                 number(static_cast<long>(kReadableSize)) + " pt): more than --fit " +
-                 number(paper.fit) + "; a larger --paper, a larger --fit, or --force";
-          return ChartPaged::kTooSmall;
-        }
-        while (g.pages > paper.fit && lo > 1e-6) g = grid_at(chart, lo /= 2, across, down);
+    if (paper.layout == ChartLayoutChoice::kAuto) {
+      Grid rows, columns;
+      std::string why_rows, why_columns;
+      const ChartPaged r =
+          on_sheets(chart, paper, ChartDirection::kRows, across, down, least, &rows, &why_rows);
+      const ChartPaged c = on_sheets(chart, paper, ChartDirection::kColumns, across, down, least,
+                                     &columns, &why_columns);
+      if (r != ChartPaged::kDrawn && c != ChartPaged::kDrawn) {
+        // The reason of the one that comes nearer (the fewer pages).
+        *why = columns.pages < rows.pages ? why_columns : why_rows;
+        return r;
       }
-      if (one_page >= lo && one_page <= kMostScale) lo = one_page;  // the one page's scale holds
-      if (grid_at(chart, hi, across, down).pages <= paper.fit) lo = hi;
-      for (int i = 0; i < 24 && hi - lo > 1e-4 * hi; ++i) {
-        const double mid = (lo + hi) / 2;
-        (grid_at(chart, mid, across, down).pages <= paper.fit ? lo : hi) = mid;
-      }
-      scale = lo;
-    } else if (one_page >= 1) {
-      scale = std::min(one_page, kMostScale);
-    }
-    g = grid_at(chart, scale, across, down);
-    if (g.pages > 1 && g.scale < least) return too_small(g.scale, "the chart");
-    // The last generation not alone on a row of pages: the pages' rows
-    // one fewer, where the text stays readable.
-    if (g.rows.start.size() > 1 && last_page_row_generations(g, m) == 1) {
-      const std::size_t fewer = g.rows.start.size() - 1;
-      const double row = m.box_height + m.row_gap;
-      const int generations =
-          static_cast<int>(std::lround((whole.height - 2 * m.margin + m.row_gap) / row));
-      const int per_page = static_cast<int>((generations + fewer - 1) / fewer);
-      // A window of k generations: from just above its first row's line
-      // over the spouses (or the top margin) to its last row's foot (or
-      // the bottom margin).
-      const double s =
-          (down - kTitleBlock) / (per_page * row - m.row_gap + 2 * m.margin + m.over_rise + 3);
-      if (s >= least && s < g.scale) {
-        Grid smaller = grid_at(chart, s, across, down);
-        if (smaller.rows.start.size() <= fewer && (paper.fit == 0 || smaller.pages <= paper.fit))
-          g = std::move(smaller);
-      }
+      const bool take_columns =
+          r != ChartPaged::kDrawn ||
+          (c == ChartPaged::kDrawn &&
+           (columns.pages < rows.pages ||
+            (columns.pages == rows.pages && columns.scale > rows.scale + 1e-9)));
+      g = std::move(take_columns ? columns : rows);
+    } else {
+      const ChartDirection direction = paper.layout == ChartLayoutChoice::kColumns
+                                           ? ChartDirection::kColumns
+                                           : ChartDirection::kRows;
+      const ChartPaged r = on_sheets(chart, paper, direction, across, down, least, &g, why);
+      if (r != ChartPaged::kDrawn) return r;
     }
   }
 

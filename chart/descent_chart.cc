@@ -281,11 +281,19 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
                   estimated_width(t.note, kNoteSize)});
     return std::max(70.0, w + 12);
   };
+  // A box without a third line is shorter where the layout lets it be (in
+  // columns).
+  auto height = [&](int u, int spouse) {
+    return box_texts(family, *chart, u, spouse).note.empty() ? kTwoLineBox : 0.0;
+  };
   for (std::size_t u = 0; u < units; ++u) {
     ChartUnit& unit = chart->units.units[u];
     unit.width = width(static_cast<int>(u), kPersonBox);
-    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+    unit.height = height(static_cast<int>(u), kPersonBox);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
       unit.spouses[k].width = width(static_cast<int>(u), static_cast<int>(k));
+      unit.spouses[k].height = height(static_cast<int>(u), static_cast<int>(k));
+    }
   }
   return ChartPick::kPicked;
 }
@@ -337,8 +345,17 @@ BoxTexts box_texts(const family::FamilyFiles& family, const DescentChart& chart,
   return t;
 }
 
-ChartLayout descent_layout(const DescentChart& chart) {
-  return lay_out_chart(chart.units, chart_metrics());
+ChartLayout descent_layout(const DescentChart& chart, ChartLayoutChoice choice) {
+  ChartMetrics m = chart_metrics();
+  if (choice == ChartLayoutChoice::kColumns) m.direction = ChartDirection::kColumns;
+  ChartLayout rows = lay_out_chart(chart.units, m);
+  if (choice != ChartLayoutChoice::kAuto) return rows;
+  m.direction = ChartDirection::kColumns;
+  ChartLayout columns = lay_out_chart(chart.units, m);
+  const auto off = [](const ChartLayout& l) {
+    return std::abs(std::log(l.width / l.height / std::sqrt(2.0)));
+  };
+  return off(columns) < off(rows) ? std::move(columns) : std::move(rows);
 }
 
 }  // namespace chart

@@ -117,9 +117,21 @@ inline int box_spouse(const ChartBox& box) {
 // The drawing's metrics (points), and the sizes of the three lines.
 ChartMetrics chart_metrics();
 inline constexpr double kNameSize = 10, kYearsSize = 9, kNoteSize = 8;
+// The height of a box with two lines (no note), where the layout sets
+// each box's own height; the full box is the metrics' box_height.
+inline constexpr double kTwoLineBox = 32;
 
-// The layout of the chart: lay_out_chart of its units.
-ChartLayout descent_layout(const DescentChart& chart);
+// --layout: the generations as rows, as columns, or (kAuto) the one that
+// suits the paper.
+enum class ChartLayoutChoice { kAuto, kRows, kColumns };
+
+// The layout of the chart: lay_out_chart of its units. kAuto, for a drawing
+// without pages: the direction whose drawing is nearer the shape of a lying
+// sheet of ISO paper (the square root of 2 to 1), as a ratio either way (a
+// drawing twice as wide as that shape as far off as one twice as tall);
+// rows where both are as near.
+ChartLayout descent_layout(const DescentChart& chart,
+                           ChartLayoutChoice choice = ChartLayoutChoice::kRows);
 
 // The layout for other programs (the fields are listed in man/vzchart.1).
 std::string chart_json(const family::FamilyFiles& family, const DescentChart& chart,
@@ -139,7 +151,11 @@ struct ChartPaper {
   bool portrait = false;
   bool poster = false;  // one page the size of the drawing
   int fit = 0;          // at most this many pages; 0: no bound
-  bool force = false;   // text smaller than kReadableSize allowed
+  // On sheets, kAuto: the direction that takes fewer pages, then the one
+  // printed larger, then rows; the one that is drawn where the other is
+  // refused. A poster: as descent_layout.
+  ChartLayoutChoice layout = ChartLayoutChoice::kRows;
+  bool force = false;  // text smaller than kReadableSize allowed
   // For the title block: the NAME file as named, and the time of printing
   // (seconds since 1970, UTC).
   std::string name_file;

@@ -58,32 +58,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!why.empty(), "a tree refused without a reason");
     return 0;
   }
-  const chart::ChartLayout layout = chart::descent_layout(chart);
-  std::map<int, int> full;
-  for (const chart::ChartBox& b : layout.boxes)
-    if (!b.reference) ++full[b.person];
-  for (const auto& [person, count] : full)
-    fuzz::check(count == 1, "a person in full twice", person);
-  for (const chart::ChartBox& b : layout.boxes) {
-    if (!b.reference) continue;
-    fuzz::check(full.count(b.person) == 1, "a reference to no box", b.person);
-  }
-  if (layout.boxes.size() <= 400) {
-    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
-      const chart::ChartBox& a = layout.boxes[i];
-      for (std::size_t j = i + 1; j < layout.boxes.size(); ++j) {
-        const chart::ChartBox& b = layout.boxes[j];
-        fuzz::check(!(a.x < b.x + b.width - 1e-6 && b.x < a.x + a.width - 1e-6 &&
-                      a.y < b.y + b.height - 1e-6 && b.y < a.y + a.height - 1e-6),
-                    "two boxes overlap", a.person, b.person);
+  // Both layouts keep the same guarantees.
+  for (const chart::ChartLayoutChoice choice :
+       {chart::ChartLayoutChoice::kColumns, chart::ChartLayoutChoice::kRows}) {
+    const chart::ChartLayout layout = chart::descent_layout(chart, choice);
+    std::map<int, int> full;
+    for (const chart::ChartBox& b : layout.boxes)
+      if (!b.reference) ++full[b.person];
+    for (const auto& [person, count] : full)
+      fuzz::check(count == 1, "a person in full twice", person);
+    for (const chart::ChartBox& b : layout.boxes) {
+      if (!b.reference) continue;
+      fuzz::check(full.count(b.person) == 1, "a reference to no box", b.person);
+    }
+    if (layout.boxes.size() <= 400) {
+      for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        const chart::ChartBox& a = layout.boxes[i];
+        for (std::size_t j = i + 1; j < layout.boxes.size(); ++j) {
+          const chart::ChartBox& b = layout.boxes[j];
+          fuzz::check(!(a.x < b.x + b.width - 1e-6 && b.x < a.x + a.width - 1e-6 &&
+                        a.y < b.y + b.height - 1e-6 && b.y < a.y + a.height - 1e-6),
+                      "two boxes overlap", a.person, b.person);
+        }
+        for (const chart::ChartLine& l : layout.lines)
+          fuzz::check(
+              !(std::min(l.x1, l.x2) < a.x + a.width - 1e-6 && std::max(l.x1, l.x2) > a.x + 1e-6 &&
+                std::min(l.y1, l.y2) < a.y + a.height - 1e-6 && std::max(l.y1, l.y2) > a.y + 1e-6),
+              "a line through a box", a.person);
       }
-      for (const chart::ChartLine& l : layout.lines)
-        fuzz::check(
-            !(std::min(l.x1, l.x2) < a.x + a.width - 1e-6 && std::max(l.x1, l.x2) > a.x + 1e-6 &&
-              std::min(l.y1, l.y2) < a.y + a.height - 1e-6 && std::max(l.y1, l.y2) > a.y + 1e-6),
-            "a line through a box", a.person);
     }
   }
+  const chart::ChartLayout layout = chart::descent_layout(chart);
   const long boxes = static_cast<long>(layout.boxes.size());
   const std::string svg = chart::chart_svg(family, chart, layout);
   const std::string json = chart::chart_json(family, chart, layout);
@@ -92,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(static_cast<long>(s->size()) <= 2048 + 2048 * boxes, "a form out of proportion",
                 static_cast<long>(s->size()), boxes);
   pdf::Document doc;
-  chart::chart_pages(family, chart, {}, &doc, &why);
+  chart::ChartPaper paper;
+  paper.layout = chart::ChartLayoutChoice::kAuto;  // each way laid out on pages
+  chart::chart_pages(family, chart, paper, &doc, &why);
   std::size_t drawn = 0;
   for (const pdf::Page& p : doc.pages) drawn += p.boxes.size();
   fuzz::check(drawn == layout.boxes.size() + chart::kLegendBoxes, "a box on no page or on two");

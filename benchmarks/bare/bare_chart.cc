@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   if (form == "txt") {
     bytes = chart::descent_register(family, chart, false);
   } else {
-    const chart::ChartLayout layout = chart::descent_layout(chart);
+    // The layout vzchart draws by default (--layout auto).
+    const chart::ChartLayout layout = chart::descent_layout(chart, chart::ChartLayoutChoice::kAuto);
     if (form == "layout") return layout.boxes.empty() ? 1 : 0;
     platform::Status s;
     if (form == "svg") {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
       pdf::Document doc;
       chart::ChartPaper poster;
       poster.poster = poster.force = true;
+      poster.layout = chart::ChartLayoutChoice::kAuto;
       poster.name_file = names.name;
       chart::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
       chart::ChartPaper sheet;
       sheet.sheet = pdf::default_paper();
       sheet.name_file = names.name;
+      sheet.layout = chart::ChartLayoutChoice::kAuto;
       sheet.printed = platform::source_date_epoch();
       if (chart::chart_pages(family, chart, sheet, &doc, &error) != chart::ChartPaged::kDrawn)
         return 1;

@@ -32,15 +32,18 @@ mkdir -p "$work/sample" "$work/awkward"
 "$build/vzsample" "$work/sample" >/dev/null
 "$build/chart_awkward_trees" "$work/awkward"
 
-# trees <folder> <what>: every tree of the folder drawn in every form.
+# trees <folder> <what> <layout>: every tree of the folder drawn in every
+# form, in the layout given.
 trees() {
-  local dir=$1 what=$2 last t out
+  local dir=$1 what=$2 layout=$3 last t out
   "$build/vzdump" "$dir/RELATIVE.DAT" >"$work/relative.dump"
   last=$(sed -n 's/^last tree *\([0-9]*\).*/\1/p' "$work/relative.dump")
   for t in $(seq 0 "$last"); do
     out=$work/$what-$t
-    (cd "$dir" && "$build/vzchart" --tree "$t" -o "$out.json" && "$build/vzchart" --tree "$t" -o "$out.svg" &&
-      "$build/vzchart" --tree "$t" -o "$out.pdf" && "$build/vzchart" --tree "$t" --poster -o "$out-poster.pdf" &&
+    (cd "$dir" && "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.json" &&
+      "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.svg" &&
+      "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.pdf" &&
+      "$build/vzchart" --tree "$t" --layout "$layout" --poster -o "$out-poster.pdf" &&
       "$build/vzchart" --tree "$t" >"$out.txt") 2>"$work/err"
     status=$?
     check "$what tree $t: vzchart writes JSON, SVG, PDF, a poster and the register ($(head -1 "$work/err"))" \
@@ -63,15 +66,19 @@ trees() {
       -a "$(pdfinfo "$out-poster.pdf" | sed -n 's/^Pages: *//p')" = 1
   done
 }
-trees "$work/sample" sample
-trees "$work/awkward" awkward
+trees "$work/sample" sample rows
+trees "$work/sample" sample-columns columns
+trees "$work/sample" sample-auto auto
+trees "$work/awkward" awkward rows
+trees "$work/awkward" awkward-columns columns
 
 # Every marriage of a person drawn: beside each descendant the spouse of
 # every MISC record that names it, in the order of the dates, each child
 # under a marriage of its parent (check_marriages.py, against vzdump).
 "$build/vzdump" "$work/sample/NAME.DAT" >"$work/name.dump"
 "$build/vzdump" "$work/sample/MISC.DAT" >"$work/misc.dump"
-python3 "$here/check_marriages.py" "$work/name.dump" "$work/misc.dump" "$work"/sample-[0-9].json >"$work/marriages" 2>&1
+python3 "$here/check_marriages.py" "$work/name.dump" "$work/misc.dump" "$work"/sample-[0-9].json \
+  "$work"/sample-columns-[0-9].json >"$work/marriages" 2>&1
 status=$?
 check "every spouse of every marriage on the sample's charts, in date order ($(head -1 "$work/marriages"))" \
   test $status = 0
@@ -112,7 +119,7 @@ PY
 # Person 64 married in 1774 and in 1795: the children born 1775 and 1777
 # under the first marriage, those born 1796 and 1798 under the second, in
 # the layout and the register.
-(cd "$work/sample" && "$build/vzchart" --person 64 --generations 2 -o "$work/p64.json" &&
+(cd "$work/sample" && "$build/vzchart" --person 64 --generations 2 --layout rows -o "$work/p64.json" &&
   "$build/vzchart" --person 64 --generations 2 >"$work/p64.txt")
 check "a remarried parent: each run of children under its own marriage, in the JSON" \
   python3 -c '
@@ -257,7 +264,7 @@ print("\n".join(bad[:5]))
 sys.exit(1 if bad else 0)
 EOF
 done
-(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide.png") 2>"$work/err"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --layout rows -o "$work/wide.png") 2>"$work/err"
 check "a chart wider than 8000 points: a PNG of 16000 pixels across, the poster's shape ($(head -1 "$work/err"))" \
   python3 -c '
 import re, subprocess, sys
@@ -378,6 +385,83 @@ print(f"{len(boxes)} boxes on the last page")
 sys.exit(0 if len(boxes) >= 2 else 1)' "$work/eight.pdf" "$work/eight.json" "$here"
 check "... and those pages tile, each cut line marked" \
   python3 "$here/check_pages.py" "$work/eight.pdf" "$work/eight.json" "841.89 x 595.276" 5
+
+# In columns: five generations of single children on A4 would leave the
+# fifth alone on a second column of pages; the chart is made smaller to
+# hold them on one.
+(cd "$a" && "$build/vzchart" --tree 4 --generations 5 --layout columns -o "$work/five.pdf" &&
+  "$build/vzchart" --tree 4 --generations 5 --layout columns -o "$work/five.json")
+check "five generations in columns on A4: the last not alone on a column of pages, one page" \
+  test "$(pdfinfo "$work/five.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+  -n "$(python3 "$here/check_pages.py" "$work/five.pdf" "$work/five.json" "841.89 x 595.276" 5 && echo fine)"
+
+# In columns on upright pages, at the drawing's own size and at the
+# readable size: each column of pages ends within its page (the cut after
+# a generation's boxes), every cut line marked.
+for t in 0 2; do
+  (cd "$work/sample" && "$build/vzchart" --tree $t --layout columns --portrait -o "$work/up-$t.pdf" &&
+    "$build/vzchart" --tree $t --layout columns --portrait --fit 12 -o "$work/up-fit-$t.pdf") 2>/dev/null
+  check "tree $t in columns on upright A4 pages, at its own size and on 12: pages that tile, each cut line marked" \
+    test -n "$(python3 "$here/check_pages.py" "$work/up-$t.pdf" "$work/sample-$t.json" "595.276 x 841.89" 5 &&
+      python3 "$here/check_pages.py" "$work/up-fit-$t.pdf" "$work/sample-$t.json" "595.276 x 841.89" 5 && echo fine)"
+done
+
+# --layout: rows, columns or auto; another value refused with the list,
+# and the register has no layout.
+(cd "$work/sample" && "$build/vzchart" --tree 0 --layout diagonal -o "$work/diagonal.svg") 2>"$work/err"
+check "--layout diagonal: exit 2 naming the layouts, nothing written" \
+  test $? = 2 -a ! -e "$work/diagonal.svg" -a "$(head -1 "$work/err")" = "vzchart: --layout needs auto, rows or columns"
+(cd "$work/sample" && "$build/vzchart" --tree 0 --layout rows -o "$work/layout.txt") 2>"$work/err"
+check "--layout with the register: exit 2, nothing written" \
+  test $? = 2 -a ! -e "$work/layout.txt" -a "$(head -1 "$work/err")" = "vzchart: --layout goes with a drawing: .svg, .pdf, .png or .json"
+check "--layout rows draws each generation on a row, columns each in a column, in the JSON" \
+  python3 -c '
+import json, sys
+rows, columns = (json.load(open(f))["boxes"] for f in sys.argv[1:3])
+def one(boxes, axis):
+    at = {}
+    for b in boxes:
+        at.setdefault(b["generation"], set()).add(b[axis])
+    return all(len(v) == 1 for v in at.values())
+sys.exit(0 if one(rows, "y") and not one(rows, "x") and one(columns, "x") and not one(columns, "y") else 1)
+' "$work/sample-0.json" "$work/sample-columns-0.json"
+# Without pages, auto takes the drawing nearer the shape of a lying ISO
+# sheet: a wide tree turned into columns, a chain of ten single children
+# left in rows; and auto is the default.
+(cd "$a" && "$build/vzchart" --tree 4 --layout auto -o "$work/chain-auto.json" &&
+  "$build/vzchart" --tree 4 -o "$work/chain-default.json") 2>/dev/null
+check "auto without pages: the wide tree in columns, the chain of ten in rows, as --layout draws them; auto the default" \
+  test "$(cmp "$work/sample-auto-0.json" "$work/sample-columns-0.json" && echo same)" = same \
+  -a "$(cmp "$work/chain-auto.json" "$work/awkward-4.json" && cmp "$work/chain-default.json" "$work/awkward-4.json" && echo same)" = same \
+  -a "$(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide-default.json" && cmp "$work/wide-default.json" "$work/sample-columns-0.json" && echo same)" = same
+
+# Every tree of the sample on one A3 sheet at the readable size where any
+# layout can: drawn on one page (checked as every PDF is), or refused with
+# the sheets each layout takes; auto takes the fewer.
+for t in 0 1 2 3 4; do
+  counts=
+  for layout in rows columns auto; do
+    out=$work/a3-$t-$layout
+    (cd "$work/sample" && "$build/vzchart" --tree "$t" --layout "$layout" --paper A3 --fit 1 -o "$out.pdf") 2>"$work/err"
+    status=$?
+    if [ $status = 0 ]; then
+      counts="$counts 1"
+      check "tree $t on one A3 sheet in $layout: one page, tiling, the root on it, no text under 5 pt" \
+        test "$(pdfinfo "$out.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+        -n "$(python3 "$here/check_pages.py" "$out.pdf" "$work/sample-$t.json" "1190.55 x 841.89" 5 && echo fine)"
+    else
+      counts="$counts $(sed -n 's/^vzchart: the chart takes \([0-9]*\) pages at the readable size.*/\1/p' "$work/err")"
+      check "tree $t refused on one A3 sheet in $layout: exit 2 with the sheets it takes, nothing written" \
+        test $status = 2 -a ! -e "$out.pdf" -a -n "$(sed -n '1s/^vzchart: the chart takes [0-9]* pages.*more than --fit 1;.*/x/p' "$work/err")"
+    fi
+  done
+  read -r in_rows in_columns in_auto <<<"$counts"
+  least=$((in_rows < in_columns ? in_rows : in_columns))
+  echo "# tree $t on A3 at 5 pt: rows $in_rows, columns $in_columns, auto $in_auto sheets"
+  check "tree $t on A3: auto needs the fewer sheets of the two layouts ($in_auto)" test "$in_auto" = "$least"
+done
+check "trees 1 and 3 of the sample on one A3 sheet in every layout" \
+  test -e "$work/a3-1-rows.pdf" -a -e "$work/a3-1-columns.pdf" -a -e "$work/a3-3-rows.pdf" -a -e "$work/a3-3-columns.pdf"
 
 # A chart wider than a page: pages in order, each with its place.
 s=$work/sample

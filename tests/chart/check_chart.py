@@ -107,14 +107,20 @@ def main():
                     break
                 if x1 < r[2] - 0.02 and x2 > r[0] + 0.02:
                     fault(f"the line {l} runs through the box at {r[:2]}")
+    # Rows (each generation at one height) or columns (each at one left
+    # edge): the layout's direction, as the boxes show it.
+    ys = {}
+    for b in boxes:
+        ys.setdefault(b["generation"], set()).add(b["y"])
+    axis = "y" if all(len(v) == 1 for v in ys.values()) else "x"
     rows = {}
     for b in boxes:
-        rows.setdefault(b["generation"], set()).add(b["y"])
+        rows.setdefault(b["generation"], set()).add(b[axis])
         if b["x"] < 0 or b["y"] < 0 or b["x"] + b["width"] > chart["width"] + 0.01 or \
                 b["y"] + b["height"] > chart["height"] + 0.01:
             fault(f"the box of person {b['person']} lies outside the drawing")
     if any(len(ys) != 1 for ys in rows.values()):
-        fault("a generation is drawn on more than one row")
+        fault("a generation is drawn on more than one row or column")
     if sorted(rows) and [min(rows[g]) for g in sorted(rows)] != sorted(min(rows[g]) for g in rows):
         fault("the rows are not in the order of the generations")
     placed = {(b["person"], b["generation"]) for b in boxes if not b["spouse"]}

@@ -86,9 +86,10 @@ def main():
             have = [(s.get("marriage", 0), s["person"]) for s in got[id(b)]]
             if have != want:
                 faults.append(f"{chart}: person {b['person']} has the spouses {have}, not {want}")
-            xs = [b["x"]] + [s["x"] for s in got[id(b)]]
+            # Left to right in rows, top to bottom in columns.
+            xs = [(b["x"], b["y"])] + [(s["x"], s["y"]) for s in got[id(b)]]
             if xs != sorted(xs):
-                faults.append(f"{chart}: the spouses of person {b['person']} are not left to right")
+                faults.append(f"{chart}: the spouses of person {b['person']} are not in order")
     print(f"{len(shown - by_named)} spouses drawn only through a marriage the NAME record does not name")
     for f in faults[:20]:
         print(f)

@@ -13,7 +13,8 @@ words and their places, pdftocairo -svg each page's boxes and lines.
     the layout has, and each name on as many boxes as the layout gives it;
   - no text is smaller than SMALLEST;
   - page 1 starts with the title block and alone holds the legend (its
-    three small boxes are no boxes of the chart);
+    three small boxes are no boxes of the chart), and it holds the root,
+    the first box of the layout;
   - a reference ("see No. 146, p. 12") names the page whose box shows
     "No. 146";
   - a line that ends in the open (at neither a box nor another line) has a
@@ -162,6 +163,9 @@ def main():
     title = text_lines(pages[0])
     if not title or not re.fullmatch(r"Descendants of .* \(No\. \d+\), tree \d+", title[0][4]):
         fault(f"page 1 does not start with the title block: {title[:1]}")
+    root = " ".join(chart["boxes"][0]["name"].split()) if chart["boxes"] else None
+    if root and not any(l[4] == root for l in title):
+        fault(f"the root, {root!r}, is not on page 1")
     for i in range(2, n + 1):
         if any(l[4] == "a descendant" for l in text_lines(pages[i - 1])):
             fault(f"page {i} repeats the legend")

@@ -4,8 +4,8 @@
 // (chart/descent_chart.h).
 //
 //   vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]
-//           (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]
-//           [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]
+//           (--tree N | --person P) [--generations G] [--layout L] [--paper SIZE]
+//           [--fit N] [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]
 //
 // Exit statuses: 0 written; 1 the output could not be written, or it would
 // be one of the files read; 2 bad usage (a tree or person that does not
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chart/descent_chart.h"
@@ -83,7 +84,14 @@ struct Options {
   chart::ChartPaper sheet;
   bool turned = false;  // --portrait or --landscape given
   bool cp437 = false;
+  chart::ChartLayoutChoice layout = chart::ChartLayoutChoice::kAuto;
+  bool layout_given = false;
 };
+
+constexpr std::pair<std::string_view, chart::ChartLayoutChoice> kLayouts[] = {
+    {"auto", chart::ChartLayoutChoice::kAuto},
+    {"rows", chart::ChartLayoutChoice::kRows},
+    {"columns", chart::ChartLayoutChoice::kColumns}};
 
 }  // namespace
 
@@ -105,13 +113,14 @@ int run(int argc, char** argv) {
   cli::CommandLine line{
       kCommand,
       "usage: vzchart [--common PATH] [--name FILE] [--misc FILE] [--relative-file FILE]\n"
-      "               (--tree N | --person P) [--generations G] [--paper SIZE] [--fit N]\n"
-      "               [--portrait|--landscape] [--force] [--poster] [--cp437] [-o FILE]\n",
+      "               (--tree N | --person P) [--generations G] [--layout L] [--paper SIZE]\n"
+      "               [--fit N] [--portrait|--landscape] [--force] [--poster] [--cp437] [-o "
+      "FILE]\n",
       "Draws the descendants of one tree of the RELATIVE file: each generation on\n"
-      "a row, each person in a box with the name and the years of birth and death,\n"
-      "the spouse of each marriage beside in the order of the dates, lines from\n"
-      "each couple to its own children. A person met again is drawn as a\n"
-      "reference to the first box.\n",
+      "a row or in a column, each person in a box with the name and the years of\n"
+      "birth and death, the spouse of each marriage beside in the order of the\n"
+      "dates, lines from each couple to its own children. A person met again is\n"
+      "drawn as a reference to the first box.\n",
       23,
       {{"--tree", "N", "tree N of the RELATIVE file, from its progenitor",
         number(&o.request.tree, 0), "a tree number from 0 to 32767"},
@@ -119,6 +128,16 @@ int run(int argc, char** argv) {
         number(&o.request.person, 1), "a person number from 1 to 32767"},
        {"--generations", "G", "G generations deep, 1 to 32767 (default: all)",
         number(&o.request.generations, 1), "a number from 1 to 32767"},
+       {"--layout", "L",
+        "the drawing's generations: rows (each a row, down the\n"
+        "page), columns (each a column, read left to right)\n"
+        "or auto, the one that suits the paper (the default)",
+        [&o](std::string_view v) {
+          for (const auto& [name, choice] : kLayouts)
+            if (v == name) return o.layout = choice, o.layout_given = true;
+          return false;
+        },
+        "auto, rows or columns"},
        {"-o, --output", "FILE",
         "write FILE (written beside it, then renamed over it);\n"
         "its ending gives the form: .txt or none the register\n"
@@ -182,6 +201,8 @@ int run(int argc, char** argv) {
     return usage(std::string(o.sheet.fit ? "--fit" : "--portrait and --landscape") +
                  " go with pages, not with --poster");
   if (o.cp437 && form != Form::kRegister) return usage("--cp437 goes with the register in text");
+  if (o.layout_given && form == Form::kRegister)
+    return usage("--layout goes with a drawing: .svg, .pdf, .png or .json");
 
   family::FamilyFiles family;
   std::vector<std::string> warnings;
@@ -245,14 +266,15 @@ int run(int argc, char** argv) {
     bytes = chart::descent_register(family, chart, o.cp437);
   } else {
     if (form == Form::kSvg) {
-      bytes = chart::chart_svg(family, chart, chart::descent_layout(chart));
+      bytes = chart::chart_svg(family, chart, chart::descent_layout(chart, o.layout));
     } else if (form == Form::kJson) {
-      bytes = chart::chart_json(family, chart, chart::descent_layout(chart));
+      bytes = chart::chart_json(family, chart, chart::descent_layout(chart, o.layout));
     } else if (form == Form::kPng) {
       // A picture of any size: its pixels are bounded, not its text.
       pdf::Document doc;
       chart::ChartPaper poster;
       poster.poster = poster.force = true;
+      poster.layout = o.layout;
       poster.name_file = names.name;
       chart::chart_pages(family, chart, poster, &doc, &error);
       const pdf::Page& page = doc.pages.front();
@@ -260,6 +282,7 @@ int run(int argc, char** argv) {
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
       o.sheet.name_file = names.name;
+      o.sheet.layout = o.layout;
       o.sheet.printed = platform::source_date_epoch();
       if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
       pdf::Document doc;
