@@ -6,6 +6,9 @@
 //
 //   VzindexVsBareIndex    vzindex, sorted in memory / bare_index
 //   VzlistVsBareListing   vzlist -o FILE / bare_listing
+//   VzlistVsBareReplace   vzlist -o FILE / bare_listing --replace, which
+//                         writes beside the file, syncs and renames as
+//                         vzlist must
 //   ExternalVsInMemory    vzindex through the work file with M = 1000 /
 //                         vzindex in memory
 //   VzchartVsBareChart/F  vzchart of the biggest tree as form F (txt, svg,
@@ -94,6 +97,19 @@ void VzlistVsBareListing(benchmark::State& state) {
         {{program("bare_listing"), "LISTED.DAT", bench::kName, bench::kMisc, "BARE.TXT"}, {}});
 }
 BENCHMARK(VzlistVsBareListing)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void VzlistVsBareReplace(benchmark::State& state) {
+  if (!sample(state)) return;
+  if (run({program("vzindex"), "--quiet", "--index", "LISTED.DAT"}, kInMemory) < 0) {
+    state.SkipWithError("no index to list");
+    return;
+  }
+  pairs(
+      state, {{program("vzlist"), "--index", "LISTED.DAT", "-o", "LIST.TXT"}, {}},
+      {{program("bare_listing"), "LISTED.DAT", bench::kName, bench::kMisc, "BARE.TXT", "--replace"},
+       {}});
+}
+BENCHMARK(VzlistVsBareReplace)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void ExternalVsInMemory(benchmark::State& state) {
   // M = 1000 keys of the usual 31 bytes: 6000 bytes held back, 35 a key.

@@ -39,6 +39,9 @@ std::string chart_svg(const family::FamilyFiles& family, const DescentChart& cha
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
       "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+  // About what the lines and boxes take, so that the drawing is not moved
+  // as it grows (a large tree's is megabytes).
+  out.reserve(out.size() + 96 * layout.lines.size() + 560 * layout.boxes.size() + 1024);
   out += "<title>Descendants of " + family::markup_escaped(drawn_name(family, chart.first_person)) +
          " (tree " + number(chart.tree) + ")</title>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";

@@ -111,6 +111,28 @@ int names_for_output(std::string_view command, platform::FileSystem& fs,
   return output_clear_of_family(command, fs, output, *names, carrier) ? 0 : kExitFailure;
 }
 
+OutputWriter::OutputWriter(std::string_view command, platform::FileSystem& fs,
+                           std::string_view output)
+    : command_(command) {
+  if (!output.empty()) file_.emplace(fs, output);
+}
+
+void OutputWriter::add(std::string_view piece) {
+  if (file_) {
+    file_->add(piece);
+  } else if (!standard_output_failed_) {
+    standard_output_failed_ = !write_standard_output(command_, piece);
+  }
+}
+
+int OutputWriter::finish() {
+  if (!file_) return standard_output_failed_ ? kExitFiles : kExitSuccess;
+  const platform::Status s = file_->finish();
+  if (s.ok()) return kExitSuccess;
+  cli::print_error(command_, s.message());
+  return kExitFailure;
+}
+
 int write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
                  std::string_view bytes) {
   if (output.empty()) return write_standard_output(command, bytes) ? kExitSuccess : kExitFiles;

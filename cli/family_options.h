@@ -14,6 +14,7 @@
 
 #include "base/common_block.h"
 #include "cli/command_line.h"
+#include "cli/output_file.h"
 #include "family/family_files.h"
 #include "platform/file_system.h"
 
@@ -85,6 +86,21 @@ bool output_clear_of_family(std::string_view command, platform::FileSystem& fs,
 int names_for_output(std::string_view command, platform::FileSystem& fs,
                      const FamilyOptions& options, std::string_view output,
                      family::FamilyNames* names);
+
+// An output of a command written piece by piece (OutputFileWriter), or to
+// standard output when `output` is empty: `finish` gives what write_output
+// gives for the whole text, with the reason printed.
+class OutputWriter {
+ public:
+  OutputWriter(std::string_view command, platform::FileSystem& fs, std::string_view output);
+  void add(std::string_view piece);
+  int finish();
+
+ private:
+  std::string command_;
+  std::optional<OutputFileWriter> file_;
+  bool standard_output_failed_ = false;
+};
 
 // Writes `bytes` to `output` (write_output_file), or to standard output when it
 // is empty. kExitSuccess; otherwise, with the reason printed, kExitFailure

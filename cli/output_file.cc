@@ -21,6 +21,26 @@ platform::Status said_of_target(const platform::Status& s, std::string_view targ
 
 }  // namespace
 
+OutputFileWriter::OutputFileWriter(platform::FileSystem& fs, std::string_view target)
+    : target_(target) {
+  // A file named on a command line: under exactly that name.
+  file_ = fs.create_beside(target, 1, &status_, platform::Match::kExact);
+}
+
+void OutputFileWriter::add(std::string_view piece) {
+  if (!file_ || !status_.ok() || piece.empty()) return;
+  status_ = file_->write_records(written_ + 1, reinterpret_cast<const std::uint8_t*>(piece.data()),
+                                 static_cast<long>(piece.size()));
+  written_ += static_cast<long>(piece.size());
+}
+
+platform::Status OutputFileWriter::finish() {
+  if (!file_) return status_;
+  if (status_.ok()) status_ = file_->replace(target_);
+  file_.reset();  // a temporary file that failed goes now
+  return status_.ok() ? status_ : said_of_target(status_, target_);
+}
+
 platform::Status write_output_file(platform::FileSystem& fs, std::string_view target,
                                    std::string_view text) {
   platform::Status s;

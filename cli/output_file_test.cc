@@ -36,5 +36,36 @@ TEST(WriteOutputFile, AFailureNamesTheOutputAndLeavesTheOldFile) {
   }
 }
 
+// Written in pieces: the file is the pieces in order, and appears only at
+// the end; a disk that fills up after the first piece leaves the old file
+// and nothing beside it.
+TEST(OutputFileWriter, WritesThePiecesInOrderAndReplacesOnlyAtTheEnd) {
+  const platform::MemoryFileSystem::Bytes old = {'o', 'l', 'd'};
+  for (const long capacity : {0L, 12L}) {
+    platform::MemoryFileSystem fs;
+    fs.put("FAMILY.GED", old);
+    if (capacity > 0) fs.set_capacity(capacity);
+    OutputFileWriter out(fs, "FAMILY.GED");
+    out.add("0 HEAD\r\n");
+    out.add("");
+    out.add("1 CHAR UTF-8\r\n");
+    EXPECT_EQ(fs.get("FAMILY.GED"), old) << "not replaced before the end";
+    out.add("0 TRLR\r\n");
+    const platform::Status s = out.finish();
+    const std::string whole = "0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n";
+    if (capacity == 0) {
+      EXPECT_TRUE(s.ok()) << s.message();
+      EXPECT_EQ(fs.get("FAMILY.GED"),
+                platform::MemoryFileSystem::Bytes(whole.begin(), whole.end()));
+    } else {
+      EXPECT_FALSE(s.ok());
+      EXPECT_EQ(s.message().rfind("FAMILY.GED: ", 0), 0u) << s.message();
+      EXPECT_NE(s.message().find("nothing was replaced"), std::string::npos) << s.message();
+      EXPECT_EQ(fs.get("FAMILY.GED"), old);
+    }
+    EXPECT_EQ(fs.names().size(), 1u) << "nothing left beside it";
+  }
+}
+
 }  // namespace
 }  // namespace cli

@@ -63,16 +63,28 @@ class Lines {
   }
   // "0 <xref> <tag>", the start of a record.
   void record(std::string_view xref, std::string_view tag) {
+    pass_on();
     text_ += "0 ";
     text_ += xref;
     text_ += ' ';
     text_ += tag;
     text_ += kGedcomLineEnd;
   }
-  std::string take() { return std::move(text_); }
-  void reserve(std::size_t n) { text_.reserve(n); }
+  // Hands what is written so far to the sink once it holds a piece of
+  // kPiece bytes; `end` hands over the rest.
+  void pass_on() {
+    if (text_.size() >= kPiece) end();
+  }
+  void end() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+  explicit Lines(const GedcomSink& sink) : sink_(sink) { text_.reserve(kPiece + 4096); }
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  const GedcomSink& sink_;
   std::string text_;
 };
 
@@ -250,6 +262,16 @@ void write_family(Lines& out, const Family& f) {
 
 std::string gedcom_text(const family::FamilyFiles& files, const GedcomHeader& header,
                         std::vector<std::string>* warnings, const std::vector<char>& hidden) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(files.persons()) * 200 + 512);
+  write_gedcom(
+      files, header, warnings, [&](std::string_view piece) { text += piece; }, hidden);
+  return text;
+}
+
+void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
+                  std::vector<std::string>* warnings, const GedcomSink& sink,
+                  const std::vector<char>& hidden) {
   const int persons = files.persons();
   auto warn = [&](std::string s) { warnings->push_back(std::move(s)); };
   const auto is_hidden = [&](int p) {
@@ -449,8 +471,7 @@ std::string gedcom_text(const family::FamilyFiles& files, const GedcomHeader& he
     return std::max(fams[x].husband, fams[x].wife) < std::max(fams[y].husband, fams[y].wife);
   });
 
-  Lines out;
-  out.reserve(static_cast<std::size_t>(persons) * 200 + 512);
+  Lines out(sink);
   write_header(out, header);
   for (int p = 1; p <= persons; ++p) {
     if (!files.person[p]) continue;
@@ -464,7 +485,7 @@ std::string gedcom_text(const family::FamilyFiles& files, const GedcomHeader& he
   for (std::size_t f = 0; f < marriage_families; ++f) write_family(out, fams[f]);
   for (int f : lone_written) write_family(out, fams[f]);
   out.line(0, "TRLR");
-  return out.take();
+  out.end();
 }
 
 }  // namespace gedcom

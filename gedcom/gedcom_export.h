@@ -3,9 +3,10 @@
 // file, lineage-linked, in UTF-8, for the genealogy programs of today.
 //
 // The files are read once into a FamilyFiles (read_persons, read_marriages,
-// and the descent pairs from the RELATIVE walk), and gedcom_text() then
+// and the descent pairs from the RELATIVE walk), and write_gedcom() then
 // writes the whole export from it in one linear pass, so that a read error
-// never leaves half an export behind.
+// never leaves half an export behind; it hands the text on in pieces, so
+// that the export is never held whole.
 //
 //   persons     one INDI per person the NAME file holds, "@I<person>@"; the
 //               name as every companion takes it (family/family_names.h),
@@ -52,6 +53,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,5 +92,12 @@ struct GedcomHeader {
 // families decided from the dates the files record.
 std::string gedcom_text(const family::FamilyFiles& files, const GedcomHeader& header,
                         std::vector<std::string>* warnings, const std::vector<char>& hidden = {});
+
+// The same export handed to `sink` in pieces of some 64 KiB, each ending
+// at the end of a line, in order, so that it need not be held whole.
+using GedcomSink = std::function<void(std::string_view)>;
+void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
+                  std::vector<std::string>* warnings, const GedcomSink& sink,
+                  const std::vector<char>& hidden = {});
 
 }  // namespace gedcom

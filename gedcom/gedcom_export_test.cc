@@ -158,6 +158,37 @@ TEST(GedcomText, HeaderSubmitterAndTrailer) {
   EXPECT_TRUE(e.warnings.empty());
 }
 
+// The large sample's export goes out in pieces that each end a line, and
+// together they are the whole text.
+TEST(WriteGedcom, HandsTheExportOnInPiecesOfWholeLines) {
+  platform::MemoryFileSystem fs;
+  const sample::SampleNames names = sample::sample_names("");
+  ASSERT_TRUE(sample::write_sample_family(fs, names, sample::kLargeSamplePersons, nullptr).ok());
+  family::FamilyFiles f;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_EQ(family::load_family(fs, family::FamilyNames{names.name, names.misc, names.relative}, &f,
+                                &warnings, &error),
+            family::FamilyLoad::kLoaded)
+      << error;
+  GedcomHeader h;
+  h.file = "FAMILY.GED";
+  std::vector<std::string> pieces;
+  std::vector<std::string> w1, w2;
+  write_gedcom(f, h, &w1, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  const std::string whole = gedcom_text(f, h, &w2);
+  EXPECT_GT(pieces.size(), 10u);
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    EXPECT_FALSE(piece.empty());
+    EXPECT_LE(piece.size(), 128u * 1024);
+    EXPECT_TRUE(piece.ends_with("\r\n"));
+    joined += piece;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_EQ(w1, w2);
+}
+
 TEST(GedcomText, PersonsWithNamesSexDatesMarksAndId) {
   family::FamilyFiles f;
   f.person.resize(7);

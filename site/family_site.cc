@@ -75,7 +75,7 @@ std::string year_of(files::DatePair d) {
 
 // The page around a body: `depth` folders below the site's top.
 std::string page(std::string_view title, std::string_view body_class, int depth,
-                 std::string_view site_title, std::string_view header_extra, std::string_view main,
+                 std::string_view site_title, std::string_view header_extra, std::string main,
                  bool search_scripts) {
   const std::string up = depth ? "../" : "";
   std::string out =
@@ -95,11 +95,15 @@ std::string page(std::string_view title, std::string_view body_class, int depth,
          "n/index.html\">All names</a></li></ul></nav>\n";
   out += header_extra;
   out += "</header>\n<main id=\"main\">\n";
-  out += main;
-  out +=
+  // The page is made around `main` in its own storage: a tree's page is
+  // megabytes of drawing, not to be copied.
+  constexpr std::string_view kTail =
       "</main>\n<footer>\n<p>Written by vzsite from the family's files.</p>\n</footer>\n"
       "</body>\n</html>\n";
-  return out;
+  main.reserve(out.size() + main.size() + kTail.size());
+  main.insert(0, out);
+  main += kTail;
+  return main;
 }
 
 // The initial of a folded surname: "A" to "Z", else "other".
@@ -295,7 +299,7 @@ std::string FamilySite::home_page() const {
          number(s.count) + "</li>\n";
   }
   m += "</ul>\n</section>\n";
-  return page(options_.title, "home", 0, options_.title, "", m, true);
+  return page(options_.title, "home", 0, options_.title, "", std::move(m), true);
 }
 
 std::string FamilySite::person_page(int p) const {
@@ -405,8 +409,8 @@ std::string FamilySite::person_page(int p) const {
     m += "</ul>\n";
   }
   m += "</section>\n</article>\n";
-  return page(name + " \xE2\x80\x93 " + options_.title, "person-page", 1, options_.title, crumbs, m,
-              false);
+  return page(name + " \xE2\x80\x93 " + options_.title, "person-page", 1, options_.title, crumbs,
+              std::move(m), false);
 }
 
 std::string FamilySite::tree_page(int index) const {
@@ -420,6 +424,10 @@ std::string FamilySite::tree_page(int index) const {
   std::string m = "<h1>" + family::markup_escaped(title) + "</h1>\n";
   m += "<p>Progenitor: " + person_link(t.chart.first_person, "p") + "; " + number(t.size) +
        " persons in " + number(t.chart.generations) + " generations.</p>\n";
+  const std::string register_text =
+      family::markup_escaped(chart::descent_register(family_, t.chart, false));
+  // Room for the page around it too (page()), so that it is never moved.
+  m.reserve(m.size() + svg.size() + register_text.size() + 8192);
   m += "<section aria-labelledby=\"chart-heading\">\n<h2 id=\"chart-heading\">Chart</h2>\n"
        "<p class=\"chart-help\">Each box opens its person. Drag or swipe to move the chart; the "
        "wheel, a pinch or the keys + and \xE2\x88\x92 zoom, the arrow keys move it and 0 shows it "
@@ -427,14 +435,18 @@ std::string FamilySite::tree_page(int index) const {
        "<div class=\"chart-tools\" hidden><button type=\"button\" data-zoom=\"in\">Zoom in</button>"
        "<button type=\"button\" data-zoom=\"out\">Zoom out</button>"
        "<button type=\"button\" data-zoom=\"whole\">Whole chart</button></div>\n"
-       "<div class=\"chart\" tabindex=\"0\" role=\"region\" aria-label=\"Chart of tree " +
-       number(t.chart.tree) + "\">\n" + svg + "</div>\n</section>\n";
+       "<div class=\"chart\" tabindex=\"0\" role=\"region\" aria-label=\"Chart of tree ";
+  m += number(t.chart.tree);
+  m += "\">\n";
+  m += svg;
+  std::string().swap(svg);  // the drawing is in the page now
+  m += "</div>\n</section>\n";
   m += "<section aria-labelledby=\"register-heading\">\n"
-       "<h2 id=\"register-heading\">Register</h2>\n<pre class=\"register\">" +
-       family::markup_escaped(chart::descent_register(family_, t.chart, false)) +
-       "</pre>\n</section>\n";
-  return page(title + " \xE2\x80\x93 " + options_.title, "tree-page", 1, options_.title, "", m,
-              false);
+       "<h2 id=\"register-heading\">Register</h2>\n<pre class=\"register\">";
+  m += register_text;
+  m += "</pre>\n</section>\n";
+  return page(title + " \xE2\x80\x93 " + options_.title, "tree-page", 1, options_.title, "",
+              std::move(m), false);
 }
 
 std::string FamilySite::names_index_page() const {
@@ -445,8 +457,8 @@ std::string FamilySite::names_index_page() const {
          number(static_cast<long>(names_[i].size())) + "</li>\n";
   }
   m += "</ul>\n";
-  return page("All names \xE2\x80\x93 " + options_.title, "names-page", 1, options_.title, "", m,
-              false);
+  return page("All names \xE2\x80\x93 " + options_.title, "names-page", 1, options_.title, "",
+              std::move(m), false);
 }
 
 std::string FamilySite::names_page(const std::string& initial) const {
@@ -469,7 +481,7 @@ std::string FamilySite::names_page(const std::string& initial) const {
   }
   m += "</ul>\n";
   return page("Names: " + label + " \xE2\x80\x93 " + options_.title, "names-page", 1,
-              options_.title, "", m, false);
+              options_.title, "", std::move(m), false);
 }
 
 std::string FamilySite::search_index() const {

@@ -3,8 +3,16 @@
 // own line composer and writes the lines in 64 KiB blocks. No form, no
 // status refresh, no headings or page breaks, no printer texts.
 //
-//   bare_listing INDEX NAME MISC OUT
+//   bare_listing INDEX NAME MISC OUT [--replace]
+//
+// With --replace it writes as a listing must that never costs the user the
+// old file: beside OUT under another name, flushed to the disk, renamed
+// over OUT, and the folder flushed; the least a crash-proof listing costs.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "files/index_file.h"
@@ -16,7 +24,8 @@
 #include "platform/posix_file_system.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  const bool replace = argc == 6 && std::strcmp(argv[5], "--replace") == 0;
+  if (argc != 5 && !replace) return 2;
   platform::PosixFileSystem fs;
   files::IndexFile index = files::read_index_header(fs, argv[1]);
   files::NameFile name = files::open_name_file(fs, argv[2]);
@@ -27,7 +36,9 @@ int main(int argc, char** argv) {
   if (!entries) return 1;
   const listing::ReportFiles files{&name, &misc, entries.get(), index.header};
   const listing::ReportLayout layout = listing::make_layout(index.header.key_list);
-  std::FILE* out = std::fopen(argv[4], "wb");
+  const std::string target = argv[4];
+  const std::string written = replace ? target + ".new" : target;
+  std::FILE* out = std::fopen(written.c_str(), "wb");
   if (!out) return 1;
   constexpr std::size_t kBlock = 64 * 1024;
   std::string block;
@@ -39,5 +50,13 @@ int main(int argc, char** argv) {
     }
   }
   if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return 1;
-  return std::fclose(out) == 0 ? 0 : 1;
+  if (!replace) return std::fclose(out) == 0 ? 0 : 1;
+  if (std::fflush(out) != 0 || fsync(fileno(out)) != 0 || std::fclose(out) != 0) return 1;
+  if (std::rename(written.c_str(), target.c_str()) != 0) return 1;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const bool synced = dir >= 0 && fsync(dir) == 0;
+  if (dir >= 0) close(dir);
+  return synced ? 0 : 1;
 }

@@ -313,10 +313,13 @@ int run(int argc, char** argv) {
   std::vector<char> hidden;
   if (o.private_export)
     hidden = family::living_persons(family, family::privacy_reference(family.update, header.date));
-  const std::string text = gedcom::gedcom_text(family, header, &warnings, hidden);
+  // The export goes out as it is made, never held whole.
+  cli::OutputWriter out(kCommand, fs, o.output);
+  gedcom::write_gedcom(
+      family, header, &warnings, [&](std::string_view piece) { out.add(piece); }, hidden);
   for (const std::string& w : warnings) cli::print_error(kCommand, w);
 
-  if (const int failed = cli::write_output(kCommand, fs, o.output, text)) return failed;
+  if (const int failed = out.finish()) return failed;
   return warnings.empty() ? kExitWritten : kExitWarnings;
 }
 
