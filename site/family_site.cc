@@ -150,7 +150,6 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
       warnings->push_back("tree " + number(t) + " is left out of the site: " + why);
       continue;
     }
-    st.layout = chart::descent_layout(st.chart);
     for (const chart::ChartUnit& u : st.chart.units.units)
       if (!u.reference) ++st.size;
     trees.push_back(std::move(st));
@@ -417,9 +416,11 @@ std::string FamilySite::tree_page(int index) const {
   const SiteTree& t = trees_[index];
   const std::string title =
       "Tree " + number(t.chart.tree) + ": the descendants of " + display_name(t.chart.first_person);
-  std::string svg = chart::chart_svg(family_, t.chart, t.layout, [](int person) {
-    return "../p/" + std::to_string(person) + ".html";
-  });
+  // Laid out here, for this page alone: a large family's layouts are not
+  // all held at once.
+  std::string svg =
+      chart::chart_svg(family_, t.chart, chart::descent_layout(t.chart),
+                       [](int person) { return "../p/" + std::to_string(person) + ".html"; });
   if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
   std::string m = "<h1>" + family::markup_escaped(title) + "</h1>\n";
   m += "<p>Progenitor: " + person_link(t.chart.first_person, "p") + "; " + number(t.size) +

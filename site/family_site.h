@@ -56,9 +56,8 @@ struct SiteText {
 
 // One tree's chart.
 struct SiteTree {
-  chart::DescentChart chart;
-  chart::ChartLayout layout;
-  int size = 0;  // the persons drawn, each once
+  chart::DescentChart chart;  // laid out when its page is made
+  int size = 0;               // the persons drawn, each once
 };
 
 // The charts of every tree of the RELATIVE file that has entries; a tree
