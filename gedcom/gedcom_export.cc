@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "family/family_dates.h"
@@ -343,7 +345,10 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
   // Descent: each distinct pair once, as a link of the child to the family
   // the parent's marriages give it (FamilyLinks). Families of a parent
   // alone are made as they are needed.
-  const family::FamilyLinks family_links(files);
+  // What is only needed to decide the links goes once they are decided, so
+  // that a large family is not held twice over while it is written.
+  const auto release = [](auto& v) { std::decay_t<decltype(v)>().swap(v); };
+  std::optional<family::FamilyLinks> family_links(std::in_place, files);
   std::vector<int> lone_family(persons + 1, -1);
   auto family_for = [&](int parent, const family::ParentLink& link) {
     const int m = link.marriage;
@@ -384,7 +389,7 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
       warn(pair + ": a person is not his or her own child; left out");
       continue;
     }
-    const family::ParentLink link = family_links.link(pc.parent, pc.child);
+    const family::ParentLink link = family_links->link(pc.parent, pc.child);
     const int f = family_for(pc.parent, link);
     if (fams[f].has_spouse(pc.child)) {
       warn(pair + ": the child is a spouse of the parent's family " + fams[f].xref + "; left out");
@@ -393,6 +398,10 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
     if (candidates[pc.child].empty()) child_order.push_back(pc.child);
     candidates[pc.child].push_back({pc.parent, f, link.undecided});
   }
+  family_links.reset();
+  release(parents_seen);
+  release(lone_family);
+  release(family_of_marriage);
   // A child has one family: the first that the dates decided, or else the
   // first. A parent who is no spouse of it loses the link, with a warning.
   std::vector<ChildLink> links;
@@ -412,6 +421,8 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
     links.push_back({child, chosen->family});
     undecided[child] = chosen->undecided;
   }
+  release(candidates);
+  release(child_order);
 
   // No one is his or her own ancestor: a link that would close a loop is
   // left out, and only that link; the links outside any loop are kept as
@@ -420,7 +431,8 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
   for (const ChildLink& l : links)
     for (int s : {fams[l.family].husband, fams[l.family].wife})
       if (s > 0) children_of[s].push_back(l.child);
-  const std::vector<int> component = family::descent_components(persons, children_of);
+  std::vector<int> component = family::descent_components(persons, children_of);
+  release(children_of);
   std::vector<std::vector<int>> famc(persons + 1);
   std::vector<std::vector<int>> kept_children(persons + 1);
   std::vector<int> mark(persons + 1, 0);
@@ -460,6 +472,11 @@ void write_gedcom(const family::FamilyFiles& files, const GedcomHeader& header,
     fams[l.family].children.push_back(l.child);
     note_undecided[l.child] = undecided[l.child];
   }
+  release(links);
+  release(undecided);
+  release(component);
+  release(kept_children);
+  release(mark);
   // A lone parent's family that kept a child; the others are not written.
   std::vector<int> lone_written;
   for (std::size_t f = marriage_families; f < fams.size(); ++f) {
