@@ -135,11 +135,9 @@ int OutputWriter::finish() {
 
 int write_output(std::string_view command, platform::FileSystem& fs, std::string_view output,
                  std::string_view bytes) {
-  if (output.empty()) return write_standard_output(command, bytes) ? kExitSuccess : kExitFiles;
-  const platform::Status s = write_output_file(fs, output, bytes);
-  if (s.ok()) return kExitSuccess;
-  cli::print_error(command, s.message());
-  return kExitFailure;
+  OutputWriter out(command, fs, output);
+  out.add(bytes);
+  return out.finish();
 }
 
 }  // namespace cli

@@ -43,15 +43,9 @@ platform::Status OutputFileWriter::finish() {
 
 platform::Status write_output_file(platform::FileSystem& fs, std::string_view target,
                                    std::string_view text) {
-  platform::Status s;
-  // A file named on a command line: under exactly that name.
-  std::unique_ptr<platform::TempFile> file =
-      fs.create_beside(target, 1, &s, platform::Match::kExact);
-  if (!file) return s;
-  s = file->write_records(1, reinterpret_cast<const std::uint8_t*>(text.data()),
-                          static_cast<long>(text.size()));
-  if (s.ok()) s = file->replace(target);
-  return s.ok() ? s : said_of_target(s, target);
+  OutputFileWriter file(fs, target);
+  file.add(text);
+  return file.finish();
 }
 
 }  // namespace cli
