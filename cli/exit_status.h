@@ -24,6 +24,11 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFiles = 3;
 inline constexpr int kExitWarnings = 4;
 
+// The same statuses as the commands that write an output name them.
+inline constexpr int kExitWritten = kExitSuccess;
+inline constexpr int kExitNotWritten = kExitFailure;  // nothing was replaced
+inline constexpr int kExitData = kExitFiles;          // a file read cannot be used
+
 // A common block that cannot be used ends a command as a wrong command line
 // does.
 inline constexpr int kExitBadCarrier = kExitUsage;

@@ -34,11 +34,6 @@
 
 namespace {
 
-constexpr int kExitWritten = cli::kExitSuccess;
-constexpr int kExitOutput = cli::kExitFailure;
-constexpr int kExitData = cli::kExitFiles;
-constexpr int kExitWarnings = cli::kExitWarnings;
-
 constexpr const char* kCommand = "vzchart";
 // The language of the order of the index of names, as vzsite's default.
 constexpr const char* kIndexLanguage = "en";
@@ -215,12 +210,12 @@ int run(int argc, char** argv) {
   if (family::load_people(fs, names, &family, &warnings, &error, &stamp) !=
       family::FamilyLoad::kLoaded) {
     cli::print_error(kCommand, error);
-    return kExitData;
+    return cli::kExitData;
   }
   files::RelativeFile relative = files::open_relative_file(fs, names.relative, stamp);
   if (!relative.file) {
     cli::print_error(kCommand, family::file_message(names.relative, relative.status));
-    return kExitData;
+    return cli::kExitData;
   }
   // The parent-child pairs of every tree, for the family links (a child's
   // other parent in the trees tells its marriage); a tree the walk refuses
@@ -232,7 +227,7 @@ int run(int argc, char** argv) {
   s = files::read_relative_records(*relative.file, &records);
   if (!s.ok()) {
     cli::print_error(kCommand, family::file_message(names.relative, s));
-    return kExitData;
+    return cli::kExitData;
   }
   chart::DescentChart chart;
   switch (chart::pick_descent(relative.header, records, family, o.request, &chart, &error)) {
@@ -244,7 +239,7 @@ int run(int argc, char** argv) {
       cli::print_error(kCommand,
                        family::file_message(names.relative, platform::Status::Damaged(error)) +
                            "; it cannot be drawn");
-      return kExitData;
+      return cli::kExitData;
   }
   for (const std::string& w : warnings) cli::print_error(kCommand, w);
   // Which tree --person drew, where it could be another.
@@ -304,11 +299,11 @@ int run(int argc, char** argv) {
     }
     if (!s.ok()) {
       cli::print_error(kCommand, s.message());
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
   }
   if (const int failed = cli::write_output(kCommand, fs, o.output, bytes)) return failed;
-  return warnings.empty() ? kExitWritten : kExitWarnings;
+  return warnings.empty() ? cli::kExitWritten : cli::kExitWarnings;
 }
 
 }  // namespace

@@ -44,11 +44,6 @@
 
 namespace {
 
-constexpr int kExitWritten = cli::kExitSuccess;
-constexpr int kExitOutput = cli::kExitFailure;
-constexpr int kExitData = cli::kExitFiles;
-constexpr int kExitWarnings = cli::kExitWarnings;
-
 constexpr const char* kCommand = "vzgedcom";
 
 struct Options {
@@ -136,11 +131,11 @@ int import(const Options& o) {
     const std::string shown = platform::name_proper(out);
     if (fs.same_file(out, o.import)) {
       cli::print_error(kCommand, shown + " is the GEDCOM file read");
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
     if (!carrier_read.empty() && fs.same_file(out, carrier_read)) {
       cli::print_error(kCommand, shown + " is the common block read");
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (!outputs[j].name->empty() && fs.same_file(out, *outputs[j].name)) {
@@ -151,7 +146,7 @@ int import(const Options& o) {
     }
     if (!o.force && fs.exists(out)) {
       cli::print_error(kCommand, shown + " is there already (--force replaces it)");
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
   }
   base::CommonBlock block = base::default_common_block();
@@ -176,7 +171,7 @@ int import(const Options& o) {
   platform::Status s = platform::read_text_file(o.import, &bytes);
   if (!s.ok()) {
     cli::print_error(kCommand, o.import + ": " + s.message());
-    return kExitData;
+    return cli::kExitData;
   }
   const collation::Folder folder;
   gedcom::ImportSettings settings;
@@ -194,18 +189,18 @@ int import(const Options& o) {
   s = gedcom::import_gedcom(std::move(bytes), settings, &result, &unreadable);
   if (!unreadable.empty()) {
     cli::print_error(kCommand, o.import + ": " + unreadable);
-    return kExitData;
+    return cli::kExitData;
   }
   if (!s.ok()) {
     cli::print_error(kCommand, o.import + ": " + s.message() + "; nothing written");
-    return kExitData;
+    return cli::kExitData;
   }
-  if (!write_outputs(fs, names, result, o.report)) return kExitOutput;
+  if (!write_outputs(fs, names, result, o.report)) return cli::kExitNotWritten;
   if (!o.carrier.empty()) {
     s = platform::write_carrier(fs, o.carrier, base::serialize_common_block(block));
     if (!s.ok()) {
       cli::print_error(kCommand, o.carrier + ": " + s.message());
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
   }
   std::string summary = std::to_string(result.persons) + " persons, " +
@@ -220,7 +215,7 @@ int import(const Options& o) {
     }
   }
   cli::print_error(kCommand, summary);
-  return result.items.empty() ? kExitWritten : kExitWarnings;
+  return result.items.empty() ? cli::kExitWritten : cli::kExitWarnings;
 }
 
 }  // namespace
@@ -303,7 +298,7 @@ int run(int argc, char** argv) {
   std::string error;
   if (family::load_family(fs, names, &family, &warnings, &error) != family::FamilyLoad::kLoaded) {
     cli::print_error(kCommand, error);
-    return kExitData;
+    return cli::kExitData;
   }
   gedcom::GedcomHeader header;
   const std::string stem = base_name(names.name);
@@ -320,7 +315,7 @@ int run(int argc, char** argv) {
   for (const std::string& w : warnings) cli::print_error(kCommand, w);
 
   if (const int failed = out.finish()) return failed;
-  return warnings.empty() ? kExitWritten : kExitWarnings;
+  return warnings.empty() ? cli::kExitWritten : cli::kExitWarnings;
 }
 
 }  // namespace

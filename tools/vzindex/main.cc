@@ -47,8 +47,6 @@
 namespace {
 
 constexpr const char* kCommand = "vzindex";
-constexpr int kExitWritten = cli::kExitSuccess;
-constexpr int kExitNotWritten = cli::kExitFailure;
 // The keys of base::default_settings() as --keys writes them.
 constexpr const char* kDefaultKeysText = "surname,given,birth-ymd,id";
 
@@ -61,7 +59,7 @@ int exit_status(const indexgen::CreateFailure& failure) {
                          failure.file == indexgen::FailedFile::kMisc ||
                          failure.file == indexgen::FailedFile::kRelative;
   const bool read = failure.what == What::kOpen || failure.what == What::kNoRecords;
-  return data_file && read ? cli::kExitFiles : kExitNotWritten;
+  return data_file && read ? cli::kExitFiles : cli::kExitNotWritten;
 }
 
 int run(int argc, char** argv) {
@@ -201,7 +199,7 @@ int run(int argc, char** argv) {
   const platform::Match index_match = index ? platform::Match::kExact : platform::Match::kAnyCase;
   if (const auto input = files::input_under(files, index_file, inputs, index_match)) {
     cli::print_error(kCommand, files::refusal_text(index_file, *input));
-    return kExitNotWritten;
+    return cli::kExitNotWritten;
   }
   platform::SystemClock clock;
   platform::SystemMemoryBudget memory = platform::SystemMemoryBudget::from_environment();
@@ -256,13 +254,13 @@ int run(int argc, char** argv) {
     if (!quiet) {
       std::printf("%s written\n", platform::name_proper(index_file).c_str());
     }
-    return kExitWritten;
+    return cli::kExitWritten;
   }
   std::string why =
       answers.relative ? "the relative index could not be made" : "the index was not made";
   if (dialog.failure()) why = dialog.failure()->status.message();
   cli::print_error(kCommand, why);
-  return dialog.failure() ? exit_status(*dialog.failure()) : kExitNotWritten;
+  return dialog.failure() ? exit_status(*dialog.failure()) : cli::kExitNotWritten;
 }
 
 }  // namespace

@@ -56,11 +56,6 @@
 
 namespace {
 
-constexpr int kExitWritten = cli::kExitSuccess;
-constexpr int kExitOutput = cli::kExitFailure;
-constexpr int kExitData = cli::kExitFiles;
-constexpr int kExitWarnings = cli::kExitWarnings;
-
 struct Options {
   std::string output;  // empty: standard output
   bool csv = false;
@@ -287,14 +282,14 @@ int run(int argc, char** argv) {
                                 open.index.status.reason()};
   if (const auto refused = listing::batch_refusal(status, names, why, o.partial)) {
     cli::print_error(kCommand, refused->text);
-    return kExitData;
+    return cli::kExitData;
   }
   platform::Status s;
   std::unique_ptr<platform::RecordFile> entries = files::open_index_entries(open.index, &s);
   open.index.file.reset();
   if (!entries) {
     cli::print_error(kCommand, s.message());
-    return kExitData;
+    return cli::kExitData;
   }
   const listing::ReportFiles report_files{&open.name, &open.misc, entries.get(), status.index};
 
@@ -316,7 +311,7 @@ int run(int argc, char** argv) {
     if (const auto input =
             files::input_under(fs, opener.file_behind(o.output), inputs, opener.file_match())) {
       cli::print_error(kCommand, files::refusal_text(o.output, *input));
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
     platform::ignore_broken_pipe();  // a spooler that dies is a write error
     if (o.pdf) {
@@ -330,7 +325,7 @@ int run(int argc, char** argv) {
     }
     if (!channel) {
       cli::print_error(kCommand, s.message());
-      return kExitOutput;
+      return cli::kExitNotWritten;
     }
   }
   listing::BatchListing how;
@@ -365,13 +360,13 @@ int run(int argc, char** argv) {
   if (!written.ok()) {
     if (o.output.empty()) return cli::kExitFiles;  // said already
     cli::print_error(kCommand, written.message());
-    return kExitOutput;
+    return cli::kExitNotWritten;
   }
   if (!job.empty())
     cli::print_error(kCommand, platform::about_output(o.output) + "print job " + job);
   if (!r.read_error.ok()) {
     cli::print_error(kCommand, r.read_error.message());
-    return kExitData;
+    return cli::kExitData;
   }
   if (missing_entries > 0) {
     cli::print_error(kCommand, platform::name_proper(common.file_name(base::kIndexFileEntry)) +
@@ -386,8 +381,8 @@ int run(int argc, char** argv) {
                                    platform::name_proper(common.file_name(base::kNameFileEntry)) +
                                    ": the listing is not complete");
   }
-  if (r.left_out > 0) return kExitWarnings;
-  return kExitWritten;
+  if (r.left_out > 0) return cli::kExitWarnings;
+  return cli::kExitWritten;
 }
 
 }  // namespace

@@ -37,11 +37,6 @@
 
 namespace {
 
-constexpr int kExitWritten = cli::kExitSuccess;
-constexpr int kExitOutput = cli::kExitFailure;
-constexpr int kExitData = cli::kExitFiles;
-constexpr int kExitWarnings = cli::kExitWarnings;
-
 constexpr const char* kCommand = "vzsite";
 
 struct Options {
@@ -70,7 +65,7 @@ platform::LocalTime written_date() {
 int failed(const std::string& fresh, const std::string& why) {
   cli::print_error(kCommand, why);
   if (!fresh.empty()) static_cast<void>(platform::remove_tree(fresh));
-  return kExitOutput;
+  return cli::kExitNotWritten;
 }
 
 }  // namespace
@@ -129,7 +124,7 @@ int run(int argc, char** argv) {
       break;
     case platform::PathKind::kOther:
       cli::print_error(kCommand, o.output + " is not a folder; it is left as it is");
-      return kExitOutput;
+      return cli::kExitNotWritten;
     case platform::PathKind::kFolder:
       if (platform::path_kind(o.output + "/" + std::string(site::kSiteMarker)) ==
           platform::PathKind::kNothing) {
@@ -137,17 +132,17 @@ int run(int argc, char** argv) {
           cli::print_error(kCommand, o.output +
                                          " is a folder that vzsite did not write; it is left "
                                          "as it is");
-          return kExitOutput;
+          return cli::kExitNotWritten;
         }
       } else if (!o.force) {
         cli::print_error(kCommand, o.output + " holds a site already; --force replaces it");
-        return kExitOutput;
+        return cli::kExitNotWritten;
       }
       for (const std::string* f : {&names.name, &names.misc, &names.relative}) {
         if (platform::lies_within(*f, o.output)) {
           cli::print_error(kCommand, o.output + " holds " + *f +
                                          ", a file the site is made from; it is left as it is");
-          return kExitOutput;
+          return cli::kExitNotWritten;
         }
       }
       break;
@@ -160,7 +155,7 @@ int run(int argc, char** argv) {
   if (family::load_people(fs, names, &family, &warnings, &error, &stamp) !=
       family::FamilyLoad::kLoaded) {
     cli::print_error(kCommand, error);
-    return kExitData;
+    return cli::kExitData;
   }
   files::RelativeHeader relative_header;
   files::RelativeRecords records;
@@ -228,7 +223,7 @@ int run(int argc, char** argv) {
   }
   // What killed runs left beside the site, now that it holds the new one.
   platform::remove_leftovers_beside(o.output, site::kSiteMarker);
-  return warnings.empty() ? kExitWritten : kExitWarnings;
+  return warnings.empty() ? cli::kExitWritten : cli::kExitWarnings;
 }
 
 }  // namespace
