@@ -79,32 +79,43 @@ std::vector<std::uint8_t> relative_bytes(const FamilyRecords& family) {
 
 }  // namespace
 
-FamilyBytes family_bytes(const FamilyRecords& family) {
+std::vector<std::uint8_t> name_file_bytes(files::FileStamp stamp, files::DatePair update,
+                                          const std::vector<files::Person>& persons) {
   using namespace files;
-  FamilyBytes out;
-  const int persons = static_cast<int>(family.persons.size());
-  out.name.assign(static_cast<std::size_t>(persons + 1) * name_layout::kRecordLength, 0);
-  NameHeader nh;
-  nh.record_count = static_cast<std::int16_t>(persons);
-  nh.stamp = family.stamp;
-  nh.update = family.update;
-  encode_name_header(nh, out.name.data());
-  for (int p = 1; p <= persons; ++p)
-    encode_person(family.persons[p - 1], out.name.data() + p * name_layout::kRecordLength);
+  const int count = static_cast<int>(persons.size());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count + 1) * name_layout::kRecordLength,
+                                  0);
+  NameHeader h;
+  h.record_count = static_cast<std::int16_t>(count);
+  h.stamp = stamp;
+  h.update = update;
+  encode_name_header(h, bytes.data());
+  for (int p = 1; p <= count; ++p)
+    encode_person(persons[p - 1], bytes.data() + p * name_layout::kRecordLength);
+  return bytes;
+}
 
-  const int marriages = static_cast<int>(family.marriages.size());
-  out.misc.assign(static_cast<std::size_t>(marriages + 1) * misc_layout::kRecordLength, 0);
-  MiscHeader mh;
-  mh.type = misc_layout::kTypeLetter;
-  mh.record_count = static_cast<std::int16_t>(marriages);
-  mh.stamp = family.stamp;
-  mh.update = family.update;
-  encode_misc_header(mh, out.misc.data());
-  for (int m = 1; m <= marriages; ++m)
-    encode_marriage(family.marriages[m - 1], out.misc.data() + m * misc_layout::kRecordLength);
+std::vector<std::uint8_t> misc_file_bytes(files::FileStamp stamp, files::DatePair update,
+                                          const std::vector<files::Marriage>& marriages) {
+  using namespace files;
+  const int count = static_cast<int>(marriages.size());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count + 1) * misc_layout::kRecordLength,
+                                  0);
+  MiscHeader h;
+  h.type = misc_layout::kTypeLetter;
+  h.record_count = static_cast<std::int16_t>(count);
+  h.stamp = stamp;
+  h.update = update;
+  encode_misc_header(h, bytes.data());
+  for (int m = 1; m <= count; ++m)
+    encode_marriage(marriages[m - 1], bytes.data() + m * misc_layout::kRecordLength);
+  return bytes;
+}
 
-  out.relative = relative_bytes(family);
-  return out;
+FamilyBytes family_bytes(const FamilyRecords& family) {
+  return FamilyBytes{name_file_bytes(family.stamp, family.update, family.persons),
+                     misc_file_bytes(family.stamp, family.update, family.marriages),
+                     relative_bytes(family)};
 }
 
 platform::Status write_family(platform::FileSystem& fs, const SampleNames& names,

@@ -57,6 +57,13 @@ struct FamilyBytes {
 
 FamilyBytes family_bytes(const FamilyRecords& family);
 
+// The NAME and MISC files alone, from their records (person 1, marriage 1
+// first); the sample family writes its own RELATIVE file.
+std::vector<std::uint8_t> name_file_bytes(files::FileStamp stamp, files::DatePair update,
+                                          const std::vector<files::Person>& persons);
+std::vector<std::uint8_t> misc_file_bytes(files::FileStamp stamp, files::DatePair update,
+                                          const std::vector<files::Marriage>& marriages);
+
 // Writes the three files under `names`, in place of any files there.
 platform::Status write_family(platform::FileSystem& fs, const SampleNames& names,
                               const FamilyRecords& family);

@@ -9,6 +9,7 @@
 #include "files/misc_file.h"
 #include "files/name_file.h"
 #include "files/relative_file.h"
+#include "sample/family_writer.h"
 
 namespace sample {
 
@@ -587,36 +588,23 @@ platform::Status write_sample_family(platform::FileSystem& fs, const SampleNames
     trees.push_back(std::move(levels));
   }
 
-  // NAME file.
-  std::vector<std::uint8_t> name_bytes(static_cast<std::size_t>(f.persons() + 1) *
-                                       name_layout::kRecordLength);
-  NameHeader nh;
-  nh.record_count = static_cast<std::int16_t>(f.persons());
-  nh.stamp = stamp;
-  nh.update = kUpdate;
-  encode_name_header(nh, name_bytes.data());
-  for (int p = 1; p <= f.persons(); ++p) {
-    encode_person(f.members[p].record, name_bytes.data() + p * name_layout::kRecordLength);
-  }
-
-  // MISC file.
+  // NAME and MISC files.
+  std::vector<files::Person> persons_held;
+  persons_held.reserve(static_cast<std::size_t>(f.persons()));
+  for (int p = 1; p <= f.persons(); ++p) persons_held.push_back(f.members[p].record);
+  const std::vector<std::uint8_t> name_bytes = name_file_bytes(stamp, kUpdate, persons_held);
   const int marriages = static_cast<int>(f.unions.size()) - 1;
-  std::vector<std::uint8_t> misc_bytes(static_cast<std::size_t>(marriages + 1) *
-                                       misc_layout::kRecordLength);
-  MiscHeader mh;
-  mh.type = misc_layout::kTypeLetter;
-  mh.record_count = static_cast<std::int16_t>(marriages);
-  mh.stamp = stamp;
-  mh.update = kUpdate;
-  encode_misc_header(mh, misc_bytes.data());
+  std::vector<Marriage> marriage_records;
+  marriage_records.reserve(static_cast<std::size_t>(marriages));
   for (int m = 1; m <= marriages; ++m) {
     const Union& u = f.unions[m];
     Marriage rec;
     rec.spouse = static_cast<std::int16_t>(u.wife_first ? u.wife : u.husband);
     rec.other_spouse = static_cast<std::int16_t>(u.wife_first ? u.husband : u.wife);
     rec.date = u.date;
-    encode_marriage(rec, misc_bytes.data() + m * misc_layout::kRecordLength);
+    marriage_records.push_back(rec);
   }
+  const std::vector<std::uint8_t> misc_bytes = misc_file_bytes(stamp, kUpdate, marriage_records);
 
   // RELATIVE file: two header records, the root records, then the trees.
   const int tree_count = static_cast<int>(trees.size());
