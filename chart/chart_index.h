@@ -17,6 +17,8 @@
 // Inside the chart only: chart_pages calls it and gives each page its foot.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chart/descent_chart.h"
@@ -30,10 +32,23 @@ struct IndexedPerson {
   int page = 0;  // of the person's full box
 };
 
-// The pages of the index, of `size`, inside `margin` on each side and above
-// a foot of `foot` points; at least one page.
-std::vector<pdf::Page> index_pages(const family::FamilyFiles& family,
-                                   std::vector<IndexedPerson> persons, pdf::PageSize size,
-                                   double margin, double foot, const ChartPaper& paper);
+// The index's lines in their order, held compactly, and where they stand.
+struct NameIndex {
+  std::string texts;                // every line's name and years, one after another
+  std::vector<std::uint32_t> ends;  // where each line's text ends in `texts`
+  std::vector<int> pages;           // each line's page
+  pdf::PageSize size;
+  double margin = 0, top = 0, column = 0;
+  int rows = 1, columns = 1;  // of lines on a page
+};
+
+// The index on pages of `size`, inside `margin` on each side and above a
+// foot of `foot` points.
+NameIndex name_index(const family::FamilyFiles& family, const std::vector<IndexedPerson>& persons,
+                     pdf::PageSize size, double margin, double foot, const ChartPaper& paper);
+// The number of its pages: at least one.
+std::size_t index_page_count(const NameIndex& index);
+// Its page k (from 0), without the foot.
+void index_page(const NameIndex& index, std::size_t k, pdf::Page* page);
 
 }  // namespace chart

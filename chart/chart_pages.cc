@@ -2,6 +2,7 @@
 // PNG): the scale, the windows of the pages, and the title block.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -319,11 +320,168 @@ ChartPaged on_sheets(const DescentChart& chart, const ChartPaper& paper, ChartDi
   return ChartPaged::kDrawn;
 }
 
+// The windows a line passes: rows r0 to r1, columns c0 to c1.
+struct Span {
+  int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+};
+Span span_of(const Grid& g, const ChartLine& l) {
+  const double x1 = std::min(l.x1, l.x2), x2 = std::max(l.x1, l.x2);
+  const double y1 = std::min(l.y1, l.y2), y2 = std::max(l.y1, l.y2);
+  Span s;
+  s.c0 = g.cols.at(x1);
+  s.c1 = x2 > x1 ? g.cols.at(x2 - 1e-9) : s.c0;
+  s.r0 = g.rows.at(y1);
+  s.r1 = y2 > y1 ? g.rows.at(y2 - 1e-9) : s.r0;
+  return s;
+}
+
+// Lists of items by page: page n's items are item[start[n - 1] ..
+// start[n]), n from 1, in the order they were given.
+struct OnPages {
+  std::vector<std::uint32_t> start, item;
+  std::pair<const std::uint32_t*, const std::uint32_t*> of(int n) const {
+    return {item.data() + start[n - 1], item.data() + start[n]};
+  }
+};
+// `each_pair(f)` calls f(page, item) for every item on every page it is on.
+template <typename EachPair>
+OnPages on_pages(int pages, EachPair each_pair) {
+  OnPages o;
+  o.start.assign(static_cast<std::size_t>(pages) + 1, 0);
+  each_pair([&](std::uint32_t page, std::size_t) { ++o.start[page]; });
+  for (int n = 1; n <= pages; ++n) o.start[n] += o.start[n - 1];
+  o.item.resize(o.start[pages]);
+  std::vector<std::uint32_t> at(o.start.begin(), o.start.end() - 1);
+  each_pair([&](std::uint32_t page, std::size_t item) {
+    o.item[at[page - 1]++] = static_cast<std::uint32_t>(item);
+  });
+  return o;
+}
+
+// What the chart's pages are made from, each as it is drawn.
+struct Sheets {
+  const family::FamilyFiles* family = nullptr;
+  DescentChart chart;
+  ChartPaper paper;
+  Grid grid;
+  pdf::PageSize page;
+  std::string title;
+  double ox = 0, oy = 0;                 // where the windows' top left stands on a page
+  int pages = 0;                         // of the drawing
+  std::vector<int> number_of;            // each window's page, 0 for none
+  std::vector<std::uint32_t> window_of;  // each page's window
+  std::vector<int> full_page;            // by person slot
+  OnPages boxes, lines;
+  NameIndex index;
+  std::size_t index_pages = 0;
+};
+
+// Page n (from 0) of the chart: a window of the drawing, or a page of the
+// index of names after them.
+void sheet_page(const Sheets& s, std::size_t n, pdf::Page* out) {
+  const Grid& g = s.grid;
+  const double scale = g.scale;
+  const std::size_t ncols = g.cols.start.size(), nrows = g.rows.start.size();
+  const pdf::PageSize page = s.page;
+  const std::string total = number(s.pages + static_cast<long>(s.index_pages));
+  *out = pdf::Page{page, {}, {}, {}};
+  if (n >= static_cast<std::size_t>(s.pages)) {
+    index_page(s.index, n - s.pages, out);
+    const std::string foot = s.title + " (tree " + number(s.chart.tree) + ") \u2013 page " +
+                             number(static_cast<long>(n) + 1) + " of " + total + ": index of names";
+    out->texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8, pdf::Font::kSans, foot,
+                          page.width - 2 * kPageMargin});
+    return;
+  }
+  pdf::Page& p = *out;
+  p.line_width = 0.8 * scale;
+  const std::size_t r = s.window_of[n] / ncols, c = s.window_of[n] % ncols;
+  const double ox = s.ox, oy = s.oy;
+  auto px = [&](std::size_t c, double x) { return ox + (x - g.cols.start[c]) * scale; };
+  auto py = [&](std::size_t r, double y) { return oy + (y - g.rows.start[r]) * scale; };
+  const int pages = s.pages;
+  for (auto [i, end] = s.boxes.of(static_cast<int>(n) + 1); i != end; ++i) {
+    const ChartBox& b = g.layout.boxes[*i];
+    const double x = px(c, b.x), y = py(r, b.y);
+    p.boxes.push_back(
+        {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
+    BoxTexts t = box_texts(*s.family, s.chart, b.unit, box_spouse(b));
+    if (b.reference && pages > 1 && s.full_page[person_slot(b.person)] > 0)
+      t.note += ", p. " + number(s.full_page[person_slot(b.person)]);
+    const double inner = (b.width - 12) * scale;
+    auto text = [&](const std::string& str, double dy, double size, pdf::Font font) {
+      if (!str.empty())
+        p.texts.push_back({x + 6 * scale, y + dy * scale, size * scale, font, str, inner});
+    };
+    text(t.name, 14, kNameSize, pdf::Font::kSansBold);
+    text(t.years, 27, kYearsSize, pdf::Font::kSans);
+    text(t.note, 39, kNoteSize, pdf::Font::kSans);
+  }
+  // Lines, cut at the edges of the page; where one leaves it, the mark of
+  // the page it goes on to, unless a mark stands there.
+  std::vector<std::pair<double, double>> marked[4];
+  auto mark = [&](int edge, double along, int to) {
+    // edge: 0 right, 1 left, 2 below, 3 above
+    if (to <= 0) return;
+    static const char* const kArrows[] = {"\u2192", "\u2190", "\u2193", "\u2191"};
+    const std::string text = page_mark(kArrows[edge], to);
+    const double w = estimated_width(text, kMarkSize);
+    double x = 0, y = 0, lo = 0, hi = 0;
+    if (edge < 2) {
+      const double at = edge == 0 ? px(c, g.cols.hi(c)) : px(c, g.cols.start[c]);
+      x = edge == 0 ? at + 1.5 : at - 1.5 - w;
+      y = py(r, along) + kMarkSize * 0.35;
+      lo = y - kMarkSize;
+      hi = y + 1;
+    } else {
+      const double at = edge == 2 ? py(r, g.rows.hi(r)) : py(r, g.rows.start[r]);
+      x = px(c, along) - w / 2;
+      y = edge == 2 ? at + kMarkSize + 1 : at - 1.5;
+      lo = x - 1;
+      hi = x + w + 1;
+    }
+    auto& taken = marked[edge];
+    for (const auto& [a, b] : taken)
+      if (lo < b && hi > a) return;
+    taken.push_back({lo, hi});
+    p.texts.push_back({x, y, kMarkSize, pdf::Font::kSans, text, 0});
+  };
+  auto number_at = [&](long r, long c) {
+    if (r < 0 || c < 0 || r >= static_cast<long>(nrows) || c >= static_cast<long>(ncols)) return 0;
+    return s.number_of[r * ncols + c];
+  };
+  for (auto [i, end] = s.lines.of(static_cast<int>(n) + 1); i != end; ++i) {
+    const ChartLine& l = g.layout.lines[*i];
+    const double x1 = std::min(l.x1, l.x2), x2 = std::max(l.x1, l.x2);
+    const double y1 = std::min(l.y1, l.y2), y2 = std::max(l.y1, l.y2);
+    const Span span = span_of(g, l);
+    const double lo_x = std::max(x1, g.cols.start[c]), hi_x = std::min(x2, g.cols.hi(c));
+    const double lo_y = std::max(y1, g.rows.start[r]), hi_y = std::min(y2, g.rows.hi(r));
+    p.lines.push_back({px(c, lo_x), py(r, lo_y), px(c, hi_x), py(r, hi_y)});
+    const long rr = static_cast<long>(r), cc = static_cast<long>(c);
+    if (cc < span.c1) mark(0, y1, number_at(rr, cc + 1));
+    if (cc > span.c0) mark(1, y1, number_at(rr, cc - 1));
+    if (rr < span.r1) mark(2, x1, number_at(rr + 1, cc));
+    if (rr > span.r0) mark(3, x1, number_at(rr - 1, cc));
+  }
+  if (n == 0)
+    title_block(*s.family, s.chart, s.paper, pages > 1, ox + chart_metrics().margin * scale, oy,
+                page, &p);
+  // The foot: the title and the page's place.
+  std::string foot = s.title + " (tree " + number(s.chart.tree) + ")";
+  if (pages > 1)
+    foot += " \u2013 page " + number(static_cast<long>(n) + 1) + " of " + total + ": row " +
+            number(static_cast<long>(r) + 1) + " of " + number(static_cast<long>(nrows)) +
+            ", column " + number(static_cast<long>(c) + 1) + " of " +
+            number(static_cast<long>(ncols));
+  p.texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8, pdf::Font::kSans, foot,
+                     page.width - 2 * kPageMargin});
+}
+
 }  // namespace
 
 ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& drawn,
-                       const ChartPaper& paper, pdf::Document* out, std::string* why) {
-  const ChartMetrics m = chart_metrics();
+                       const ChartPaper& paper, pdf::PagedDocument* out, std::string* why) {
   // A reference box names the page of the full box: room for it.
   DescentChart chart = drawn;
   for (std::size_t u = 0; u < chart.units.units.size(); ++u) {
@@ -336,7 +494,7 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
     for (std::size_t k = 0; k < unit.spouses.size(); ++k)
       if (unit.spouses[k].reference) widen(&unit.spouses[k].width, static_cast<int>(k));
   }
-  pdf::Document& doc = *out;
+  pdf::PagedDocument& doc = *out;
   doc = {};
   doc.title = "Descendants of " + drawn_name(family, chart.first_person);
   const double readable = kReadableSize / kNoteSize;  // the least scale
@@ -390,134 +548,73 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
     }
   }
 
+  auto sheets = std::make_shared<Sheets>();
+  Sheets& s = *sheets;
+  s.family = &family;
+  s.paper = paper;
+  s.paper.sort_key = nullptr;  // the index is sorted here, before the pages are drawn
+  s.page = page;
+  s.title = doc.title;
   const double scale = g.scale;
-  const std::size_t ncols = g.cols.start.size(), nrows = g.rows.start.size();
+  const std::size_t ncols = g.cols.start.size();
   // The page numbers of the windows that hold something, row by row.
-  std::vector<int> number_of(g.used.size(), 0);
-  int pages = 0;
+  s.number_of.assign(g.used.size(), 0);
   for (std::size_t i = 0; i < g.used.size(); ++i)
-    if (g.used[i]) number_of[i] = ++pages;
-  doc.pages.assign(pages, pdf::Page{page, {}, {}, {}, 0.8 * scale});
-  auto page_of = [&](std::size_t r, std::size_t c) -> pdf::Page* {
-    const int n = number_of[r * ncols + c];
-    return n > 0 ? &doc.pages[n - 1] : nullptr;
-  };
+    if (g.used[i]) {
+      s.number_of[i] = ++s.pages;
+      s.window_of.push_back(static_cast<std::uint32_t>(i));
+    }
   // One page: the drawing centred on it.
-  double ox = kPageMargin, oy = kPageMargin;
-  if (pages == 1 && !paper.poster) {
-    ox += (page.width - 2 * kPageMargin - g.layout.width * scale) / 2;
-    oy += (page.height - 2 * kPageMargin - kFoot - g.layout.height * scale) / 2;
+  s.ox = kPageMargin;
+  s.oy = kPageMargin;
+  if (s.pages == 1 && !paper.poster) {
+    s.ox += (page.width - 2 * kPageMargin - g.layout.width * scale) / 2;
+    s.oy += (page.height - 2 * kPageMargin - kFoot - g.layout.height * scale) / 2;
   }
-  auto px = [&](std::size_t c, double x) { return ox + (x - g.cols.start[c]) * scale; };
-  auto py = [&](std::size_t r, double y) { return oy + (y - g.rows.start[r]) * scale; };
   // The page of each person's full box.
-  std::vector<int> full_page(kPersonSlots, 0);
+  s.full_page.assign(kPersonSlots, 0);
   for (const ChartBox& b : g.layout.boxes)
     if (!b.reference)
-      full_page[person_slot(b.person)] = number_of[g.rows.at(b.y) * ncols + g.cols.at(b.x)];
-  for (const ChartBox& b : g.layout.boxes) {
-    const int c = g.cols.at(b.x), r = g.rows.at(b.y);
-    pdf::Page& p = *page_of(r, c);
-    const double x = px(c, b.x), y = py(r, b.y);
-    p.boxes.push_back(
-        {x, y, b.width * scale, b.height * scale, b.reference, b.spouse ? 0.93 : 1.0});
-    BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
-    if (b.reference && pages > 1 && full_page[person_slot(b.person)] > 0)
-      t.note += ", p. " + number(full_page[person_slot(b.person)]);
-    const double inner = (b.width - 12) * scale;
-    auto text = [&](const std::string& s, double dy, double size, pdf::Font font) {
-      if (!s.empty())
-        p.texts.push_back({x + 6 * scale, y + dy * scale, size * scale, font, s, inner});
-    };
-    text(t.name, 14, kNameSize, pdf::Font::kSansBold);
-    text(t.years, 27, kYearsSize, pdf::Font::kSans);
-    text(t.note, 39, kNoteSize, pdf::Font::kSans);
+      s.full_page[person_slot(b.person)] = s.number_of[g.rows.at(b.y) * ncols + g.cols.at(b.x)];
+  // Each page's boxes, and the lines that pass it, in the drawing's order.
+  std::vector<std::uint32_t> box_page(g.layout.boxes.size());
+  for (std::size_t i = 0; i < g.layout.boxes.size(); ++i) {
+    const ChartBox& b = g.layout.boxes[i];
+    box_page[i] = static_cast<std::uint32_t>(s.number_of[g.rows.at(b.y) * ncols + g.cols.at(b.x)]);
   }
-  // Lines, cut at the edges of every page they pass; where one leaves a
-  // page, the mark of the page it goes on to, unless a mark stands there.
-  std::vector<std::vector<std::pair<double, double>>> marked(doc.pages.size() * 4);
-  auto mark = [&](std::size_t r, std::size_t c, int edge, double along, int to) {
-    // edge: 0 right, 1 left, 2 below, 3 above
-    pdf::Page* p = page_of(r, c);
-    if (p == nullptr || to <= 0) return;
-    static const char* const kArrows[] = {"\u2192", "\u2190", "\u2193", "\u2191"};
-    const std::string text = page_mark(kArrows[edge], to);
-    const double w = estimated_width(text, kMarkSize);
-    double x = 0, y = 0, lo = 0, hi = 0;
-    if (edge < 2) {
-      const double at = edge == 0 ? px(c, g.cols.hi(c)) : px(c, g.cols.start[c]);
-      x = edge == 0 ? at + 1.5 : at - 1.5 - w;
-      y = py(r, along) + kMarkSize * 0.35;
-      lo = y - kMarkSize;
-      hi = y + 1;
-    } else {
-      const double at = edge == 2 ? py(r, g.rows.hi(r)) : py(r, g.rows.start[r]);
-      x = px(c, along) - w / 2;
-      y = edge == 2 ? at + kMarkSize + 1 : at - 1.5;
-      lo = x - 1;
-      hi = x + w + 1;
+  s.boxes = on_pages(s.pages, [&](auto each) {
+    for (std::size_t i = 0; i < box_page.size(); ++i) each(box_page[i], i);
+  });
+  s.lines = on_pages(s.pages, [&](auto each) {
+    for (std::size_t i = 0; i < g.layout.lines.size(); ++i) {
+      const Span span = span_of(g, g.layout.lines[i]);
+      for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c)
+          each(static_cast<std::uint32_t>(s.number_of[r * ncols + c]), i);
     }
-    auto& taken = marked[(number_of[r * ncols + c] - 1) * 4 + edge];
-    for (const auto& [a, b] : taken)
-      if (lo < b && hi > a) return;
-    taken.push_back({lo, hi});
-    p->texts.push_back({x, y, kMarkSize, pdf::Font::kSans, text, 0});
-  };
-  auto number_at = [&](long r, long c) {
-    if (r < 0 || c < 0 || r >= static_cast<long>(nrows) || c >= static_cast<long>(ncols)) return 0;
-    return number_of[r * ncols + c];
-  };
-  for (const ChartLine& l : g.layout.lines) {
-    const double x1 = std::min(l.x1, l.x2), x2 = std::max(l.x1, l.x2);
-    const double y1 = std::min(l.y1, l.y2), y2 = std::max(l.y1, l.y2);
-    const int c0 = g.cols.at(x1), c1 = x2 > x1 ? g.cols.at(x2 - 1e-9) : c0;
-    const int r0 = g.rows.at(y1), r1 = y2 > y1 ? g.rows.at(y2 - 1e-9) : r0;
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) {
-        pdf::Page* p = page_of(r, c);
-        const double lo_x = std::max(x1, g.cols.start[c]), hi_x = std::min(x2, g.cols.hi(c));
-        const double lo_y = std::max(y1, g.rows.start[r]), hi_y = std::min(y2, g.rows.hi(r));
-        p->lines.push_back({px(c, lo_x), py(r, lo_y), px(c, hi_x), py(r, hi_y)});
-        if (c < c1) mark(r, c, 0, y1, number_at(r, c + 1));
-        if (c > c0) mark(r, c, 1, y1, number_at(r, c - 1));
-        if (r < r1) mark(r, c, 2, x1, number_at(r + 1, c));
-        if (r > r0) mark(r, c, 3, x1, number_at(r - 1, c));
-      }
-    }
-  }
-  title_block(family, chart, paper, pages > 1, ox + m.margin * scale, oy, page, &doc.pages[0]);
+  });
   // A chart of several pages ends with the index of names: each person at
   // the page of the full box.
-  std::vector<pdf::Page> index;
-  if (pages > 1) {
+  if (s.pages > 1) {
     std::vector<IndexedPerson> persons;
     for (const ChartBox& b : g.layout.boxes)
-      if (!b.reference) persons.push_back({b.person, full_page[person_slot(b.person)]});
-    index = index_pages(family, std::move(persons), page, kPageMargin, kFoot, paper);
+      if (!b.reference) persons.push_back({b.person, s.full_page[person_slot(b.person)]});
+    s.index = name_index(family, persons, page, kPageMargin, kFoot, paper);
+    s.index_pages = index_page_count(s.index);
   }
-  // Each page's foot: the title and the page's place.
-  const std::string total = number(pages + static_cast<long>(index.size()));
-  for (std::size_t r = 0; r < nrows; ++r) {
-    for (std::size_t c = 0; c < ncols; ++c) {
-      const int n = number_of[r * ncols + c];
-      if (n == 0) continue;
-      std::string foot = doc.title + " (tree " + number(chart.tree) + ")";
-      if (pages > 1)
-        foot += " \u2013 page " + number(n) + " of " + total + ": row " + number(r + 1) + " of " +
-                number(nrows) + ", column " + number(c + 1) + " of " + number(ncols);
-      doc.pages[n - 1].texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8,
-                                        pdf::Font::kSans, foot, page.width - 2 * kPageMargin});
-    }
-  }
-  for (pdf::Page& p : index) {
-    const std::string foot = doc.title + " (tree " + number(chart.tree) + ") \u2013 page " +
-                             number(static_cast<long>(doc.pages.size()) + 1) + " of " + total +
-                             ": index of names";
-    p.texts.push_back({kPageMargin, page.height - kPageMargin / 2, 8, pdf::Font::kSans, foot,
-                       page.width - 2 * kPageMargin});
-    doc.pages.push_back(std::move(p));
-  }
+  s.grid = std::move(g);
+  s.chart = std::move(chart);
+  doc.count = static_cast<std::size_t>(s.pages) + s.index_pages;
+  doc.page = [sheets](std::size_t n, pdf::Page* p) { sheet_page(*sheets, n, p); };
   return ChartPaged::kDrawn;
+}
+
+ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& chart,
+                       const ChartPaper& paper, pdf::Document* doc, std::string* why) {
+  pdf::PagedDocument paged;
+  const ChartPaged drawn = chart_pages(family, chart, paper, &paged, why);
+  *doc = drawn == ChartPaged::kDrawn ? pdf::whole_document(paged) : pdf::Document{};
+  return drawn;
 }
 
 double png_pixels_per_point(pdf::PageSize poster) {

@@ -191,7 +191,12 @@ enum class ChartPaged { kDrawn, kTooSmall };
 // smaller where it passes 200 inches). kTooSmall, with `why`, where the
 // text would fall below kReadableSize and `force` is not given.
 // Page 1 holds, besides the chart's boxes, the legend's small boxes.
+// Each page is made as it is drawn (pdf::PagedDocument), from the layout
+// and the index of names, which the document keeps (with a copy of the
+// chart; `family` must outlive it); or all at once.
 inline constexpr std::size_t kLegendBoxes = 3;
+ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& chart,
+                       const ChartPaper& paper, pdf::PagedDocument* doc, std::string* why);
 ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& chart,
                        const ChartPaper& paper, pdf::Document* doc, std::string* why);
 

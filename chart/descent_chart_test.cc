@@ -312,6 +312,73 @@ TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
   EXPECT_EQ(poster.pages[0].boxes.size(), layout.boxes.size() + kLegendBoxes);
 }
 
+// The texts, boxes and lines of two pages, as far as they differ; empty
+// when the pages are the same.
+std::string page_difference(const pdf::Page& a, const pdf::Page& b) {
+  if (a.size.width != b.size.width || a.size.height != b.size.height) return "size";
+  if (a.line_width != b.line_width) return "line width";
+  if (a.boxes.size() != b.boxes.size()) return "number of boxes";
+  for (std::size_t i = 0; i < a.boxes.size(); ++i) {
+    const pdf::Box &x = a.boxes[i], &y = b.boxes[i];
+    if (x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height ||
+        x.dashed != y.dashed || x.fill != y.fill)
+      return "box " + std::to_string(i);
+  }
+  if (a.lines.size() != b.lines.size()) return "number of lines";
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    const pdf::Line &x = a.lines[i], &y = b.lines[i];
+    if (x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 || x.y2 != y.y2)
+      return "line " + std::to_string(i);
+  }
+  if (a.texts.size() != b.texts.size()) return "number of texts";
+  for (std::size_t i = 0; i < a.texts.size(); ++i) {
+    const pdf::Text &x = a.texts[i], &y = b.texts[i];
+    if (x.x != y.x || x.y != y.y || x.size != y.size || x.font != y.font || x.utf8 != y.utf8 ||
+        x.max_width != y.max_width)
+      return "text " + std::to_string(i) + " (" + x.utf8 + " / " + y.utf8 + ")";
+  }
+  return "";
+}
+
+TEST(DescentChart, EachPageMadeAloneIsThePageOfTheWholeDocument) {
+  // Two rows of pages, lines crossing their edges with marks, and the
+  // index: each page asked for alone, last first, is the page made with
+  // all the others in turn, and the PDF drawn page by page is the PDF of
+  // the whole document.
+  Tree tree = {{{0, 1}}, {}, {}};
+  for (int p = 3; p <= 22; ++p) tree[1].push_back({0, p});
+  for (int p = 23; p <= 42; ++p) tree[2].push_back({p - 23, p});
+  const Relative r = relative_of({tree});
+  const family::FamilyFiles f = family_of(42, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  ChartPaper paper;
+  paper.portrait = true;
+  paper.printed = 1700000000;
+  pdf::Document whole;
+  ASSERT_EQ(chart_pages(f, chart, paper, &whole, &why), ChartPaged::kDrawn);
+  pdf::PagedDocument paged;
+  ASSERT_EQ(chart_pages(f, chart, paper, &paged, &why), ChartPaged::kDrawn);
+  ASSERT_EQ(paged.count, whole.pages.size());
+  ASSERT_GT(paged.count, 3u);
+  bool marks = false;
+  for (std::size_t n = paged.count; n-- > 0;) {
+    pdf::Page page;
+    paged.page(n, &page);
+    EXPECT_EQ(page_difference(page, whole.pages[n]), "") << "page " << n + 1;
+    for (const pdf::Text& t : page.texts) marks = marks || t.utf8.find(" p. ") == 3;
+  }
+  EXPECT_TRUE(marks);
+  whole.created = paged.created = 1700000000;
+  std::string from_whole, from_paged;
+  const platform::Status drawn = pdf::render_pdf(whole, &from_whole);
+  if (!drawn.ok()) GTEST_SKIP() << drawn.message();
+  ASSERT_TRUE(pdf::render_pdf(paged, &from_paged).ok());
+  EXPECT_TRUE(from_whole == from_paged);
+}
+
 TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
   // Twelve generations of single children on A4 pages, under the title
   // block: the seventh, person 7, married twice, stands at the top of the

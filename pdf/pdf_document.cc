@@ -138,19 +138,21 @@ std::string font_problem(const Cairo& c, cairo_t* cr, Font font) {
   return problem;
 }
 
-// The fonts the pages set their texts in, each found and read; otherwise a
-// failure naming the first that is not, after `form` ("PDF", "PNG").
-platform::Status check_fonts(const Cairo& c, cairo_t* cr, const Page* pages, std::size_t count,
-                             std::string_view form) {
+// The fonts of the page's texts that `checked` does not hold yet, each
+// found and read, then held in `checked`; otherwise a failure naming the
+// first that is not, after `form` ("PDF", "PNG").
+platform::Status check_fonts(const Cairo& c, cairo_t* cr, const Page& page, std::string_view form,
+                             bool (&checked)[3]) {
   bool used[3] = {false, false, false};
-  for (const Page* page = pages; page != pages + count; ++page)
-    for (const Text& t : page->texts) used[static_cast<int>(t.font)] = true;
+  for (const Text& t : page.texts) used[static_cast<int>(t.font)] = true;
   for (Font font : {Font::kSans, Font::kSansBold, Font::kMono}) {
-    if (!used[static_cast<int>(font)]) continue;
+    const int f = static_cast<int>(font);
+    if (!used[f] || checked[f]) continue;
     const std::string problem = font_problem(c, cr, font);
     if (!problem.empty())
       return platform::Status::IoError(std::string(form) + ": font " + font_name(font) + ": " +
                                        problem);
+    checked[f] = true;
   }
   return platform::Status::Ok();
 }
@@ -224,6 +226,53 @@ void draw(const Cairo& c, cairo_t* cr, const Page& page) {
   }
 }
 
+// The PDF of `doc`'s pages, each had from `page_at` just before it is
+// drawn.
+template <typename PageAt>
+platform::Status render_pages(const PagedDocument& doc, PageAt page_at, std::string* bytes) {
+  if (doc.count == 0) return platform::Status::Damaged("a PDF document needs a page");
+  bytes->clear();
+  platform::Status loaded;
+  const Cairo* cairo = load_cairo(&loaded);
+  if (!cairo) return platform::Status::IoError("PDF: " + loaded.message());
+  const Cairo& c = *cairo;
+  const Page* page = page_at(0);
+  const PageSize first = page->size;
+  Surface surface = surface_of(
+      c, c.cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
+  c.cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
+  if (!doc.title.empty())
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
+  if (doc.created) {
+    const std::string date = iso_date(*doc.created);
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+  }
+  Context cr = context_on(c, surface.get());
+  bool checked[3] = {false, false, false};
+  for (std::size_t n = 0; n < doc.count; ++n) {
+    if (n > 0) page = page_at(n);
+    // A PDF in another font than its own would be called a success with
+    // letters missing on every page.
+    if (platform::Status fonts = check_fonts(c, cr.get(), *page, "PDF", checked); !fonts.ok()) {
+      cr.reset();
+      surface.reset();
+      bytes->clear();
+      return fonts;
+    }
+    c.cairo_pdf_surface_set_size(surface.get(), page->size.width, page->size.height);
+    draw(c, cr.get(), *page);
+    c.cairo_show_page(cr.get());
+  }
+  cairo_status_t status = c.cairo_status(cr.get());
+  cr.reset();
+  c.cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = c.cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS)
+    return platform::Status::IoError(std::string("PDF: ") + c.cairo_status_to_string(status));
+  return platform::Status::Ok();
+}
+
 }  // namespace
 
 std::optional<PageSize> paper_named(std::string_view name) {
@@ -253,45 +302,35 @@ PageSize default_paper() {
 }
 
 platform::Status render_pdf(const Document& doc, std::string* bytes) {
-  if (doc.pages.empty()) return platform::Status::Damaged("a PDF document needs a page");
-  bytes->clear();
-  platform::Status loaded;
-  const Cairo* cairo = load_cairo(&loaded);
-  if (!cairo) return platform::Status::IoError("PDF: " + loaded.message());
-  const Cairo& c = *cairo;
-  const PageSize first = doc.pages.front().size;
-  Surface surface = surface_of(
-      c, c.cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
-  c.cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
-  if (!doc.title.empty())
-    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
-  if (doc.created) {
-    const std::string date = iso_date(*doc.created);
-    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-    c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
-  }
-  Context cr = context_on(c, surface.get());
-  // A PDF in another font than its own would be called a success with
-  // letters missing on every page.
-  if (platform::Status fonts = check_fonts(c, cr.get(), doc.pages.data(), doc.pages.size(), "PDF");
-      !fonts.ok()) {
-    cr.reset();
-    surface.reset();
-    bytes->clear();
-    return fonts;
-  }
-  for (const Page& page : doc.pages) {
-    c.cairo_pdf_surface_set_size(surface.get(), page.size.width, page.size.height);
-    draw(c, cr.get(), page);
-    c.cairo_show_page(cr.get());
-  }
-  cairo_status_t status = c.cairo_status(cr.get());
-  cr.reset();
-  c.cairo_surface_finish(surface.get());
-  if (status == CAIRO_STATUS_SUCCESS) status = c.cairo_surface_status(surface.get());
-  if (status != CAIRO_STATUS_SUCCESS)
-    return platform::Status::IoError(std::string("PDF: ") + c.cairo_status_to_string(status));
-  return platform::Status::Ok();
+  PagedDocument paged;
+  paged.title = doc.title;
+  paged.created = doc.created;
+  paged.count = doc.pages.size();
+  // Drawn from the document's own pages, not copies of them.
+  const Page* pages = doc.pages.data();
+  return render_pages(
+      paged, [pages](std::size_t n) { return &pages[n]; }, bytes);
+}
+
+platform::Status render_pdf(const PagedDocument& doc, std::string* bytes) {
+  Page page;
+  return render_pages(
+      doc,
+      [&doc, &page](std::size_t n) {
+        page = {};
+        doc.page(n, &page);
+        return &page;
+      },
+      bytes);
+}
+
+Document whole_document(const PagedDocument& doc) {
+  Document whole;
+  whole.title = doc.title;
+  whole.created = doc.created;
+  whole.pages.resize(doc.count);
+  for (std::size_t n = 0; n < doc.count; ++n) doc.page(n, &whole.pages[n]);
+  return whole;
 }
 
 platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes) {
@@ -310,7 +349,9 @@ platform::Status render_png(const Page& page, double pixels_per_point, std::stri
       c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
   Context cr = context_on(c, surface.get());
   // A picture in another font than its own would lack letters as a PDF would.
-  if (platform::Status fonts = check_fonts(c, cr.get(), &page, 1, "PNG"); !fonts.ok()) return fonts;
+  bool checked[3] = {false, false, false};
+  if (platform::Status fonts = check_fonts(c, cr.get(), page, "PNG", checked); !fonts.ok())
+    return fonts;
   c.cairo_set_source_rgb(cr.get(), 1, 1, 1);
   c.cairo_paint(cr.get());
   c.cairo_scale(cr.get(), pixels_per_point, pixels_per_point);

@@ -13,6 +13,8 @@
 // is given (the chart and the listing take it from SOURCE_DATE_EPOCH).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +88,18 @@ struct Document {
   std::vector<Page> pages;
 };
 
+// A document whose pages are made as they are drawn: `page` sets `*p` to
+// page n (from 0) of `count`, each page let go of once it is drawn, so that
+// a long document is held one page at a time, not whole. render_pdf asks
+// for each page once, in order; `page` gives page n the same whatever was
+// asked for before.
+struct PagedDocument {
+  std::string title;
+  std::optional<long long> created;  // as Document's
+  std::size_t count = 0;
+  std::function<void(std::size_t n, Page* p)> page;
+};
+
 // "a4" or "letter", in any case; nothing for another name.
 std::optional<PageSize> paper_named(std::string_view name);
 // One of kSheets by its name, in any case; nothing for another name.
@@ -97,9 +111,14 @@ PageSize default_paper();
 // The PDF file of `doc`, in `bytes`. A document without pages is refused
 // (Damaged); a failure of cairo comes back with its reason, and so does a
 // font of the texts that cannot be had from its own file ("PDF: font DejaVu
-// Sans Mono: its file cannot be read"), so that no PDF is made in a font
-// that lacks the letters.
+// Sans Mono: its file cannot be read"; each font is checked before the
+// first page that sets a text in it is drawn), so that no PDF is made in a
+// font that lacks the letters. The same pages give the same bytes, made
+// whole or page by page.
 platform::Status render_pdf(const Document& doc, std::string* bytes);
+platform::Status render_pdf(const PagedDocument& doc, std::string* bytes);
+// Every page of `doc`, made at once.
+Document whole_document(const PagedDocument& doc);
 
 // One page as a PNG picture in `bytes`: white, `pixels_per_point` pixels
 // for each point of the page (rounded up to whole pixels), in 24-bit

@@ -1,6 +1,8 @@
 #include "pdf/text_pages.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace pdf {
 
@@ -22,8 +24,8 @@ std::size_t characters(const std::string& utf8) {
 
 }  // namespace
 
-Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper,
-                    const TextPage& closing) {
+PagedDocument text_pages(std::vector<TextPage> pages, const std::string& title, PageSize paper,
+                         const TextPage& closing) {
   std::size_t widest = 80, fullest = 1;
   for (std::size_t n = 0; n < pages.size(); ++n) {
     const TextPage& p = pages[n];
@@ -37,32 +39,40 @@ Document text_pages(const std::vector<TextPage>& pages, const std::string& title
   // The title, a blank line, the lines, a blank line and the page number.
   const double size =
       std::min({kMostSize, across / (widest * kMonoAdvance), down / ((fullest + 4) * kLeading)});
-  const double step = size * kLeading;
-  Document doc;
+  PagedDocument doc;
   doc.title = title;
-  const std::string total = std::to_string(pages.size());
-  for (std::size_t n = 0; n < pages.size(); ++n) {
-    Page page{paper, {}, {}, {}};
+  doc.count = pages.size();
+  // Each page's texts made as it is drawn, from the lines held once.
+  struct Lines {
+    std::vector<TextPage> pages;
+    TextPage closing;
+  };
+  auto lines = std::make_shared<const Lines>(Lines{std::move(pages), closing});
+  doc.page = [lines, title, paper, size, across](std::size_t n, Page* page) {
+    const std::vector<TextPage>& pages = lines->pages;
+    const TextPage& closing = lines->closing;
+    const double step = size * kLeading;
+    *page = Page{paper, {}, {}, {}};
     double y = kMargin + size;
-    page.texts.push_back({kMargin, y, size, Font::kSansBold, title, across});
+    page->texts.push_back({kMargin, y, size, Font::kSansBold, title, across});
     y += 2 * step;
     for (const std::string& line : pages[n]) {
-      if (characters(line) > 0) page.texts.push_back({kMargin, y, size, Font::kMono, line, 0});
+      if (characters(line) > 0) page->texts.push_back({kMargin, y, size, Font::kMono, line, 0});
       y += step;
     }
     if (n + 1 == pages.size() && !closing.empty()) {
       y += step;  // a blank line before the closing lines
       for (const std::string& line : closing) {
-        if (characters(line) > 0) page.texts.push_back({kMargin, y, size, Font::kMono, line, 0});
+        if (characters(line) > 0) page->texts.push_back({kMargin, y, size, Font::kMono, line, 0});
         y += step;
       }
     }
-    const std::string foot = "Page " + std::to_string(n + 1) + " of " + total;
+    const std::string foot =
+        "Page " + std::to_string(n + 1) + " of " + std::to_string(pages.size());
     const double foot_width = foot.size() * kMonoAdvance * size;
-    page.texts.push_back(
+    page->texts.push_back(
         {kMargin + (across - foot_width) / 2, paper.height - kMargin, size, Font::kMono, foot, 0});
-    doc.pages.push_back(std::move(page));
-  }
+  };
   return doc;
 }
 

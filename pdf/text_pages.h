@@ -15,9 +15,10 @@ namespace pdf {
 using TextPage = std::vector<std::string>;  // the lines, in UTF-8
 
 // `closing`: lines shown once, after a blank line below the last page's
-// lines (a note on what the report shows).
-Document text_pages(const std::vector<TextPage>& pages, const std::string& title, PageSize paper,
-                    const TextPage& closing = {});
+// lines (a note on what the report shows). Each page is made as it is
+// drawn, from the lines the document keeps.
+PagedDocument text_pages(std::vector<TextPage> pages, const std::string& title, PageSize paper,
+                         const TextPage& closing = {});
 
 // A report stream as pages: lines end in `line_end`, pages in `page_end`
 // (a page end followed by a line end starts the next page); a last page

@@ -56,16 +56,18 @@ int main(int argc, char** argv) {
     } else if (form == "json") {
       bytes = chart::chart_json(family, chart, layout);
     } else if (form == "png") {
-      pdf::Document doc;
+      pdf::PagedDocument doc;
       chart::ChartPaper poster;
       poster.poster = poster.force = true;
       poster.layout = chart::ChartLayoutChoice::kAuto;
       poster.name_file = names.name;
       chart::chart_pages(family, chart, poster, &doc, &error);
-      const pdf::Page& page = doc.pages.front();
+      pdf::Page page;
+      doc.page(0, &page);
+      doc = {};
       s = pdf::render_png(page, chart::png_pixels_per_point(page.size), &bytes);
     } else if (form == "pdf") {
-      pdf::Document doc;
+      pdf::PagedDocument doc;
       chart::ChartPaper sheet;
       sheet.sheet = pdf::default_paper();
       sheet.name_file = names.name;

@@ -270,13 +270,15 @@ int run(int argc, char** argv) {
       bytes = chart::chart_json(family, chart, chart::descent_layout(chart, o.layout));
     } else if (form == Form::kPng) {
       // A picture of any size: its pixels are bounded, not its text.
-      pdf::Document doc;
+      pdf::PagedDocument doc;
       chart::ChartPaper poster;
       poster.poster = poster.force = true;
       poster.layout = o.layout;
       poster.name_file = names.name;
       chart::chart_pages(family, chart, poster, &doc, &error);
-      const pdf::Page& page = doc.pages.front();
+      pdf::Page page;
+      doc.page(0, &page);
+      doc = {};  // the layout let go of: the picture takes the room
       s = pdf::render_png(page, chart::png_pixels_per_point(page.size), &bytes);
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
@@ -291,7 +293,7 @@ int run(int argc, char** argv) {
       const std::unique_ptr<collation::Collation> order =
           collation::Collation::open(kIndexLanguage, &refused);
       if (order) o.sheet.sort_key = [&order](std::string_view t) { return order->sort_key(t); };
-      pdf::Document doc;
+      pdf::PagedDocument doc;
       if (chart::chart_pages(family, chart, o.sheet, &doc, &error) == chart::ChartPaged::kTooSmall)
         return usage(error);
       doc.created = platform::source_date_epoch();

@@ -128,7 +128,7 @@ platform::Status write_pdf(const PageStream& report, const Options& o,
       at = end + 1;
     }
   }
-  pdf::Document doc =
+  pdf::PagedDocument doc =
       pdf::text_pages(pdf::split_pages(report.text, PageStream::kLineEnd, PageStream::kPageEnd),
                       title, o.paper ? *o.paper : pdf::default_paper(), closing);
   doc.created = platform::source_date_epoch();
