@@ -162,6 +162,23 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Where a PDF's bytes go: held whole in `bytes`, or, with `write`, handed
+// on in pieces of kPiece bytes or so (cairo gives them a few at a time).
+constexpr std::size_t kPiece = 64 * 1024;
+struct Stream {
+  std::string* bytes = nullptr;
+  const PdfWriter* write = nullptr;
+};
+cairo_status_t append_to_stream(void* closure, const unsigned char* data, unsigned int length) {
+  Stream& s = *static_cast<Stream*>(closure);
+  s.bytes->append(reinterpret_cast<const char*>(data), length);
+  if (s.write && s.bytes->size() >= kPiece) {
+    (*s.write)(*s.bytes);
+    s.bytes->clear();
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
 // "2026-12-25T11:49:40Z", cairo's form of a date.
 std::string iso_date(long long seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -229,8 +246,9 @@ void draw(const Cairo& c, cairo_t* cr, const Page& page) {
 // The PDF of `doc`'s pages, each had from `page_at` just before it is
 // drawn.
 template <typename PageAt>
-platform::Status render_pages(const PagedDocument& doc, PageAt page_at, std::string* bytes) {
+platform::Status render_pages(const PagedDocument& doc, PageAt page_at, Stream stream) {
   if (doc.count == 0) return platform::Status::Damaged("a PDF document needs a page");
+  std::string* bytes = stream.bytes;
   bytes->clear();
   platform::Status loaded;
   const Cairo* cairo = load_cairo(&loaded);
@@ -238,8 +256,8 @@ platform::Status render_pages(const PagedDocument& doc, PageAt page_at, std::str
   const Cairo& c = *cairo;
   const Page* page = page_at(0);
   const PageSize first = page->size;
-  Surface surface = surface_of(
-      c, c.cairo_pdf_surface_create_for_stream(append, bytes, first.width, first.height));
+  Surface surface = surface_of(c, c.cairo_pdf_surface_create_for_stream(append_to_stream, &stream,
+                                                                        first.width, first.height));
   c.cairo_pdf_surface_restrict_to_version(surface.get(), CAIRO_PDF_VERSION_1_5);
   if (!doc.title.empty())
     c.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
@@ -270,6 +288,7 @@ platform::Status render_pages(const PagedDocument& doc, PageAt page_at, std::str
   if (status == CAIRO_STATUS_SUCCESS) status = c.cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS)
     return platform::Status::IoError(std::string("PDF: ") + c.cairo_status_to_string(status));
+  if (stream.write && !bytes->empty()) (*stream.write)(*bytes);
   return platform::Status::Ok();
 }
 
@@ -309,10 +328,14 @@ platform::Status render_pdf(const Document& doc, std::string* bytes) {
   // Drawn from the document's own pages, not copies of them.
   const Page* pages = doc.pages.data();
   return render_pages(
-      paged, [pages](std::size_t n) { return &pages[n]; }, bytes);
+      paged, [pages](std::size_t n) { return &pages[n]; }, Stream{bytes});
 }
 
-platform::Status render_pdf(const PagedDocument& doc, std::string* bytes) {
+namespace {
+
+// The pages of `doc` made one at a time into one page, which is all that
+// is held of them.
+platform::Status render_paged(const PagedDocument& doc, Stream stream) {
   Page page;
   return render_pages(
       doc,
@@ -321,7 +344,18 @@ platform::Status render_pdf(const PagedDocument& doc, std::string* bytes) {
         doc.page(n, &page);
         return &page;
       },
-      bytes);
+      stream);
+}
+
+}  // namespace
+
+platform::Status render_pdf(const PagedDocument& doc, std::string* bytes) {
+  return render_paged(doc, Stream{bytes});
+}
+
+platform::Status render_pdf(const PagedDocument& doc, const PdfWriter& write) {
+  std::string piece;
+  return render_paged(doc, Stream{&piece, &write});
 }
 
 Document whole_document(const PagedDocument& doc) {

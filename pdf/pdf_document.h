@@ -117,6 +117,11 @@ PageSize default_paper();
 // whole or page by page.
 platform::Status render_pdf(const Document& doc, std::string* bytes);
 platform::Status render_pdf(const PagedDocument& doc, std::string* bytes);
+// The same handed on to `write` in pieces as it is made, not held whole:
+// the pieces in turn are the PDF once it comes back Ok; after a failure
+// what was written is no PDF and is to be dropped.
+using PdfWriter = std::function<void(std::string_view piece)>;
+platform::Status render_pdf(const PagedDocument& doc, const PdfWriter& write);
 // Every page of `doc`, made at once.
 Document whole_document(const PagedDocument& doc);
 

@@ -261,6 +261,7 @@ int run(int argc, char** argv) {
   }
 
   std::string bytes;
+  std::optional<cli::OutputWriter> pdf_out;
   if (form == Form::kRegister) {
     bytes = chart::descent_register(family, chart, o.cp437);
   } else {
@@ -297,14 +298,22 @@ int run(int argc, char** argv) {
       if (chart::chart_pages(family, chart, o.sheet, &doc, &error) == chart::ChartPaged::kTooSmall)
         return usage(error);
       doc.created = platform::source_date_epoch();
-      s = pdf::render_pdf(doc, &bytes);
+      // Written on as it is drawn, not held whole, from its first piece (a
+      // failure before it touches nothing): a failure leaves the old file
+      // (the writer not finished).
+      s = pdf::render_pdf(doc, [&](std::string_view piece) {
+        if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
+        pdf_out->add(piece);
+      });
     }
     if (!s.ok()) {
       cli::print_error(kCommand, s.message());
       return cli::kExitNotWritten;
     }
   }
-  if (const int failed = cli::write_output(kCommand, fs, o.output, bytes)) return failed;
+  if (const int failed =
+          pdf_out ? pdf_out->finish() : cli::write_output(kCommand, fs, o.output, bytes))
+    return failed;
   return warnings.empty() ? cli::kExitWritten : cli::kExitWarnings;
 }
 
