@@ -1,7 +1,5 @@
 #include "collation/unicode_text.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -221,89 +219,6 @@ std::string Folder::cp437_text(std::string_view utf8, bool* transliterated) cons
     }
   }
   return out;
-}
-
-struct Collation::Impl {
-  std::unique_ptr<icu::Collator> collator;
-};
-
-Collation::Collation() : impl_(std::make_unique<Impl>()) {}
-Collation::~Collation() = default;
-
-std::unique_ptr<Collation> Collation::open(std::string_view language, std::string* error) {
-  const std::string tag(language);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-  bool known = false;
-  if (U_SUCCESS(status) && !locale.isBogus() && std::strlen(locale.getLanguage()) > 0) {
-    for (const char* const* l = icu::Locale::getISOLanguages(); *l; ++l) {
-      if (std::strcmp(*l, locale.getLanguage()) == 0) known = true;
-    }
-  }
-  if (!known) {
-    *error = "unknown language \"" + tag + "\" (a language code such as sv, de, en, fr)";
-    return nullptr;
-  }
-  std::unique_ptr<Collation> c(new Collation());
-  status = U_ZERO_ERROR;
-  c->impl_->collator.reset(icu::Collator::createInstance(locale, status));
-  if (U_FAILURE(status) || !c->impl_->collator) {
-    *error = "no collation for \"" + tag + "\": " + u_errorName(status);
-    return nullptr;
-  }
-  return c;
-}
-
-std::string Collation::sort_key(std::string_view cp437) const {
-  const icu::UnicodeString s = from_cp437(cp437);
-  std::vector<uint8_t> key(64);
-  int32_t n = impl_->collator->getSortKey(s, key.data(), static_cast<int32_t>(key.size()));
-  if (n > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<std::size_t>(n));
-    n = impl_->collator->getSortKey(s, key.data(), n);
-  }
-  // The key ends in its 0x00 terminator, which is left off.
-  return std::string(reinterpret_cast<const char*>(key.data()),
-                     n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-}
-
-int Collation::compare(std::string_view a, std::string_view b) const {
-  UErrorCode status = U_ZERO_ERROR;
-  return impl_->collator->compare(from_cp437(a), from_cp437(b), status);
-}
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
-void TextRanks::add(std::string_view cp437) {
-  texts_.emplace_back(trimmed(cp437));
-}
-
-void TextRanks::rank(const Collation& collation) {
-  std::sort(texts_.begin(), texts_.end());
-  texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
-  std::vector<std::pair<std::string, const std::string*>> keyed;
-  keyed.reserve(texts_.size());
-  for (const std::string& t : texts_) keyed.emplace_back(collation.sort_key(t), &t);
-  std::sort(keyed.begin(), keyed.end());
-  ranks_.clear();
-  count_ = 0;
-  for (std::size_t i = 0; i < keyed.size(); ++i) {
-    if (i > 0 && keyed[i].first != keyed[i - 1].first) ++count_;
-    ranks_.emplace(*keyed[i].second, count_);
-  }
-  if (!keyed.empty()) ++count_;
-}
-
-int TextRanks::rank_of(std::string_view cp437) const {
-  const auto at = ranks_.find(std::string(trimmed(cp437)));
-  return at == ranks_.end() ? count_ : at->second;
 }
 
 }  // namespace collation

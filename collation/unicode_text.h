@@ -11,7 +11,12 @@
 //               at its default strength): sort keys, whose bytewise order
 //               is that order, and comparisons
 //
-// ICU is used here only: no other part of the system links it.
+// ICU is used here only: no other part of the system links it. The
+// collation is had through ICU's C functions, loaded at the first one
+// opened (libicuuc and libicui18n of the version the program was built
+// with); a command that only collates (the chart) need not link ICU at
+// all. The fold and the letters are linked: the commands that fold do so
+// in every run, and they have no way to fail.
 #pragma once
 
 #include <memory>
@@ -19,6 +24,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace collation {
 
@@ -53,9 +60,13 @@ class Folder {
 
 class Collation {
  public:
+  // ICU's collation functions loaded (at the first call, then kept): Ok,
+  // or IoError naming the library that cannot be loaded
+  // ("libicui18n.so.72 cannot be loaded: ...").
+  static platform::Status load();
   // The collation of `language` (a language code: "sv", "de", "en", "fr",
   // "de-AT"); null with the reason in `error` when ICU knows no such
-  // language.
+  // language, or when it cannot be loaded (load's message).
   static std::unique_ptr<Collation> open(std::string_view language, std::string* error);
   ~Collation();
   Collation(const Collation&) = delete;

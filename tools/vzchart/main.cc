@@ -287,24 +287,36 @@ int run(int argc, char** argv) {
       o.sheet.layout = o.layout;
       o.sheet.printed = platform::source_date_epoch();
       if (!o.sheet.printed) o.sheet.printed = static_cast<long long>(std::time(nullptr));
-      // The index of names in the alphabetical order the other commands
-      // use by default (ICU's for English); the bytes' order where ICU
-      // cannot give it.
-      std::string refused;
-      const std::unique_ptr<collation::Collation> order =
-          collation::Collation::open(kIndexLanguage, &refused);
-      if (order) o.sheet.sort_key = [&order](std::string_view t) { return order->sort_key(t); };
+      // The index of names of a chart of several pages in the alphabetical
+      // order the other commands use by default (ICU's for English), ICU
+      // loaded at the first name sorted: a chart of one page does without.
+      // The bytes' order where ICU has no English; no PDF where ICU cannot
+      // be loaded, as without cairo.
+      std::unique_ptr<collation::Collation> order;
+      std::optional<platform::Status> icu;
+      o.sheet.sort_key = [&order, &icu](std::string_view t) {
+        if (!icu) {
+          icu = collation::Collation::load();
+          std::string refused;
+          if (icu->ok()) order = collation::Collation::open(kIndexLanguage, &refused);
+        }
+        return order ? order->sort_key(t) : std::string(t);
+      };
       pdf::PagedDocument doc;
       if (chart::chart_pages(family, chart, o.sheet, &doc, &error) == chart::ChartPaged::kTooSmall)
         return usage(error);
       doc.created = platform::source_date_epoch();
-      // Written on as it is drawn, not held whole, from its first piece (a
-      // failure before it touches nothing): a failure leaves the old file
-      // (the writer not finished).
-      s = pdf::render_pdf(doc, [&](std::string_view piece) {
-        if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
-        pdf_out->add(piece);
-      });
+      if (icu && !icu->ok()) {
+        s = platform::Status::IoError("PDF: " + icu->message());
+      } else {
+        // Written on as it is drawn, not held whole, from its first piece
+        // (a failure before it touches nothing): a failure leaves the old
+        // file (the writer not finished).
+        s = pdf::render_pdf(doc, [&](std::string_view piece) {
+          if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
+          pdf_out->add(piece);
+        });
+      }
     }
     if (!s.ok()) {
       cli::print_error(kCommand, s.message());
