@@ -522,12 +522,12 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     unit_h[i] = unit_shapes[i].width;
   }
   std::vector<char> hung(count, 0);
+  std::vector<int> of(count, -1);  // each child's family, while its parent is done
   for (std::size_t i = 0; i < count; ++i) {
     const std::vector<int>& kids = nodes[i].children;
     family[i].assign(kids.size(), 0);
     if (i == 0) continue;
     const ChartUnit& unit = tree.units[nodes[i].unit];
-    std::vector<int> of(count, -1);
     auto mark = [&](const std::vector<int>& list, int f) {
       for (int k : list) {
         const int c = k >= 0 && k < units ? node_of[k] : -1;
@@ -540,6 +540,7 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     for (std::size_t k = 0; k < unit.spouses.size(); ++k)
       mark(unit.spouses[k].children, static_cast<int>(k) + 1);
     for (std::size_t c = 0; c < kids.size(); ++c) family[i][c] = std::max(0, of[kids[c]]);
+    for (int c : kids) of[c] = -1;
   }
   // Where the children's blocks start, right of the unit.
   auto inset_of = [&](std::size_t i) { return i == 0 ? 0.0 : unit_w[i] + gap; };

@@ -710,6 +710,16 @@ TEST(ChartLayout, AUnitReachedTwiceIsLaidOutOnceAndNothingRecurses) {
   ASSERT_EQ(l.boxes.size(), 30000u);
   EXPECT_NEAR(l.boxes.back().x, l.boxes.front().x, kNear);
   EXPECT_TRUE(lay_out_chart(ChartTree{}, {}).boxes.empty());
+
+  // Wrapped, the same: each child right of its parent.
+  ChartMetrics wrapped;
+  wrapped.direction = ChartDirection::kWrapped;
+  EXPECT_EQ(lay_out_chart(t, wrapped).boxes.size(), 4u);
+  l = lay_out_chart(deep, wrapped);
+  ASSERT_EQ(l.boxes.size(), 30000u);
+  for (std::size_t i = 1; i < l.boxes.size(); ++i)
+    ASSERT_GE(l.boxes[i].x, l.boxes[i - 1].x + l.boxes[i - 1].width) << i;
+  EXPECT_TRUE(lay_out_chart(ChartTree{}, wrapped).boxes.empty());
 }
 
 }  // namespace
