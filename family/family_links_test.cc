@@ -5,6 +5,7 @@
 #include "family/family_names.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
+#include "platform/cp437.h"
 
 namespace family {
 namespace {
@@ -137,6 +138,15 @@ TEST(FamilyNames, TheWholeFieldWithEachRunOfBlanksAsOne) {
   };
   for (const auto& c : cases) EXPECT_EQ(name_field(c.field), c.name) << c.field;
   EXPECT_EQ(name_field(std::string_view("A\0\0B", 4)), "A B");
+  // Every byte, alone and between letters and blanks: the field's text is
+  // its code page 437 text with each run of blanks as one.
+  for (int b = 0; b < 256; ++b) {
+    for (std::string field :
+         {std::string(1, static_cast<char>(b)), std::string("A") + static_cast<char>(b) + "B",
+          std::string(" ") + static_cast<char>(b) + " \0B "}) {
+      EXPECT_EQ(name_field(field), single_spaced(platform::cp437_to_utf8(field))) << "byte " << b;
+    }
+  }
 
   files::Person p;
   p.surname.fill(' ');
