@@ -145,6 +145,12 @@ std::string chart_json(const family::FamilyFiles& family, const DescentChart& ch
 std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout,
                       const std::function<std::string(int person)>& box_link = {});
+// The same text handed to `piece` in order as it is made, a piece at a
+// time (the first holds the XML declaration's line whole), so that a large
+// tree's drawing is never held whole.
+void chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
+               const ChartLayout& layout, const std::function<std::string(int person)>& box_link,
+               const std::function<void(std::string_view)>& piece);
 
 // How the chart's PDF is printed.
 struct ChartPaper {
