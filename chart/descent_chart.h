@@ -51,6 +51,9 @@ struct ChartRequest {
   std::optional<int> tree;
   std::optional<int> person;
   int generations = 0;  // 0: all
+  // false: the units without the sizes of their boxes, for a caller that
+  // lays none of them out.
+  bool box_sizes = true;
 };
 
 // A person number as stored (a 2-byte integer), as an index from 0.

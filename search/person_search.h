@@ -83,9 +83,18 @@ class PersonLinks {
   // `wanted`: the persons whose links are made (null: all).
   void build(const std::vector<bool>* wanted);
 
+  // A list for each person, all in one: person p's are values[at[p]] up to
+  // values[at[p + 1]] (none where `at` is empty or too short).
+  template <typename T>
+  struct Lists {
+    std::vector<int> at;
+    std::vector<T> values;
+    std::vector<T> of(int p) const;
+  };
+
   const family::FamilyFiles& family_;
-  std::vector<std::vector<int>> marriages_, parents_, children_, trees_;
-  std::vector<std::vector<OtherParent>> other_parents_;
+  Lists<int> marriages_, parents_, children_, trees_;
+  Lists<OtherParent> other_parents_;
 };
 
 // The person as lines of text (ending in a blank line).

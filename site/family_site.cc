@@ -143,11 +143,13 @@ std::vector<std::string> field_words(std::string_view cp437) {
 
 namespace {
 
+// Tree `tree`'s chart; `box_sizes` as chart::ChartRequest's.
 chart::ChartPick pick_tree(const files::RelativeHeader& header,
                            const files::RelativeRecords& records, const family::FamilyFiles& family,
-                           int tree, chart::DescentChart* chart, std::string* why) {
+                           int tree, bool box_sizes, chart::DescentChart* chart, std::string* why) {
   chart::ChartRequest request;
   request.tree = tree;
+  request.box_sizes = box_sizes;
   return chart::pick_descent(header, records, family, request, chart, why);
 }
 
@@ -163,7 +165,7 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
   for (const int t : numbers) {
     chart::DescentChart chart;
     std::string why;
-    if (pick_tree(header, records, family, t, &chart, &why) != chart::ChartPick::kPicked) {
+    if (pick_tree(header, records, family, t, false, &chart, &why) != chart::ChartPick::kPicked) {
       warnings->push_back("tree " + number(t) + " is left out of the site: " + why);
       continue;
     }
@@ -192,7 +194,7 @@ chart::DescentChart site_chart(const files::RelativeHeader& header,
   chart::DescentChart chart;
   std::string why;
   // The same files pick the same tree again.
-  static_cast<void>(pick_tree(header, records, family, tree.tree, &chart, &why));
+  static_cast<void>(pick_tree(header, records, family, tree.tree, true, &chart, &why));
   return chart;
 }
 
