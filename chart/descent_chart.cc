@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +112,13 @@ ChartMetrics chart_metrics() {
 
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
                        const family::FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why) {
+                       DescentChart* chart, std::string* why, const family::FamilyLinks* given) {
+  std::optional<family::FamilyLinks> made;
+  const auto family_links = [&]() -> const family::FamilyLinks& {
+    if (given) return *given;
+    if (!made) made.emplace(family);
+    return *made;
+  };
   const int trees = header.last_tree + 1;
   if (request.tree && (*request.tree < 0 || *request.tree >= trees)) {
     *why = "no tree " + number(*request.tree) + ": the RELATIVE file holds trees 0 to " +
@@ -131,7 +138,7 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   std::unique_ptr<TreePicker> by_spouse;
   int married_in = 0;
   if (!first->done() && request.person) {
-    const family::FamilyLinks links(family);
+    const family::FamilyLinks& links = family_links();
     const std::vector<int>& ms = links.marriages_of(*request.person);
     through.reserve(ms.size());
     for (int m : ms) {
@@ -233,7 +240,7 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
       drawn[person_slot(unit.person)] = 1;
     }
   }
-  const family::FamilyLinks links(family);
+  const family::FamilyLinks& links = family_links();
   for (std::size_t u = 0; u < units; ++u) {
     ChartUnit& unit = out.units.units[u];
     if (unit.reference) continue;

@@ -42,6 +42,7 @@
 
 #include "chart/chart_layout.h"
 #include "family/family_files.h"
+#include "family/family_links.h"
 #include "files/relative_file.h"
 #include "pdf/pdf_document.h"
 
@@ -100,10 +101,12 @@ enum class ChartPick {
 };
 
 // Picks the tree and builds the chart's units from the RELATIVE records
-// and the persons and marriages of `family`.
+// and the persons and marriages of `family`; `links`, when given, are the
+// family's links the caller holds already (else they are made here).
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
                        const family::FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why);
+                       DescentChart* chart, std::string* why,
+                       const family::FamilyLinks* links = nullptr);
 
 // The chart's lines of text of a unit's box: the person's (kPersonBox), or
 // that of its spouse `spouse` (from 0).

@@ -1,6 +1,7 @@
 #include "search/person_search.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "base/csv_text.h"
@@ -217,7 +218,12 @@ std::vector<T> PersonLinks::Lists<T>::of(int p) const {
 }
 
 PersonLinks::PersonLinks(const family::FamilyFiles& family) : family_(family) {
-  build(nullptr);
+  build(nullptr, nullptr);
+}
+
+PersonLinks::PersonLinks(const family::FamilyFiles& family, const family::FamilyLinks& links)
+    : family_(family) {
+  build(nullptr, &links);
 }
 
 PersonLinks::PersonLinks(const family::FamilyFiles& family, const std::vector<int>& persons)
@@ -226,10 +232,10 @@ PersonLinks::PersonLinks(const family::FamilyFiles& family, const std::vector<in
   for (const int p : persons) {
     if (p >= 1 && p < static_cast<int>(wanted.size())) wanted[p] = true;
   }
-  build(&wanted);
+  build(&wanted, nullptr);
 }
 
-void PersonLinks::build(const std::vector<bool>* wanted) {
+void PersonLinks::build(const std::vector<bool>* wanted, const family::FamilyLinks* given) {
   const family::FamilyFiles& family = family_;
   const int n = family.persons();
   const std::size_t slots = family.person.size();
@@ -283,7 +289,9 @@ void PersonLinks::build(const std::vector<bool>* wanted) {
   std::vector<std::pair<int, int>>().swap(pairs);
   // The other parent of each pair, unless the trees give that parent too;
   // each child's in turn, so that its list is made where it is kept.
-  const family::FamilyLinks links(family);
+  std::optional<family::FamilyLinks> made;
+  if (!given) made.emplace(family);
+  const family::FamilyLinks& links = given ? *given : *made;
   other_parents_.at.assign(slots + 1, 0);
   for (int child = 1; child <= n; ++child) {
     const std::size_t start = other_parents_.values.size();

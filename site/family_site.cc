@@ -146,11 +146,12 @@ namespace {
 // Tree `tree`'s chart; `box_sizes` as chart::ChartRequest's.
 chart::ChartPick pick_tree(const files::RelativeHeader& header,
                            const files::RelativeRecords& records, const family::FamilyFiles& family,
-                           int tree, bool box_sizes, chart::DescentChart* chart, std::string* why) {
+                           int tree, bool box_sizes, chart::DescentChart* chart, std::string* why,
+                           const family::FamilyLinks* links) {
   chart::ChartRequest request;
   request.tree = tree;
   request.box_sizes = box_sizes;
-  return chart::pick_descent(header, records, family, request, chart, why);
+  return chart::pick_descent(header, records, family, request, chart, why, links);
 }
 
 }  // namespace
@@ -165,7 +166,8 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
   for (const int t : numbers) {
     chart::DescentChart chart;
     std::string why;
-    if (pick_tree(header, records, family, t, false, &chart, &why) != chart::ChartPick::kPicked) {
+    if (pick_tree(header, records, family, t, false, &chart, &why, nullptr) !=
+        chart::ChartPick::kPicked) {
       warnings->push_back("tree " + number(t) + " is left out of the site: " + why);
       continue;
     }
@@ -190,11 +192,12 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
 
 chart::DescentChart site_chart(const files::RelativeHeader& header,
                                const files::RelativeRecords& records,
-                               const family::FamilyFiles& family, const SiteTree& tree) {
+                               const family::FamilyFiles& family, const SiteTree& tree,
+                               const family::FamilyLinks& links) {
   chart::DescentChart chart;
   std::string why;
   // The same files pick the same tree again.
-  static_cast<void>(pick_tree(header, records, family, tree.tree, true, &chart, &why));
+  static_cast<void>(pick_tree(header, records, family, tree.tree, true, &chart, &why, &links));
   return chart;
 }
 
@@ -223,8 +226,8 @@ FamilySite::FamilySite(const family::FamilyFiles& family, const std::vector<Site
       options_(std::move(options)),
       text_(text),
       chart_of_(std::move(chart_of)),
-      links_(family),
-      family_links_(family) {
+      family_links_(family),
+      links_(family, family_links_) {
   const int n = family.persons();
   // The trees of each person, counted, then placed.
   tree_at_.assign(static_cast<std::size_t>(n) + 2, 0);
@@ -535,7 +538,7 @@ void FamilySite::tree_page(int index, const Pieces& out) const {
   out(m);
   // Made here, for this page alone, and handed out as it is drawn: a large
   // family's charts and drawings are not held at once.
-  const chart::DescentChart chart = chart_of_(t);
+  const chart::DescentChart chart = chart_of_(t, family_links_);
   bool first = true;
   chart::chart_svg(
       family_, chart, chart::descent_layout(chart),

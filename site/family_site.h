@@ -77,10 +77,12 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
                                  const family::FamilyFiles& family,
                                  std::vector<std::string>* warnings);
 
-// The chart of a tree that site_trees gave, from the same files.
+// The chart of a tree that site_trees gave, from the same files and the
+// family's links.
 chart::DescentChart site_chart(const files::RelativeHeader& header,
                                const files::RelativeRecords& records,
-                               const family::FamilyFiles& family, const SiteTree& tree);
+                               const family::FamilyFiles& family, const SiteTree& tree,
+                               const family::FamilyLinks& links);
 
 struct SiteOptions {
   std::string title;
@@ -95,8 +97,10 @@ using Pieces = std::function<void(std::string_view piece)>;
 
 class FamilySite {
  public:
-  // Makes a tree's chart again for its page (site_chart).
-  using ChartOf = std::function<chart::DescentChart(const SiteTree&)>;
+  // Makes a tree's chart again for its page (site_chart), through the
+  // family's links the site holds.
+  using ChartOf =
+      std::function<chart::DescentChart(const SiteTree&, const family::FamilyLinks& links)>;
 
   // `family` (with the living already hidden, for a private site) and
   // `trees` must outlive the site; `chart_of` makes the chart of each of
@@ -141,8 +145,8 @@ class FamilySite {
   SiteOptions options_;
   SiteText text_;
   ChartOf chart_of_;
+  family::FamilyLinks family_links_;  // the one copy: the links and the charts use it too
   search::PersonLinks links_;
-  family::FamilyLinks family_links_;
   // Per person p, tree_units_[tree_at_[p]] up to tree_at_[p + 1]: the
   // trees that draw p in full, each {tree index, unit}, in tree order.
   std::vector<int> tree_at_;

@@ -167,6 +167,7 @@ int run(int argc, char** argv) {
     s = family::descent_pairs(relative, &family.descent, &warnings, &family.tree_members);
     if (s.ok()) s = files::read_relative_records(*relative.file, &records);
   }
+  relative.file.reset();  // all of it is read: its bytes go
   if (!s.ok()) {
     warnings.push_back(family::file_message(names.relative, s) + "; the site has no trees");
     family.descent.clear();
@@ -196,9 +197,11 @@ int run(int argc, char** argv) {
   text.fold = [&folder](std::string_view t) { return folder.fold(t); };
   text.letters = [&folder](std::string_view t) { return folder.letters(t); };
   text.sort_key = [&collation](std::string_view t) { return collation->sort_key(t); };
-  const site::FamilySite site(family, trees, options, text, [&](const site::SiteTree& tree) {
-    return site::site_chart(relative_header, records, family, tree);
-  });
+  const site::FamilySite site(family, trees, options, text,
+                              [&](const site::SiteTree& tree, const family::FamilyLinks& links) {
+                                return site::site_chart(relative_header, records, family, tree,
+                                                        links);
+                              });
 
   std::string fresh;
   platform::HeldFolders held;
