@@ -139,7 +139,7 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   int married_in = 0;
   if (!first->done() && request.person) {
     const family::FamilyLinks& links = family_links();
-    const std::vector<int>& ms = links.marriages_of(*request.person);
+    const std::span<const int> ms = links.marriages_of(*request.person);
     through.reserve(ms.size());
     for (int m : ms) {
       const int spouse = files::spouse_of(*family.marriage[m], *request.person);
