@@ -1,6 +1,7 @@
 #include "chart/chart_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -407,11 +408,337 @@ void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<
   out.height = nodes.size() > 1 ? max_y + m.margin : 2 * m.margin;
 }
 
+// --- Wrapped ---------------------------------------------------------------
+
+// One shape a block can take: its width and height, and the bounds the
+// sub-columns of its children were filled under (see fill).
+struct BlockShape {
+  double width = 0, height = 0;
+  double across = 0, budget = 0;
+};
+
+// A block's children in sub-columns: where each sub-column starts (an index
+// into the children), how wide it is, and the shape each child takes.
+struct Filling {
+  std::vector<std::size_t> first;
+  std::vector<double> width;
+  std::vector<int> shape;
+  double tallest = 0;  // the tallest sub-column
+};
+
+constexpr std::size_t kShapesKept = 24;
+constexpr int kBudgets = 32;
+constexpr double kLaneStep = 5;  // between two lanes, and from the last to the boxes below
+
+// The children of a block, in order, into sub-columns: each child takes its
+// shortest shape at most `across` wide (its narrowest where none is), and
+// goes on in the same sub-column while that stays within `budget` high.
+Filling fill(const std::vector<int>& children, const std::vector<std::vector<BlockShape>>& shapes,
+             double across, double budget, double gap) {
+  Filling f;
+  double height = 0;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::vector<BlockShape>& own = shapes[children[i]];
+    int pick = 0;  // the shapes go from the narrowest (tallest) on
+    for (std::size_t k = 0; k < own.size() && own[k].width <= across; ++k)
+      pick = static_cast<int>(k);
+    const BlockShape& s = own[pick];
+    if (f.first.empty() || height + gap + s.height > budget) {
+      f.first.push_back(i);
+      f.width.push_back(0);
+      height = -gap;
+    }
+    height += gap + s.height;
+    f.width.back() = std::max(f.width.back(), s.width);
+    f.tallest = std::max(f.tallest, height);
+    f.shape.push_back(pick);
+  }
+  return f;
+}
+
+// The sub-column of each child.
+std::vector<int> sub_column_of(const Filling& f, std::size_t children) {
+  std::vector<int> out(children, 0);
+  for (std::size_t s = 0; s < f.first.size(); ++s) {
+    const std::size_t end = s + 1 < f.first.size() ? f.first[s + 1] : children;
+    for (std::size_t i = f.first[s]; i < end; ++i) out[i] = static_cast<int>(s);
+  }
+  return out;
+}
+
+// The lanes a filling needs: one for each family with a child past the
+// first sub-column. `family` gives each child's family.
+int lanes_of(const Filling& f, const std::vector<int>& family) {
+  const std::vector<int> column = sub_column_of(f, family.size());
+  int lanes = 0;
+  for (std::size_t i = 0; i < family.size(); ++i) {
+    const bool first_of_family = i == 0 || family[i] != family[i - 1];
+    if (!first_of_family) continue;
+    std::size_t j = i;
+    bool past = false;
+    while (j < family.size() && family[j] == family[i]) past |= column[j++] > 0;
+    lanes += past;
+  }
+  return lanes;
+}
+
+double lanes_height(int lanes) {
+  return lanes > 0 ? kLaneStep * (lanes + 1) : 0;
+}
+
+// The shapes worth keeping: for each width the shortest, fewer than
+// kShapesKept spread from the narrowest to the widest.
+std::vector<BlockShape> keep_best(std::vector<BlockShape> all) {
+  std::sort(all.begin(), all.end(), [](const BlockShape& a, const BlockShape& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  });
+  std::vector<BlockShape> front;
+  for (const BlockShape& s : all)
+    if (front.empty() || s.height < front.back().height - 1e-9) front.push_back(s);
+  if (front.size() <= kShapesKept) return front;
+  std::vector<BlockShape> kept;
+  for (std::size_t k = 0; k < kShapesKept; ++k)
+    kept.push_back(front[k * (front.size() - 1) / (kShapesKept - 1)]);
+  return kept;
+}
+
+// The boxes and lines of the wrapped direction.
+void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<Node>& nodes,
+                const std::vector<UnitShape>& unit_shapes, const std::vector<int>& node_of,
+                ChartLayout* layout) {
+  ChartLayout& out = *layout;
+  const int units = static_cast<int>(tree.units.size());
+  const std::size_t count = nodes.size();
+  const double gap = m.row_gap;
+  // Each node's unit: its width (the widest of its boxes) and height.
+  std::vector<double> unit_w(count, 0), unit_h(count, 0);
+  // Each child's family among its parent's: 0 the person alone, then each
+  // spouse's from 1; and where in the file's order it stands.
+  std::vector<std::vector<int>> family(count);
+  for (std::size_t i = 1; i < count; ++i) {
+    const ChartUnit& unit = tree.units[nodes[i].unit];
+    unit_w[i] = unit.width;
+    for (const ChartSpouse& sp : unit.spouses) unit_w[i] = std::max(unit_w[i], sp.width);
+    unit_h[i] = unit_shapes[i].width;
+  }
+  std::vector<char> hung(count, 0);
+  std::vector<int> of(count, -1);  // each child's family, while its parent is done
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<int>& kids = nodes[i].children;
+    family[i].assign(kids.size(), 0);
+    if (i == 0) continue;
+    const ChartUnit& unit = tree.units[nodes[i].unit];
+    auto mark = [&](const std::vector<int>& list, int f) {
+      for (int k : list) {
+        const int c = k >= 0 && k < units ? node_of[k] : -1;
+        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
+        hung[c] = 1;
+        of[c] = f;
+      }
+    };
+    mark(unit.children, 0);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      mark(unit.spouses[k].children, static_cast<int>(k) + 1);
+    for (std::size_t c = 0; c < kids.size(); ++c) family[i][c] = std::max(0, of[kids[c]]);
+    for (int c : kids) of[c] = -1;
+  }
+  // Where the children's blocks start, right of the unit.
+  auto inset_of = [&](std::size_t i) { return i == 0 ? 0.0 : unit_w[i] + gap; };
+  auto shape_of_filling = [&](std::size_t i, const Filling& f, double across, double budget) {
+    double width = 0;
+    for (double w : f.width) width += w;
+    width += gap * static_cast<double>(f.width.size() - 1);
+    const double lanes = i == 0 ? 0 : lanes_height(lanes_of(f, family[i]));
+    return BlockShape{inset_of(i) + width, std::max(unit_h[i], lanes + f.tallest), across, budget};
+  };
+
+  // Bottom up (each node's children come after it in preorder): the shapes
+  // each block can take.
+  std::vector<std::vector<BlockShape>> shapes(count);
+  for (std::size_t i = count; i-- > 0;) {
+    const std::vector<int>& kids = nodes[i].children;
+    if (kids.empty()) {
+      shapes[i] = {{unit_w[i], unit_h[i], 0, 0}};
+      continue;
+    }
+    // The widths to try: the children's, a few; the heights: from the
+    // tallest child's shortest shape to all of them in one sub-column.
+    std::vector<double> widths;
+    double lo = 0, hi = -m.sibling_gap;
+    for (int c : kids) {
+      for (const BlockShape& s : shapes[c]) widths.push_back(s.width);
+      lo = std::max(lo, shapes[c].back().height);
+      hi += m.sibling_gap + shapes[c].front().height;
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    if (widths.size() > kShapesKept) {
+      std::vector<double> some;
+      for (std::size_t k = 0; k < kShapesKept; ++k)
+        some.push_back(widths[k * (widths.size() - 1) / (kShapesKept - 1)]);
+      widths = std::move(some);
+    }
+    std::vector<BlockShape> all;
+    const int budgets = hi > lo * 1.001 ? kBudgets : 1;
+    for (int b = 0; b < budgets; ++b) {
+      const double budget =
+          budgets == 1 ? hi : lo * std::pow(hi / lo, static_cast<double>(b) / (budgets - 1));
+      for (double across : widths)
+        all.push_back(
+            shape_of_filling(i, fill(kids, shapes, across, budget, m.sibling_gap), across, budget));
+    }
+    shapes[i] = keep_best(std::move(all));
+  }
+
+  // The drawing's shape: the one that fills most of the frame.
+  const std::vector<BlockShape>& whole = shapes[0];
+  std::size_t best = 0;
+  auto frame = [&](const BlockShape& s) {
+    return std::max((s.width + 2 * m.margin) / m.frame_aspect, s.height + 2 * m.margin);
+  };
+  for (std::size_t k = 1; k < whole.size(); ++k)
+    if (frame(whole[k]) < frame(whole[best]) - 1e-9) best = k;
+
+  // Top down: each block at its place, in its shape.
+  struct Placed {
+    double x = 0, y = 0;
+    int shape = 0;
+  };
+  std::vector<Placed> at(count);
+  at[0] = {m.margin, m.margin, static_cast<int>(best)};
+  double max_x = 0, max_y = 0;
+  const double rise = m.over_rise;
+  const double inset = m.join_inset;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<int>& kids = nodes[i].children;
+    const double x = at[i].x, y = at[i].y;
+    if (i > 0) {
+      // The unit's boxes and the lines to the spouses, as in columns.
+      const ChartUnit& unit = tree.units[nodes[i].unit];
+      const UnitShape& shape = unit_shapes[i];
+      const double high = height_of(unit.height, m);
+      out.boxes.push_back({nodes[i].unit, unit.person, nodes[i].depth, false, 0, unit.reference, x,
+                           y, unit.width, high});
+      const double over_from = y + high - m.spouse_gap / 2;
+      for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+        const ChartSpouse& sp = unit.spouses[k];
+        const double sy = y + shape.spouse_left[k];
+        out.boxes.push_back({nodes[i].unit, sp.person, nodes[i].depth, true, static_cast<int>(k),
+                             sp.reference, x, sy, sp.width, height_of(sp.height, m)});
+        if (k == 0) {
+          out.lines.push_back({x + inset, y + high, x + inset, sy});
+          continue;
+        }
+        const double between = sy - m.spouse_gap / 2;
+        if (k == 1) out.lines.push_back({x, over_from, x - rise, over_from});
+        if (k + 1 == unit.spouses.size())
+          out.lines.push_back({x - rise, over_from, x - rise, between});
+        out.lines.push_back({x - rise, between, x + inset, between});
+        out.lines.push_back({x + inset, between, x + inset, sy});
+      }
+      max_x = std::max(max_x, x + unit_w[i]);
+      max_y = std::max(max_y, y + unit_h[i]);
+    }
+    if (kids.empty()) continue;
+    const BlockShape& chosen = shapes[i][at[i].shape];
+    const Filling f = fill(kids, shapes, chosen.across, chosen.budget, m.sibling_gap);
+    const std::vector<int> column = sub_column_of(f, kids.size());
+    const int lanes = i == 0 ? 0 : lanes_of(f, family[i]);
+    const double top = y + lanes_height(lanes);
+    std::vector<double> left(f.first.size(), x + inset_of(i));
+    for (std::size_t s = 1; s < left.size(); ++s) left[s] = left[s - 1] + f.width[s - 1] + gap;
+    std::vector<double> down(f.first.size(), top);
+    std::vector<double> middle(kids.size(), 0);
+    for (std::size_t c = 0; c < kids.size(); ++c) {
+      const int s = column[c];
+      const int child = kids[c];
+      at[child] = {left[s], down[s], f.shape[c]};
+      middle[c] = down[s] + height_of(tree.units[nodes[child].unit].height, m) / 2;
+      down[s] += shapes[child][f.shape[c]].height + m.sibling_gap;
+    }
+    if (i == 0) continue;  // the roots hang from nothing
+
+    // The families: each from its point to its bar in the gap after the
+    // unit; from the bar into its children of the first sub-column; along
+    // its lane to the gaps of the others.
+    const ChartUnit& unit = tree.units[nodes[i].unit];
+    const UnitShape& shape = unit_shapes[i];
+    const double right = x + unit_w[i];
+    struct Run {
+      int family = 0;
+      std::size_t from = 0, to = 0;  // its children
+      int lane = -1;
+    };
+    std::vector<Run> runs;
+    for (std::size_t c = 0; c < kids.size(); ++c) {
+      if (runs.empty() || runs.back().family != family[i][c])
+        runs.push_back({family[i][c], c, c, -1});
+      runs.back().to = c + 1;
+    }
+    int next_lane = 0;
+    for (Run& r : runs)
+      for (std::size_t c = r.from; c < r.to; ++c)
+        if (column[c] > 0) {
+          r.lane = next_lane++;
+          break;
+        }
+    std::vector<Family> families;
+    for (const Run& r : runs) {
+      const double point = r.family == 0 ? y + shape.point[0] : y + shape.point[r.family];
+      const double from = r.family == 0 ? x + unit.width : x + inset;
+      Family fam{point, from, {}};
+      if (r.lane >= 0) fam.children.push_back(y + kLaneStep * (r.lane + 1));
+      for (std::size_t c = r.from; c < r.to; ++c)
+        if (column[c] == 0) fam.children.push_back(middle[c]);
+      families.push_back(std::move(fam));
+    }
+    const std::vector<int> height = bar_heights(families);
+    const int n = static_cast<int>(families.size());
+    for (int k = 0; k < n; ++k) {
+      const Family& fam = families[k];
+      const double bar_x =
+          n == 1 ? right + gap / 2 : right + gap * (0.2 + 0.4 * height[k] / (n - 1));
+      out.lines.push_back({fam.top, fam.point, bar_x, fam.point});
+      for (std::size_t c = runs[k].from; c < runs[k].to; ++c)
+        if (column[c] == 0) out.lines.push_back({bar_x, middle[c], left[0], middle[c]});
+      if (fam.hi() > fam.lo()) out.lines.push_back({bar_x, fam.lo(), bar_x, fam.hi()});
+      if (runs[k].lane < 0) continue;
+      // The lane, and the line down each later sub-column's gap: the
+      // earlier family nearer the children, so that no family's line
+      // crosses the lines into another's children.
+      const double lane = y + kLaneStep * (runs[k].lane + 1);
+      double reach = bar_x;
+      for (std::size_t s = 1; s < left.size(); ++s) {
+        std::vector<int> here;  // the families with children in sub-column s
+        for (std::size_t c = f.first[s]; c < kids.size() && column[c] == static_cast<int>(s); ++c)
+          if (here.empty() || here.back() != family[i][c]) here.push_back(family[i][c]);
+        const auto it = std::find(here.begin(), here.end(), runs[k].family);
+        if (it == here.end()) continue;
+        const int place = static_cast<int>(it - here.begin());
+        const int many = static_cast<int>(here.size());
+        const double gap_x =
+            left[s] - gap + gap * (many == 1 ? 0.5 : 0.6 - 0.4 * place / (many - 1));
+        double last = lane;
+        for (std::size_t c = runs[k].from; c < runs[k].to; ++c) {
+          if (column[c] != static_cast<int>(s)) continue;
+          out.lines.push_back({gap_x, middle[c], left[s], middle[c]});
+          last = middle[c];
+        }
+        out.lines.push_back({gap_x, lane, gap_x, last});
+        reach = gap_x;
+      }
+      out.lines.push_back({bar_x, lane, reach, lane});
+    }
+  }
+  out.width = count > 1 ? max_x + m.margin : 2 * m.margin;
+  out.height = count > 1 ? max_y + m.margin : 2 * m.margin;
+}
+
 }  // namespace
 
 ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& metrics) {
   ChartMetrics m = metrics;
-  if (m.direction == ChartDirection::kColumns) {
+  if (m.direction != ChartDirection::kRows) {
     m.sibling_gap = m.column_sibling_gap;
     m.spouse_gap = m.column_spouse_gap;
   }
@@ -443,6 +770,12 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& metrics) {
     nodes[id].number = static_cast<int>(nodes[parent].children.size());
     const std::vector<int> kids = unit.all_children();
     for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back({*c, id});
+  }
+  if (m.direction == ChartDirection::kWrapped) {
+    std::vector<int> node_of(units, -1);
+    for (std::size_t i = 1; i < nodes.size(); ++i) node_of[nodes[i].unit] = static_cast<int>(i);
+    in_wrapped(tree, m, nodes, shapes, node_of, &out);
+    return out;
   }
   // The preorder above pushed children as they were met; a unit pushed
   // twice was dropped at its second place, so the numbers hold.

@@ -66,6 +66,20 @@
 //               column, and from the bar one line runs right into each
 //               child's box. Pages are cut across the page (page_across is
 //               then the height of a page) as rows cut them down the page
+//   wrapped     the columns' units and lines, each unit's descendants in a
+//               block of their own: the unit at the block's top left, its
+//               children's blocks right of it, one below another in as many
+//               sub-columns (row gap apart) as brings the whole drawing
+//               nearest the shape of frame_aspect. A family whose children
+//               reach past the first sub-column runs along a lane of its
+//               own at the top of the block (the earlier family higher),
+//               and down the gap before each sub-column that holds its
+//               children (the earlier family nearer the children), with one
+//               line right into each child's box. A block's shape is chosen
+//               from the shapes its children's blocks can take (a few of
+//               each, the narrowest for each height), so the drawing is laid
+//               out once, bottom up, and placed once, top down; it has no
+//               pages (page_across and lead_root are not used)
 //   lead_root   with page_across, where the drawing is longer along the
 //               brothers and sisters than one page: the first root at the
 //               start (left in rows, top in columns) of the drawing instead
@@ -110,7 +124,7 @@ struct ChartTree {
 
 // How the generations follow one another: rows down the page, or columns
 // from left to right.
-enum class ChartDirection { kRows, kColumns };
+enum class ChartDirection { kRows, kColumns, kWrapped };
 
 struct ChartMetrics {
   double box_height = 44;
@@ -130,6 +144,9 @@ struct ChartMetrics {
   double join_inset = 10;
   double column_sibling_gap = 8;
   double column_spouse_gap = 8;
+  // Wrapped: the width of the frame the drawing is fitted to, over its
+  // height (a lying ISO sheet).
+  double frame_aspect = 1.4142135623730951;
 };
 
 struct ChartBox {
@@ -157,7 +174,8 @@ struct ChartLayout {
   // unless it is longer than a page less a sibling gap.
   std::vector<double> columns;
   // Per generation: where its row (y) or column (x) starts, and its depth
-  // along that axis (the box height, or the column's width).
+  // along that axis (the box height, or the column's width). Empty when
+  // wrapped.
   std::vector<double> tier_start, tier_size;
 };
 

@@ -394,6 +394,125 @@ void expect_column_invariants(const ChartTree& t, ChartMetrics m) {
   }
 }
 
+// Whether the point (x, y) lies on the line.
+bool on(const ChartLine& l, double x, double y) {
+  return x >= std::min(l.x1, l.x2) - kNear && x <= std::max(l.x1, l.x2) + kNear &&
+         y >= std::min(l.y1, l.y2) - kNear && y <= std::max(l.y1, l.y2) + kNear;
+}
+
+// The lines joined to `from` (an end of one on the other), from line to
+// line: crossing lines are not joined.
+std::vector<char> joined(const ChartLayout& l, std::size_t from) {
+  std::vector<char> in(l.lines.size(), 0);
+  std::vector<std::size_t> stack = {from};
+  in[from] = 1;
+  while (!stack.empty()) {
+    const ChartLine& a = l.lines[stack.back()];
+    stack.pop_back();
+    for (std::size_t j = 0; j < l.lines.size(); ++j) {
+      const ChartLine& b = l.lines[j];
+      if (in[j] ||
+          !(on(a, b.x1, b.y1) || on(a, b.x2, b.y2) || on(b, a.x1, a.y1) || on(b, a.x2, a.y2)))
+        continue;
+      in[j] = 1;
+      stack.push_back(j);
+    }
+  }
+  return in;
+}
+
+// Wrapped: the columns' units, each child right of its parent; the
+// children of a unit in the file's order down each sub-column and from one
+// sub-column to the next; no overlap, no line through a box, every line
+// across or down; and each child's line joined to its own family's point,
+// not to another family's.
+void expect_wrapped_invariants(const ChartTree& t, ChartMetrics m) {
+  m.direction = ChartDirection::kWrapped;
+  const ChartLayout l = lay_out_chart(t, m);
+  std::vector<int> seen(t.units.size(), 0);
+  std::map<int, const ChartBox*> person_box;
+  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse)
+      spouse_box[{b.unit, b.spouse_index}] = &b;
+    else
+      person_box[b.unit] = &b, ++seen[b.unit];
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
+    const ChartBox& b = l.boxes[i];
+    EXPECT_GE(b.x, m.margin - kNear);
+    EXPECT_GE(b.y, m.margin - kNear);
+    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
+    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
+    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
+      EXPECT_FALSE(overlap(b, l.boxes[j]))
+          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
+    for (const ChartLine& line : l.lines)
+      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
+  }
+  for (const ChartLine& line : l.lines)
+    EXPECT_TRUE(std::abs(line.x1 - line.x2) < kNear || std::abs(line.y1 - line.y2) < kNear);
+  // Each family's point: the person alone's on the right of the person's
+  // box, a marriage's on the joining line above the spouse's.
+  std::map<std::pair<int, int>, std::pair<double, double>> point;
+  for (std::size_t u = 0; u < t.units.size(); ++u) {
+    const ChartBox& p = *person_box.at(static_cast<int>(u));
+    point[{static_cast<int>(u), -1}] = {p.x + p.width, p.y + p.height / 2};
+    double below = p.y + p.height;
+    for (std::size_t k = 0; k < t.units[u].spouses.size(); ++k) {
+      const ChartBox& s = *spouse_box.at({static_cast<int>(u), static_cast<int>(k)});
+      EXPECT_NEAR(s.y, below + m.column_spouse_gap, kNear);
+      EXPECT_NEAR(s.x, p.x, kNear);
+      point[{static_cast<int>(u), static_cast<int>(k)}] = {p.x + m.join_inset,
+                                                           s.y - m.column_spouse_gap / 2};
+      below = s.y + s.height;
+    }
+  }
+  for (std::size_t u = 0; u < t.units.size(); ++u) {
+    const ChartUnit& unit = t.units[u];
+    const ChartBox& p = *person_box.at(static_cast<int>(u));
+    const ChartBox* last = nullptr;
+    for (int f = -1; f < static_cast<int>(unit.spouses.size()); ++f) {
+      for (int k : f < 0 ? unit.children : unit.spouses[f].children) {
+        const ChartBox& c = *person_box.at(k);
+        SCOPED_TRACE("child " + std::to_string(c.person));
+        EXPECT_EQ(c.generation, p.generation + 1);
+        EXPECT_GE(c.x, p.x + p.width + m.row_gap - kNear);
+        if (last) {
+          EXPECT_TRUE(c.x > last->x + kNear || (std::abs(c.x - last->x) < kNear && c.y > last->y))
+              << "out of order";
+        }
+        last = &c;
+        const double mid = c.y + c.height / 2;
+        std::size_t stub = l.lines.size();
+        for (std::size_t i = 0; i < l.lines.size(); ++i) {
+          const ChartLine& line = l.lines[i];
+          if (std::abs(line.y1 - mid) < kNear && std::abs(line.y2 - mid) < kNear &&
+              std::abs(std::max(line.x1, line.x2) - c.x) < kNear)
+            stub = i;
+        }
+        ASSERT_LT(stub, l.lines.size()) << "no line into the box";
+        const std::vector<char> in = joined(l, stub);
+        for (const auto& [family, at] : point) {
+          bool reached = false;
+          for (std::size_t i = 0; i < l.lines.size(); ++i)
+            reached = reached || (in[i] && on(l.lines[i], at.first, at.second));
+          // A couple's families meet on the lines that join its spouses.
+          const bool own = family == std::make_pair(static_cast<int>(u), f);
+          const bool couple = family.first == static_cast<int>(u) && f >= 0 && family.second >= 0;
+          if (own) {
+            EXPECT_TRUE(reached) << "not joined to its family";
+          } else if (!couple) {
+            EXPECT_FALSE(reached) << "joined to the family " << family.first << "/"
+                                  << family.second;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Trees of remarried persons, built unit by unit: {person, width, spouses
 // (each {person, its children}), children alone}.
 struct Remarried {
@@ -477,6 +596,20 @@ TEST(ChartLayout, InvariantsHoldOnEveryTree) {
     for (const auto& [what, roots] : remarried) {
       SCOPED_TRACE(what);
       expect_column_invariants(remarried_tree(roots), columns);
+    }
+  }
+  // Wrapped, fitted to frames from tall to wide.
+  for (double aspect : {0.3, 1.0, 1.4142135623730951, 4.0}) {
+    ChartMetrics wrapped = m;
+    wrapped.frame_aspect = aspect;
+    SCOPED_TRACE("wrapped, frame " + std::to_string(aspect));
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.what);
+      expect_wrapped_invariants(tree_of(c.roots), wrapped);
+    }
+    for (const auto& [what, roots] : remarried) {
+      SCOPED_TRACE(what);
+      expect_wrapped_invariants(remarried_tree(roots), wrapped);
     }
   }
   // Cut into columns of pages of several widths, from one narrower than
@@ -577,6 +710,16 @@ TEST(ChartLayout, AUnitReachedTwiceIsLaidOutOnceAndNothingRecurses) {
   ASSERT_EQ(l.boxes.size(), 30000u);
   EXPECT_NEAR(l.boxes.back().x, l.boxes.front().x, kNear);
   EXPECT_TRUE(lay_out_chart(ChartTree{}, {}).boxes.empty());
+
+  // Wrapped, the same: each child right of its parent.
+  ChartMetrics wrapped;
+  wrapped.direction = ChartDirection::kWrapped;
+  EXPECT_EQ(lay_out_chart(t, wrapped).boxes.size(), 4u);
+  l = lay_out_chart(deep, wrapped);
+  ASSERT_EQ(l.boxes.size(), 30000u);
+  for (std::size_t i = 1; i < l.boxes.size(); ++i)
+    ASSERT_GE(l.boxes[i].x, l.boxes[i - 1].x + l.boxes[i - 1].width) << i;
+  EXPECT_TRUE(lay_out_chart(ChartTree{}, wrapped).boxes.empty());
 }
 
 }  // namespace

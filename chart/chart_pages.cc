@@ -227,10 +227,18 @@ void title_block(const family::FamilyFiles& family, const DescentChart& chart,
     p->texts.push_back({x, y + 60, kSize, pdf::Font::kSans, std::string(undecided_legend()), room});
 }
 
+// The size of the smallest text at `scale`, cut (not rounded) to two
+// figures, so that a size below the readable one never reads as it.
+std::string text_size(double scale) {
+  const double size = kNoteSize * scale;
+  const double step = size < 1 ? 100 : 10;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g", std::floor(size * step + 1e-9) / step);
+  return text;
+}
+
 ChartPaged too_small(double scale, const std::string& what, std::string* why) {
-  char size[32];
-  std::snprintf(size, sizeof size, "%.2g", kNoteSize * scale);
-  *why = what + " would set its text at " + size + " pt, below the readable " +
+  *why = what + " would set its text at " + text_size(scale) + " pt, below the readable " +
          number(static_cast<long>(kReadableSize)) + " pt; --force draws it so";
   return ChartPaged::kTooSmall;
 }
@@ -319,6 +327,33 @@ ChartPaged on_sheets(const DescentChart& chart, const ChartPaper& paper, ChartDi
   return ChartPaged::kDrawn;
 }
 
+// The wrapped drawing on one sheet `across` by `down` points: fitted to the
+// room under the title block, larger than its own size up to kMostScale.
+ChartPaged on_one_sheet(const DescentChart& chart, double across, double down, double least,
+                        Grid* out, std::string* why) {
+  ChartMetrics m = chart_metrics();
+  m.direction = ChartDirection::kWrapped;
+  m.frame_aspect = across / (down - kTitleBlock);
+  Grid& g = *out;
+  g = {};
+  g.layout = lay_out_chart(chart.units, m);
+  g.scale = std::min({kMostScale, across / g.layout.width, (down - kTitleBlock) / g.layout.height});
+  if (g.scale < least) {
+    *why = "the wrapped chart goes on one sheet, where it would set its text at " +
+           text_size(g.scale) + " pt, below the readable " +
+           number(static_cast<long>(kReadableSize)) +
+           " pt; a larger --paper, --layout columns (on several sheets), or --force";
+    return ChartPaged::kTooSmall;
+  }
+  g.band = kTitleBlock / g.scale;
+  lower(&g.layout, g.band);
+  g.cols = {{0}, g.layout.width};
+  g.rows = {{0}, g.layout.height};
+  g.used = {1};
+  g.pages = 1;
+  return ChartPaged::kDrawn;
+}
+
 }  // namespace
 
 ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& drawn,
@@ -370,17 +405,31 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
           on_sheets(chart, paper, ChartDirection::kRows, across, down, least, &rows, &why_rows);
       const ChartPaged c = on_sheets(chart, paper, ChartDirection::kColumns, across, down, least,
                                      &columns, &why_columns);
+      // Wrapped, on one sheet at the readable size.
+      Grid wrapped;
+      std::string why_wrapped;
+      const bool one_sheet =
+          on_one_sheet(chart, across, down, readable, &wrapped, &why_wrapped) == ChartPaged::kDrawn;
       if (r != ChartPaged::kDrawn && c != ChartPaged::kDrawn) {
-        // The reason of the one that comes nearer (the fewer pages).
-        *why = columns.pages < rows.pages ? why_columns : why_rows;
-        return r;
+        if (!one_sheet) {
+          // The reason of the one that comes nearer (the fewer pages).
+          *why = columns.pages < rows.pages ? why_columns : why_rows;
+          return r;
+        }
+        g = std::move(wrapped);
+      } else {
+        const bool take_columns =
+            r != ChartPaged::kDrawn ||
+            (c == ChartPaged::kDrawn &&
+             (columns.pages < rows.pages ||
+              (columns.pages == rows.pages && columns.scale > rows.scale + 1e-9)));
+        g = std::move(take_columns ? columns : rows);
+        // Wrapped where the other takes more sheets, or prints smaller.
+        if (one_sheet && (g.pages > 1 || wrapped.scale > g.scale + 1e-9)) g = std::move(wrapped);
       }
-      const bool take_columns =
-          r != ChartPaged::kDrawn ||
-          (c == ChartPaged::kDrawn &&
-           (columns.pages < rows.pages ||
-            (columns.pages == rows.pages && columns.scale > rows.scale + 1e-9)));
-      g = std::move(take_columns ? columns : rows);
+    } else if (paper.layout == ChartLayoutChoice::kWrapped) {
+      const ChartPaged r = on_one_sheet(chart, across, down, least, &g, why);
+      if (r != ChartPaged::kDrawn) return r;
     } else {
       const ChartDirection direction = paper.layout == ChartLayoutChoice::kColumns
                                            ? ChartDirection::kColumns

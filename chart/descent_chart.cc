@@ -353,15 +353,29 @@ BoxTexts box_texts(const family::FamilyFiles& family, const DescentChart& chart,
 
 ChartLayout descent_layout(const DescentChart& chart, ChartLayoutChoice choice) {
   ChartMetrics m = chart_metrics();
-  if (choice == ChartLayoutChoice::kColumns) m.direction = ChartDirection::kColumns;
-  ChartLayout rows = lay_out_chart(chart.units, m);
-  if (choice != ChartLayoutChoice::kAuto) return rows;
-  m.direction = ChartDirection::kColumns;
-  ChartLayout columns = lay_out_chart(chart.units, m);
+  auto lay_out = [&](ChartDirection direction) {
+    m.direction = direction;
+    return lay_out_chart(chart.units, m);
+  };
+  switch (choice) {
+    case ChartLayoutChoice::kRows:
+      return lay_out(ChartDirection::kRows);
+    case ChartLayoutChoice::kColumns:
+      return lay_out(ChartDirection::kColumns);
+    case ChartLayoutChoice::kWrapped:
+      return lay_out(ChartDirection::kWrapped);
+    case ChartLayoutChoice::kAuto:
+      break;
+  }
   const auto off = [](const ChartLayout& l) {
     return std::abs(std::log(l.width / l.height / std::sqrt(2.0)));
   };
-  return off(columns) < off(rows) ? std::move(columns) : std::move(rows);
+  ChartLayout best = lay_out(ChartDirection::kRows);
+  for (const ChartDirection d : {ChartDirection::kColumns, ChartDirection::kWrapped}) {
+    ChartLayout other = lay_out(d);
+    if (off(other) < off(best) - 1e-9) best = std::move(other);
+  }
+  return best;
 }
 
 }  // namespace chart

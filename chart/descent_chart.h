@@ -128,15 +128,17 @@ inline constexpr double kNameSize = 10, kYearsSize = 9, kNoteSize = 8;
 // each box's own height; the full box is the metrics' box_height.
 inline constexpr double kTwoLineBox = 32;
 
-// --layout: the generations as rows, as columns, or (kAuto) the one that
-// suits the paper.
-enum class ChartLayoutChoice { kAuto, kRows, kColumns };
+// --layout: the generations as rows, as columns, as columns whose
+// families wrap into sub-columns (kWrapped), or (kAuto) the one that suits
+// the paper.
+enum class ChartLayoutChoice { kAuto, kRows, kColumns, kWrapped };
 
-// The layout of the chart: lay_out_chart of its units. kAuto, for a drawing
-// without pages: the direction whose drawing is nearer the shape of a lying
-// sheet of ISO paper (the square root of 2 to 1), as a ratio either way (a
-// drawing twice as wide as that shape as far off as one twice as tall);
-// rows where both are as near.
+// The layout of the chart: lay_out_chart of its units (wrapped: fitted to a
+// lying sheet of ISO paper). kAuto, for a drawing without pages: the
+// direction whose drawing is nearest the shape of a lying sheet of ISO
+// paper (the square root of 2 to 1), as a ratio either way (a drawing twice
+// as wide as that shape as far off as one twice as tall); of those as near,
+// rows, then columns.
 ChartLayout descent_layout(const DescentChart& chart,
                            ChartLayoutChoice choice = ChartLayoutChoice::kRows);
 
@@ -165,8 +167,9 @@ struct ChartPaper {
   bool poster = false;  // one page the size of the drawing
   int fit = 0;          // at most this many pages; 0: no bound
   // On sheets, kAuto: the direction that takes fewer pages, then the one
-  // printed larger, then rows; the one that is drawn where the other is
-  // refused. A poster: as descent_layout.
+  // printed larger, then rows, then columns; the one that is drawn where
+  // the other is refused. Wrapped goes on one sheet only: it is among them
+  // where it fits one at the readable size. A poster: as descent_layout.
   ChartLayoutChoice layout = ChartLayoutChoice::kRows;
   bool force = false;  // text smaller than kReadableSize allowed
   // For the title block: the NAME file as named, and the time of printing

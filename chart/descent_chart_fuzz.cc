@@ -58,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!why.empty(), "a tree refused without a reason");
     return 0;
   }
-  // Both layouts keep the same guarantees.
+  // Every layout keeps the same guarantees.
   for (const chart::ChartLayoutChoice choice :
-       {chart::ChartLayoutChoice::kColumns, chart::ChartLayoutChoice::kRows}) {
+       {chart::ChartLayoutChoice::kColumns, chart::ChartLayoutChoice::kRows,
+        chart::ChartLayoutChoice::kWrapped}) {
     const chart::ChartLayout layout = chart::descent_layout(chart, choice);
     std::map<int, int> full;
     for (const chart::ChartBox& b : layout.boxes)

@@ -46,9 +46,12 @@ trees() {
   last=$(sed -n 's/^last tree *\([0-9]*\).*/\1/p' "$work/relative.dump")
   for t in $(seq 0 "$last"); do
     out=$work/$what-$t
+    # The wrapped chart goes on one sheet: the sheet that holds every tree.
+    local sheet=() size="841.89 x 595.276" paper=A4
+    [ "$layout" = wrapped ] && sheet=(--paper A0) size="3370.39 x 2383.94" paper=A0
     (cd "$dir" && "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.json" &&
       "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.svg" &&
-      "$build/vzchart" --tree "$t" --layout "$layout" -o "$out.pdf" &&
+      "$build/vzchart" --tree "$t" --layout "$layout" "${sheet[@]}" -o "$out.pdf" &&
       "$build/vzchart" --tree "$t" --layout "$layout" --poster -o "$out-poster.pdf" &&
       "$build/vzchart" --tree "$t" >"$out.txt") 2>"$work/err"
     status=$?
@@ -61,14 +64,14 @@ trees() {
     pdftotext -bbox "$out-poster.pdf" "$out-poster.html" 2>/dev/null
     check "$what tree $t: the chart holds the tree, and the SVG, the PDFs and the register say so" \
       python3 "$here/check_chart.py" "$t" "$work/relative.dump" "$out.json" "$out.svg" "$out.html" \
-      "$out-poster.html" "$out.txt"
+      "$out-poster.html" "$out.txt" "$layout"
     check "$what tree $t: the PDF embeds DejaVu Sans" \
       test -n "$(pdffonts "$out.pdf" | awk '$1 ~ /\+DejaVuSans(-Bold)?$/ && $(NF-4) == "yes"')" \
       -a -z "$(pdffonts "$out.pdf" | awk 'NR > 2 && $(NF-4) != "yes"')"
     check "$what tree $t: pages that tile, each box on one, each cut line marked, none empty, no text under 5 pt" \
-      python3 "$here/check_pages.py" "$out.pdf" "$out.json" "841.89 x 595.276" 5
-    check "$what tree $t: the pages are A4 in landscape, the poster one page" \
-      test "$(pdfinfo "$out.pdf" | sed -n 's/^Page size: *//p')" = "841.89 x 595.276 pts (A4)" \
+      python3 "$here/check_pages.py" "$out.pdf" "$out.json" "$size" 5
+    check "$what tree $t: the pages are $paper in landscape, the poster one page" \
+      test "$(pdfinfo "$out.pdf" | sed -n 's/^Page size: *//p')" = "$size pts ($paper)" \
       -a "$(pdfinfo "$out-poster.pdf" | sed -n 's/^Pages: *//p')" = 1
   done
 }
@@ -77,6 +80,8 @@ trees "$work/sample" sample-columns columns
 trees "$work/sample" sample-auto auto
 trees "$work/awkward" awkward rows
 trees "$work/awkward" awkward-columns columns
+trees "$work/sample" sample-wrapped wrapped
+trees "$work/awkward" awkward-wrapped wrapped
 
 # Every marriage of a person drawn: beside each descendant the spouse of
 # every MISC record that names it, in the order of the dates, each child
@@ -84,7 +89,7 @@ trees "$work/awkward" awkward-columns columns
 "$build/vzdump" "$work/sample/NAME.DAT" >"$work/name.dump"
 "$build/vzdump" "$work/sample/MISC.DAT" >"$work/misc.dump"
 python3 "$here/check_marriages.py" "$work/name.dump" "$work/misc.dump" "$work"/sample-[0-9].json \
-  "$work"/sample-columns-[0-9].json >"$work/marriages" 2>&1
+  "$work"/sample-columns-[0-9].json "$work"/sample-wrapped-[0-9].json >"$work/marriages" 2>&1
 status=$?
 check "every spouse of every marriage on the sample's charts, in date order ($(head -1 "$work/marriages"))" \
   test $status = 0
@@ -416,7 +421,7 @@ done
 # and the register has no layout.
 (cd "$work/sample" && "$build/vzchart" --tree 0 --layout diagonal -o "$work/diagonal.svg") 2>"$work/err"
 check "--layout diagonal: exit 2 naming the layouts, nothing written" \
-  test $? = 2 -a ! -e "$work/diagonal.svg" -a "$(head -1 "$work/err")" = "vzchart: --layout needs auto, rows or columns"
+  test $? = 2 -a ! -e "$work/diagonal.svg" -a "$(head -1 "$work/err")" = "vzchart: --layout needs auto, rows, columns or wrapped"
 (cd "$work/sample" && "$build/vzchart" --tree 0 --layout rows -o "$work/layout.txt") 2>"$work/err"
 check "--layout with the register: exit 2, nothing written" \
   test $? = 2 -a ! -e "$work/layout.txt" -a "$(head -1 "$work/err")" = "vzchart: --layout goes with a drawing: .svg, .pdf, .png or .json"
@@ -431,15 +436,15 @@ def one(boxes, axis):
     return all(len(v) == 1 for v in at.values())
 sys.exit(0 if one(rows, "y") and not one(rows, "x") and one(columns, "x") and not one(columns, "y") else 1)
 ' "$work/sample-0.json" "$work/sample-columns-0.json"
-# Without pages, auto takes the drawing nearer the shape of a lying ISO
-# sheet: a wide tree turned into columns, a chain of ten single children
-# left in rows; and auto is the default.
+# Without pages, auto takes the drawing nearest the shape of a lying ISO
+# sheet: a wide tree wrapped, a chain of ten single children left in rows;
+# and auto is the default.
 (cd "$a" && "$build/vzchart" --tree 4 --layout auto -o "$work/chain-auto.json" &&
   "$build/vzchart" --tree 4 -o "$work/chain-default.json") 2>/dev/null
-check "auto without pages: the wide tree in columns, the chain of ten in rows, as --layout draws them; auto the default" \
-  test "$(cmp "$work/sample-auto-0.json" "$work/sample-columns-0.json" && echo same)" = same \
+check "auto without pages: the wide tree wrapped, the chain of ten in rows, as --layout draws them; auto the default" \
+  test "$(cmp "$work/sample-auto-0.json" "$work/sample-wrapped-0.json" && echo same)" = same \
   -a "$(cmp "$work/chain-auto.json" "$work/awkward-4.json" && cmp "$work/chain-default.json" "$work/awkward-4.json" && echo same)" = same \
-  -a "$(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide-default.json" && cmp "$work/wide-default.json" "$work/sample-columns-0.json" && echo same)" = same
+  -a "$(cd "$work/sample" && "$build/vzchart" --tree 0 -o "$work/wide-default.json" && cmp "$work/wide-default.json" "$work/sample-wrapped-0.json" && echo same)" = same
 
 # Every tree of the sample on one A3 sheet at the readable size where any
 # layout can: drawn on one page (checked as every PDF is), or refused with
@@ -461,11 +466,31 @@ for t in 0 1 2 3 4; do
         test $status = 2 -a ! -e "$out.pdf" -a -n "$(sed -n '1s/^vzchart: the chart takes [0-9]* pages.*more than --fit 1;.*/x/p' "$work/err")"
     fi
   done
+  # Wrapped: on the one sheet, or refused with the size its text would take.
+  out=$work/a3-$t-wrapped
+  (cd "$work/sample" && "$build/vzchart" --tree "$t" --layout wrapped --paper A3 -o "$out.pdf") 2>"$work/err"
+  status=$?
+  wrapped=1
+  if [ $status = 0 ]; then
+    check "tree $t on one A3 sheet wrapped: one page, the root on it, no text under 5 pt" \
+      test "$(pdfinfo "$out.pdf" | sed -n 's/^Pages: *//p')" = 1 -a \
+      -n "$(python3 "$here/check_pages.py" "$out.pdf" "$work/sample-$t.json" "1190.55 x 841.89" 5 && echo fine)"
+  else
+    wrapped=$(sed -n '1s/^vzchart: the wrapped chart goes on one sheet, where it would set its text at \([0-9.]*\) pt, below the readable 5 pt;.*/\1 pt/p' "$work/err")
+    check "tree $t refused on one A3 sheet wrapped: exit 2 with the size of its text, nothing written" \
+      test $status = 2 -a ! -e "$out.pdf" -a -n "$wrapped"
+  fi
   read -r in_rows in_columns in_auto <<<"$counts"
   least=$((in_rows < in_columns ? in_rows : in_columns))
-  echo "# tree $t on A3 at 5 pt: rows $in_rows, columns $in_columns, auto $in_auto sheets"
-  check "tree $t on A3: auto needs the fewer sheets of the two layouts ($in_auto)" test "$in_auto" = "$least"
+  [ "$wrapped" = 1 ] && least=1
+  echo "# tree $t on A3 at 5 pt: rows $in_rows, columns $in_columns, auto $in_auto sheets; wrapped: $wrapped"
+  check "tree $t on A3: auto needs the fewest sheets of the layouts ($in_auto)" test "$in_auto" = "$least"
 done
+# A size just under the readable one is never rounded up to it: tree 0
+# wrapped on upright A2 comes to 4.99 pt.
+(cd "$work/sample" && "$build/vzchart" --tree 0 --layout wrapped --paper A2 --portrait -o "$work/a2.pdf") 2>"$work/err"
+check "a refusal names a size under the readable 5 pt ($(head -1 "$work/err" | cut -c 1-90))" \
+  test -n "$(sed -n '1s/.*would set its text at \(4\.[0-9]\|[0-3]\(\.[0-9]*\)\?\|0\.[0-9]*\) pt, below the readable 5 pt.*/x/p' "$work/err")"
 check "trees 1 and 3 of the sample on one A3 sheet in every layout" \
   test -e "$work/a3-1-rows.pdf" -a -e "$work/a3-1-columns.pdf" -a -e "$work/a3-3-rows.pdf" -a -e "$work/a3-3-columns.pdf"
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks one tree's chart against the RELATIVE file as vzdump reads it.
 
-  check_chart.py TREE RELATIVE.dump CHART.json CHART.svg PAGES.html POSTER.html REGISTER.txt
+  check_chart.py TREE RELATIVE.dump CHART.json CHART.svg PAGES.html POSTER.html REGISTER.txt [LAYOUT]
 
 CHART.json is vzchart's layout, CHART.svg its SVG, PAGES.html and POSTER.html
 poppler's `pdftotext -bbox` of the PDF on pages and on one poster page, and
-REGISTER.txt the register in text. Prints what is wrong and exits 1, or
-exits 0.
+REGISTER.txt the register in text. LAYOUT (rows, columns, wrapped or auto,
+the default) is the layout asked for: auto may be any of them. Prints what is
+wrong and exits 1, or exits 0.
 """
 import json
 import re
@@ -56,6 +57,7 @@ def words(html):
 
 def main():
     tree, dump, chart_json, svg, pages_html, poster_html, register = sys.argv[1:8]
+    asked = sys.argv[8] if len(sys.argv) > 8 else "auto"
     tree = int(tree)
     chart = json.load(open(chart_json, encoding="utf-8"))
     boxes = chart["boxes"]
@@ -108,25 +110,35 @@ def main():
                 if x1 < r[2] - 0.02 and x2 > r[0] + 0.02:
                     fault(f"the line {l} runs through the box at {r[:2]}")
     # Rows (each generation at one height) or columns (each at one left
-    # edge): the layout's direction, as the boxes show it.
-    ys = {}
+    # edge): the layout's direction, as the boxes show it. Wrapped: each
+    # child right of its parent.
+    ys, xs = {}, {}
     for b in boxes:
         ys.setdefault(b["generation"], set()).add(b["y"])
-    axis = "y" if all(len(v) == 1 for v in ys.values()) else "x"
-    rows = {}
-    for b in boxes:
-        rows.setdefault(b["generation"], set()).add(b[axis])
+        xs.setdefault(b["generation"], set()).add(b["x"])
         if b["x"] < 0 or b["y"] < 0 or b["x"] + b["width"] > chart["width"] + 0.01 or \
                 b["y"] + b["height"] > chart["height"] + 0.01:
             fault(f"the box of person {b['person']} lies outside the drawing")
-    if any(len(ys) != 1 for ys in rows.values()):
-        fault("a generation is drawn on more than one row or column")
-    if sorted(rows) and [min(rows[g]) for g in sorted(rows)] != sorted(min(rows[g]) for g in rows):
-        fault("the rows are not in the order of the generations")
+    layout = asked
+    if asked == "auto":
+        layout = "rows" if all(len(v) == 1 for v in ys.values()) else \
+            "columns" if all(len(v) == 1 for v in xs.values()) else "wrapped"
     placed = {(b["person"], b["generation"]) for b in boxes if not b["spouse"]}
     for b in boxes:
         if b["parent"] and (b["parent"], b["generation"] - 1) not in placed:
-            fault(f"person {b['person']} is not one row below its parent {b['parent']}")
+            fault(f"person {b['person']} is not one generation below its parent {b['parent']}")
+    if layout == "wrapped":
+        own = {b["person"]: b for b in boxes if not b["spouse"] and not b["reference"]}
+        for b in boxes:
+            parent = own.get(b["parent"])
+            if not b["spouse"] and parent and b["x"] < parent["x"] + parent["width"]:
+                fault(f"person {b['person']} is not right of its parent {b['parent']}")
+    else:
+        rows = ys if layout == "rows" else xs
+        if any(len(at) != 1 for at in rows.values()):
+            fault(f"a generation is drawn on more than one {'row' if layout == 'rows' else 'column'}")
+        if sorted(rows) and [min(rows[g]) for g in sorted(rows)] != sorted(min(rows[g]) for g in rows):
+            fault("the rows are not in the order of the generations")
 
     # The SVG: a <title> and the name's <text> for every box.
     root = ET.parse(svg).getroot()
@@ -194,7 +206,11 @@ def main():
         if in_chart[parent["name"].split()[0]] != 1:
             continue
         theirs = first_word.get(parent["name"].split()[0], [])
-        if len(mine) == 1 and len(theirs) == 1 and mine[0][1] <= theirs[0][3]:
+        if len(mine) != 1 or len(theirs) != 1:
+            continue
+        if layout == "wrapped" and mine[0][0] <= theirs[0][2]:
+            fault(f"on the poster person {b['person']} is not right of its parent {b['parent']}")
+        if layout != "wrapped" and mine[0][1] <= theirs[0][3]:
             fault(f"on the poster person {b['person']} is not below its parent {b['parent']}")
 
     # The register: each person of the chart on one line in full; repeats

@@ -90,7 +90,8 @@ struct Options {
 constexpr std::pair<std::string_view, chart::ChartLayoutChoice> kLayouts[] = {
     {"auto", chart::ChartLayoutChoice::kAuto},
     {"rows", chart::ChartLayoutChoice::kRows},
-    {"columns", chart::ChartLayoutChoice::kColumns}};
+    {"columns", chart::ChartLayoutChoice::kColumns},
+    {"wrapped", chart::ChartLayoutChoice::kWrapped}};
 
 }  // namespace
 
@@ -129,14 +130,16 @@ int run(int argc, char** argv) {
         number(&o.request.generations, 1), "a number from 1 to 32767"},
        {"--layout", "L",
         "the drawing's generations: rows (each a row, down the\n"
-        "page), columns (each a column, read left to right)\n"
-        "or auto, the one that suits the paper (the default)",
+        "page), columns (each a column, read left to right),\n"
+        "wrapped (columns, a family's children in sub-columns,\n"
+        "on one sheet) or auto, the one that suits the paper\n"
+        "(the default)",
         [&o](std::string_view v) {
           for (const auto& [name, choice] : kLayouts)
             if (v == name) return o.layout = choice, o.layout_given = true;
           return false;
         },
-        "auto, rows or columns"},
+        "auto, rows, columns or wrapped"},
        {"-o, --output", "FILE",
         "write FILE (written beside it, then renamed over it);\n"
         "its ending gives the form: .txt or none the register\n"
