@@ -542,19 +542,41 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     for (std::size_t c = 0; c < kids.size(); ++c) family[i][c] = std::max(0, of[kids[c]]);
     for (int c : kids) of[c] = -1;
   }
+  std::vector<std::vector<BlockShape>> shapes(count);
   // Where the children's blocks start, right of the unit.
   auto inset_of = [&](std::size_t i) { return i == 0 ? 0.0 : unit_w[i] + gap; };
-  auto shape_of_filling = [&](std::size_t i, const Filling& f, double across, double budget) {
-    double width = 0;
-    for (double w : f.width) width += w;
-    width += gap * static_cast<double>(f.width.size() - 1);
-    const double lanes = i == 0 ? 0 : lanes_height(lanes_of(f, family[i]));
-    return BlockShape{inset_of(i) + width, std::max(unit_h[i], lanes + f.tallest), across, budget};
+  // The shape of node i's block filled under `across` and `budget`: fill's
+  // sub-columns, measured as they are filled.
+  auto measure = [&](std::size_t i, double across, double budget) {
+    const std::vector<int>& kids = nodes[i].children;
+    double width = -gap, column_width = 0, height = 0, tallest = 0;
+    int column = -1, lanes = 0, laned = -1;  // laned: the last family given a lane
+    for (std::size_t c = 0; c < kids.size(); ++c) {
+      const std::vector<BlockShape>& own = shapes[kids[c]];
+      std::size_t pick = 0;
+      while (pick + 1 < own.size() && own[pick + 1].width <= across) ++pick;
+      const BlockShape& s = own[pick];
+      if (column < 0 || height + m.sibling_gap + s.height > budget) {
+        width += gap + column_width;
+        column_width = 0;
+        height = -m.sibling_gap;
+        ++column;
+      }
+      height += m.sibling_gap + s.height;
+      column_width = std::max(column_width, s.width);
+      tallest = std::max(tallest, height);
+      if (column > 0 && family[i][c] != laned) {
+        laned = family[i][c];
+        ++lanes;
+      }
+    }
+    width += column_width;
+    const double top = i == 0 ? 0 : lanes_height(lanes);
+    return BlockShape{inset_of(i) + width, std::max(unit_h[i], top + tallest), across, budget};
   };
 
   // Bottom up (each node's children come after it in preorder): the shapes
   // each block can take.
-  std::vector<std::vector<BlockShape>> shapes(count);
   for (std::size_t i = count; i-- > 0;) {
     const std::vector<int>& kids = nodes[i].children;
     if (kids.empty()) {
@@ -579,13 +601,12 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
       widths = std::move(some);
     }
     std::vector<BlockShape> all;
-    const int budgets = hi > lo * 1.001 ? kBudgets : 1;
+    // One child stands in one sub-column whatever the height.
+    const int budgets = kids.size() > 1 && hi > lo * 1.001 ? kBudgets : 1;
     for (int b = 0; b < budgets; ++b) {
       const double budget =
           budgets == 1 ? hi : lo * std::pow(hi / lo, static_cast<double>(b) / (budgets - 1));
-      for (double across : widths)
-        all.push_back(
-            shape_of_filling(i, fill(kids, shapes, across, budget, m.sibling_gap), across, budget));
+      for (double across : widths) all.push_back(measure(i, across, budget));
     }
     shapes[i] = keep_best(std::move(all));
   }
