@@ -73,13 +73,14 @@ FamilyFiles remarried() {
 TEST(FamilyLinks, MarriagesOfAPersonInDateOrderUnknownLast) {
   const FamilyFiles f = remarried();
   const FamilyLinks links(f);
-  EXPECT_EQ(links.marriages_of(1), (std::vector<int>{1, 2}));
-  EXPECT_EQ(links.marriages_of(3), (std::vector<int>{2, 6}));
-  EXPECT_EQ(links.marriages_of(12), (std::vector<int>{5, 4}));
-  EXPECT_EQ(links.marriages_of(14), (std::vector<int>{5}));
+  const auto list = [](std::span<const int> s) { return std::vector<int>(s.begin(), s.end()); };
+  EXPECT_EQ(list(links.marriages_of(1)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list(links.marriages_of(3)), (std::vector<int>{2, 6}));
+  EXPECT_EQ(list(links.marriages_of(12)), (std::vector<int>{5, 4}));
+  EXPECT_EQ(list(links.marriages_of(14)), (std::vector<int>{5}));
   EXPECT_TRUE(links.marriages_of(4).empty());
   EXPECT_TRUE(links.marriages_of(99).empty());
-  EXPECT_EQ(links.parents_of(10), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list(links.parents_of(10)), (std::vector<int>{1, 3}));
   EXPECT_TRUE(links.parents_of(99).empty());
 }
 
