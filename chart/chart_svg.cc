@@ -21,9 +21,17 @@
 
 namespace chart {
 
-std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
-                      const ChartLayout& layout,
-                      const std::function<std::string(int person)>& box_link) {
+namespace {
+
+// What a drawing handed out in pieces gathers before it hands one out.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// The drawing, whole (`piece` null) or handed to `piece` as it is made;
+// what is left to hand out is returned.
+std::string svg_text(const family::FamilyFiles& family, const DescentChart& chart,
+                     const ChartLayout& layout,
+                     const std::function<std::string(int person)>& box_link,
+                     const std::function<void(std::string_view)>* piece) {
   // Below the drawing, where the chart shows the mark of a child whose
   // marriage the dates cannot tell, a line that says what it means.
   const bool legend = shows_undecided(chart);
@@ -39,16 +47,27 @@ std::string chart_svg(const family::FamilyFiles& family, const DescentChart& cha
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
       "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-  // About what the lines and boxes take, so that the drawing is not moved
-  // as it grows (a large tree's is megabytes).
-  out.reserve(out.size() + 96 * layout.lines.size() + 560 * layout.boxes.size() + 1024);
+  // Whole: about what the lines and boxes take, so that the drawing is not
+  // moved as it grows (a large tree's is megabytes); else a piece's room.
+  if (piece)
+    out.reserve(kPieceBytes + 4096);
+  else
+    out.reserve(out.size() + 96 * layout.lines.size() + 560 * layout.boxes.size() + 1024);
+  const auto hand_out = [&] {
+    if (piece && out.size() >= kPieceBytes) {
+      (*piece)(out);
+      out.clear();
+    }
+  };
   out += "<title>Descendants of " + family::markup_escaped(drawn_name(family, chart.first_person)) +
          " (tree " + number(chart.tree) + ")</title>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   out += "<g stroke=\"#333\" stroke-width=\"0.8\" fill=\"none\">\n";
-  for (const ChartLine& l : layout.lines)
+  for (const ChartLine& l : layout.lines) {
     out += "<line x1=\"" + fixed(l.x1) + "\" y1=\"" + fixed(l.y1) + "\" x2=\"" + fixed(l.x2) +
            "\" y2=\"" + fixed(l.y2) + "\"/>\n";
+    hand_out();
+  }
   out += "</g>\n";
   for (const ChartBox& b : layout.boxes) {
     const BoxTexts t = box_texts(family, chart, b.unit, box_spouse(b));
@@ -80,6 +99,7 @@ std::string chart_svg(const family::FamilyFiles& family, const DescentChart& cha
     text(t.note, 39, kNoteSize, false);
     out += "</g>\n";
     if (linked) out += "</a>\n";
+    hand_out();
   }
   if (legend)
     out += "<text class=\"legend\" x=\"" + fixed(m.margin) + "\" y=\"" +
@@ -87,6 +107,21 @@ std::string chart_svg(const family::FamilyFiles& family, const DescentChart& cha
            family::markup_escaped(undecided_legend()) + "</text>\n";
   out += "</svg>\n";
   return out;
+}
+
+}  // namespace
+
+std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
+                      const ChartLayout& layout,
+                      const std::function<std::string(int person)>& box_link) {
+  return svg_text(family, chart, layout, box_link, nullptr);
+}
+
+void chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
+               const ChartLayout& layout, const std::function<std::string(int person)>& box_link,
+               const std::function<void(std::string_view)>& piece) {
+  const std::string rest = svg_text(family, chart, layout, box_link, &piece);
+  if (!rest.empty()) piece(rest);
 }
 
 }  // namespace chart

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +112,13 @@ ChartMetrics chart_metrics() {
 
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
                        const family::FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why) {
+                       DescentChart* chart, std::string* why, const family::FamilyLinks* given) {
+  std::optional<family::FamilyLinks> made;
+  const auto family_links = [&]() -> const family::FamilyLinks& {
+    if (given) return *given;
+    if (!made) made.emplace(family);
+    return *made;
+  };
   const int trees = header.last_tree + 1;
   if (request.tree && (*request.tree < 0 || *request.tree >= trees)) {
     *why = "no tree " + number(*request.tree) + ": the RELATIVE file holds trees 0 to " +
@@ -131,8 +138,8 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
   std::unique_ptr<TreePicker> by_spouse;
   int married_in = 0;
   if (!first->done() && request.person) {
-    const family::FamilyLinks links(family);
-    const std::vector<int>& ms = links.marriages_of(*request.person);
+    const family::FamilyLinks& links = family_links();
+    const std::span<const int> ms = links.marriages_of(*request.person);
     through.reserve(ms.size());
     for (int m : ms) {
       const int spouse = files::spouse_of(*family.marriage[m], *request.person);
@@ -233,7 +240,7 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
       drawn[person_slot(unit.person)] = 1;
     }
   }
-  const family::FamilyLinks links(family);
+  const family::FamilyLinks& links = family_links();
   for (std::size_t u = 0; u < units; ++u) {
     ChartUnit& unit = out.units.units[u];
     if (unit.reference) continue;
@@ -272,28 +279,24 @@ ChartPick pick_descent(const files::RelativeHeader& header, const files::Relativ
     for (std::size_t i = 0; i < all.size(); ++i) out.place[all[i]] = static_cast<int>(i) + 1;
   }
   *chart = std::move(out);
-  // The widths, from the texts.
-  auto width = [&](int u, int spouse) {
+  if (!request.box_sizes) return ChartPick::kPicked;
+  // The widths, from the texts; a box without a third line is shorter
+  // where the layout lets it be (in columns).
+  auto size = [&](int u, int spouse, double* width, double* height) {
     const BoxTexts t = box_texts(family, *chart, u, spouse);
     // The name is set in bold.
     const double w =
         std::max({estimated_width(t.name, kNameSize * 1.08), estimated_width(t.years, kYearsSize),
                   estimated_width(t.note, kNoteSize)});
-    return std::max(70.0, w + 12);
-  };
-  // A box without a third line is shorter where the layout lets it be (in
-  // columns).
-  auto height = [&](int u, int spouse) {
-    return box_texts(family, *chart, u, spouse).note.empty() ? kTwoLineBox : 0.0;
+    *width = std::max(70.0, w + 12);
+    *height = t.note.empty() ? kTwoLineBox : 0.0;
   };
   for (std::size_t u = 0; u < units; ++u) {
     ChartUnit& unit = chart->units.units[u];
-    unit.width = width(static_cast<int>(u), kPersonBox);
-    unit.height = height(static_cast<int>(u), kPersonBox);
-    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
-      unit.spouses[k].width = width(static_cast<int>(u), static_cast<int>(k));
-      unit.spouses[k].height = height(static_cast<int>(u), static_cast<int>(k));
-    }
+    size(static_cast<int>(u), kPersonBox, &unit.width, &unit.height);
+    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+      size(static_cast<int>(u), static_cast<int>(k), &unit.spouses[k].width,
+           &unit.spouses[k].height);
   }
   return ChartPick::kPicked;
 }

@@ -42,6 +42,7 @@
 
 #include "chart/chart_layout.h"
 #include "family/family_files.h"
+#include "family/family_links.h"
 #include "files/relative_file.h"
 #include "pdf/pdf_document.h"
 
@@ -51,6 +52,9 @@ struct ChartRequest {
   std::optional<int> tree;
   std::optional<int> person;
   int generations = 0;  // 0: all
+  // false: the units without the sizes of their boxes, for a caller that
+  // lays none of them out.
+  bool box_sizes = true;
 };
 
 // A person number as stored (a 2-byte integer), as an index from 0.
@@ -97,10 +101,12 @@ enum class ChartPick {
 };
 
 // Picks the tree and builds the chart's units from the RELATIVE records
-// and the persons and marriages of `family`.
+// and the persons and marriages of `family`; `links`, when given, are the
+// family's links the caller holds already (else they are made here).
 ChartPick pick_descent(const files::RelativeHeader& header, const files::RelativeRecords& records,
                        const family::FamilyFiles& family, const ChartRequest& request,
-                       DescentChart* chart, std::string* why);
+                       DescentChart* chart, std::string* why,
+                       const family::FamilyLinks* links = nullptr);
 
 // The chart's lines of text of a unit's box: the person's (kPersonBox), or
 // that of its spouse `spouse` (from 0).
@@ -147,6 +153,12 @@ std::string chart_json(const family::FamilyFiles& family, const DescentChart& ch
 std::string chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
                       const ChartLayout& layout,
                       const std::function<std::string(int person)>& box_link = {});
+// The same text handed to `piece` in order as it is made, a piece at a
+// time (the first holds the XML declaration's line whole), so that a large
+// tree's drawing is never held whole.
+void chart_svg(const family::FamilyFiles& family, const DescentChart& chart,
+               const ChartLayout& layout, const std::function<std::string(int person)>& box_link,
+               const std::function<void(std::string_view)>& piece);
 
 // How the chart's PDF is printed.
 struct ChartPaper {

@@ -561,6 +561,35 @@ TEST(DescentChart, AnUndecidedChildIsMarkedInItsBoxAndTheLegendsSayWhatTheMarkMe
   }
 }
 
+TEST(DescentChart, TheDrawingInPiecesIsTheWholeDrawing) {
+  // 1 x 2 with 20 children of 20 children each: a drawing of some hundred
+  // kilobytes, handed out in several pieces.
+  Tree fan = {{{0, 1}}, {}, {}};
+  for (int i = 0; i < 20; ++i) {
+    fan[1].push_back({0, 3 + i});
+    for (int j = 0; j < 20; ++j) fan[2].push_back({i, 23 + 20 * i + j});
+  }
+  const Relative r = relative_of({fan});
+  const family::FamilyFiles f = family_of(422, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  const ChartLayout layout = descent_layout(chart);
+  const std::function<std::string(int)> none,
+      page = [](int p) { return "p/" + std::to_string(p) + ".html"; };
+  for (const auto* link : {&none, &page}) {
+    std::vector<std::string> pieces;
+    chart_svg(f, chart, layout, *link, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, chart_svg(f, chart, layout, *link));
+    EXPECT_EQ(pieces.front().rfind("<?xml", 0), 0u);
+    EXPECT_NE(pieces.front().find('\n'), std::string::npos);  // its line whole
+  }
+}
+
 TEST(DescentChart, AChartOfSeveralPagesEndsWithAnIndexOfNamesAndPages) {
   // 1 x 2 with 40 children: several pages of A4. Named "P1" to "P42", in the
   // order of a sort key that reads the numbers as numbers (the bytes would

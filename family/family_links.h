@@ -25,6 +25,7 @@
 // is then a look-up.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "family/family_files.h"
@@ -44,10 +45,10 @@ class FamilyLinks {
 
   // The marriages of `person` (MISC record numbers) in date order, unknown
   // dates last; empty for a person the NAME file does not hold.
-  const std::vector<int>& marriages_of(int person) const;
+  std::span<const int> marriages_of(int person) const;
 
   // The parents the trees give `child`, each once, in tree order.
-  const std::vector<int>& parents_of(int child) const;
+  std::span<const int> parents_of(int child) const;
 
   // The family of the pair (parent, child). A parent the NAME file does not
   // hold, or a child that is the parent, gives the parent alone, decided.
@@ -55,8 +56,10 @@ class FamilyLinks {
 
  private:
   const FamilyFiles& files_;
-  std::vector<std::vector<int>> marriages_;
-  std::vector<std::vector<int>> parents_;
+  // Each person's lists, all of a kind in one: person p's marriages are
+  // marriages_[marriage_at_[p]] up to marriages_[marriage_at_[p + 1]].
+  std::vector<int> marriage_at_, marriages_;
+  std::vector<int> parent_at_, parents_;
 };
 
 }  // namespace family

@@ -5,6 +5,7 @@
 #include "family/family_names.h"
 #include "files/misc_file.h"
 #include "files/name_file.h"
+#include "platform/cp437.h"
 
 namespace family {
 namespace {
@@ -72,13 +73,14 @@ FamilyFiles remarried() {
 TEST(FamilyLinks, MarriagesOfAPersonInDateOrderUnknownLast) {
   const FamilyFiles f = remarried();
   const FamilyLinks links(f);
-  EXPECT_EQ(links.marriages_of(1), (std::vector<int>{1, 2}));
-  EXPECT_EQ(links.marriages_of(3), (std::vector<int>{2, 6}));
-  EXPECT_EQ(links.marriages_of(12), (std::vector<int>{5, 4}));
-  EXPECT_EQ(links.marriages_of(14), (std::vector<int>{5}));
+  const auto list = [](std::span<const int> s) { return std::vector<int>(s.begin(), s.end()); };
+  EXPECT_EQ(list(links.marriages_of(1)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list(links.marriages_of(3)), (std::vector<int>{2, 6}));
+  EXPECT_EQ(list(links.marriages_of(12)), (std::vector<int>{5, 4}));
+  EXPECT_EQ(list(links.marriages_of(14)), (std::vector<int>{5}));
   EXPECT_TRUE(links.marriages_of(4).empty());
   EXPECT_TRUE(links.marriages_of(99).empty());
-  EXPECT_EQ(links.parents_of(10), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list(links.parents_of(10)), (std::vector<int>{1, 3}));
   EXPECT_TRUE(links.parents_of(99).empty());
 }
 
@@ -137,6 +139,15 @@ TEST(FamilyNames, TheWholeFieldWithEachRunOfBlanksAsOne) {
   };
   for (const auto& c : cases) EXPECT_EQ(name_field(c.field), c.name) << c.field;
   EXPECT_EQ(name_field(std::string_view("A\0\0B", 4)), "A B");
+  // Every byte, alone and between letters and blanks: the field's text is
+  // its code page 437 text with each run of blanks as one.
+  for (int b = 0; b < 256; ++b) {
+    for (std::string field :
+         {std::string(1, static_cast<char>(b)), std::string("A") + static_cast<char>(b) + "B",
+          std::string(" ") + static_cast<char>(b) + " \0B "}) {
+      EXPECT_EQ(name_field(field), single_spaced(platform::cp437_to_utf8(field))) << "byte " << b;
+    }
+  }
 
   files::Person p;
   p.surname.fill(' ');

@@ -20,8 +20,22 @@ std::string single_spaced(std::string_view text) {
   return out;
 }
 
+// single_spaced(cp437_to_utf8(cp437)) in one pass: a blank is byte 0x20,
+// or 0x00, which shows as one; no other byte's UTF-8 holds a blank.
 std::string name_field(std::string_view cp437) {
-  return single_spaced(platform::cp437_to_utf8(cp437));  // 0x00 shows as a blank
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 2);
+  bool blank = false;
+  for (char c : cp437) {
+    if (c == ' ' || c == '\0') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    platform::append_cp437_as_utf8(out, static_cast<std::uint8_t>(c));
+  }
+  return out;
 }
 
 std::string person_name(const files::Person& person) {

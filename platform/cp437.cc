@@ -132,11 +132,43 @@ Utf8Char decode_utf8(std::string_view s) {
   return {Kind::kChar, c, count};
 }
 
+namespace {
+
+// Each byte's character in UTF-8, made once: its length, then its bytes.
+struct Utf8Of {
+  std::array<std::array<char, 4>, 256> bytes{};
+};
+
+const Utf8Of& utf8_of() {
+  static const Utf8Of table = [] {
+    Utf8Of t;
+    for (int b = 0; b < 256; ++b) {
+      std::string one;
+      append_utf8(one, kTable[b]);
+      t.bytes[b][0] = static_cast<char>(one.size());
+      for (std::size_t i = 0; i < one.size(); ++i) t.bytes[b][i + 1] = one[i];
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string cp437_to_utf8(std::string_view bytes) {
+  const Utf8Of& table = utf8_of();
   std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (char c : bytes) {
+    const std::array<char, 4>& u = table.bytes[static_cast<std::uint8_t>(c)];
+    out.append(u.data() + 1, static_cast<std::size_t>(u[0]));
+  }
   return out;
+}
+
+void append_cp437_as_utf8(std::string& out, std::uint8_t byte) {
+  const std::array<char, 4>& u = utf8_of().bytes[byte];
+  out.append(u.data() + 1, static_cast<std::size_t>(u[0]));
 }
 
 namespace {

@@ -39,6 +39,9 @@ Utf8Char decode_utf8(std::string_view s);
 // Code page 437 text as UTF-8, for text shown outside the screen model
 // (standard error, test output).
 std::string cp437_to_utf8(std::string_view bytes);
+// One byte of code page 437 appended to `out` in UTF-8, as cp437_to_utf8
+// gives it.
+void append_cp437_as_utf8(std::string& out, std::uint8_t byte);
 
 // Text that may hold code page 437 bytes as UTF-8: text that is
 // well-formed UTF-8 with a character beyond ASCII as it stands, and in any

@@ -54,6 +54,19 @@ TEST(Cp437, CharactersTheCodePageLacks) {
 TEST(Cp437, TextAsUtf8) {
   EXPECT_EQ(cp437_to_utf8("\xC9\xCD\xBB M\x81ller \x01"), "╔═╗ Müller ☺");
   EXPECT_EQ(cp437_to_utf8(std::string_view("\0A", 2)), " A");
+  // Every byte as its character's UTF-8, alone and in a run.
+  std::string all, want;
+  for (int b = 0; b < 256; ++b) {
+    std::string one;
+    append_utf8(one, cp437_to_unicode(static_cast<std::uint8_t>(b)));
+    EXPECT_EQ(cp437_to_utf8(std::string(1, static_cast<char>(b))), one) << "byte " << b;
+    std::string appended = "x";
+    append_cp437_as_utf8(appended, static_cast<std::uint8_t>(b));
+    EXPECT_EQ(appended, "x" + one) << "byte " << b;
+    all += static_cast<char>(b);
+    want += one;
+  }
+  EXPECT_EQ(cp437_to_utf8(all), want);
 }
 
 // Text that may hold code page 437 bytes: UTF-8 stays as it is, any other

@@ -225,24 +225,64 @@ Status make_folder(std::string_view path) {
   return Status::Ok();
 }
 
-Status write_new_file(std::string_view path, std::string_view bytes) {
-  const std::string p(path);
-  const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno_status(p);
+namespace {
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+}  // namespace
+
+NewFileWriter::NewFileWriter(std::string_view path) : path_(path) {
+  fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ < 0) status_ = errno_status(path_);
+}
+
+NewFileWriter::~NewFileWriter() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void NewFileWriter::add(std::string_view piece) {
+  if (fd_ < 0 || !status_.ok()) return;
+  if (buffer_.size() + piece.size() > kWriteBuffer) {
+    write_out(buffer_);
+    buffer_.clear();
+  }
+  // A piece as large as the buffer goes out as it is, not copied.
+  if (piece.size() >= kWriteBuffer) {
+    write_out(piece);
+    return;
+  }
+  if (buffer_.capacity() < kWriteBuffer) buffer_.reserve(kWriteBuffer);
+  buffer_ += piece;
+}
+
+void NewFileWriter::write_out(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+  while (status_.ok() && done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      Status s = errno_status(p);
-      close(fd);
-      return s;
+      status_ = errno_status(path_);
+    } else {
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
   }
-  if (close(fd) != 0) return errno_status(p);
-  return Status::Ok();
+}
+
+Status NewFileWriter::finish() {
+  if (fd_ < 0) return status_;
+  write_out(buffer_);
+  std::string().swap(buffer_);
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 && status_.ok()) status_ = errno_status(path_);
+  return status_;
+}
+
+Status write_new_file(std::string_view path, std::string_view bytes) {
+  NewFileWriter file(path);
+  file.add(bytes);
+  return file.finish();
 }
 
 Status sync_file_system(std::string_view path) {

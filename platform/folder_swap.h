@@ -7,6 +7,7 @@
 //                        ("<target>.new-" a random part and a check that
 //                        the two give), held by this run (HeldFolders)
 //   write_new_file       a file that must not exist yet, written whole
+//   NewFileWriter        the same, written piece by piece as it is made
 //   put_in_place         the fresh folder under the target's name: a plain
 //                        rename when nothing is there; otherwise the two
 //                        folders exchanged at once (renameat2), the old one
@@ -76,6 +77,29 @@ Status make_folder(std::string_view path);
 
 // Writes `bytes` as the new file `path`.
 Status write_new_file(std::string_view path, std::string_view bytes);
+
+// Writes the new file `path` (which must not exist) from pieces, gathered
+// into writes of at most a buffer's size, so that a file of megabytes is
+// never held whole. The first failure is kept and ends the writing; the
+// pieces after it are dropped. finish() closes the file and says whether
+// all of it was written; a writer dropped unfinished closes it too.
+class NewFileWriter {
+ public:
+  explicit NewFileWriter(std::string_view path);
+  NewFileWriter(const NewFileWriter&) = delete;
+  NewFileWriter& operator=(const NewFileWriter&) = delete;
+  ~NewFileWriter();
+  void add(std::string_view piece);
+  Status finish();
+
+ private:
+  void write_out(std::string_view bytes);
+
+  std::string path_;
+  int fd_ = -1;
+  Status status_;
+  std::string buffer_;
+};
 
 // Flushes what was written to the file system that holds `path`.
 Status sync_file_system(std::string_view path);

@@ -128,6 +128,46 @@ TEST_F(FolderSwapTest, NewFileIsNeverWrittenOverAnother) {
   EXPECT_FALSE(write_new_file(at("no/such/folder/a"), "x").ok());
 }
 
+TEST_F(FolderSwapTest, NewFileInPiecesHoldsThemAllInOrder) {
+  // Pieces around the writer's buffer (64 KiB): small ones that fill it
+  // over its edge, one of its size, one larger after some held back.
+  const std::string small = "<p>\xC3\xA9</p>\n", k64(64 * 1024, 'b'), big(200000, 'c');
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  };
+  std::vector<Case> cases = {
+      {"nothing", {}},
+      {"empty pieces", {"", "", ""}},
+      {"one piece", {"x"}},
+      {"a buffer's size", {k64}},
+      {"held ones, then a large one", {small, small, big, small}},
+      {"a buffer's size after a held one", {"a", k64, "z"}},
+  };
+  Case many{"many small ones over the edge", {}};
+  for (int i = 0; i < 20000; ++i) many.pieces.push_back(small + std::to_string(i));
+  cases.push_back(many);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = at("piece" + std::to_string(n++));
+    std::string whole;
+    NewFileWriter file(path);
+    for (const std::string& piece : c.pieces) {
+      file.add(piece);
+      whole += piece;
+    }
+    ASSERT_TRUE(file.finish().ok()) << c.what;
+    const std::string written = read(path);
+    EXPECT_EQ(written.size(), whole.size()) << c.what;
+    EXPECT_TRUE(written == whole) << c.what;
+  }
+  // Never over another file, which stays as it was.
+  NewFileWriter again(at("piece0"));
+  again.add("other");
+  EXPECT_FALSE(again.finish().ok());
+  EXPECT_EQ(read(at("piece0")), "");
+}
+
 TEST_F(FolderSwapTest, RemoveTreeRemovesLinksNotWhatTheyName) {
   fs::create_directories(at("keep"));
   std::ofstream(at("keep/letter.txt")) << "keep";

@@ -285,7 +285,7 @@ class Checker {
     for (const auto& [parent, child] : pairs) {
       const family::ParentLink link = links.link(parent, child);
       const int other = link.other_parent;
-      const std::vector<int>& given = links.parents_of(child);
+      const std::span<const int> given = links.parents_of(child);
       if (other <= 0 || other == child ||
           std::find(given.begin(), given.end(), other) != given.end())
         continue;

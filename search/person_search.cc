@@ -1,6 +1,7 @@
 #include "search/person_search.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "base/csv_text.h"
@@ -184,33 +185,60 @@ std::vector<int> find_persons(const family::FamilyFiles& family, const SearchQue
   return found;
 }
 
-PersonLinks::PersonLinks(const family::FamilyFiles& family)
-    : family_(family),
-      marriages_(family.person.size()),
-      parents_(family.person.size()),
-      children_(family.person.size()),
-      trees_(family.person.size()),
-      other_parents_(family.person.size()) {
-  build(nullptr);
+namespace {
+
+// The lists of (person, value) pairs, each person's in the order of the
+// pairs, in persons 0 to `persons` - 1.
+template <typename T>
+void make_lists(const std::vector<std::pair<int, T>>& pairs, std::size_t persons,
+                std::vector<int>* at, std::vector<T>* values) {
+  at->assign(persons + 1, 0);
+  for (const auto& [p, v] : pairs) ++(*at)[static_cast<std::size_t>(p) + 1];
+  for (std::size_t p = 1; p <= persons; ++p) (*at)[p] += (*at)[p - 1];
+  values->resize(pairs.size());
+  std::vector<int> next(at->begin(), at->end() - 1);
+  for (const auto& [p, v] : pairs) (*values)[next[static_cast<std::size_t>(p)]++] = v;
+}
+
+// The same with each person's values in order, each once.
+void make_sorted_lists(std::vector<std::pair<int, int>>* pairs, std::size_t persons,
+                       std::vector<int>* at, std::vector<int>* values) {
+  std::sort(pairs->begin(), pairs->end());
+  pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
+  make_lists(*pairs, persons, at, values);
+}
+
+}  // namespace
+
+template <typename T>
+std::vector<T> PersonLinks::Lists<T>::of(int p) const {
+  if (p < 0 || static_cast<std::size_t>(p) + 1 >= at.size()) return {};
+  return std::vector<T>(values.begin() + at[static_cast<std::size_t>(p)],
+                        values.begin() + at[static_cast<std::size_t>(p) + 1]);
+}
+
+PersonLinks::PersonLinks(const family::FamilyFiles& family) : family_(family) {
+  build(nullptr, nullptr);
+}
+
+PersonLinks::PersonLinks(const family::FamilyFiles& family, const family::FamilyLinks& links)
+    : family_(family) {
+  build(nullptr, &links);
 }
 
 PersonLinks::PersonLinks(const family::FamilyFiles& family, const std::vector<int>& persons)
-    : family_(family),
-      marriages_(family.person.size()),
-      parents_(family.person.size()),
-      children_(family.person.size()),
-      trees_(family.person.size()),
-      other_parents_(family.person.size()) {
+    : family_(family) {
   std::vector<bool> wanted(family.person.size(), false);
   for (const int p : persons) {
     if (p >= 1 && p < static_cast<int>(wanted.size())) wanted[p] = true;
   }
-  build(&wanted);
+  build(&wanted, nullptr);
 }
 
-void PersonLinks::build(const std::vector<bool>* wanted) {
+void PersonLinks::build(const std::vector<bool>* wanted, const family::FamilyLinks* given) {
   const family::FamilyFiles& family = family_;
   const int n = family.persons();
+  const std::size_t slots = family.person.size();
   auto held = [&](int p) { return p >= 1 && p <= n; };
   auto want = [&](int p) { return held(p) && (!wanted || (*wanted)[p]); };
   // For a few persons: their spouses, whose children by the trees may be
@@ -218,85 +246,100 @@ void PersonLinks::build(const std::vector<bool>* wanted) {
   // that.
   std::vector<bool> spouse, candidate;
   if (wanted) {
-    spouse.assign(family.person.size(), false);
-    candidate.assign(family.person.size(), false);
+    spouse.assign(slots, false);
+    candidate.assign(slots, false);
   }
+  // Each list gathered as (person, value) pairs, then kept flat.
+  std::vector<std::pair<int, int>> pairs;
   for (int m = 1; m < static_cast<int>(family.marriage.size()); ++m) {
     if (!family.marriage[m]) continue;
     const int a = family.marriage[m]->spouse;
     const int b = family.marriage[m]->other_spouse;
-    if (want(a)) marriages_[a].push_back(m);
-    if (want(b) && b != a) marriages_[b].push_back(m);
+    if (want(a)) pairs.emplace_back(a, m);
+    if (want(b) && b != a) pairs.emplace_back(b, m);
     if (wanted && held(a) && held(b)) {
       if (want(a)) spouse[b] = true;
       if (want(b)) spouse[a] = true;
     }
   }
+  make_lists(pairs, slots, &marriages_.at, &marriages_.values);
+  pairs.clear();
+  std::vector<std::pair<int, int>> children;
   for (const family::ParentChild& pc : family.descent) {
-    if (want(pc.child)) parents_[pc.child].push_back(pc.parent);
+    if (want(pc.child)) pairs.emplace_back(pc.child, pc.parent);
     if (!held(pc.parent)) continue;
-    if (want(pc.parent)) children_[pc.parent].push_back(pc.child);
+    if (want(pc.parent)) children.emplace_back(pc.parent, pc.child);
     if (wanted && spouse[pc.parent] && held(pc.child)) {
-      if (!want(pc.parent)) children_[pc.parent].push_back(pc.child);
+      if (!want(pc.parent)) children.emplace_back(pc.parent, pc.child);
       candidate[pc.child] = true;
     }
   }
   if (wanted) {
     for (const family::ParentChild& pc : family.descent) {
       if (held(pc.child) && candidate[pc.child] && !want(pc.child))
-        parents_[pc.child].push_back(pc.parent);
+        pairs.emplace_back(pc.child, pc.parent);
     }
   }
+  make_sorted_lists(&pairs, slots, &parents_.at, &parents_.values);
+  pairs.clear();
   for (const auto& [tree, p] : family.tree_members) {
-    if (want(p)) trees_[p].push_back(tree);
+    if (want(p)) pairs.emplace_back(p, tree);
   }
-  for (auto* lists : {&parents_, &children_, &trees_}) {
-    for (std::vector<int>& v : *lists) {
-      std::sort(v.begin(), v.end());
-      v.erase(std::unique(v.begin(), v.end()), v.end());
-    }
-  }
-  // The other parent of each pair, unless the trees give that parent too.
-  const family::FamilyLinks links(family);
+  make_sorted_lists(&pairs, slots, &trees_.at, &trees_.values);
+  std::vector<std::pair<int, int>>().swap(pairs);
+  // The other parent of each pair, unless the trees give that parent too;
+  // each child's in turn, so that its list is made where it is kept.
+  std::optional<family::FamilyLinks> made;
+  if (!given) made.emplace(family);
+  const family::FamilyLinks& links = given ? *given : *made;
+  other_parents_.at.assign(slots + 1, 0);
   for (int child = 1; child <= n; ++child) {
-    if (wanted && !want(child) && !candidate[child]) continue;
-    for (const int parent : parents_[child]) {
-      const family::ParentLink link = links.link(parent, child);
-      const int o = link.other_parent;
-      if (o <= 0 || o == child) continue;
-      if (std::binary_search(parents_[child].begin(), parents_[child].end(), o)) continue;
-      if (want(o)) children_[o].push_back(child);
-      if (!want(child)) continue;
-      std::vector<OtherParent>& others = other_parents_[child];
-      if (std::any_of(others.begin(), others.end(),
-                      [&](const OtherParent& x) { return x.person == o; }))
-        continue;
-      others.push_back({o, link.marriage, parent, link.undecided});
+    const std::size_t start = other_parents_.values.size();
+    if (!wanted || want(child) || candidate[child]) {
+      const auto first = parents_.values.begin() + parents_.at[child];
+      const auto last = parents_.values.begin() + parents_.at[child + 1];
+      for (auto it = first; it != last; ++it) {
+        const int parent = *it;
+        const family::ParentLink link = links.link(parent, child);
+        const int o = link.other_parent;
+        if (o <= 0 || o == child) continue;
+        if (std::binary_search(first, last, o)) continue;
+        if (want(o)) children.emplace_back(o, child);
+        if (!want(child)) continue;
+        const auto mine = other_parents_.values.begin() + static_cast<long>(start);
+        if (std::any_of(mine, other_parents_.values.end(),
+                        [&](const OtherParent& x) { return x.person == o; }))
+          continue;
+        other_parents_.values.push_back({o, link.marriage, parent, link.undecided});
+      }
+      std::sort(other_parents_.values.begin() + static_cast<long>(start),
+                other_parents_.values.end(),
+                [](const OtherParent& a, const OtherParent& b) { return a.person < b.person; });
     }
+    other_parents_.at[child + 1] = static_cast<int>(other_parents_.values.size());
   }
-  for (std::vector<OtherParent>& v : other_parents_) {
-    std::sort(v.begin(), v.end(),
-              [](const OtherParent& a, const OtherParent& b) { return a.person < b.person; });
-  }
-  for (std::vector<int>& v : children_) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-  }
+  for (std::size_t p = static_cast<std::size_t>(n) + 2; p <= slots; ++p)
+    other_parents_.at[p] = other_parents_.at[p - 1];
   if (wanted) {
     // What was gathered for the others is part of their links only.
+    const auto others = [&](const std::pair<int, int>& pc) { return !want(pc.first); };
+    children.erase(std::remove_if(children.begin(), children.end(), others), children.end());
+    std::vector<std::pair<int, int>> own;
     for (int p = 1; p <= n; ++p) {
-      if (want(p)) continue;
-      parents_[p].clear();
-      children_[p].clear();
+      if (!want(p)) continue;
+      for (int i = parents_.at[p]; i < parents_.at[p + 1]; ++i)
+        own.emplace_back(p, parents_.values[i]);
     }
+    make_lists(own, slots, &parents_.at, &parents_.values);
   }
+  make_sorted_lists(&children, slots, &children_.at, &children_.values);
 }
 
 std::vector<int> PersonLinks::marriages(int p) const {
   std::vector<int> out;
   if (!family_.holds(p)) return out;
   const int own = family_.person[p]->marriage_number;
-  const std::vector<int>& named = marriages_[p];
+  const std::vector<int> named = marriages_.of(p);
   if (own > 0 && std::find(named.begin(), named.end(), own) != named.end()) out.push_back(own);
   for (const int m : named) {
     if (m != own) out.push_back(m);
@@ -304,17 +347,16 @@ std::vector<int> PersonLinks::marriages(int p) const {
   return out;
 }
 std::vector<int> PersonLinks::parents(int p) const {
-  return p >= 1 && p < static_cast<int>(parents_.size()) ? parents_[p] : std::vector<int>{};
+  return p >= 1 ? parents_.of(p) : std::vector<int>{};
 }
 std::vector<OtherParent> PersonLinks::other_parents(int p) const {
-  return p >= 1 && p < static_cast<int>(other_parents_.size()) ? other_parents_[p]
-                                                               : std::vector<OtherParent>{};
+  return p >= 1 ? other_parents_.of(p) : std::vector<OtherParent>{};
 }
 std::vector<int> PersonLinks::children(int p) const {
-  return p >= 1 && p < static_cast<int>(children_.size()) ? children_[p] : std::vector<int>{};
+  return p >= 1 ? children_.of(p) : std::vector<int>{};
 }
 std::vector<int> PersonLinks::trees(int p) const {
-  return p >= 1 && p < static_cast<int>(trees_.size()) ? trees_[p] : std::vector<int>{};
+  return p >= 1 ? trees_.of(p) : std::vector<int>{};
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "family/family_files.h"
+#include "family/family_links.h"
 
 namespace search {
 
@@ -64,6 +65,8 @@ class PersonLinks {
  public:
   // The links of every person.
   explicit PersonLinks(const family::FamilyFiles& family);
+  // The same through the family's links that the caller holds.
+  PersonLinks(const family::FamilyFiles& family, const family::FamilyLinks& links);
   // The links of these persons alone, for a command that shows a few: the
   // same answers for them, none for anyone else.
   PersonLinks(const family::FamilyFiles& family, const std::vector<int>& persons);
@@ -81,11 +84,21 @@ class PersonLinks {
 
  private:
   // `wanted`: the persons whose links are made (null: all).
-  void build(const std::vector<bool>* wanted);
+  // `links`: the family's links, made here when null.
+  void build(const std::vector<bool>* wanted, const family::FamilyLinks* links);
+
+  // A list for each person, all in one: person p's are values[at[p]] up to
+  // values[at[p + 1]] (none where `at` is empty or too short).
+  template <typename T>
+  struct Lists {
+    std::vector<int> at;
+    std::vector<T> values;
+    std::vector<T> of(int p) const;
+  };
 
   const family::FamilyFiles& family_;
-  std::vector<std::vector<int>> marriages_, parents_, children_, trees_;
-  std::vector<std::vector<OtherParent>> other_parents_;
+  Lists<int> marriages_, parents_, children_, trees_;
+  Lists<OtherParent> other_parents_;
 };
 
 // The person as lines of text (ending in a blank line).

@@ -73,10 +73,15 @@ std::string year_of(files::DatePair d) {
   return d.year > 0 ? number(d.year) : std::string();
 }
 
-// The page around a body: `depth` folders below the site's top.
-std::string page(std::string_view title, std::string_view body_class, int depth,
-                 std::string_view site_title, std::string_view header_extra, std::string main,
-                 bool search_scripts) {
+// What every page has after its body.
+constexpr std::string_view kPageTail =
+    "</main>\n<footer>\n<p>Written by vzsite from the family's files.</p>\n</footer>\n"
+    "</body>\n</html>\n";
+
+// What every page has before its body: `depth` folders below the site's top.
+std::string page_head(std::string_view title, std::string_view body_class, int depth,
+                      std::string_view site_title, std::string_view header_extra,
+                      bool search_scripts) {
   const std::string up = depth ? "../" : "";
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -95,15 +100,18 @@ std::string page(std::string_view title, std::string_view body_class, int depth,
          "n/index.html\">All names</a></li></ul></nav>\n";
   out += header_extra;
   out += "</header>\n<main id=\"main\">\n";
-  // The page is made around `main` in its own storage: a tree's page is
-  // megabytes of drawing, not to be copied.
-  constexpr std::string_view kTail =
-      "</main>\n<footer>\n<p>Written by vzsite from the family's files.</p>\n</footer>\n"
-      "</body>\n</html>\n";
-  main.reserve(out.size() + main.size() + kTail.size());
-  main.insert(0, out);
-  main += kTail;
-  return main;
+  return out;
+}
+
+// The page around a body.
+std::string page(std::string_view title, std::string_view body_class, int depth,
+                 std::string_view site_title, std::string_view header_extra, std::string main,
+                 bool search_scripts) {
+  std::string out = page_head(title, body_class, depth, site_title, header_extra, search_scripts);
+  out.reserve(out.size() + main.size() + kPageTail.size());
+  out += main;
+  out += kPageTail;
+  return out;
 }
 
 // The initial of a folded surname: "A" to "Z", else "other".
@@ -133,6 +141,21 @@ std::vector<std::string> field_words(std::string_view cp437) {
 
 // --- The trees -----------------------------------------------------------
 
+namespace {
+
+// Tree `tree`'s chart; `box_sizes` as chart::ChartRequest's.
+chart::ChartPick pick_tree(const files::RelativeHeader& header,
+                           const files::RelativeRecords& records, const family::FamilyFiles& family,
+                           int tree, bool box_sizes, chart::DescentChart* chart, std::string* why,
+                           const family::FamilyLinks* links) {
+  chart::ChartRequest request;
+  request.tree = tree;
+  request.box_sizes = box_sizes;
+  return chart::pick_descent(header, records, family, request, chart, why, links);
+}
+
+}  // namespace
+
 std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
                                  const files::RelativeRecords& records,
                                  const family::FamilyFiles& family,
@@ -141,75 +164,137 @@ std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
   for (const auto& [tree, person] : family.tree_members) numbers.insert(tree);
   std::vector<SiteTree> trees;
   for (const int t : numbers) {
-    SiteTree st;
-    chart::ChartRequest request;
-    request.tree = t;
+    chart::DescentChart chart;
     std::string why;
-    if (chart::pick_descent(header, records, family, request, &st.chart, &why) !=
+    if (pick_tree(header, records, family, t, false, &chart, &why, nullptr) !=
         chart::ChartPick::kPicked) {
       warnings->push_back("tree " + number(t) + " is left out of the site: " + why);
       continue;
     }
-    for (const chart::ChartUnit& u : st.chart.units.units)
+    SiteTree st;
+    st.tree = chart.tree;
+    st.first_person = chart.first_person;
+    st.generations = chart.generations;
+    const std::size_t units = chart.units.units.size();
+    st.person.reserve(units);
+    st.reference.reserve(units);
+    for (const chart::ChartUnit& u : chart.units.units) {
+      st.person.push_back(u.person);
+      st.reference.push_back(u.reference);
       if (!u.reference) ++st.size;
+    }
+    st.parent = std::move(chart.parent);
+    st.generation = std::move(chart.generation);
     trees.push_back(std::move(st));
   }
   return trees;
 }
 
+chart::DescentChart site_chart(const files::RelativeHeader& header,
+                               const files::RelativeRecords& records,
+                               const family::FamilyFiles& family, const SiteTree& tree,
+                               const family::FamilyLinks& links) {
+  chart::DescentChart chart;
+  std::string why;
+  // The same files pick the same tree again.
+  static_cast<void>(pick_tree(header, records, family, tree.tree, true, &chart, &why, &links));
+  return chart;
+}
+
 // --- The site ------------------------------------------------------------
 
+namespace {
+
+// The search's sound codes of a person's names: Daitch-Mokotoff's of each
+// word of both fields, each once, in order, parted by blanks.
+std::string sound_codes(const files::Person& r, const SiteText& text) {
+  std::set<std::string> codes;
+  for (const std::string_view field : {r.surname_text(), r.given_names_text()})
+    for (const std::string& w : field_words(field))
+      for (std::string& c : search::daitch_mokotoff(text.letters(w))) codes.insert(std::move(c));
+  std::string out;
+  for (const std::string& c : codes) out += (out.empty() ? "" : " ") + c;
+  return out;
+}
+
+}  // namespace
+
 FamilySite::FamilySite(const family::FamilyFiles& family, const std::vector<SiteTree>& trees,
-                       SiteOptions options, const SiteText& text)
+                       SiteOptions options, const SiteText& text, ChartOf chart_of)
     : family_(family),
       trees_(trees),
       options_(std::move(options)),
-      links_(family),
-      family_links_(family) {
+      text_(text),
+      chart_of_(std::move(chart_of)),
+      family_links_(family),
+      links_(family, family_links_) {
   const int n = family.persons();
-  trees_of_.resize(n + 1);
-  for (std::size_t t = 0; t < trees.size(); ++t) {
-    const auto& units = trees[t].chart.units.units;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-      const int p = units[u].person;
-      if (units[u].reference || p < 1 || p > n) continue;
-      auto& list = trees_of_[p];
-      if (list.empty() || list.back().first != static_cast<int>(t))
-        list.emplace_back(static_cast<int>(t), static_cast<int>(u));
+  // The trees of each person, counted, then placed.
+  tree_at_.assign(static_cast<std::size_t>(n) + 2, 0);
+  std::vector<int> last(static_cast<std::size_t>(n) + 1, -1);
+  for (const bool place : {false, true}) {
+    std::fill(last.begin(), last.end(), -1);
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+      const SiteTree& tree = trees[t];
+      for (std::size_t u = 0; u < tree.person.size(); ++u) {
+        const int p = tree.person[u];
+        if (tree.reference[u] || p < 1 || p > n || last[p] == static_cast<int>(t)) continue;
+        last[p] = static_cast<int>(t);
+        if (place)
+          tree_units_[tree_at_[p]++] = {static_cast<int>(t), static_cast<int>(u)};
+        else
+          ++tree_at_[p + 1];
+      }
+    }
+    if (!place) {
+      for (int p = 1; p <= n + 1; ++p) tree_at_[p] += tree_at_[p - 1];
+      tree_units_.resize(tree_at_[n + 1]);
+    } else {
+      // Each start moved on to the next one's: back by one person.
+      for (int p = n + 1; p >= 1; --p) tree_at_[p] = tree_at_[p - 1];
+      tree_at_[0] = 0;
     }
   }
-  folded_.resize(n + 1);
-  sounds_.resize(n + 1);
-  std::map<std::string, std::vector<NameEntry>> by_initial;
+  // The names by initial, each with its sort key (surname, then given
+  // names), the keys kept in one text while they are sorted.
+  struct Keyed {
+    int person = 0;
+    std::size_t at = 0, size = 0;  // the key in `keys`
+  };
+  std::string keys;
+  std::map<std::string, std::vector<Keyed>> by_initial;
   std::map<std::string, Surname> surnames;  // by sort key, then text
   for (int p = 1; p <= n; ++p) {
     if (!family.holds(p)) continue;
     if (p < static_cast<int>(options_.hidden.size()) && options_.hidden[p]) continue;
     const files::Person& r = *family.person[p];
-    const std::string surname_folded = text.fold(r.surname_text());
-    folded_[p] = surname_folded + " " + text.fold(r.given_names_text());
-    std::set<std::string> codes;
-    for (const std::string_view field : {r.surname_text(), r.given_names_text()})
-      for (const std::string& w : field_words(field))
-        for (std::string& c : search::daitch_mokotoff(text.letters(w))) codes.insert(std::move(c));
-    for (const std::string& c : codes) sounds_[p] += (sounds_[p].empty() ? "" : " ") + c;
-    const std::string initial = initial_of(surname_folded);
+    const std::string initial = initial_of(text.fold(r.surname_text()));
     const std::string key = text.sort_key(r.surname_text());
-    by_initial[initial].push_back({p, key + '\x01' + text.sort_key(r.given_names_text())});
+    const std::size_t at = keys.size();
+    keys += key;
+    keys += '\x01';
+    keys += text.sort_key(r.given_names_text());
+    by_initial[initial].push_back({p, at, keys.size() - at});
     const std::string shown = family::name_field(r.surname_text());
     if (!shown.empty()) {
       Surname& s = surnames[key + '\x01' + shown];
       s.text = shown;
-      s.key = key;
       s.initial = initial;
       ++s.count;
     }
   }
   for (auto& [initial, list] : by_initial) {
+    const auto key_of = [&keys](const Keyed& e) {
+      return std::string_view(keys).substr(e.at, e.size);
+    };
     std::stable_sort(list.begin(), list.end(),
-                     [](const NameEntry& a, const NameEntry& b) { return a.key < b.key; });
+                     [&](const Keyed& a, const Keyed& b) { return key_of(a) < key_of(b); });
     initials_.push_back(initial);
-    names_.push_back(std::move(list));
+    std::vector<int> persons;
+    persons.reserve(list.size());
+    for (const Keyed& e : list) persons.push_back(e.person);
+    names_.push_back(std::move(persons));
+    std::vector<Keyed>().swap(list);
   }
   // "other" last, after Z.
   const auto other = std::find(initials_.begin(), initials_.end(), "other");
@@ -283,8 +368,8 @@ std::string FamilySite::home_page() const {
     m += "<table>\n<thead><tr><th scope=\"col\">Tree</th><th scope=\"col\">Progenitor</th>"
          "<th scope=\"col\">Persons</th></tr></thead>\n<tbody>\n";
     for (const SiteTree& t : trees_) {
-      m += "<tr><td><a href=\"t/" + number(t.chart.tree) + ".html\">Tree " + number(t.chart.tree) +
-           "</a></td><td>" + person_link(t.chart.first_person, "") + "</td><td>" + number(t.size) +
+      m += "<tr><td><a href=\"t/" + number(t.tree) + ".html\">Tree " + number(t.tree) +
+           "</a></td><td>" + person_link(t.first_person, "") + "</td><td>" + number(t.size) +
            "</td></tr>\n";
     }
     m += "</tbody>\n</table>\n";
@@ -305,16 +390,18 @@ std::string FamilySite::person_page(int p) const {
   const files::Person& r = *family_.person[p];
   const std::string name = display_name(p);
   std::string crumbs;
-  if (!trees_of_[p].empty()) {
+  const auto first_tree = tree_units_.begin() + tree_at_[p];
+  const auto end_tree = tree_units_.begin() + tree_at_[p + 1];
+  if (first_tree != end_tree) {
     // Up the first tree that holds the person, to its progenitor.
-    const auto [t, unit] = trees_of_[p].front();
-    const chart::DescentChart& chart = trees_[t].chart;
+    const auto [t, unit] = *first_tree;
+    const SiteTree& tree = trees_[t];
     std::vector<int> up;
-    for (int u = chart.parent[unit]; u >= 0; u = chart.parent[u]) up.push_back(u);
+    for (int u = tree.parent[unit]; u >= 0; u = tree.parent[u]) up.push_back(u);
     crumbs = "<nav aria-label=\"Breadcrumbs\" class=\"crumbs\"><ol>\n<li><a href=\"../t/" +
-             number(chart.tree) + ".html\">Tree " + number(chart.tree) + "</a></li>\n";
+             number(tree.tree) + ".html\">Tree " + number(tree.tree) + "</a></li>\n";
     for (auto it = up.rbegin(); it != up.rend(); ++it)
-      crumbs += "<li>" + person_link(chart.units.units[*it].person, "p") + "</li>\n";
+      crumbs += "<li>" + person_link(tree.person[*it], "p") + "</li>\n";
     crumbs += "<li aria-current=\"page\">" + family::markup_escaped(name) + "</li>\n</ol></nav>\n";
   }
   std::string m = "<article class=\"person\">\n<h1>" + family::markup_escaped(name) + "</h1>\n";
@@ -396,14 +483,14 @@ std::string FamilySite::person_page(int p) const {
   }
 
   m += "<section aria-labelledby=\"trees\">\n<h2 id=\"trees\">Trees</h2>\n";
-  if (trees_of_[p].empty()) {
+  if (first_tree == end_tree) {
     m += "<p>In no tree.</p>\n";
   } else {
     m += "<ul>\n";
-    for (const auto& [t, unit] : trees_of_[p]) {
-      const chart::DescentChart& chart = trees_[t].chart;
-      m += "<li><a href=\"../t/" + number(chart.tree) + ".html\">Tree " + number(chart.tree) +
-           "</a>, generation " + number(chart.generation[unit]) + "</li>\n";
+    for (auto it = first_tree; it != end_tree; ++it) {
+      const SiteTree& tree = trees_[it->first];
+      m += "<li><a href=\"../t/" + number(tree.tree) + ".html\">Tree " + number(tree.tree) +
+           "</a>, generation " + number(tree.generation[it->second]) + "</li>\n";
     }
     m += "</ul>\n";
   }
@@ -412,23 +499,32 @@ std::string FamilySite::person_page(int p) const {
               std::move(m), false);
 }
 
+namespace {
+
+// Hands `text` to `out` with markup's characters escaped, a piece at a time.
+void put_escaped(std::string_view text, const Pieces& out) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  for (std::size_t at = 0; at < text.size(); at += kPiece)
+    out(family::markup_escaped(text.substr(at, kPiece)));
+}
+
+}  // namespace
+
 std::string FamilySite::tree_page(int index) const {
+  std::string page_text;
+  tree_page(index, [&page_text](std::string_view piece) { page_text += piece; });
+  return page_text;
+}
+
+void FamilySite::tree_page(int index, const Pieces& out) const {
   const SiteTree& t = trees_[index];
   const std::string title =
-      "Tree " + number(t.chart.tree) + ": the descendants of " + display_name(t.chart.first_person);
-  // Laid out here, for this page alone: a large family's layouts are not
-  // all held at once.
-  std::string svg =
-      chart::chart_svg(family_, t.chart, chart::descent_layout(t.chart),
-                       [](int person) { return "../p/" + std::to_string(person) + ".html"; });
-  if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
-  std::string m = "<h1>" + family::markup_escaped(title) + "</h1>\n";
-  m += "<p>Progenitor: " + person_link(t.chart.first_person, "p") + "; " + number(t.size) +
-       " persons in " + number(t.chart.generations) + " generations.</p>\n";
-  const std::string register_text =
-      family::markup_escaped(chart::descent_register(family_, t.chart, false));
-  // Room for the page around it too (page()), so that it is never moved.
-  m.reserve(m.size() + svg.size() + register_text.size() + 8192);
+      "Tree " + number(t.tree) + ": the descendants of " + display_name(t.first_person);
+  std::string m = page_head(title + " \xE2\x80\x93 " + options_.title, "tree-page", 1,
+                            options_.title, "", false);
+  m += "<h1>" + family::markup_escaped(title) + "</h1>\n";
+  m += "<p>Progenitor: " + person_link(t.first_person, "p") + "; " + number(t.size) +
+       " persons in " + number(t.generations) + " generations.</p>\n";
   m += "<section aria-labelledby=\"chart-heading\">\n<h2 id=\"chart-heading\">Chart</h2>\n"
        "<p class=\"chart-help\">Each box opens its person. Drag or swipe to move the chart; the "
        "wheel, a pinch or the keys + and \xE2\x88\x92 zoom, the arrow keys move it and 0 shows it "
@@ -437,17 +533,29 @@ std::string FamilySite::tree_page(int index) const {
        "<button type=\"button\" data-zoom=\"out\">Zoom out</button>"
        "<button type=\"button\" data-zoom=\"whole\">Whole chart</button></div>\n"
        "<div class=\"chart\" tabindex=\"0\" role=\"region\" aria-label=\"Chart of tree ";
-  m += number(t.chart.tree);
+  m += number(t.tree);
   m += "\">\n";
-  m += svg;
-  std::string().swap(svg);  // the drawing is in the page now
-  m += "</div>\n</section>\n";
-  m += "<section aria-labelledby=\"register-heading\">\n"
-       "<h2 id=\"register-heading\">Register</h2>\n<pre class=\"register\">";
-  m += register_text;
-  m += "</pre>\n</section>\n";
-  return page(title + " \xE2\x80\x93 " + options_.title, "tree-page", 1, options_.title, "",
-              std::move(m), false);
+  out(m);
+  // Made here, for this page alone, and handed out as it is drawn: a large
+  // family's charts and drawings are not held at once.
+  const chart::DescentChart chart = chart_of_(t, family_links_);
+  bool first = true;
+  chart::chart_svg(
+      family_, chart, chart::descent_layout(chart),
+      [](int person) { return "../p/" + std::to_string(person) + ".html"; },
+      [&](std::string_view piece) {
+        // The page is the document: the drawing goes in without the XML
+        // declaration.
+        if (first && piece.rfind("<?xml", 0) == 0) piece.remove_prefix(piece.find('\n') + 1);
+        first = false;
+        out(piece);
+      });
+  out("</div>\n</section>\n"
+      "<section aria-labelledby=\"register-heading\">\n"
+      "<h2 id=\"register-heading\">Register</h2>\n<pre class=\"register\">");
+  put_escaped(chart::descent_register(family_, chart, false), out);
+  out("</pre>\n</section>\n");
+  out(kPageTail);
 }
 
 std::string FamilySite::names_index_page() const {
@@ -472,12 +580,12 @@ std::string FamilySite::names_page(const std::string& initial) const {
          (i == "other" ? std::string("Other") : i) + "</a></li>\n";
   m += "</ul></nav>\n<ul class=\"names\">\n";
   if (it != initials_.end()) {
-    for (const NameEntry& e : names_[static_cast<std::size_t>(it - initials_.begin())]) {
-      const files::Person& r = *family_.person[e.person];
+    for (const int person : names_[static_cast<std::size_t>(it - initials_.begin())]) {
+      const files::Person& r = *family_.person[person];
       std::string shown = family::person_name_surname_first(r);
-      if (shown.empty()) shown = display_name(e.person);
-      m += "<li><a href=\"../p/" + number(e.person) + ".html\">" + family::markup_escaped(shown) +
-           "</a>" + family::markup_escaped(life_years(e.person)) + "</li>\n";
+      if (shown.empty()) shown = display_name(person);
+      m += "<li><a href=\"../p/" + number(person) + ".html\">" + family::markup_escaped(shown) +
+           "</a>" + family::markup_escaped(life_years(person)) + "</li>\n";
     }
   }
   m += "</ul>\n";
@@ -486,26 +594,37 @@ std::string FamilySite::names_page(const std::string& initial) const {
 }
 
 std::string FamilySite::search_index() const {
-  std::string out = "\"use strict\";\nwindow.familySearch = {\"rules\": [";
+  std::string index;
+  search_index([&index](std::string_view piece) { index += piece; });
+  return index;
+}
+
+void FamilySite::search_index(const Pieces& out) const {
+  std::string text = "\"use strict\";\nwindow.familySearch = {\"rules\": [";
   bool first = true;
   for (const search::DmRule& r : search::daitch_mokotoff_rules()) {
-    out += std::string(first ? "" : ",") + "[" + js_string(r.group) + "," + js_string(r.start) +
-           "," + js_string(r.before_vowel) + "," + js_string(r.other) + "]";
+    text += std::string(first ? "" : ",") + "[" + js_string(r.group) + "," + js_string(r.start) +
+            "," + js_string(r.before_vowel) + "," + js_string(r.other) + "]";
     first = false;
   }
-  out += "],\n\"persons\": [\n";
+  text += "],\n\"persons\": [\n";
+  out(text);
+  // A person a line, made as it is written: of each person shown, the
+  // number, the name, the names folded, their sound codes and the years.
   first = true;
   for (int p = 1; p <= family_.persons(); ++p) {
-    if (folded_[p].empty() && sounds_[p].empty()) continue;
+    if (!family_.holds(p)) continue;
+    if (p < static_cast<int>(options_.hidden.size()) && options_.hidden[p]) continue;
     const files::Person& r = *family_.person[p];
-    out += std::string(first ? "" : ",\n") + "[" + number(p) + "," + js_string(display_name(p)) +
-           "," + js_string(folded_[p]) + "," + js_string(sounds_[p]) + "," +
-           number(r.birth.year > 0 ? r.birth.year : 0) + "," +
-           number(r.death.year > 0 ? r.death.year : 0) + "]";
+    const std::string folded =
+        text_.fold(r.surname_text()) + " " + text_.fold(r.given_names_text());
+    out(std::string(first ? "" : ",\n") + "[" + number(p) + "," + js_string(display_name(p)) + "," +
+        js_string(folded) + "," + js_string(sound_codes(r, text_)) + "," +
+        number(r.birth.year > 0 ? r.birth.year : 0) + "," +
+        number(r.death.year > 0 ? r.death.year : 0) + "]");
     first = false;
   }
-  out += "\n]};\n";
-  return out;
+  out("\n]};\n");
 }
 
 std::string FamilySite::marker() {
@@ -520,18 +639,19 @@ platform::Status FamilySite::write_site(
     if (!s.ok()) return s;
   }
   const auto put = [&](const std::string& path, const std::string& bytes) {
-    return file(path, bytes);
+    return file(path, [&bytes](const Pieces& out) { out(bytes); });
   };
   platform::Status s = put(std::string(kSiteMarker), marker());
   if (s.ok()) s = put("style.css", style_sheet());
   if (s.ok()) s = put("site.js", script());
-  if (s.ok()) s = put("search.js", search_index());
+  if (s.ok()) s = file("search.js", [this](const Pieces& out) { search_index(out); });
   if (s.ok()) s = put("index.html", home_page());
   if (s.ok()) s = put("n/index.html", names_index_page());
   for (const std::string& i : initials_)
     if (s.ok()) s = put("n/" + i + ".html", names_page(i));
   for (std::size_t t = 0; t < trees_.size() && s.ok(); ++t)
-    s = put("t/" + number(trees_[t].chart.tree) + ".html", tree_page(static_cast<int>(t)));
+    s = file("t/" + number(trees_[t].tree) + ".html",
+             [this, t](const Pieces& out) { tree_page(static_cast<int>(t), out); });
   const long total = family_.persons();
   for (int p = 1; p <= family_.persons() && s.ok(); ++p) {
     if (family_.holds(p)) s = put("p/" + number(p) + ".html", person_page(p));

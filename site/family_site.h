@@ -54,18 +54,35 @@ struct SiteText {
   std::function<std::string(std::string_view)> sort_key;  // bytewise in reading order
 };
 
-// One tree's chart.
+// One tree of the site: what the home page and the person pages need of
+// its chart, held for the whole run. The chart itself is made again for the
+// tree's own page (site_chart) and let go after it, so that a large
+// family's charts are never all held at once.
 struct SiteTree {
-  chart::DescentChart chart;  // laid out when its page is made
-  int size = 0;               // the persons drawn, each once
+  int tree = 0;
+  int first_person = 0;  // the progenitor
+  int size = 0;          // the persons drawn, each once
+  int generations = 0;
+  // Per unit of the chart, in its order: the person, whether the unit is a
+  // reference to a box drawn before, its parent's unit (-1 at the top) and
+  // its generation.
+  std::vector<int> person, parent, generation;
+  std::vector<char> reference;
 };
 
-// The charts of every tree of the RELATIVE file that has entries; a tree
-// that cannot be drawn is left out with a line in `warnings`.
+// The trees of the RELATIVE file that have entries; a tree that cannot be
+// drawn is left out with a line in `warnings`.
 std::vector<SiteTree> site_trees(const files::RelativeHeader& header,
                                  const files::RelativeRecords& records,
                                  const family::FamilyFiles& family,
                                  std::vector<std::string>* warnings);
+
+// The chart of a tree that site_trees gave, from the same files and the
+// family's links.
+chart::DescentChart site_chart(const files::RelativeHeader& header,
+                               const files::RelativeRecords& records,
+                               const family::FamilyFiles& family, const SiteTree& tree,
+                               const family::FamilyLinks& links);
 
 struct SiteOptions {
   std::string title;
@@ -75,19 +92,31 @@ struct SiteOptions {
 
 inline constexpr std::string_view kSiteMarker = ".vzsite";
 
+// The bytes of a file, handed out piece after piece in order.
+using Pieces = std::function<void(std::string_view piece)>;
+
 class FamilySite {
  public:
+  // Makes a tree's chart again for its page (site_chart), through the
+  // family's links the site holds.
+  using ChartOf =
+      std::function<chart::DescentChart(const SiteTree&, const family::FamilyLinks& links)>;
+
   // `family` (with the living already hidden, for a private site) and
-  // `trees` must outlive the site.
+  // `trees` must outlive the site; `chart_of` makes the chart of each of
+  // `trees` for its page.
   FamilySite(const family::FamilyFiles& family, const std::vector<SiteTree>& trees,
-             SiteOptions options, const SiteText& text);
+             SiteOptions options, const SiteText& text, ChartOf chart_of = {});
 
   std::string home_page() const;
   std::string person_page(int p) const;
+  // The two large files, whole or in pieces (the same bytes).
   std::string tree_page(int index) const;  // trees[index]
+  void tree_page(int index, const Pieces& out) const;
+  std::string search_index() const;
+  void search_index(const Pieces& out) const;
   std::string names_index_page() const;
   std::string names_page(const std::string& initial) const;
-  std::string search_index() const;
   static std::string style_sheet();
   static std::string script();
   static std::string marker();
@@ -97,18 +126,16 @@ class FamilySite {
 
   // Every file of the site in a fixed order, each made when it is sent:
   // `folders` first, then the files by their paths under the site's folder.
-  // `progress` (when set) hears of each person page done, of `persons`.
-  using Sink = std::function<platform::Status(const std::string& path, const std::string& bytes)>;
+  // The sink writes the file `path` from the pieces `make` hands it, in
+  // order. `progress` (when set) hears of each person page done, of
+  // `persons`.
+  using Sink = std::function<platform::Status(const std::string& path,
+                                              const std::function<void(const Pieces&)>& make)>;
   platform::Status write_site(const std::function<platform::Status(const std::string&)>& folder,
                               const Sink& file,
                               const std::function<void(long done, long total)>& progress) const;
 
  private:
-  struct NameEntry {
-    int person = 0;
-    std::string key;  // sort key: surname, then given names
-  };
-
   std::string person_link(int p, std::string_view from) const;
   std::string display_name(int p) const;
   std::string life_years(int p) const;
@@ -116,17 +143,21 @@ class FamilySite {
   const family::FamilyFiles& family_;
   const std::vector<SiteTree>& trees_;
   SiteOptions options_;
+  SiteText text_;
+  ChartOf chart_of_;
+  family::FamilyLinks family_links_;  // the one copy: the links and the charts use it too
   search::PersonLinks links_;
-  family::FamilyLinks family_links_;
-  std::vector<std::vector<std::pair<int, int>>> trees_of_;  // per person: {tree index, unit}
+  // Per person p, tree_units_[tree_at_[p]] up to tree_at_[p + 1]: the
+  // trees that draw p in full, each {tree index, unit}, in tree order.
+  std::vector<int> tree_at_;
+  std::vector<std::pair<int, int>> tree_units_;
   std::vector<std::string> initials_;
-  std::vector<std::vector<NameEntry>> names_;  // per initial, in order
+  std::vector<std::vector<int>> names_;  // per initial: the persons, in order
   struct Surname {
-    std::string text, key, initial;
+    std::string text, initial;
     int count = 0;
   };
   std::vector<Surname> surnames_;
-  std::vector<std::string> folded_, sounds_;  // per person, for the search index
 };
 
 }  // namespace site

@@ -15,6 +15,7 @@
 // file cannot be used; 4 written, with warnings (records the files
 // announce and do not hold, a RELATIVE file or tree that cannot be used).
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,7 @@ int run(int argc, char** argv) {
     s = family::descent_pairs(relative, &family.descent, &warnings, &family.tree_members);
     if (s.ok()) s = files::read_relative_records(*relative.file, &records);
   }
+  relative.file.reset();  // all of it is read: its bytes go
   if (!s.ok()) {
     warnings.push_back(family::file_message(names.relative, s) + "; the site has no trees");
     family.descent.clear();
@@ -195,7 +197,11 @@ int run(int argc, char** argv) {
   text.fold = [&folder](std::string_view t) { return folder.fold(t); };
   text.letters = [&folder](std::string_view t) { return folder.letters(t); };
   text.sort_key = [&collation](std::string_view t) { return collation->sort_key(t); };
-  const site::FamilySite site(family, trees, options, text);
+  const site::FamilySite site(family, trees, options, text,
+                              [&](const site::SiteTree& tree, const family::FamilyLinks& links) {
+                                return site::site_chart(relative_header, records, family, tree,
+                                                        links);
+                              });
 
   std::string fresh;
   platform::HeldFolders held;
@@ -205,8 +211,10 @@ int run(int argc, char** argv) {
   const bool show = !o.quiet && platform::standard_error_is_terminal();
   s = site.write_site(
       [&](const std::string& sub) { return platform::make_folder(fresh + "/" + sub); },
-      [&](const std::string& path, const std::string& bytes) {
-        return platform::write_new_file(fresh + "/" + path, bytes);
+      [&](const std::string& path, const std::function<void(const site::Pieces&)>& make) {
+        platform::NewFileWriter file(fresh + "/" + path);
+        make([&file](std::string_view piece) { file.add(piece); });
+        return file.finish();
       },
       [&](long done, long total) {
         if (show) bar.progress("writing", done, total);
