@@ -379,6 +379,58 @@ TEST(DescentChart, EachPageMadeAloneIsThePageOfTheWholeDocument) {
   EXPECT_TRUE(from_whole == from_paged);
 }
 
+// The picture drawn a band of rows at a time is the picture drawn whole,
+// byte for byte, whatever the bands: one row, an odd number, a page's worth.
+TEST(DescentChart, APictureDrawnInBandsIsThePictureDrawnWhole) {
+  Tree fan = {{{0, 1}}, {}};
+  for (int p = 3; p <= 42; ++p) fan[1].push_back({0, p});
+  const Relative r = relative_of({fan});
+  const family::FamilyFiles f = family_of(42, {{1, 2}});
+  DescentChart chart;
+  std::string why;
+  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
+            ChartPick::kPicked);
+  ChartPaper poster;
+  poster.poster = poster.force = true;
+  poster.layout = ChartLayoutChoice::kWrapped;
+  pdf::Document doc;
+  ASSERT_EQ(chart_pages(f, chart, poster, &doc, &why), ChartPaged::kDrawn);
+  const pdf::Page& page = doc.pages.front();
+  const double ppp = png_pixels_per_point(page.size);
+  const int width = static_cast<int>(std::ceil(page.size.width * ppp));
+  auto drawn = [&](int band_bytes) {
+    std::string bytes;
+    const platform::Status s = pdf::render_png(
+        page, ppp, [&](std::string_view piece) { bytes += piece; }, band_bytes);
+    return s.ok() ? bytes : "failed: " + s.message();
+  };
+  const std::string whole = drawn(1 << 30);
+  if (whole.starts_with("failed: ")) GTEST_SKIP() << whole;
+  ASSERT_TRUE(whole.starts_with("\x89PNG"));
+  for (int rows : {1, 7, 64, 333}) EXPECT_TRUE(drawn(4 * width * rows) == whole) << rows << " rows";
+
+  // Small text at every height between whole pixels, at scales that put
+  // glyphs half-way between two rows.
+  pdf::Page texts{{120, 900}, {}, {}, {}, 0.3};
+  for (int k = 0; k < 400; ++k) {
+    texts.texts.push_back({4.0 + k % 5 * 20, 6 + k * 2.2137, 1.5 + k % 4 * 0.7, pdf::Font::kSans,
+                           "M\xC3\xBCller " + std::to_string(k), 0});
+    texts.boxes.push_back({2.0 + k % 3, 4 + k * 2.2137, 60, 1.7, k % 2 == 0, 0.93});
+  }
+  for (double scale : {0.37, 1.0, 1.5, 2.0}) {
+    const int across = static_cast<int>(std::ceil(texts.size.width * scale));
+    auto banded = [&](int band_bytes) {
+      std::string bytes;
+      const platform::Status s = pdf::render_png(
+          texts, scale, [&](std::string_view piece) { bytes += piece; }, band_bytes);
+      return s.ok() ? bytes : "failed: " + s.message();
+    };
+    const std::string one = banded(1 << 30);
+    for (int rows : {1, 3, 10, 99})
+      EXPECT_TRUE(banded(4 * across * rows) == one) << "scale " << scale << ", " << rows << " rows";
+  }
+}
+
 TEST(DescentChart, TheLineToALaterSpouseIsOnThePageOfTheCouple) {
   // Twelve generations of single children on A4 pages, under the title
   // block: the seventh, person 7, married twice, stands at the top of the

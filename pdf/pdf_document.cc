@@ -3,9 +3,12 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -34,6 +37,8 @@ constexpr const char* kCairoLibrary = "libcairo.so.2";
   F(cairo_ft_scaled_font_unlock_face)      \
   F(cairo_get_scaled_font)                 \
   F(cairo_image_surface_create)            \
+  F(cairo_image_surface_get_data)          \
+  F(cairo_image_surface_get_stride)        \
   F(cairo_line_to)                         \
   F(cairo_move_to)                         \
   F(cairo_paint)                           \
@@ -58,8 +63,8 @@ constexpr const char* kCairoLibrary = "libcairo.so.2";
   F(cairo_surface_destroy)                 \
   F(cairo_surface_finish)                  \
   F(cairo_surface_flush)                   \
+  F(cairo_surface_set_device_offset)       \
   F(cairo_surface_status)                  \
-  F(cairo_surface_write_to_png_stream)     \
   F(cairo_text_extents)
 // clang-format on
 
@@ -157,11 +162,6 @@ platform::Status check_fonts(const Cairo& c, cairo_t* cr, const Page& page, std:
   return platform::Status::Ok();
 }
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // Where a PDF's bytes go: held whole in `bytes`, or, with `write`, handed
 // on in pieces of kPiece bytes or so (cairo gives them a few at a time).
 constexpr std::size_t kPiece = 64 * 1024;
@@ -178,6 +178,133 @@ cairo_status_t append_to_stream(void* closure, const unsigned char* data, unsign
   }
   return CAIRO_STATUS_SUCCESS;
 }
+
+// libpng, as cairo: loaded with the first picture, to write it a band of
+// rows at a time (cairo's own writer takes the picture whole).
+constexpr const char* kPngLibrary = "libpng16.so.16";
+// clang-format off
+#define ZIZUVIVE_PNG_FUNCTIONS(F)  \
+  F(png_create_info_struct)        \
+  F(png_create_write_struct)       \
+  F(png_destroy_write_struct)      \
+  F(png_get_error_ptr)             \
+  F(png_get_io_ptr)                \
+  F(png_set_bKGD)                  \
+  F(png_set_IHDR)                  \
+  F(png_set_bgr)                   \
+  F(png_set_filler)                \
+  F(png_set_write_fn)              \
+  F(png_write_end)                 \
+  F(png_write_info)                \
+  F(png_write_row)
+// clang-format on
+
+struct Png {
+#define ZIZUVIVE_PNG_MEMBER(name) decltype(&::name) name = nullptr;
+  ZIZUVIVE_PNG_FUNCTIONS(ZIZUVIVE_PNG_MEMBER)
+#undef ZIZUVIVE_PNG_MEMBER
+};
+
+const Png* load_png(platform::Status* status) {
+  static constexpr const char* kNames[] = {
+#define ZIZUVIVE_PNG_NAME(name) #name,
+      ZIZUVIVE_PNG_FUNCTIONS(ZIZUVIVE_PNG_NAME)
+#undef ZIZUVIVE_PNG_NAME
+  };
+  return platform::loaded_functions<Png>(
+      kPngLibrary, kNames,
+      [](void* const* addresses) {
+        Png functions;
+#define ZIZUVIVE_PNG_BIND(name) functions.name = reinterpret_cast<decltype(&::name)>(*addresses++);
+        ZIZUVIVE_PNG_FUNCTIONS(ZIZUVIVE_PNG_BIND)
+#undef ZIZUVIVE_PNG_BIND
+        return functions;
+      },
+      status);
+}
+#undef ZIZUVIVE_PNG_FUNCTIONS
+
+// A PNG written row by row, as cairo writes its pictures: 8 bits of red,
+// green and blue, no interlace, a white background, and cairo's pixels (blue,
+// green, red and a byte unused) turned to them. Its bytes go to `write` in
+// pieces of about kPiece. libpng reports a failure by a long jump: each
+// step that can fail is a call of its own, holding nothing to be destroyed.
+class PngOut {
+ public:
+  PngOut(const Png& png, const PdfWriter& write) : p_(png), write_(write) {}
+  ~PngOut() {
+    if (png_) p_.png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+  }
+  PngOut(const PngOut&) = delete;
+  PngOut& operator=(const PngOut&) = delete;
+
+  std::string failure;
+
+  bool start(int width, int height) {
+    png_ = p_.png_create_write_struct(PNG_LIBPNG_VER_STRING, this, on_error, on_warning);
+    if (!png_) return fail("no memory for the picture");
+    info_ = p_.png_create_info_struct(png_);
+    if (!info_) return fail("no memory for the picture");
+    return guarded([&] {
+      p_.png_set_write_fn(png_, this, on_write, nullptr);
+      p_.png_set_IHDR(png_, info_, static_cast<png_uint_32>(width),
+                      static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_color_16 white{};
+      white.red = white.green = white.blue = white.gray = 0xff;
+      p_.png_set_bKGD(png_, info_, &white);
+      p_.png_write_info(png_, info_);
+      p_.png_set_bgr(png_);
+      p_.png_set_filler(png_, 0, PNG_FILLER_AFTER);
+    });
+  }
+  bool row(const unsigned char* pixels) {
+    return guarded([&] { p_.png_write_row(png_, pixels); });
+  }
+  bool finish() {
+    if (!guarded([&] { p_.png_write_end(png_, info_); })) return false;
+    if (!held_.empty()) write_(held_);
+    held_.clear();
+    return true;
+  }
+
+ private:
+  const Png& p_;
+  const PdfWriter& write_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  std::string held_;
+  std::jmp_buf jump_;
+  char message_[128] = {};
+
+  bool fail(const std::string& why) {
+    failure = why;
+    return false;
+  }
+  // Runs `step`, a few calls of libpng holding nothing of their own; false,
+  // with `failure`, where libpng gave up.
+  template <typename Step>
+  bool guarded(Step step) {
+    if (setjmp(jump_) != 0) return fail(message_);
+    step();
+    return true;
+  }
+  // libpng's callbacks, with the table already loaded.
+  static void on_error(png_structp png, png_const_charp message) {
+    auto* self = static_cast<PngOut*>(load_png(nullptr)->png_get_error_ptr(png));
+    std::snprintf(self->message_, sizeof self->message_, "%s", message);
+    std::longjmp(self->jump_, 1);
+  }
+  static void on_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* self = static_cast<PngOut*>(load_png(nullptr)->png_get_io_ptr(png));
+    self->held_.append(reinterpret_cast<const char*>(data), length);
+    if (self->held_.size() >= kPiece) {
+      self->write_(self->held_);
+      self->held_.clear();
+    }
+  }
+  static void on_warning(png_structp, png_const_charp) {}
+};
 
 // "2026-12-25T11:49:40Z", cairo's form of a date.
 std::string iso_date(long long seconds) {
@@ -209,9 +336,21 @@ Context context_on(const Cairo& c, cairo_surface_t* s) {
   return Context(c.cairo_create(s), ContextDeleter{c.cairo_destroy});
 }
 
-void draw(const Cairo& c, cairo_t* cr, const Page& page) {
+// What of a page touches the band from `top` to `bottom` (points): each box
+// and line with the width of its edge, each text from well above its
+// baseline (accents over capitals) to well below (descenders).
+struct Band {
+  double top = -1e300, bottom = 1e300;
+  bool holds(double y1, double y2, double reach) const {
+    return std::max(y1, y2) + reach >= top && std::min(y1, y2) - reach <= bottom;
+  }
+};
+
+void draw(const Cairo& c, cairo_t* cr, const Page& page, const Band& band = {}) {
   c.cairo_set_line_width(cr, page.line_width);
+  const double reach = page.line_width + 1;
   for (const Box& b : page.boxes) {
+    if (!band.holds(b.y, b.y + b.height, reach)) continue;
     c.cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     c.cairo_set_source_rgb(cr, b.fill, b.fill, b.fill);
     c.cairo_fill_preserve(cr);
@@ -226,12 +365,14 @@ void draw(const Cairo& c, cairo_t* cr, const Page& page) {
   }
   c.cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
   for (const Line& l : page.lines) {
+    if (!band.holds(l.y1, l.y2, reach)) continue;
     c.cairo_move_to(cr, l.x1, l.y1);
     c.cairo_line_to(cr, l.x2, l.y2);
   }
   c.cairo_stroke(cr);
   c.cairo_set_source_rgb(cr, 0, 0, 0);
   for (const Text& t : page.texts) {
+    if (!band.holds(t.y - 1.5 * t.size, t.y + 0.6 * t.size, reach)) continue;
     double size = t.size;
     if (t.max_width > 0) {
       const double w = measured(c, cr, t.font, size, t.utf8);
@@ -369,6 +510,12 @@ Document whole_document(const PagedDocument& doc) {
 
 platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes) {
   bytes->clear();
+  return render_png(page, pixels_per_point,
+                    [bytes](std::string_view piece) { bytes->append(piece); });
+}
+
+platform::Status render_png(const Page& page, double pixels_per_point, const PdfWriter& write,
+                            int band_bytes) {
   const double w = std::ceil(page.size.width * pixels_per_point);
   const double h = std::ceil(page.size.height * pixels_per_point);
   if (!(w >= 1 && h >= 1 && w <= kMostPngSide && h <= kMostPngSide))
@@ -377,26 +524,50 @@ platform::Status render_png(const Page& page, double pixels_per_point, std::stri
   platform::Status loaded;
   const Cairo* cairo = load_cairo(&loaded);
   if (!cairo) return platform::Status::IoError("PNG: " + loaded.message());
+  const Png* png = load_png(&loaded);
+  if (!png) return platform::Status::IoError("PNG: " + loaded.message());
   const Cairo& c = *cairo;
-  Surface surface = surface_of(
-      c,
-      c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
-  Context cr = context_on(c, surface.get());
-  // A picture in another font than its own would lack letters as a PDF would.
-  bool checked[3] = {false, false, false};
-  if (platform::Status fonts = check_fonts(c, cr.get(), page, "PNG", checked); !fonts.ok())
-    return fonts;
-  c.cairo_set_source_rgb(cr.get(), 1, 1, 1);
-  c.cairo_paint(cr.get());
-  c.cairo_scale(cr.get(), pixels_per_point, pixels_per_point);
-  draw(c, cr.get(), page);
-  cairo_status_t status = c.cairo_status(cr.get());
-  cr.reset();
-  c.cairo_surface_flush(surface.get());
-  if (status == CAIRO_STATUS_SUCCESS)
-    status = c.cairo_surface_write_to_png_stream(surface.get(), append, bytes);
-  if (status != CAIRO_STATUS_SUCCESS)
-    return platform::Status::IoError(std::string("PNG: ") + c.cairo_status_to_string(status));
+  const int width = static_cast<int>(w), height = static_cast<int>(h);
+  // The picture is drawn a band of rows at a time, each band handed to the
+  // encoder and let go of: a picture of millions of pixels holds a few of
+  // them at once. A band shows its window of the whole, moved up by whole
+  // pixels, so its pixels are those of the whole picture drawn at once.
+  const int rows = std::clamp(band_bytes / (4 * width), 1, height);
+  Surface surface = surface_of(c, c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, rows));
+  if (c.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    return platform::Status::IoError(
+        std::string("PNG: ") + c.cairo_status_to_string(c.cairo_surface_status(surface.get())));
+  {
+    Context cr = context_on(c, surface.get());
+    // A picture in another font than its own would lack letters as a PDF would.
+    bool checked[3] = {false, false, false};
+    if (platform::Status fonts = check_fonts(c, cr.get(), page, "PNG", checked); !fonts.ok())
+      return fonts;
+  }
+  PngOut out(*png, write);
+  if (!out.start(width, height)) return platform::Status::IoError("PNG: " + out.failure);
+  for (int from = 0; from < height; from += rows) {
+    const int band_rows = std::min(rows, height - from);
+    // The band's place as the surface's own offset, not the drawing's:
+    // cairo then sets each glyph as it would on the whole picture.
+    c.cairo_surface_set_device_offset(surface.get(), 0, -from);
+    Context cr = context_on(c, surface.get());
+    c.cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    c.cairo_paint(cr.get());
+    c.cairo_scale(cr.get(), pixels_per_point, pixels_per_point);
+    draw(c, cr.get(), page, Band{from / pixels_per_point, (from + band_rows) / pixels_per_point});
+    const cairo_status_t status = c.cairo_status(cr.get());
+    cr.reset();
+    if (status != CAIRO_STATUS_SUCCESS)
+      return platform::Status::IoError(std::string("PNG: ") + c.cairo_status_to_string(status));
+    c.cairo_surface_flush(surface.get());
+    const unsigned char* data = c.cairo_image_surface_get_data(surface.get());
+    const int stride = c.cairo_image_surface_get_stride(surface.get());
+    for (int r = 0; r < band_rows; ++r)
+      if (!out.row(data + static_cast<std::ptrdiff_t>(r) * stride))
+        return platform::Status::IoError("PNG: " + out.failure);
+  }
+  if (!out.finish()) return platform::Status::IoError("PNG: " + out.failure);
   return platform::Status::Ok();
 }
 

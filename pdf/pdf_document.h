@@ -132,6 +132,12 @@ Document whole_document(const PagedDocument& doc);
 // same page gives the same bytes.
 inline constexpr int kMostPngSide = 32767;
 platform::Status render_png(const Page& page, double pixels_per_point, std::string* bytes);
+// The same picture handed to `write` in pieces as it is made, a band of its
+// rows drawn at a time, each of at most `band_bytes` of pixels (4 bytes a
+// pixel; one row at least): the same bytes whatever the bands.
+inline constexpr int kPngBandBytes = 1 << 20;
+platform::Status render_png(const Page& page, double pixels_per_point, const PdfWriter& write,
+                            int band_bytes = kPngBandBytes);
 
 // The width of `utf8` in `font` at `size` points, as render_pdf sets it;
 // 0 when cairo cannot be loaded.

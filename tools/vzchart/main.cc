@@ -283,7 +283,12 @@ int run(int argc, char** argv) {
       pdf::Page page;
       doc.page(0, &page);
       doc = {};  // the layout let go of: the picture takes the room
-      s = pdf::render_png(page, chart::png_pixels_per_point(page.size), &bytes);
+      // Written on as its bands are drawn, as the PDF is.
+      s = pdf::render_png(page, chart::png_pixels_per_point(page.size),
+                          [&](std::string_view piece) {
+                            if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
+                            pdf_out->add(piece);
+                          });
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
       o.sheet.name_file = names.name;
