@@ -563,28 +563,32 @@ ChartPaged chart_pages(const family::FamilyFiles& family, const DescentChart& dr
           on_sheets(chart, paper, ChartDirection::kRows, across, down, least, &rows, &why_rows);
       const ChartPaged c = on_sheets(chart, paper, ChartDirection::kColumns, across, down, least,
                                      &columns, &why_columns);
-      // Wrapped, on one sheet at the readable size.
-      Grid wrapped;
-      std::string why_wrapped;
-      const bool one_sheet =
-          on_one_sheet(chart, across, down, readable, &wrapped, &why_wrapped) == ChartPaged::kDrawn;
-      if (r != ChartPaged::kDrawn && c != ChartPaged::kDrawn) {
-        if (!one_sheet) {
-          // The reason of the one that comes nearer (the fewer pages).
-          *why = columns.pages < rows.pages ? why_columns : why_rows;
-          return r;
-        }
-        g = std::move(wrapped);
-      } else {
+      const bool both_refused = r != ChartPaged::kDrawn && c != ChartPaged::kDrawn;
+      if (!both_refused) {
         const bool take_columns =
             r != ChartPaged::kDrawn ||
             (c == ChartPaged::kDrawn &&
              (columns.pages < rows.pages ||
               (columns.pages == rows.pages && columns.scale > rows.scale + 1e-9)));
         g = std::move(take_columns ? columns : rows);
-        // Wrapped where the other takes more sheets, or prints smaller.
-        if (one_sheet && (g.pages > 1 || wrapped.scale > g.scale + 1e-9)) g = std::move(wrapped);
       }
+      // The way not taken let go of before the wrapped one is laid out.
+      const bool columns_nearer = columns.pages < rows.pages;
+      rows = {};
+      columns = {};
+      // Wrapped, on one sheet at the readable size, where the other takes
+      // more sheets or prints smaller, or is refused.
+      Grid wrapped;
+      std::string why_wrapped;
+      const bool one_sheet =
+          on_one_sheet(chart, across, down, readable, &wrapped, &why_wrapped) == ChartPaged::kDrawn;
+      if (both_refused && !one_sheet) {
+        // The reason of the one that comes nearer (the fewer pages).
+        *why = columns_nearer ? why_columns : why_rows;
+        return r;
+      }
+      if (one_sheet && (both_refused || g.pages > 1 || wrapped.scale > g.scale + 1e-9))
+        g = std::move(wrapped);
     } else if (paper.layout == ChartLayoutChoice::kWrapped) {
       const ChartPaged r = on_one_sheet(chart, across, down, least, &g, why);
       if (r != ChartPaged::kDrawn) return r;
