@@ -310,6 +310,36 @@ std::vector<double> cut_columns(std::vector<double>* left, const std::vector<dou
   return starts;
 }
 
+// A unit's boxes in columns (and wrapped), the person's at (x, y), the
+// spouses' below it, and the lines that join them: the first spouse by a
+// line down the gap between the boxes; a later one by a line out of the
+// person's box to the left, down beside the spouses between (the stretch
+// to the last spouse drawn once), along the gap above that spouse and into
+// its box.
+void unit_in_columns(const ChartUnit& unit, const UnitShape& shape, int u, int depth, double x,
+                     double y, const ChartMetrics& m, ChartLayout* out) {
+  const double rise = m.over_rise;
+  const double inset = m.join_inset;
+  const double high = height_of(unit.height, m);
+  out->boxes.push_back({u, unit.person, depth, false, 0, unit.reference, x, y, unit.width, high});
+  const double over_from = y + high - m.spouse_gap / 2;
+  for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
+    const ChartSpouse& sp = unit.spouses[k];
+    const double sy = y + shape.spouse_left[k];
+    out->boxes.push_back({u, sp.person, depth, true, static_cast<int>(k), sp.reference, x, sy,
+                          sp.width, height_of(sp.height, m)});
+    if (k == 0) {
+      out->lines.push_back({x + inset, y + high, x + inset, sy});
+      continue;
+    }
+    const double gap = sy - m.spouse_gap / 2;
+    if (k == 1) out->lines.push_back({x, over_from, x - rise, over_from});
+    if (k + 1 == unit.spouses.size()) out->lines.push_back({x - rise, over_from, x - rise, gap});
+    out->lines.push_back({x - rise, gap, x + inset, gap});
+    out->lines.push_back({x + inset, gap, x + inset, sy});
+  }
+}
+
 // The boxes and lines of the columns direction, from the units' places
 // down the page (`top`: the top of each node's first box).
 void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<Node>& nodes,
@@ -317,7 +347,6 @@ void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<
                 const std::vector<int>& node_of, int deepest, ChartLayout* layout) {
   ChartLayout& out = *layout;
   const int units = static_cast<int>(tree.units.size());
-  const double rise = m.over_rise;
   const double inset = m.join_inset;
   // Each column as wide as its widest box.
   std::vector<double> column(deepest + 1, 0);
@@ -346,29 +375,7 @@ void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     const double y = top[i];
     const double left = out.tier_start[node.depth];
     const double right = left + column[node.depth];
-    const double high = height_of(unit.height, m);
-    out.boxes.push_back(
-        {node.unit, unit.person, node.depth, false, 0, unit.reference, left, y, unit.width, high});
-    const double over_from = y + high - m.spouse_gap / 2;
-    for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
-      const ChartSpouse& sp = unit.spouses[k];
-      const double sy = y + shape.spouse_left[k];
-      out.boxes.push_back({node.unit, sp.person, node.depth, true, static_cast<int>(k),
-                           sp.reference, left, sy, sp.width, height_of(sp.height, m)});
-      if (k == 0) {
-        out.lines.push_back({left + inset, y + high, left + inset, sy});
-        continue;
-      }
-      const double gap = sy - m.spouse_gap / 2;
-      // Out of the person's box to the left; down beside the spouses (the
-      // stretch to the last spouse drawn once); along the gap; into the
-      // spouse's box.
-      if (k == 1) out.lines.push_back({left, over_from, left - rise, over_from});
-      if (k + 1 == unit.spouses.size())
-        out.lines.push_back({left - rise, over_from, left - rise, gap});
-      out.lines.push_back({left - rise, gap, left + inset, gap});
-      out.lines.push_back({left + inset, gap, left + inset, sy});
-    }
+    unit_in_columns(unit, shape, node.unit, node.depth, left, y, m, &out);
     max_y = std::max(max_y, y + shape.width);
 
     std::vector<Family> families;
@@ -628,35 +635,14 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
   std::vector<Placed> at(count);
   at[0] = {m.margin, m.margin, static_cast<int>(best)};
   double max_x = 0, max_y = 0;
-  const double rise = m.over_rise;
   const double inset = m.join_inset;
   for (std::size_t i = 0; i < count; ++i) {
     const std::vector<int>& kids = nodes[i].children;
     const double x = at[i].x, y = at[i].y;
     if (i > 0) {
       // The unit's boxes and the lines to the spouses, as in columns.
-      const ChartUnit& unit = tree.units[nodes[i].unit];
-      const UnitShape& shape = unit_shapes[i];
-      const double high = height_of(unit.height, m);
-      out.boxes.push_back({nodes[i].unit, unit.person, nodes[i].depth, false, 0, unit.reference, x,
-                           y, unit.width, high});
-      const double over_from = y + high - m.spouse_gap / 2;
-      for (std::size_t k = 0; k < unit.spouses.size(); ++k) {
-        const ChartSpouse& sp = unit.spouses[k];
-        const double sy = y + shape.spouse_left[k];
-        out.boxes.push_back({nodes[i].unit, sp.person, nodes[i].depth, true, static_cast<int>(k),
-                             sp.reference, x, sy, sp.width, height_of(sp.height, m)});
-        if (k == 0) {
-          out.lines.push_back({x + inset, y + high, x + inset, sy});
-          continue;
-        }
-        const double between = sy - m.spouse_gap / 2;
-        if (k == 1) out.lines.push_back({x, over_from, x - rise, over_from});
-        if (k + 1 == unit.spouses.size())
-          out.lines.push_back({x - rise, over_from, x - rise, between});
-        out.lines.push_back({x - rise, between, x + inset, between});
-        out.lines.push_back({x + inset, between, x + inset, sy});
-      }
+      unit_in_columns(tree.units[nodes[i].unit], unit_shapes[i], nodes[i].unit, nodes[i].depth, x,
+                      y, m, &out);
       max_x = std::max(max_x, x + unit_w[i]);
       max_y = std::max(max_y, y + unit_h[i]);
     }

@@ -288,6 +288,25 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
   }
 }
 
+// The boxes of a layout by unit (the person's) and by unit and spouse,
+// every unit of the tree laid out once.
+struct BoxesOf {
+  std::map<int, const ChartBox*> person;
+  std::map<std::pair<int, int>, const ChartBox*> spouse;
+};
+BoxesOf boxes_of(const ChartLayout& l, const ChartTree& t) {
+  BoxesOf out;
+  std::vector<int> seen(t.units.size(), 0);
+  for (const ChartBox& b : l.boxes) {
+    if (b.spouse)
+      out.spouse[{b.unit, b.spouse_index}] = &b;
+    else
+      out.person[b.unit] = &b, ++seen[b.unit];
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  return out;
+}
+
 // The columns direction: the same guarantees, turned. Each generation a
 // column as wide as its widest box; a unit's spouses below the person in
 // order; no overlap, no line through a box, a family's bar its own; each
@@ -297,16 +316,9 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
 void expect_column_invariants(const ChartTree& t, ChartMetrics m) {
   m.direction = ChartDirection::kColumns;
   const ChartLayout l = lay_out_chart(t, m);
-  std::vector<int> seen(t.units.size(), 0);
-  std::map<int, const ChartBox*> person_box;
-  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
-  for (const ChartBox& b : l.boxes) {
-    if (b.spouse)
-      spouse_box[{b.unit, b.spouse_index}] = &b;
-    else
-      person_box[b.unit] = &b, ++seen[b.unit];
-  }
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  const BoxesOf boxes = boxes_of(l, t);
+  const std::map<int, const ChartBox*>& person_box = boxes.person;
+  const std::map<std::pair<int, int>, const ChartBox*>& spouse_box = boxes.spouse;
   ASSERT_FALSE(l.tier_start.empty());
   for (std::size_t i = 0; i < l.boxes.size(); ++i) {
     const ChartBox& b = l.boxes[i];
@@ -429,16 +441,9 @@ std::vector<char> joined(const ChartLayout& l, std::size_t from) {
 void expect_wrapped_invariants(const ChartTree& t, ChartMetrics m) {
   m.direction = ChartDirection::kWrapped;
   const ChartLayout l = lay_out_chart(t, m);
-  std::vector<int> seen(t.units.size(), 0);
-  std::map<int, const ChartBox*> person_box;
-  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
-  for (const ChartBox& b : l.boxes) {
-    if (b.spouse)
-      spouse_box[{b.unit, b.spouse_index}] = &b;
-    else
-      person_box[b.unit] = &b, ++seen[b.unit];
-  }
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  const BoxesOf boxes = boxes_of(l, t);
+  const std::map<int, const ChartBox*>& person_box = boxes.person;
+  const std::map<std::pair<int, int>, const ChartBox*>& spouse_box = boxes.spouse;
   for (std::size_t i = 0; i < l.boxes.size(); ++i) {
     const ChartBox& b = l.boxes[i];
     EXPECT_GE(b.x, m.margin - kNear);

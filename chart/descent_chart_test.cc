@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -267,15 +268,28 @@ TEST(DescentChart, WhatDoesNotExistIsNamedAndABrokenTreeRefused) {
             ChartPick::kPicked);
 }
 
-TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
+// Person 1 married to person 2, with forty children (3 to 42): one tree.
+struct Fan {
+  Relative r;
+  family::FamilyFiles f;
+  DescentChart chart;
+};
+std::unique_ptr<Fan> fan_of_forty() {
   Tree fan = {{{0, 1}}, {}};
   for (int p = 3; p <= 42; ++p) fan[1].push_back({0, p});
-  const Relative r = relative_of({fan});
-  const family::FamilyFiles f = family_of(42, {{1, 2}});
-  DescentChart chart;
+  auto out = std::make_unique<Fan>(Fan{relative_of({fan}), family_of(42, {{1, 2}}), {}});
   std::string why;
-  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
-            ChartPick::kPicked);
+  EXPECT_EQ(
+      pick_descent(out->r.header, out->r.records, out->f, {0, std::nullopt, 0}, &out->chart, &why),
+      ChartPick::kPicked);
+  return out;
+}
+
+TEST(DescentChart, AWideChartIsSplitIntoPagesEachBoxWholeOnOne) {
+  const std::unique_ptr<Fan> fan = fan_of_forty();
+  const family::FamilyFiles& f = fan->f;
+  const DescentChart& chart = fan->chart;
+  std::string why;
   const ChartLayout layout = descent_layout(chart);
   pdf::Document doc;
   ASSERT_EQ(chart_pages(f, chart, {}, &doc, &why), ChartPaged::kDrawn);
@@ -382,32 +396,30 @@ TEST(DescentChart, EachPageMadeAloneIsThePageOfTheWholeDocument) {
 // The picture drawn a band of rows at a time is the picture drawn whole,
 // byte for byte, whatever the bands: one row, an odd number, a page's worth.
 TEST(DescentChart, APictureDrawnInBandsIsThePictureDrawnWhole) {
-  Tree fan = {{{0, 1}}, {}};
-  for (int p = 3; p <= 42; ++p) fan[1].push_back({0, p});
-  const Relative r = relative_of({fan});
-  const family::FamilyFiles f = family_of(42, {{1, 2}});
-  DescentChart chart;
+  const std::unique_ptr<Fan> fan = fan_of_forty();
+  const family::FamilyFiles& f = fan->f;
+  const DescentChart& chart = fan->chart;
   std::string why;
-  ASSERT_EQ(pick_descent(r.header, r.records, f, {0, std::nullopt, 0}, &chart, &why),
-            ChartPick::kPicked);
   ChartPaper poster;
   poster.poster = poster.force = true;
   poster.layout = ChartLayoutChoice::kWrapped;
   pdf::Document doc;
   ASSERT_EQ(chart_pages(f, chart, poster, &doc, &why), ChartPaged::kDrawn);
-  const pdf::Page& page = doc.pages.front();
-  const double ppp = png_pixels_per_point(page.size);
-  const int width = static_cast<int>(std::ceil(page.size.width * ppp));
-  auto drawn = [&](int band_bytes) {
+  // The picture of `page` at `scale` in bands of `rows` rows (0: one band).
+  auto drawn = [](const pdf::Page& page, double scale, int rows) {
+    const int across = static_cast<int>(std::ceil(page.size.width * scale));
     std::string bytes;
     const platform::Status s = pdf::render_png(
-        page, ppp, [&](std::string_view piece) { bytes += piece; }, band_bytes);
+        page, scale, [&](std::string_view piece) { bytes += piece; },
+        rows > 0 ? 4 * across * rows : 1 << 30);
     return s.ok() ? bytes : "failed: " + s.message();
   };
-  const std::string whole = drawn(1 << 30);
+  const pdf::Page& page = doc.pages.front();
+  const double ppp = png_pixels_per_point(page.size);
+  const std::string whole = drawn(page, ppp, 0);
   if (whole.starts_with("failed: ")) GTEST_SKIP() << whole;
   ASSERT_TRUE(whole.starts_with("\x89PNG"));
-  for (int rows : {1, 7, 64, 333}) EXPECT_TRUE(drawn(4 * width * rows) == whole) << rows << " rows";
+  for (int rows : {1, 7, 64, 333}) EXPECT_TRUE(drawn(page, ppp, rows) == whole) << rows << " rows";
 
   // Small text at every height between whole pixels, at scales that put
   // glyphs half-way between two rows.
@@ -418,16 +430,9 @@ TEST(DescentChart, APictureDrawnInBandsIsThePictureDrawnWhole) {
     texts.boxes.push_back({2.0 + k % 3, 4 + k * 2.2137, 60, 1.7, k % 2 == 0, 0.93});
   }
   for (double scale : {0.37, 1.0, 1.5, 2.0}) {
-    const int across = static_cast<int>(std::ceil(texts.size.width * scale));
-    auto banded = [&](int band_bytes) {
-      std::string bytes;
-      const platform::Status s = pdf::render_png(
-          texts, scale, [&](std::string_view piece) { bytes += piece; }, band_bytes);
-      return s.ok() ? bytes : "failed: " + s.message();
-    };
-    const std::string one = banded(1 << 30);
+    const std::string one = drawn(texts, scale, 0);
     for (int rows : {1, 3, 10, 99})
-      EXPECT_TRUE(banded(4 * across * rows) == one) << "scale " << scale << ", " << rows << " rows";
+      EXPECT_TRUE(drawn(texts, scale, rows) == one) << "scale " << scale << ", " << rows << " rows";
   }
 }
 

@@ -4,32 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "base/person_lists.h"
 #include "family/family_dates.h"
 #include "files/misc_file.h"
 
 namespace family {
-
-namespace {
-
-// Places the values of (person, value) pairs in one list, each person's
-// in the order of the pairs: person p's from (*at)[p] up to (*at)[p + 1].
-void place(const std::vector<std::pair<int, int>>& pairs, std::size_t persons, std::vector<int>* at,
-           std::vector<int>* values) {
-  at->assign(persons + 1, 0);
-  for (const auto& [p, v] : pairs) ++(*at)[static_cast<std::size_t>(p) + 1];
-  for (std::size_t p = 1; p <= persons; ++p) (*at)[p] += (*at)[p - 1];
-  values->resize(pairs.size());
-  std::vector<int> next(at->begin(), at->end() - 1);
-  for (const auto& [p, v] : pairs) (*values)[next[static_cast<std::size_t>(p)]++] = v;
-}
-
-std::span<const int> list_of(const std::vector<int>& at, const std::vector<int>& values, int p) {
-  if (p < 0 || static_cast<std::size_t>(p) + 1 >= at.size()) return {};
-  return std::span<const int>(values).subspan(static_cast<std::size_t>(at[p]),
-                                              static_cast<std::size_t>(at[p + 1] - at[p]));
-}
-
-}  // namespace
 
 FamilyLinks::FamilyLinks(const FamilyFiles& files) : files_(files) {
   const std::size_t persons = files.person.size();
@@ -41,7 +20,7 @@ FamilyLinks::FamilyLinks(const FamilyFiles& files) : files_(files) {
     if (files.holds(a)) pairs.emplace_back(a, static_cast<int>(m));
     if (b != a && files.holds(b)) pairs.emplace_back(b, static_cast<int>(m));
   }
-  place(pairs, persons, &marriage_at_, &marriages_);
+  base::place_by_person(pairs, persons, &marriage_at_, &marriages_);
   for (std::size_t p = 0; p < persons; ++p) {
     const auto first = marriages_.begin() + marriage_at_[p];
     const auto last = marriages_.begin() + marriage_at_[p + 1];
@@ -58,7 +37,7 @@ FamilyLinks::FamilyLinks(const FamilyFiles& files) : files_(files) {
     if (pc.child < 1 || pc.child >= static_cast<int>(persons)) continue;
     pairs.emplace_back(pc.child, pc.parent);
   }
-  place(pairs, persons, &parent_at_, &parents_);
+  base::place_by_person(pairs, persons, &parent_at_, &parents_);
   // Each parent once, where it came first.
   std::size_t kept = 0;
   for (std::size_t c = 0; c < persons; ++c) {
@@ -77,11 +56,12 @@ FamilyLinks::FamilyLinks(const FamilyFiles& files) : files_(files) {
 }
 
 std::span<const int> FamilyLinks::marriages_of(int person) const {
-  return files_.holds(person) ? list_of(marriage_at_, marriages_, person) : std::span<const int>();
+  return files_.holds(person) ? base::listed_for(marriage_at_, marriages_, person)
+                              : std::span<const int>();
 }
 
 std::span<const int> FamilyLinks::parents_of(int child) const {
-  return child >= 1 ? list_of(parent_at_, parents_, child) : std::span<const int>();
+  return child >= 1 ? base::listed_for(parent_at_, parents_, child) : std::span<const int>();
 }
 
 ParentLink FamilyLinks::link(int parent, int child) const {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/csv_text.h"
+#include "base/person_lists.h"
 #include "family/family_dates.h"
 #include "family/family_links.h"
 #include "search/family_check.h"
@@ -187,34 +188,20 @@ std::vector<int> find_persons(const family::FamilyFiles& family, const SearchQue
 
 namespace {
 
-// The lists of (person, value) pairs, each person's in the order of the
-// pairs, in persons 0 to `persons` - 1.
-template <typename T>
-void make_lists(const std::vector<std::pair<int, T>>& pairs, std::size_t persons,
-                std::vector<int>* at, std::vector<T>* values) {
-  at->assign(persons + 1, 0);
-  for (const auto& [p, v] : pairs) ++(*at)[static_cast<std::size_t>(p) + 1];
-  for (std::size_t p = 1; p <= persons; ++p) (*at)[p] += (*at)[p - 1];
-  values->resize(pairs.size());
-  std::vector<int> next(at->begin(), at->end() - 1);
-  for (const auto& [p, v] : pairs) (*values)[next[static_cast<std::size_t>(p)]++] = v;
-}
-
 // The same with each person's values in order, each once.
 void make_sorted_lists(std::vector<std::pair<int, int>>* pairs, std::size_t persons,
                        std::vector<int>* at, std::vector<int>* values) {
   std::sort(pairs->begin(), pairs->end());
   pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
-  make_lists(*pairs, persons, at, values);
+  base::place_by_person(*pairs, persons, at, values);
 }
 
 }  // namespace
 
 template <typename T>
 std::vector<T> PersonLinks::Lists<T>::of(int p) const {
-  if (p < 0 || static_cast<std::size_t>(p) + 1 >= at.size()) return {};
-  return std::vector<T>(values.begin() + at[static_cast<std::size_t>(p)],
-                        values.begin() + at[static_cast<std::size_t>(p) + 1]);
+  const std::span<const T> listed = base::listed_for(at, values, p);
+  return std::vector<T>(listed.begin(), listed.end());
 }
 
 PersonLinks::PersonLinks(const family::FamilyFiles& family) : family_(family) {
@@ -262,7 +249,7 @@ void PersonLinks::build(const std::vector<bool>* wanted, const family::FamilyLin
       if (want(b)) spouse[a] = true;
     }
   }
-  make_lists(pairs, slots, &marriages_.at, &marriages_.values);
+  base::place_by_person(pairs, slots, &marriages_.at, &marriages_.values);
   pairs.clear();
   std::vector<std::pair<int, int>> children;
   for (const family::ParentChild& pc : family.descent) {
@@ -330,7 +317,7 @@ void PersonLinks::build(const std::vector<bool>* wanted, const family::FamilyLin
       for (int i = parents_.at[p]; i < parents_.at[p + 1]; ++i)
         own.emplace_back(p, parents_.values[i]);
     }
-    make_lists(own, slots, &parents_.at, &parents_.values);
+    base::place_by_person(own, slots, &parents_.at, &parents_.values);
   }
   make_sorted_lists(&children, slots, &children_.at, &children_.values);
 }
