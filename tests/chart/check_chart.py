@@ -9,6 +9,7 @@ REGISTER.txt the register in text. LAYOUT (rows, columns, wrapped or auto,
 the default) is the layout asked for: auto may be any of them. Prints what is
 wrong and exits 1, or exits 0.
 """
+from html import unescape
 import json
 import re
 import sys
@@ -50,7 +51,7 @@ def words(html):
         for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
                              r'yMax="([\d.]+)">([^<]*)</word>', page):
             ws.append((float(m.group(1)), float(m.group(2)), float(m.group(3)),
-                       float(m.group(4)), m.group(5).replace("&amp;", "&")))
+                       float(m.group(4)), unescape(m.group(5))))
         pages.append(ws)
     return pages
 

@@ -26,6 +26,7 @@ words and their places, pdftocairo -svg each page's boxes and lines.
     page that shows the box's name; a chart of one page has no index.
 Prints what is wrong and exits 1, or exits 0.
 """
+from html import unescape
 import json
 import re
 import subprocess
@@ -50,7 +51,7 @@ def words(pdf):
         for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
                              r'yMax="([\d.]+)">([^<]*)</word>', page):
             ws.append((float(m[1]), float(m[2]), float(m[3]), float(m[4]),
-                       m[5].replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">")))
+                       unescape(m[5])))
         pages.append(ws)
     return pages
 

@@ -122,6 +122,23 @@ runs() { (cd "$dir/files" && "$@") >"$dir/out" 2>&1; }
 check "vzindex makes an index of it" runs "$build/vzindex" --quiet
 check "vzlist lists it" runs "$build/vzlist" -o list.txt
 check "vzchart draws its first tree" runs "$build/vzchart" --tree 1 -o chart.pdf
+# Its largest trees in each layout, held to the checks of the sample's
+# charts (every person once in full, no overlap, no line through a box,
+# each child under its parent, the SVG, the poster and the register).
+"$build/vzdump" "$dir/files/RELATIVE.DAT" >"$dir/relative.dump"
+for t in 0 1 2; do
+  for layout in rows columns wrapped; do
+    out=$dir/chart-$t-$layout
+    (cd "$dir/files" && "$build/vzchart" --tree $t --layout $layout -o "$out.json" &&
+      "$build/vzchart" --tree $t --layout $layout -o "$out.svg" &&
+      "$build/vzchart" --tree $t --layout $layout --poster --force -o "$out.pdf" &&
+      "$build/vzchart" --tree $t >"$out.txt") >/dev/null 2>&1 &&
+      pdftotext -bbox "$out.pdf" "$out.html" 2>/dev/null
+    check "vzchart draws tree $t of it in $layout, as the checks of the chart want" \
+      python3 "$here/../chart/check_chart.py" $t "$dir/relative.dump" "$out.json" "$out.svg" \
+      "$out.html" "$out.html" "$out.txt" $layout
+  done
+done
 runs "$build/vzcheck"
 status=$?
 check "vzcheck reads it (exit 0 or 1: $status)" test "$status" -le 1
