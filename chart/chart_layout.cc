@@ -224,6 +224,36 @@ struct Family {
   double hi() const { return std::max(point, children.back()); }
 };
 
+// The families of node i that children hang from, in order (the person
+// alone, then each spouse), each with its children's nodes in the order of
+// the RELATIVE file. A child hangs from the first family of its parent that
+// names it, at the place where it is laid out: a unit named again there, or
+// laid out at another place, is not hung again. `hung` marks the nodes hung.
+struct HungFamily {
+  int family = 0;  // 0 the person alone, k + 1 spouse k
+  std::vector<int> children;
+};
+std::vector<HungFamily> hung_families(const ChartUnit& unit, int i, const std::vector<Node>& nodes,
+                                      const std::vector<int>& node_of, std::vector<char>* hung) {
+  std::vector<HungFamily> out;
+  if (nodes[i].children.empty()) return out;
+  const int units = static_cast<int>(node_of.size());
+  auto add = [&](int family, const std::vector<int>& kids) {
+    HungFamily h{family, {}};
+    for (int k : kids) {
+      const int c = k >= 0 && k < units ? node_of[k] : -1;
+      if (c < 0 || nodes[c].parent != i || (*hung)[c]) continue;
+      (*hung)[c] = 1;
+      h.children.push_back(c);
+    }
+    if (!h.children.empty()) out.push_back(std::move(h));
+  };
+  add(0, unit.children);
+  for (std::size_t k = 0; k < unit.spouses.size(); ++k)
+    add(static_cast<int>(k) + 1, unit.spouses[k].children);
+  return out;
+}
+
 // How many lines of the families cross another's bar when family i's bar
 // stands at height[i] (smaller is higher). A family's line down from its
 // point reaches the bars above its own; its lines down to the children pass
@@ -346,7 +376,6 @@ void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<
                 const std::vector<UnitShape>& shapes, const std::vector<double>& top,
                 const std::vector<int>& node_of, int deepest, ChartLayout* layout) {
   ChartLayout& out = *layout;
-  const int units = static_cast<int>(tree.units.size());
   const double inset = m.join_inset;
   // Each column as wide as its widest box.
   std::vector<double> column(deepest + 1, 0);
@@ -379,20 +408,10 @@ void in_columns(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     max_y = std::max(max_y, y + shape.width);
 
     std::vector<Family> families;
-    auto add = [&](double point, double from, const std::vector<int>& kids) {
-      Family f{y + point, from, {}};
-      for (int k : kids) {
-        const int c = k >= 0 && k < units ? node_of[k] : -1;
-        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
-        hung[c] = 1;
-        f.children.push_back(person_middle[c]);
-      }
-      if (!f.children.empty()) families.push_back(std::move(f));
-    };
-    if (!node.children.empty()) {
-      add(shape.point[0], left + unit.width, unit.children);
-      for (std::size_t k = 0; k < unit.spouses.size(); ++k)
-        add(shape.point[k + 1], left + inset, unit.spouses[k].children);
+    for (const HungFamily& h : hung_families(unit, static_cast<int>(i), nodes, node_of, &hung)) {
+      Family f{y + shape.point[h.family], h.family == 0 ? left + unit.width : left + inset, {}};
+      for (int c : h.children) f.children.push_back(person_middle[c]);
+      families.push_back(std::move(f));
     }
     const std::vector<int> height = bar_heights(families);
     const int count = static_cast<int>(families.size());
@@ -424,42 +443,64 @@ struct BlockShape {
   double across = 0, budget = 0;
 };
 
-// A block's children in sub-columns: where each sub-column starts (an index
-// into the children), how wide it is, and the shape each child takes.
+// A block's children in sub-columns: side by side, the width they take
+// (their gaps between them) and the height of the tallest; the lanes the
+// families need, one for each with a child past the first sub-column. With
+// `record`, also where each sub-column starts (an index into the children),
+// how wide it is, and the shape each child takes.
 struct Filling {
+  double across = 0, tallest = 0;
+  int lanes = 0;
   std::vector<std::size_t> first;
   std::vector<double> width;
   std::vector<int> shape;
-  double tallest = 0;  // the tallest sub-column
 };
 
 constexpr std::size_t kShapesKept = 24;
 constexpr int kBudgets = 32;
 constexpr double kLaneStep = 5;  // between two lanes, and from the last to the boxes below
 
-// The children of a block, in order, into sub-columns: each child takes its
-// shortest shape at most `across` wide (its narrowest where none is), and
-// goes on in the same sub-column while that stays within `budget` high.
-Filling fill(const std::vector<int>& children, const std::vector<std::vector<BlockShape>>& shapes,
-             double across, double budget, double gap) {
+// The children of a block (`family`: each one's family), in order, into
+// sub-columns `column_gap` apart: each child takes its shortest shape at
+// most `across` wide (its narrowest where none is), and goes on in the same
+// sub-column, `gap` below the one before, while that stays within `budget`
+// high.
+template <bool record>
+Filling fill(const std::vector<int>& children, const std::vector<int>& family,
+             const std::vector<std::vector<BlockShape>>& shapes, double across, double budget,
+             double gap, double column_gap) {
   Filling f;
-  double height = 0;
+  f.across = -column_gap;
+  double height = 0, column_width = 0;
+  int column = -1, laned = -1;  // laned: the last family given a lane
   for (std::size_t i = 0; i < children.size(); ++i) {
     const std::vector<BlockShape>& own = shapes[children[i]];
-    int pick = 0;  // the shapes go from the narrowest (tallest) on
-    for (std::size_t k = 0; k < own.size() && own[k].width <= across; ++k)
-      pick = static_cast<int>(k);
+    std::size_t pick = 0;  // the shapes go from the narrowest (tallest) on
+    while (pick + 1 < own.size() && own[pick + 1].width <= across) ++pick;
     const BlockShape& s = own[pick];
-    if (f.first.empty() || height + gap + s.height > budget) {
-      f.first.push_back(i);
-      f.width.push_back(0);
+    if (column < 0 || height + gap + s.height > budget) {
+      f.across += column_gap + column_width;
+      column_width = 0;
       height = -gap;
+      ++column;
+      if constexpr (record) {
+        f.first.push_back(i);
+        f.width.push_back(0);
+      }
     }
     height += gap + s.height;
-    f.width.back() = std::max(f.width.back(), s.width);
+    column_width = std::max(column_width, s.width);
     f.tallest = std::max(f.tallest, height);
-    f.shape.push_back(pick);
+    if (column > 0 && family[i] != laned) {
+      laned = family[i];
+      ++f.lanes;
+    }
+    if constexpr (record) {
+      f.width.back() = column_width;
+      f.shape.push_back(static_cast<int>(pick));
+    }
   }
+  f.across += column_width;
   return f;
 }
 
@@ -471,22 +512,6 @@ std::vector<int> sub_column_of(const Filling& f, std::size_t children) {
     for (std::size_t i = f.first[s]; i < end; ++i) out[i] = static_cast<int>(s);
   }
   return out;
-}
-
-// The lanes a filling needs: one for each family with a child past the
-// first sub-column. `family` gives each child's family.
-int lanes_of(const Filling& f, const std::vector<int>& family) {
-  const std::vector<int> column = sub_column_of(f, family.size());
-  int lanes = 0;
-  for (std::size_t i = 0; i < family.size(); ++i) {
-    const bool first_of_family = i == 0 || family[i] != family[i - 1];
-    if (!first_of_family) continue;
-    std::size_t j = i;
-    bool past = false;
-    while (j < family.size() && family[j] == family[i]) past |= column[j++] > 0;
-    lanes += past;
-  }
-  return lanes;
 }
 
 double lanes_height(int lanes) {
@@ -514,7 +539,6 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
                 const std::vector<UnitShape>& unit_shapes, const std::vector<int>& node_of,
                 ChartLayout* layout) {
   ChartLayout& out = *layout;
-  const int units = static_cast<int>(tree.units.size());
   const std::size_t count = nodes.size();
   const double gap = m.row_gap;
   // Each node's unit: its width (the widest of its boxes) and height.
@@ -534,52 +558,22 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     const std::vector<int>& kids = nodes[i].children;
     family[i].assign(kids.size(), 0);
     if (i == 0) continue;
-    const ChartUnit& unit = tree.units[nodes[i].unit];
-    auto mark = [&](const std::vector<int>& list, int f) {
-      for (int k : list) {
-        const int c = k >= 0 && k < units ? node_of[k] : -1;
-        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
-        hung[c] = 1;
-        of[c] = f;
-      }
-    };
-    mark(unit.children, 0);
-    for (std::size_t k = 0; k < unit.spouses.size(); ++k)
-      mark(unit.spouses[k].children, static_cast<int>(k) + 1);
+    for (const HungFamily& h :
+         hung_families(tree.units[nodes[i].unit], static_cast<int>(i), nodes, node_of, &hung))
+      for (int c : h.children) of[c] = h.family;
     for (std::size_t c = 0; c < kids.size(); ++c) family[i][c] = std::max(0, of[kids[c]]);
     for (int c : kids) of[c] = -1;
   }
   std::vector<std::vector<BlockShape>> shapes(count);
   // Where the children's blocks start, right of the unit.
   auto inset_of = [&](std::size_t i) { return i == 0 ? 0.0 : unit_w[i] + gap; };
-  // The shape of node i's block filled under `across` and `budget`: fill's
-  // sub-columns, measured as they are filled.
+  // The shape of node i's block, its children filled under `across` and
+  // `budget`.
   auto measure = [&](std::size_t i, double across, double budget) {
-    const std::vector<int>& kids = nodes[i].children;
-    double width = -gap, column_width = 0, height = 0, tallest = 0;
-    int column = -1, lanes = 0, laned = -1;  // laned: the last family given a lane
-    for (std::size_t c = 0; c < kids.size(); ++c) {
-      const std::vector<BlockShape>& own = shapes[kids[c]];
-      std::size_t pick = 0;
-      while (pick + 1 < own.size() && own[pick + 1].width <= across) ++pick;
-      const BlockShape& s = own[pick];
-      if (column < 0 || height + m.sibling_gap + s.height > budget) {
-        width += gap + column_width;
-        column_width = 0;
-        height = -m.sibling_gap;
-        ++column;
-      }
-      height += m.sibling_gap + s.height;
-      column_width = std::max(column_width, s.width);
-      tallest = std::max(tallest, height);
-      if (column > 0 && family[i][c] != laned) {
-        laned = family[i][c];
-        ++lanes;
-      }
-    }
-    width += column_width;
-    const double top = i == 0 ? 0 : lanes_height(lanes);
-    return BlockShape{inset_of(i) + width, std::max(unit_h[i], top + tallest), across, budget};
+    const Filling f =
+        fill<false>(nodes[i].children, family[i], shapes, across, budget, m.sibling_gap, gap);
+    const double top = i == 0 ? 0 : lanes_height(f.lanes);
+    return BlockShape{inset_of(i) + f.across, std::max(unit_h[i], top + f.tallest), across, budget};
   };
 
   // Bottom up (each node's children come after it in preorder): the shapes
@@ -648,9 +642,10 @@ void in_wrapped(const ChartTree& tree, const ChartMetrics& m, const std::vector<
     }
     if (kids.empty()) continue;
     const BlockShape& chosen = shapes[i][at[i].shape];
-    const Filling f = fill(kids, shapes, chosen.across, chosen.budget, m.sibling_gap);
+    const Filling f =
+        fill<true>(kids, family[i], shapes, chosen.across, chosen.budget, m.sibling_gap, gap);
     const std::vector<int> column = sub_column_of(f, kids.size());
-    const int lanes = i == 0 ? 0 : lanes_of(f, family[i]);
+    const int lanes = i == 0 ? 0 : f.lanes;
     const double top = y + lanes_height(lanes);
     std::vector<double> left(f.first.size(), x + inset_of(i));
     for (std::size_t s = 1; s < left.size(); ++s) left[s] = left[s - 1] + f.width[s - 1] + gap;
@@ -865,21 +860,10 @@ ChartLayout lay_out_chart(const ChartTree& tree, const ChartMetrics& metrics) {
     max_x = std::max(max_x, left + shape.width);
 
     std::vector<Family> families;
-    auto add = [&](double point, double from, const std::vector<int>& kids) {
-      Family f{point, from, {}};
-      for (int k : kids) {
-        // A child laid out at an earlier place hangs from there only.
-        const int c = k >= 0 && k < units ? node_of[k] : -1;
-        if (c < 0 || nodes[c].parent != static_cast<int>(i) || hung[c]) continue;
-        hung[c] = 1;
-        f.children.push_back(person_centre[c]);
-      }
-      if (!f.children.empty()) families.push_back(std::move(f));
-    };
-    if (!node.children.empty()) {
-      add(left + shape.point[0], bottom, unit.children);
-      for (std::size_t k = 0; k < unit.spouses.size(); ++k)
-        add(left + shape.point[k + 1], top + half, unit.spouses[k].children);
+    for (const HungFamily& h : hung_families(unit, static_cast<int>(i), nodes, node_of, &hung)) {
+      Family f{left + shape.point[h.family], h.family == 0 ? bottom : top + half, {}};
+      for (int c : h.children) f.children.push_back(person_centre[c]);
+      families.push_back(std::move(f));
     }
     const std::vector<int> height = bar_heights(families);
     const int count = static_cast<int>(families.size());
