@@ -145,30 +145,33 @@ bool has_line(const ChartLayout& l, double x1, double y1, double x2, double y2) 
   return false;
 }
 
-// With m.page_across, a parent is not centred over its children where the
-// drawing moved apart between them.
-void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
-  const ChartLayout l = lay_out_chart(t, m);
-  const bool centred = m.page_across == 0;
-  // Every unit once, each of its spouses once beside it, left to right.
+// The boxes of a layout by unit (the person's) and by unit and spouse,
+// every unit of the tree laid out once.
+struct BoxesOf {
+  std::map<int, const ChartBox*> person;
+  std::map<std::pair<int, int>, const ChartBox*> spouse;
+};
+BoxesOf boxes_of(const ChartLayout& l, const ChartTree& t) {
+  BoxesOf out;
   std::vector<int> seen(t.units.size(), 0);
-  std::map<int, const ChartBox*> person_box;
-  std::map<std::pair<int, int>, const ChartBox*> spouse_box;
   for (const ChartBox& b : l.boxes) {
-    if (b.spouse) {
-      spouse_box[{b.unit, b.spouse_index}] = &b;
-    } else {
-      ++seen[b.unit];
-      person_box[b.unit] = &b;
-    }
+    if (b.spouse)
+      out.spouse[{b.unit, b.spouse_index}] = &b;
+    else
+      out.person[b.unit] = &b, ++seen[b.unit];
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
+  return out;
+}
+
+// Every box inside the drawing's margins, none over another, and no line
+// through a box.
+void expect_boxes_apart(const ChartLayout& l, const ChartMetrics& m) {
   for (std::size_t i = 0; i < l.boxes.size(); ++i) {
     const ChartBox& b = l.boxes[i];
-    // Inside the drawing, on the row of its generation.
     EXPECT_GE(b.x, m.margin - kNear);
+    EXPECT_GE(b.y, m.margin - kNear);
     EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
-    EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
     EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
     for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
       EXPECT_FALSE(overlap(b, l.boxes[j]))
@@ -176,6 +179,21 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
     for (const ChartLine& line : l.lines)
       EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
   }
+}
+
+// With m.page_across, a parent is not centred over its children where the
+// drawing moved apart between them.
+void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
+  const ChartLayout l = lay_out_chart(t, m);
+  const bool centred = m.page_across == 0;
+  // Every unit once, each of its spouses once beside it, left to right.
+  const BoxesOf boxes = boxes_of(l, t);
+  const std::map<int, const ChartBox*>& person_box = boxes.person;
+  const std::map<std::pair<int, int>, const ChartBox*>& spouse_box = boxes.spouse;
+  // Inside the drawing, apart, each on the row of its generation.
+  expect_boxes_apart(l, m);
+  for (const ChartBox& b : l.boxes)
+    EXPECT_NEAR(b.y, m.margin + b.generation * (m.box_height + m.row_gap), kNear);
   for (const ChartLine& line : l.lines) {
     EXPECT_GE(std::min(line.y1, line.y2), 0);  // above the first row, in the margin
   }
@@ -288,25 +306,6 @@ void expect_invariants(const ChartTree& t, const ChartMetrics& m) {
   }
 }
 
-// The boxes of a layout by unit (the person's) and by unit and spouse,
-// every unit of the tree laid out once.
-struct BoxesOf {
-  std::map<int, const ChartBox*> person;
-  std::map<std::pair<int, int>, const ChartBox*> spouse;
-};
-BoxesOf boxes_of(const ChartLayout& l, const ChartTree& t) {
-  BoxesOf out;
-  std::vector<int> seen(t.units.size(), 0);
-  for (const ChartBox& b : l.boxes) {
-    if (b.spouse)
-      out.spouse[{b.unit, b.spouse_index}] = &b;
-    else
-      out.person[b.unit] = &b, ++seen[b.unit];
-  }
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(t.units.size()));
-  return out;
-}
-
 // The columns direction: the same guarantees, turned. Each generation a
 // column as wide as its widest box; a unit's spouses below the person in
 // order; no overlap, no line through a box, a family's bar its own; each
@@ -320,19 +319,11 @@ void expect_column_invariants(const ChartTree& t, ChartMetrics m) {
   const std::map<int, const ChartBox*>& person_box = boxes.person;
   const std::map<std::pair<int, int>, const ChartBox*>& spouse_box = boxes.spouse;
   ASSERT_FALSE(l.tier_start.empty());
-  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
-    const ChartBox& b = l.boxes[i];
+  expect_boxes_apart(l, m);
+  for (const ChartBox& b : l.boxes) {
     ASSERT_LT(b.generation, static_cast<int>(l.tier_start.size()));
     EXPECT_NEAR(b.x, l.tier_start[b.generation], kNear);
     EXPECT_LE(b.width, l.tier_size[b.generation] + kNear);
-    EXPECT_GE(b.y, m.margin - kNear);
-    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
-    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
-    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
-      EXPECT_FALSE(overlap(b, l.boxes[j]))
-          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
-    for (const ChartLine& line : l.lines)
-      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
   }
   std::map<long, std::vector<std::pair<double, double>>> along;
   for (const ChartLine& line : l.lines)
@@ -444,18 +435,7 @@ void expect_wrapped_invariants(const ChartTree& t, ChartMetrics m) {
   const BoxesOf boxes = boxes_of(l, t);
   const std::map<int, const ChartBox*>& person_box = boxes.person;
   const std::map<std::pair<int, int>, const ChartBox*>& spouse_box = boxes.spouse;
-  for (std::size_t i = 0; i < l.boxes.size(); ++i) {
-    const ChartBox& b = l.boxes[i];
-    EXPECT_GE(b.x, m.margin - kNear);
-    EXPECT_GE(b.y, m.margin - kNear);
-    EXPECT_LE(b.y + b.height, l.height - m.margin + kNear);
-    EXPECT_LE(b.x + b.width, l.width - m.margin + kNear);
-    for (std::size_t j = i + 1; j < l.boxes.size(); ++j)
-      EXPECT_FALSE(overlap(b, l.boxes[j]))
-          << "boxes of persons " << b.person << " and " << l.boxes[j].person;
-    for (const ChartLine& line : l.lines)
-      EXPECT_FALSE(crosses(line, b)) << "a line through the box of person " << b.person;
-  }
+  expect_boxes_apart(l, m);
   for (const ChartLine& line : l.lines)
     EXPECT_TRUE(std::abs(line.x1 - line.x2) < kNear || std::abs(line.y1 - line.y2) < kNear);
   // Each family's point: the person alone's on the right of the person's
