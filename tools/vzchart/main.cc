@@ -264,7 +264,14 @@ int run(int argc, char** argv) {
   }
 
   std::string bytes;
+  // A PDF or a picture is written on as it is drawn, not held whole, from
+  // its first piece (a failure before it touches nothing): a failure
+  // leaves the old file (the writer not finished).
   std::optional<cli::OutputWriter> pdf_out;
+  const pdf::PdfWriter write_piece = [&](std::string_view piece) {
+    if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
+    pdf_out->add(piece);
+  };
   if (form == Form::kRegister) {
     bytes = chart::descent_register(family, chart, o.cp437);
   } else {
@@ -283,12 +290,7 @@ int run(int argc, char** argv) {
       pdf::Page page;
       doc.page(0, &page);
       doc = {};  // the layout let go of: the picture takes the room
-      // Written on as its bands are drawn, as the PDF is.
-      s = pdf::render_png(page, chart::png_pixels_per_point(page.size),
-                          [&](std::string_view piece) {
-                            if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
-                            pdf_out->add(piece);
-                          });
+      s = pdf::render_png(page, chart::png_pixels_per_point(page.size), write_piece);
     } else {
       o.sheet.sheet = o.paper ? *o.paper : pdf::default_paper();
       o.sheet.name_file = names.name;
@@ -317,13 +319,7 @@ int run(int argc, char** argv) {
       if (icu && !icu->ok()) {
         s = platform::Status::IoError("PDF: " + icu->message());
       } else {
-        // Written on as it is drawn, not held whole, from its first piece
-        // (a failure before it touches nothing): a failure leaves the old
-        // file (the writer not finished).
-        s = pdf::render_pdf(doc, [&](std::string_view piece) {
-          if (!pdf_out) pdf_out.emplace(kCommand, fs, o.output);
-          pdf_out->add(piece);
-        });
+        s = pdf::render_pdf(doc, write_piece);
       }
     }
     if (!s.ok()) {
